@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds and tests with; skips what is already present.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    libsimdjson-dev libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
+    libplist-dev libcli11-dev libicu-dev libcurl4-openssl-dev uuid-dev libfmt-dev
+    libfontconfig-dev libfreetype-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+    unzip zip
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Platform/Error.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform::fs {
+
+// Whole-file read; a missing or unreadable file fails with a FileError naming the path.
+std::string readFile(const std::filesystem::path& path);
+// Writes the whole file, replacing it; fails with a FileError naming the path.
+void writeFile(const std::filesystem::path& path, std::string_view contents);
+bool exists(const std::filesystem::path& path);
+bool isDirectory(const std::filesystem::path& path);
+// The entries of a folder, sorted by name; fails with a FileError naming the folder.
+std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path);
+void createDirectories(const std::filesystem::path& path);
+// Creates a folder only its owner may enter (0700), with any missing parents.
+void createPrivateDirectories(const std::filesystem::path& path);
+void removeItem(const std::filesystem::path& path);
+// Moves without replacing: fails with a FileError when the target exists.
+void moveItem(const std::filesystem::path& source, const std::filesystem::path& target);
+// Copies a file or folder; fails with a FileError when the target exists.
+void copyItem(const std::filesystem::path& source, const std::filesystem::path& target);
+
+} // namespace platform::fs

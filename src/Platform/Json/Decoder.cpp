@@ -1,0 +1,359 @@
+#include "Platform/Json/Decoder.hpp"
+
+#include "Platform/Json/SimdjsonHandle.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace platform::json {
+
+using detail::fromHandle;
+using detail::toHandle;
+namespace dom = simdjson::dom;
+
+namespace {
+
+std::string_view kindText(ValueKind kind) {
+    switch (kind) {
+    case ValueKind::null:
+        return "null";
+    case ValueKind::boolean:
+        return "a boolean";
+    case ValueKind::signedInteger:
+    case ValueKind::unsignedInteger:
+    case ValueKind::floatingPoint:
+        return "a number";
+    case ValueKind::string:
+        return "a string";
+    case ValueKind::array:
+        return "an array";
+    case ValueKind::object:
+        return "a dictionary";
+    }
+    return "a value";
+}
+
+ValueKind kindOf(const dom::element& value) {
+    switch (value.type()) {
+    case dom::element_type::NULL_VALUE:
+        return ValueKind::null;
+    case dom::element_type::BOOL:
+        return ValueKind::boolean;
+    case dom::element_type::INT64:
+        return ValueKind::signedInteger;
+    case dom::element_type::UINT64:
+        return ValueKind::unsignedInteger;
+    case dom::element_type::DOUBLE:
+        return ValueKind::floatingPoint;
+    case dom::element_type::STRING:
+        return ValueKind::string;
+    case dom::element_type::ARRAY:
+        return ValueKind::array;
+    case dom::element_type::OBJECT:
+        return ValueKind::object;
+    }
+    return ValueKind::null;
+}
+
+bool isNumber(ValueKind kind) {
+    return kind == ValueKind::signedInteger || kind == ValueKind::unsignedInteger || kind == ValueKind::floatingPoint;
+}
+
+std::string numberText(const dom::element& value) {
+    switch (value.type()) {
+    case dom::element_type::INT64:
+        return std::to_string(int64_t(value));
+    case dom::element_type::UINT64:
+        return std::to_string(uint64_t(value));
+    default: {
+        std::string text = simdjson::to_string(value);
+        return text;
+    }
+    }
+}
+
+struct TapePosition {
+    const dom::document* document;
+    std::size_t index;
+};
+
+TapePosition tapePosition(const dom::element& value) { return detail::fromHandle<TapePosition>(toHandle(value)); }
+
+[[noreturn]] void fail(DecodingError::Kind kind, const ElementHandle& at, std::string message,
+                       std::optional<std::string> lastComponent = std::nullopt) {
+    auto path = codingPathOf(at);
+    if (lastComponent) {
+        path.push_back(std::move(*lastComponent));
+    }
+    throw DecodingError(kind, std::move(path), std::move(message));
+}
+
+} // namespace
+
+std::vector<std::string> codingPathOf(const ElementHandle& handle) {
+    auto target = tapePosition(detail::element(handle));
+    std::vector<std::string> path;
+    if (target.document == nullptr) {
+        return path;
+    }
+    // Children lie on the tape in document order, so the child holding the target is the last one that starts
+    // at or before it.
+    dom::element current = target.document->root();
+    while (tapePosition(current).index != target.index) {
+        std::optional<dom::element> next;
+        std::string component;
+        if (current.type() == dom::element_type::OBJECT) {
+            for (auto field : dom::object(current)) {
+                if (tapePosition(field.value).index > target.index) {
+                    break;
+                }
+                next = field.value;
+                component = std::string(field.key);
+            }
+        } else if (current.type() == dom::element_type::ARRAY) {
+            std::size_t position = 0;
+            for (auto child : dom::array(current)) {
+                if (tapePosition(child).index > target.index) {
+                    break;
+                }
+                next = child;
+                component = "[" + std::to_string(position) + "]";
+                ++position;
+            }
+        }
+        if (!next) {
+            break;
+        }
+        path.push_back(std::move(component));
+        current = *next;
+    }
+    return path;
+}
+
+// MARK: Decoder
+
+ValueKind Decoder::kind() const { return kindOf(detail::element(element_)); }
+
+void Decoder::failDataCorrupted(std::string message) const {
+    fail(DecodingError::Kind::dataCorrupted, element_, std::move(message));
+}
+
+void Decoder::failTypeMismatch(std::string_view expected) const {
+    auto found = kind();
+    if (found == ValueKind::null) {
+        fail(DecodingError::Kind::valueNotFound, element_,
+             "Expected " + std::string(expected) + " value but found null instead.");
+    }
+    fail(DecodingError::Kind::typeMismatch, element_,
+         "Expected to decode " + std::string(expected) + " but found " + std::string(kindText(found)) + " instead.");
+}
+
+bool Decoder::decodeBool() const {
+    auto value = detail::element(element_);
+    if (value.type() != dom::element_type::BOOL) {
+        failTypeMismatch("Bool");
+    }
+    return bool(value);
+}
+
+double Decoder::decodeDouble() const {
+    auto value = detail::element(element_);
+    switch (value.type()) {
+    case dom::element_type::DOUBLE:
+        return double(value);
+    case dom::element_type::INT64:
+        return static_cast<double>(int64_t(value));
+    case dom::element_type::UINT64:
+        return static_cast<double>(uint64_t(value));
+    default:
+        failTypeMismatch("Double");
+    }
+}
+
+std::int64_t Decoder::decodeInt64() const {
+    auto value = detail::element(element_);
+    switch (value.type()) {
+    case dom::element_type::INT64:
+        return int64_t(value);
+    case dom::element_type::UINT64:
+        failDataCorrupted("Number " + numberText(value) + " is not representable in Swift.");
+    case dom::element_type::DOUBLE: {
+        double number = double(value);
+        // 2^63 itself is out of range; every double below it converts exactly.
+        if (std::trunc(number) == number && number >= -9223372036854775808.0 && number < 9223372036854775808.0) {
+            return static_cast<int64_t>(number);
+        }
+        failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in Int.");
+    }
+    default:
+        failTypeMismatch("Int");
+    }
+}
+
+std::uint64_t Decoder::decodeUInt64() const {
+    auto value = detail::element(element_);
+    switch (value.type()) {
+    case dom::element_type::UINT64:
+        return uint64_t(value);
+    case dom::element_type::INT64: {
+        auto number = int64_t(value);
+        if (number >= 0) {
+            return static_cast<uint64_t>(number);
+        }
+        failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in UInt.");
+    }
+    case dom::element_type::DOUBLE: {
+        double number = double(value);
+        if (std::trunc(number) == number && number >= 0 && number < 18446744073709551616.0) {
+            return static_cast<uint64_t>(number);
+        }
+        failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in UInt.");
+    }
+    default:
+        failTypeMismatch("UInt");
+    }
+}
+
+std::string_view Decoder::decodeStringView() const {
+    auto value = detail::element(element_);
+    if (value.type() != dom::element_type::STRING) {
+        failTypeMismatch("String");
+    }
+    return std::string_view(value);
+}
+
+bool Decoder::decodeFlag() const {
+    auto found = kind();
+    if (isNumber(found)) {
+        try {
+            return decodeInt64() == 1;
+        } catch (const DecodingError&) {
+            // A number that is no integer falls through to the Boolean reading, which refuses it.
+        }
+    }
+    return decodeBool();
+}
+
+KeyedDecodingContainer Decoder::container() const {
+    if (kind() != ValueKind::object) {
+        failTypeMismatch("Dictionary<String, Any>");
+    }
+    return KeyedDecodingContainer(element_, context_);
+}
+
+UnkeyedDecodingContainer Decoder::unkeyedContainer() const {
+    if (kind() != ValueKind::array) {
+        failTypeMismatch("Array<Any>");
+    }
+    return UnkeyedDecodingContainer(element_, context_);
+}
+
+// MARK: KeyedDecodingContainer
+
+std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) const {
+    auto object = dom::object(detail::element(object_));
+    for (auto field : object) {
+        if (field.key == key) {
+            return toHandle(field.value);
+        }
+    }
+    return std::nullopt;
+}
+
+Decoder KeyedDecodingContainer::decoder(std::string_view key) const {
+    auto value = find(key);
+    if (!value) {
+        fail(DecodingError::Kind::keyNotFound, object_, "No value associated with key \"" + std::string(key) + "\".");
+    }
+    return Decoder(*value, context_);
+}
+
+std::optional<Decoder> KeyedDecodingContainer::decoderIfPresent(std::string_view key) const {
+    auto value = find(key);
+    if (!value) {
+        return std::nullopt;
+    }
+    return Decoder(*value, context_);
+}
+
+bool KeyedDecodingContainer::decodeNil(std::string_view key) const { return decoder(key).decodeNil(); }
+
+bool KeyedDecodingContainer::isAbsent(std::string_view key) const {
+    auto value = find(key);
+    return !value || detail::element(*value).is_null();
+}
+
+std::optional<bool> KeyedDecodingContainer::decodeFlagIfPresent(std::string_view key) const {
+    auto value = decoderIfPresent(key);
+    if (!value || value->decodeNil()) {
+        return std::nullopt;
+    }
+    return value->decodeFlag();
+}
+
+KeyedDecodingContainer KeyedDecodingContainer::nestedContainer(std::string_view key) const {
+    return decoder(key).container();
+}
+
+UnkeyedDecodingContainer KeyedDecodingContainer::nestedUnkeyedContainer(std::string_view key) const {
+    return decoder(key).unkeyedContainer();
+}
+
+std::vector<std::string_view> KeyedDecodingContainer::allKeys() const {
+    std::vector<std::string_view> keys;
+    for (auto field : dom::object(detail::element(object_))) {
+        keys.push_back(field.key);
+    }
+    return keys;
+}
+
+void KeyedDecodingContainer::failDataCorrupted(std::string_view key, std::string message) const {
+    fail(DecodingError::Kind::dataCorrupted, object_, std::move(message), std::string(key));
+}
+
+// MARK: UnkeyedDecodingContainer
+
+UnkeyedDecodingContainer::UnkeyedDecodingContainer(ElementHandle array, const CodingContext* context)
+    : array_(array), context_(context) {
+    auto elements = dom::array(detail::element(array));
+    count_ = elements.size();
+    position_ = toHandle(elements.begin());
+}
+
+Decoder UnkeyedDecodingContainer::currentDecoder() const {
+    if (isAtEnd()) {
+        fail(DecodingError::Kind::valueNotFound, array_, "Unkeyed container is at end.",
+             "[" + std::to_string(currentIndex_) + "]");
+    }
+    auto position = fromHandle<dom::array::iterator>(position_);
+    return Decoder(toHandle(*position), context_);
+}
+
+void UnkeyedDecodingContainer::advance() {
+    auto position = fromHandle<dom::array::iterator>(position_);
+    ++position;
+    position_ = toHandle(position);
+    ++currentIndex_;
+}
+
+bool UnkeyedDecodingContainer::decodeNil() {
+    if (isAtEnd() || !currentDecoder().decodeNil()) {
+        return false;
+    }
+    advance();
+    return true;
+}
+
+KeyedDecodingContainer UnkeyedDecodingContainer::nestedContainer() {
+    auto nested = currentDecoder().container();
+    advance();
+    return nested;
+}
+
+UnkeyedDecodingContainer UnkeyedDecodingContainer::nestedUnkeyedContainer() {
+    auto nested = currentDecoder().unkeyedContainer();
+    advance();
+    return nested;
+}
+
+} // namespace platform::json

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "Platform/Json/Errors.hpp"
+#include "Platform/Json/UserInfo.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::json {
+
+template <class T, class Enable = void> struct Coding;
+
+template <class T> struct IsSharedPointer : std::false_type {};
+template <class T> struct IsSharedPointer<std::shared_ptr<T>> : std::true_type {};
+
+// What an optional read gives: a shared pointer is its own "absent" (null); other values are std::optional.
+template <class T> using Optional = std::conditional_t<IsSharedPointer<T>::value, T, std::optional<T>>;
+
+class KeyedDecodingContainer;
+class UnkeyedDecodingContainer;
+
+// The JSON kind of a value, as the reader found it.
+enum class ValueKind { null, boolean, signedInteger, unsignedInteger, floatingPoint, string, array, object };
+
+// A parsed JSON value held as opaque bytes, so that headers never include the parser's.
+struct ElementHandle {
+    alignas(8) std::byte bytes[16];
+};
+
+// The coding path of a parsed value, found from the document's root. Reading keeps no path; only a failure
+// asks for one.
+std::vector<std::string> codingPathOf(const ElementHandle& element);
+
+// A cheap view of one JSON value and the coder's options. Views stay valid while the document they were read
+// from is alive.
+class Decoder {
+public:
+    Decoder(ElementHandle element, const CodingContext* context) : element_(element), context_(context) {}
+
+    KeyedDecodingContainer container() const;
+    UnkeyedDecodingContainer unkeyedContainer() const;
+    // The value itself, read as one value.
+    const Decoder& singleValueContainer() const { return *this; }
+
+    template <class T> T decode() const { return Coding<T>::decode(*this); }
+
+    ValueKind kind() const;
+    bool decodeNil() const { return kind() == ValueKind::null; }
+    bool decodeBool() const;
+    double decodeDouble() const;
+    std::int64_t decodeInt64() const;
+    std::uint64_t decodeUInt64() const;
+    std::string decodeString() const { return std::string(decodeStringView()); }
+    std::string_view decodeStringView() const;
+    // A Sketch flag: an integer first (1 is true, any other integer false), then a Boolean.
+    bool decodeFlag() const;
+
+    const CodingContext& context() const { return *context_; }
+    const UserInfo& userInfo() const { return context_->userInfo; }
+    std::vector<std::string> codingPath() const { return codingPathOf(element_); }
+
+    [[noreturn]] void failDataCorrupted(std::string message) const;
+    [[noreturn]] void failTypeMismatch(std::string_view expected) const;
+
+    const ElementHandle& element() const { return element_; }
+
+private:
+    ElementHandle element_;
+    const CodingContext* context_;
+};
+
+// The members of one JSON object, read by key. Several containers may read one object.
+class KeyedDecodingContainer {
+public:
+    KeyedDecodingContainer(ElementHandle object, const CodingContext* context) : object_(object), context_(context) {}
+
+    // True when the key is present, also when its value is null.
+    bool contains(std::string_view key) const { return find(key).has_value(); }
+    // True when the key is present and null; a missing key fails.
+    bool decodeNil(std::string_view key) const;
+    // True when the key is missing or null.
+    bool isAbsent(std::string_view key) const;
+
+    // Required: missing fails with keyNotFound, null with valueNotFound, a wrong type with typeMismatch.
+    template <class T> T decode(std::string_view key) const { return Coding<T>::decode(decoder(key)); }
+    // Missing or null gives nothing; a present value that cannot be read fails.
+    template <class T> Optional<T> decodeIfPresent(std::string_view key) const;
+    // Never fails: anything that cannot be read gives nothing.
+    template <class T> Optional<T> decodeLeniently(std::string_view key) const;
+
+    bool decodeFlag(std::string_view key) const { return decoder(key).decodeFlag(); }
+    std::optional<bool> decodeFlagIfPresent(std::string_view key) const;
+
+    KeyedDecodingContainer nestedContainer(std::string_view key) const;
+    UnkeyedDecodingContainer nestedUnkeyedContainer(std::string_view key) const;
+    // A decoder for the value under the key; a missing key fails with keyNotFound.
+    Decoder decoder(std::string_view key) const;
+    // A decoder for the value under the key, or nothing when the key is missing.
+    std::optional<Decoder> decoderIfPresent(std::string_view key) const;
+    // A decoder for the object itself, for reading it again through another type.
+    Decoder selfDecoder() const { return Decoder(object_, context_); }
+
+    // The keys in document order.
+    std::vector<std::string_view> allKeys() const;
+
+    const CodingContext& context() const { return *context_; }
+    const UserInfo& userInfo() const { return context_->userInfo; }
+    std::vector<std::string> codingPath() const { return codingPathOf(object_); }
+
+    // Fails with a dataCorrupted error at the key's path.
+    [[noreturn]] void failDataCorrupted(std::string_view key, std::string message) const;
+
+private:
+    std::optional<ElementHandle> find(std::string_view key) const;
+
+    ElementHandle object_;
+    const CodingContext* context_;
+};
+
+// The elements of one JSON array, read in order.
+class UnkeyedDecodingContainer {
+public:
+    UnkeyedDecodingContainer(ElementHandle array, const CodingContext* context);
+
+    std::size_t count() const { return count_; }
+    bool isAtEnd() const { return currentIndex_ >= count_; }
+    std::size_t currentIndex() const { return currentIndex_; }
+
+    // Reads the current element and moves past it; a failure leaves the container where it was.
+    template <class T> T decode() {
+        T value = Coding<T>::decode(currentDecoder());
+        advance();
+        return value;
+    }
+    // True (and moves on) when the current element is null.
+    bool decodeNil();
+    // Moves past the current element whatever it holds; at the end it does nothing.
+    void skip() noexcept {
+        if (!isAtEnd()) {
+            advance();
+        }
+    }
+
+    KeyedDecodingContainer nestedContainer();
+    UnkeyedDecodingContainer nestedUnkeyedContainer();
+    // A decoder for the current element; the container does not move. At the end it fails with valueNotFound.
+    Decoder currentDecoder() const;
+
+    const CodingContext& context() const { return *context_; }
+    std::vector<std::string> codingPath() const { return codingPathOf(array_); }
+
+private:
+    void advance();
+
+    ElementHandle array_;
+    ElementHandle position_;
+    const CodingContext* context_;
+    std::size_t count_ = 0;
+    std::size_t currentIndex_ = 0;
+};
+
+template <class T> Optional<T> KeyedDecodingContainer::decodeIfPresent(std::string_view key) const {
+    auto element = find(key);
+    if (!element) {
+        return Optional<T>{};
+    }
+    Decoder valueDecoder(*element, context_);
+    if (valueDecoder.decodeNil()) {
+        return Optional<T>{};
+    }
+    return Coding<T>::decode(valueDecoder);
+}
+
+template <class T> Optional<T> KeyedDecodingContainer::decodeLeniently(std::string_view key) const {
+    try {
+        return decodeIfPresent<T>(key);
+    } catch (const Error&) {
+        return Optional<T>{};
+    }
+}
+
+} // namespace platform::json

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Platform/Json/Decoder.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace platform::json {
+
+// Parses JSON text and hands out decoders for it. The decoders of one parse stay valid until the reader parses
+// again or is destroyed; reusing one reader reuses its buffers.
+class Reader {
+public:
+    Reader();
+    ~Reader();
+    Reader(Reader&&) noexcept;
+    Reader& operator=(Reader&&) noexcept;
+
+    // Invalid JSON fails with a dataCorrupted error.
+    Decoder parse(std::string_view text, const CodingContext& context);
+    // Unreadable files fail with a FileError naming the path.
+    Decoder parseFile(const std::filesystem::path& path, const CodingContext& context);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Decodes a whole JSON text as one value of T.
+template <class T> T decodeText(std::string_view text, const CodingContext& context = {}) {
+    Reader reader;
+    return reader.parse(text, context).template decode<T>();
+}
+
+} // namespace platform::json

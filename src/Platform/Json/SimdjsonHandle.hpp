@@ -1,0 +1,33 @@
+#pragma once
+
+// Private to the coding layer: the conversions between the opaque handles of the headers and the parser's types.
+
+#include "Platform/Json/Decoder.hpp"
+
+#include <simdjson.h>
+
+#include <cstring>
+#include <type_traits>
+
+namespace platform::json::detail {
+
+static_assert(sizeof(simdjson::dom::element) == sizeof(ElementHandle));
+static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
+static_assert(sizeof(simdjson::dom::array::iterator) == sizeof(ElementHandle));
+static_assert(std::is_trivially_copyable_v<simdjson::dom::array::iterator>);
+
+template <class T> inline ElementHandle toHandle(const T& value) {
+    ElementHandle handle;
+    std::memcpy(handle.bytes, &value, sizeof(value));
+    return handle;
+}
+
+template <class T> inline T fromHandle(const ElementHandle& handle) {
+    T value;
+    std::memcpy(&value, handle.bytes, sizeof(value));
+    return value;
+}
+
+inline simdjson::dom::element element(const ElementHandle& handle) { return fromHandle<simdjson::dom::element>(handle); }
+
+} // namespace platform::json::detail

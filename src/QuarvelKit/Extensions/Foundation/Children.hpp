@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/Json/Coding.hpp"
+
+#include <vector>
+
+namespace QuarvelKit {
+
+// Reads the elements of an opened array, passing over those that fail to decode; the others keep their order.
+// Never fails. The caller's container is not advanced.
+template <class Element> std::vector<Element> children(platform::json::UnkeyedDecodingContainer elements) {
+    std::vector<Element> result;
+    result.reserve(elements.count());
+    while (!elements.isAtEnd()) {
+        try {
+            result.push_back(elements.decode<Element>());
+        } catch (const platform::Error&) {
+            elements.skip();
+        }
+    }
+    return result;
+}
+
+// The lenient list under a key; an absent key, null or a value that is not an array gives the empty list.
+template <class Element>
+std::vector<Element> childrenIfPresent(const platform::json::KeyedDecodingContainer& keys, std::string_view key) {
+    auto value = keys.decoderIfPresent(key);
+    if (!value || value->kind() != platform::json::ValueKind::array) {
+        return {};
+    }
+    return children<Element>(value->unkeyedContainer());
+}
+
+} // namespace QuarvelKit
