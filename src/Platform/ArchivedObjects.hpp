@@ -1,0 +1,95 @@
+#pragma once
+
+// The platform objects that older Sketch documents keep as Base64 keyed archives (fonts, colours, paragraph
+// styles, URLs and whole attributed strings), reduced to the values the reader takes from them.
+
+#include "Platform/Geometry.hpp"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+struct ArchivedFontDescriptor {
+    std::optional<std::string> postscriptName;
+    double pointSize = 0;
+};
+
+struct ArchivedColor {
+    // The colour-space model: 0 grey, 1 RGB; other values are other models.
+    std::int64_t colorSpaceModel = -1;
+    double whiteComponent = 0;
+    double redComponent = 0;
+    double greenComponent = 0;
+    double blueComponent = 0;
+    double alphaComponent = 1;
+};
+
+struct ArchivedParagraphStyle {
+    // The platform's alignment number: 0 left, 1 center, 2 right, 3 justified, 4 natural.
+    std::int64_t alignment = 4;
+    double minimumLineHeight = 0;
+};
+
+struct ArchivedUrl {
+    std::optional<std::string> absoluteString;
+};
+
+// An archived object of a class the reader does not turn into a value of its own.
+struct ArchivedUnknownObject {
+    std::string className;
+};
+
+class ArchiveValue;
+using ArchiveDictionary = std::map<std::string, ArchiveValue, std::less<>>;
+using ArchiveArray = std::vector<ArchiveValue>;
+
+// One value of an unarchived object graph: plain values, the known platform objects, arrays and dictionaries.
+class ArchiveValue {
+public:
+    using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, std::vector<std::uint8_t>,
+                                 ArchivedFontDescriptor, ArchivedColor, ArchivedParagraphStyle, ArchivedUrl,
+                                 ArchivedUnknownObject, std::shared_ptr<const ArchiveArray>,
+                                 std::shared_ptr<const ArchiveDictionary>>;
+    Storage storage;
+
+    template <class T> const T* get() const { return std::get_if<T>(&storage); }
+    const ArchiveDictionary* dictionary() const {
+        auto held = get<std::shared_ptr<const ArchiveDictionary>>();
+        return held ? held->get() : nullptr;
+    }
+    const ArchiveArray* array() const {
+        auto held = get<std::shared_ptr<const ArchiveArray>>();
+        return held ? held->get() : nullptr;
+    }
+};
+
+// An attributed string: its plain text (UTF-8) and its attribute runs, each with its range in UTF-16 code units
+// and its attribute map, in order.
+struct AttributedString {
+    struct Run {
+        Range range;
+        ArchiveDictionary attributes;
+    };
+    std::string string;
+    std::vector<Run> runs;
+};
+
+// Standard Base64 with padding; any other character, line breaks included, fails.
+std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text);
+
+// Each reads one root object of its class from keyed-archive bytes; nothing when the bytes are no keyed archive,
+// the archive is damaged, or its root object is of another class.
+std::optional<ArchivedFontDescriptor> unarchiveFontDescriptor(const std::vector<std::uint8_t>& bytes);
+std::optional<ArchivedColor> unarchiveColor(const std::vector<std::uint8_t>& bytes);
+std::optional<ArchivedParagraphStyle> unarchiveParagraphStyle(const std::vector<std::uint8_t>& bytes);
+std::optional<ArchivedUrl> unarchiveUrl(const std::vector<std::uint8_t>& bytes);
+std::optional<AttributedString> unarchiveAttributedString(const std::vector<std::uint8_t>& bytes);
+
+} // namespace platform
