@@ -226,3 +226,20 @@ template <> struct Coding<Date> {
 };
 
 } // namespace platform::json
+
+#include "Platform/Url.hpp"
+
+namespace platform::json {
+
+// URLs travel as their absolute text; any other text is corrupted data.
+template <> struct Coding<Url> {
+    static Url decode(const Decoder& decoder) {
+        if (auto url = Url::make(decoder.decodeStringView())) {
+            return *url;
+        }
+        decoder.failDataCorrupted("Invalid URL string.");
+    }
+    static void encode(Encoder& encoder, const Url& url) { encoder.encodeString(url.absoluteString()); }
+};
+
+} // namespace platform::json
