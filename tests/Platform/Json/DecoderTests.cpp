@@ -1,0 +1,231 @@
+#include "Platform/Json/Coding.hpp"
+#include "Platform/Json/Reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+using namespace platform::json;
+
+namespace {
+
+// Reads the value under "v" of {"v": <json>} as T.
+template <class T> T readValue(const std::string& json) {
+    Reader reader;
+    CodingContext context;
+    auto keys = reader.parse("{\"v\":" + json + "}", context).container();
+    return keys.decode<T>("v");
+}
+
+template <class T> bool reads(const std::string& json) {
+    try {
+        readValue<T>(json);
+        return true;
+    } catch (const DecodingError&) {
+        return false;
+    }
+}
+
+DecodingError decodingErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const DecodingError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "expected a decoding error";
+    return DecodingError(DecodingError::Kind::dataCorrupted, {}, "");
+}
+
+} // namespace
+
+TEST(DecoderPrimitives, BooleansNumbersAndTextsNeverStandInForEachOther) {
+    struct Case {
+        std::string json;
+        bool asBool, asDouble, asInteger, asString;
+    };
+    const Case cases[] = {
+        {"true", true, false, false, false},   {"false", true, false, false, false},
+        {"1", false, true, true, false},       {"0", false, true, true, false},
+        {"\"1\"", false, false, false, true},  {"\"true\"", false, false, false, true},
+        {"1.5", false, true, false, false},    {"null", false, false, false, false},
+        {"[1]", false, false, false, false},   {"{}", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reads<bool>(c.json), c.asBool) << c.json;
+        EXPECT_EQ(reads<double>(c.json), c.asDouble) << c.json;
+        EXPECT_EQ(reads<int>(c.json), c.asInteger) << c.json;
+        EXPECT_EQ(reads<std::string>(c.json), c.asString) << c.json;
+    }
+}
+
+TEST(DecoderPrimitives, IntegersReadOnlyFromWholeNumbersInRange) {
+    struct Case {
+        std::string json;
+        bool asInt64, asInt32, asUInt64;
+    };
+    const Case cases[] = {
+        {"3", true, true, true},
+        {"3.0", true, true, true},
+        {"3.5", false, false, false},
+        {"-3", true, true, false},
+        {"9223372036854775807", true, false, true},
+        {"9223372036854775808", false, false, true},   // 2^63
+        {"9.223372036854775808e18", false, false, true}, // 2^63 written as a double
+        {"18446744073709551615", false, false, true},
+        {"2147483648", true, false, true},
+        {"1e400", false, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reads<std::int64_t>(c.json), c.asInt64) << c.json;
+        EXPECT_EQ(reads<std::int32_t>(c.json), c.asInt32) << c.json;
+        EXPECT_EQ(reads<std::uint64_t>(c.json), c.asUInt64) << c.json;
+    }
+    EXPECT_EQ(readValue<std::int64_t>("3.0"), 3);
+    EXPECT_EQ(readValue<std::int64_t>("-9223372036854775808"), INT64_MIN);
+}
+
+TEST(DecoderPrimitives, DoublesReadFromAnyNumberExactly) {
+    EXPECT_EQ(readValue<double>("7"), 7.0);
+    EXPECT_EQ(readValue<double>("0.30000000000000004"), 0.30000000000000004);
+    EXPECT_EQ(readValue<double>("18446744073709551615"), 18446744073709551615.0);
+    EXPECT_EQ(readValue<double>("-0.1"), -0.1);
+}
+
+TEST(DecoderPrimitives, SketchFlagsReadIntegersFirstThenBooleans) {
+    struct Case {
+        std::string json;
+        std::optional<bool> flag;
+    };
+    const Case cases[] = {{"1", true},     {"0", false},   {"2", false},          {"-1", false},
+                          {"1.0", true},   {"true", true}, {"false", false},      {"1.5", std::nullopt},
+                          {"\"1\"", std::nullopt},          {"null", std::nullopt}};
+    for (const auto& c : cases) {
+        Reader reader;
+        CodingContext context;
+        auto keys = reader.parse("{\"v\":" + c.json + "}", context).container();
+        if (c.flag) {
+            EXPECT_EQ(keys.decodeFlag("v"), *c.flag) << c.json;
+        } else {
+            EXPECT_THROW(keys.decodeFlag("v"), DecodingError) << c.json;
+        }
+    }
+}
+
+TEST(DecoderErrors, KindsAndCodingPaths) {
+    const std::string json = R"({"pages":[{"layers":[{},{},{},{"frame":{"x":1,"y":null,"w":"1"}}]}]})";
+    struct Case {
+        std::string key;
+        DecodingError::Kind kind;
+    };
+    const Case cases[] = {
+        {"height", DecodingError::Kind::keyNotFound},
+        {"y", DecodingError::Kind::valueNotFound},
+        {"w", DecodingError::Kind::typeMismatch},
+    };
+    for (const auto& c : cases) {
+        Reader reader;
+        CodingContext context;
+        auto root = reader.parse(json, context);
+        auto error = decodingErrorOf([&] {
+            auto frame = root.container()
+                             .nestedUnkeyedContainer("pages")
+                             .nestedContainer()
+                             .nestedUnkeyedContainer("layers");
+            frame.skip();
+            frame.skip();
+            frame.skip();
+            frame.nestedContainer().nestedContainer("frame").decode<double>(c.key);
+        });
+        EXPECT_EQ(error.kind(), c.kind) << c.key;
+        std::string expectedPath = "pages[0].layers[3].frame";
+        if (c.kind != DecodingError::Kind::keyNotFound) {
+            expectedPath += "." + c.key;
+        }
+        EXPECT_EQ(codingPathText(error.codingPath()), expectedPath) << c.key;
+        EXPECT_NE(error.description().find(expectedPath), std::string::npos) << error.description();
+    }
+}
+
+TEST(DecoderErrors, InvalidJsonIsCorruptedData) {
+    Reader reader;
+    CodingContext context;
+    auto error = decodingErrorOf([&] { reader.parse("{\"a\": [1, 2", context); });
+    EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+}
+
+TEST(KeyedDecoding, OptionalAndLenientReads) {
+    Reader reader;
+    CodingContext context;
+    auto keys = reader.parse(R"({"n": null, "t": "text", "x": 2})", context).container();
+
+    EXPECT_FALSE(keys.decodeIfPresent<double>("missing"));
+    EXPECT_FALSE(keys.decodeIfPresent<double>("n"));
+    EXPECT_EQ(keys.decodeIfPresent<double>("x"), 2.0);
+    EXPECT_THROW(keys.decodeIfPresent<double>("t"), DecodingError);
+
+    EXPECT_FALSE(keys.decodeLeniently<double>("t"));
+    EXPECT_FALSE(keys.decodeLeniently<double>("missing"));
+    EXPECT_FALSE(keys.decodeLeniently<std::vector<int>>("x"));
+    EXPECT_EQ(keys.decodeLeniently<double>("x"), 2.0);
+
+    EXPECT_TRUE(keys.contains("n"));
+    EXPECT_TRUE(keys.decodeNil("n"));
+    EXPECT_THROW(keys.decodeNil("missing"), DecodingError);
+    EXPECT_EQ(keys.allKeys(), (std::vector<std::string_view>{"n", "t", "x"}));
+}
+
+TEST(UnkeyedDecoding, SkipPassesExactlyOneElementOfAnyKind) {
+    Reader reader;
+    CodingContext context;
+    auto elements = reader.parse(R"([{"a":1},7,"x",null,[1,2],true])", context).unkeyedContainer();
+    EXPECT_EQ(elements.count(), 6u);
+    for (std::size_t index = 0; index < 6; ++index) {
+        EXPECT_EQ(elements.currentIndex(), index);
+        elements.skip();
+    }
+    EXPECT_TRUE(elements.isAtEnd());
+    elements.skip();
+    EXPECT_EQ(elements.currentIndex(), 6u);
+}
+
+TEST(UnkeyedDecoding, FailedDecodeLeavesThePositionAndReadingGoesOn) {
+    Reader reader;
+    CodingContext context;
+    auto elements = reader.parse(R"([1, "bad", 3])", context).unkeyedContainer();
+    EXPECT_EQ(elements.decode<int>(), 1);
+    EXPECT_THROW(elements.decode<int>(), DecodingError);
+    EXPECT_EQ(elements.currentIndex(), 1u);
+    EXPECT_EQ(elements.decode<std::string>(), "bad");
+    EXPECT_EQ(elements.decode<int>(), 3);
+    auto atEnd = decodingErrorOf([&] { elements.decode<int>(); });
+    EXPECT_EQ(atEnd.kind(), DecodingError::Kind::valueNotFound);
+}
+
+TEST(Decoding, DeepDocumentsRead) {
+    const int depth = 500;
+    std::string json = std::string(depth, '[') + "1" + std::string(depth, ']');
+    Reader reader;
+    CodingContext context;
+    auto value = reader.parse(json, context);
+    for (int level = 0; level < depth; ++level) {
+        auto elements = value.unkeyedContainer();
+        value = elements.currentDecoder();
+    }
+    EXPECT_EQ(value.decode<int>(), 1);
+}
+
+namespace {
+enum class Tone { calm, loud };
+}
+template <>
+inline constexpr auto platform::json::rawValues<Tone> = platform::json::stringRawValues<Tone>({{Tone::calm, "calm"},
+                                                                                              {Tone::loud, "loud"}});
+
+TEST(EnumCoding, RawValuesBothWaysAndUnknownIsCorrupted) {
+    EXPECT_EQ(readValue<Tone>("\"loud\""), Tone::loud);
+    auto error = decodingErrorOf([] { readValue<Tone>("\"quiet\""); });
+    EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+    EXPECT_EQ(encodeToText(std::vector<Tone>{Tone::calm, Tone::loud}), R"(["calm","loud"])");
+}

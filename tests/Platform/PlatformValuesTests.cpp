@@ -1,0 +1,50 @@
+#include "Platform/Geometry.hpp"
+#include "Platform/Url.hpp"
+#include "Platform/Uuid.hpp"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using platform::Rect;
+
+TEST(Uuid, RandomUpperCaseText) {
+    auto first = platform::makeUuidString();
+    EXPECT_TRUE(std::regex_match(first, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+        << first;
+    EXPECT_NE(first, platform::makeUuidString());
+}
+
+TEST(Url, OnlyAbsoluteUrlsAreUrls) {
+    struct Case {
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {{"https://example.com/a?b=1", true}, {"file:///tmp/x", true}, {"mailto:a@b.c", true},
+                          {"", false},                         {"/tmp/x", false},       {"relative/path", false},
+                          {"http://exa mple.com", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::Url::make(c.text).has_value(), c.valid) << c.text;
+    }
+    auto file = platform::Url::fileUrl("/tmp/a b");
+    EXPECT_TRUE(file.isFileUrl());
+    EXPECT_EQ(file.path(), "/tmp/a b");
+    EXPECT_EQ(file.absoluteString(), "file:///tmp/a%20b");
+}
+
+TEST(Rect, OperationsWorkOnTheStandardisedForm) {
+    auto flipped = Rect::make(10, 20, -4, 6);
+    EXPECT_EQ(flipped.standardized(), Rect::make(6, 20, 4, 6));
+    EXPECT_EQ(flipped.minX(), 6);
+    EXPECT_EQ(flipped, Rect::make(6, 20, 4, 6));
+
+    EXPECT_EQ(Rect::make(0, 0, 10, 10).unionWith(Rect::make(5, -5, 10, 10)), Rect::make(0, -5, 15, 15));
+    EXPECT_EQ(Rect::make(0, 0, 10, 10).unionWith(Rect::null()), Rect::make(0, 0, 10, 10));
+    EXPECT_EQ(Rect::make(0, 0, 10, 10).intersection(Rect::make(5, 5, 10, 10)), Rect::make(5, 5, 5, 5));
+    EXPECT_TRUE(Rect::make(0, 0, 10, 10).intersection(Rect::make(20, 20, 1, 1)).isNull());
+    EXPECT_EQ(Rect::make(0.5, 0.2, 1, 1).integral(), Rect::make(0, 0, 2, 2));
+    EXPECT_TRUE(Rect::make(0, 0, 10, 10).contains(Rect::make(2, 2, 3, 3)));
+    EXPECT_FALSE(Rect::make(0, 0, 10, 10).contains(Rect::make(8, 8, 3, 3)));
+    EXPECT_TRUE(Rect::make(0, 0, 10, 10).contains(platform::Point{0, 9.5}));
+    EXPECT_FALSE(Rect::make(0, 0, 10, 10).contains(platform::Point{10, 5}));
+}
