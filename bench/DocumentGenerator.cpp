@@ -1,0 +1,149 @@
+#include "DocumentGenerator.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <random>
+
+namespace bench {
+
+namespace {
+
+class PageWriter {
+public:
+    explicit PageWriter(unsigned seed) : random_(seed) {}
+
+    std::string page(std::size_t targetBytes) {
+        out_ = R"({"_class":"page","do_objectID":"PAGE-1","name":"Page","frame":{"_class":"rect","x":0,"y":0,"width":0,"height":0},"layers":[)";
+        for (int artboard = 0; out_.size() < targetBytes; ++artboard) {
+            if (artboard > 0) {
+                out_ += ',';
+            }
+            writeArtboard(artboard, targetBytes);
+        }
+        out_ += "]}";
+        return std::move(out_);
+    }
+
+private:
+    std::string identifier() { return fmt::format("{:08X}-0000-4000-8000-{:012X}", counter_, counter_++); }
+    double number(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
+
+    void writeFrame(double width, double height) {
+        out_ += fmt::format(R"("frame":{{"_class":"rect","constrainProportions":false,"x":{},"y":{},"width":{},"height":{}}})",
+                            number(0, 800), number(0, 800), width, height);
+    }
+
+    void writeStyle() {
+        out_ += fmt::format(
+            R"("style":{{"_class":"style","do_objectID":"{}","endMarkerType":0,"miterLimit":10,"startMarkerType":0,"windingRule":1,)"
+            R"("blur":{{"_class":"blur","isEnabled":false,"center":"{{0.5, 0.5}}","motionAngle":0,"radius":10,"saturation":1,"type":0}},)"
+            R"("borderOptions":{{"_class":"borderOptions","isEnabled":true,"dashPattern":[],"lineCapStyle":0,"lineJoinStyle":0}},)"
+            R"("borders":[{{"_class":"border","isEnabled":true,"fillType":0,"color":{{"_class":"color","alpha":1,"blue":{},"green":{},"red":{}}},)"
+            R"("contextSettings":{{"_class":"graphicsContextSettings","blendMode":0,"opacity":1}},"position":1,"thickness":1}}],)"
+            R"("fills":[{{"_class":"fill","isEnabled":true,"fillType":0,"color":{{"_class":"color","alpha":1,"blue":{},"green":{},"red":{}}},)"
+            R"("contextSettings":{{"_class":"graphicsContextSettings","blendMode":0,"opacity":1}},"noiseIndex":0,"noiseIntensity":0,"patternFillType":1,"patternTileScale":1}}],)"
+            R"("shadows":[],"innerShadows":[],"contextSettings":{{"_class":"graphicsContextSettings","blendMode":0,"opacity":1}}}})",
+            identifier(), number(0, 1), number(0, 1), number(0, 1), number(0, 1), number(0, 1), number(0, 1));
+    }
+
+    void writeCommon(std::string_view layerClass, std::string_view name, double width, double height) {
+        out_ += fmt::format(
+            R"("_class":"{}","do_objectID":"{}","booleanOperation":-1,"isFixedToViewport":false,"isFlippedHorizontal":false,)"
+            R"("isFlippedVertical":false,"isLocked":false,"isVisible":true,"layerListExpandedType":0,"name":"{}","nameIsFixed":false,)"
+            R"("resizingConstraint":63,"resizingType":0,"rotation":0,"shouldBreakMaskChain":false,)"
+            R"("exportOptions":{{"_class":"exportOptions","includedLayerIds":[],"layerOptions":0,"shouldTrim":false,"exportFormats":[]}},)",
+            layerClass, identifier(), name);
+        writeFrame(width, height);
+        out_ += ',';
+        writeStyle();
+    }
+
+    void writeRectangle() {
+        out_ += '{';
+        writeCommon("rectangle", "Rectangle", number(4, 200), number(4, 200));
+        out_ += R"(,"edited":false,"isClosed":true,"pointRadiusBehaviour":1,"fixedRadius":4,"hasConvertedToNewRoundCorners":true,"points":[)";
+        for (int corner = 0; corner < 4; ++corner) {
+            out_ += fmt::format(R"({}{{"_class":"curvePoint","cornerRadius":4,"curveFrom":"{{{}, {}}}","curveMode":1,"curveTo":"{{{}, {}}}","hasCurveFrom":false,"hasCurveTo":false,"point":"{{{}, {}}}"}})",
+                                corner ? "," : "", corner % 2, corner / 2, corner % 2, corner / 2, corner % 2, corner / 2);
+        }
+        out_ += "]}";
+    }
+
+    void writeText() {
+        out_ += '{';
+        writeCommon("text", "Label", number(20, 300), 20);
+        out_ += fmt::format(
+            R"(,"automaticallyDrawOnUnderlyingPath":false,"dontSynchroniseWithSymbol":false,"lineSpacingBehaviour":2,"textBehaviour":0,)"
+            R"("attributedString":{{"_class":"attributedString","string":"Label {}","attributes":[{{"_class":"stringAttribute","location":0,"length":7,)"
+            R"("attributes":{{"MSAttributedStringFontAttribute":{{"_class":"fontDescriptor","attributes":{{"name":"Helvetica","size":14}}}},)"
+            R"("MSAttributedStringColorAttribute":{{"_class":"color","alpha":1,"blue":0,"green":0,"red":0}},"kerning":0,)"
+            R"("paragraphStyle":{{"_class":"paragraphStyle","alignment":0}}}}}}]}}}})",
+            counter_);
+    }
+
+    void writeGroup(int depth) {
+        out_ += '{';
+        writeCommon("group", "Group", number(50, 400), number(50, 400));
+        out_ += R"(,"hasClickThrough":false,"groupLayout":{"_class":"MSImmutableFreeformGroupLayout"},"layers":[)";
+        for (int child = 0; child < 6; ++child) {
+            if (child > 0) {
+                out_ += ',';
+            }
+            if (depth < 2 && child == 0) {
+                writeGroup(depth + 1);
+            } else if (child % 2 == 0) {
+                writeText();
+            } else {
+                writeRectangle();
+            }
+        }
+        out_ += "]}";
+    }
+
+    void writeArtboard(int index, std::size_t targetBytes) {
+        out_ += '{';
+        writeCommon("artboard", fmt::format("Artboard {}", index), 375, 812);
+        out_ += R"(,"hasClickThrough":true,"backgroundColor":{"_class":"color","alpha":1,"blue":1,"green":1,"red":1},"hasBackgroundColor":false,"includeBackgroundColorInExport":true,"isFlowHome":false,"resizesContent":false,"horizontalRulerData":{"_class":"rulerData","base":0,"guides":[]},"verticalRulerData":{"_class":"rulerData","base":0,"guides":[]},"layers":[)";
+        for (int group = 0; group < 8 && out_.size() < targetBytes; ++group) {
+            if (group > 0) {
+                out_ += ',';
+            }
+            writeGroup(0);
+        }
+        out_ += "]}";
+    }
+
+    std::mt19937 random_;
+    std::uint64_t counter_ = 1;
+    std::string out_;
+};
+
+void writeText(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream stream(path, std::ios::binary);
+    stream << text;
+}
+
+} // namespace
+
+std::string DocumentGenerator::page(std::size_t targetBytes, unsigned seed) { return PageWriter(seed).page(targetBytes); }
+
+void DocumentGenerator::writeDocument(const std::filesystem::path& folder, std::size_t targetBytes, std::size_t pageCount) {
+    std::filesystem::create_directories(folder / "pages");
+    std::string pageReferences;
+    for (std::size_t index = 0; index < pageCount; ++index) {
+        auto identifier = fmt::format("PAGE-{}", index + 1);
+        writeText(folder / "pages" / (identifier + ".json"), page(targetBytes / pageCount, static_cast<unsigned>(index + 1)));
+        pageReferences += fmt::format(R"({}{{"_class":"MSJSONFileReference","_ref_class":"MSImmutablePage","_ref":"pages/{}"}})",
+                                      index ? "," : "", identifier);
+    }
+    writeText(folder / "document.json",
+              fmt::format(R"({{"_class":"document","do_objectID":"DOCUMENT-1","assets":{{"_class":"assetCollection","colorAssets":[],"colors":[]}},)"
+                          R"("colorSpace":1,"currentPageIndex":0,"foreignLayerStyles":[],"foreignSymbols":[],"foreignTextStyles":[],)"
+                          R"("layerStyles":{{"_class":"sharedStyleContainer","objects":[]}},"layerTextStyles":{{"_class":"sharedTextStyleContainer","objects":[]}},)"
+                          R"("pages":[{}]}})",
+                          pageReferences));
+    writeText(folder / "meta.json", R"({"appVersion":"95.3","version":146})");
+}
+
+} // namespace bench
