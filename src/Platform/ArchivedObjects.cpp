@@ -1,0 +1,388 @@
+#include "Platform/ArchivedObjects.hpp"
+
+#include "Platform/KeyedArchive.hpp"
+
+#include <boost/url/parse.hpp>
+#include <boost/url/url.hpp>
+#include <unicode/ustring.h>
+
+#include <charconv>
+
+namespace platform {
+
+namespace {
+
+using Value = KeyedArchive::Value;
+using Instance = KeyedArchive::Instance;
+
+// Raised when a known platform object is malformed; the whole unarchiving then gives nothing, as one damaged
+// object makes the platform's unarchiver refuse the archive.
+struct Damaged {};
+
+namespace ClassNames {
+constexpr std::string_view attributedString = "NSAttributedString";
+constexpr std::string_view fontDescriptor = "NSFontDescriptor";
+constexpr std::string_view color = "NSColor";
+constexpr std::string_view paragraphStyle = "NSParagraphStyle";
+constexpr std::string_view url = "NSURL";
+} // namespace ClassNames
+
+// The colour-space codes that an archived colour stores under "NSColorSpace".
+namespace ColorSpaceCodes {
+constexpr std::int64_t calibratedRgb = 1;
+constexpr std::int64_t deviceRgb = 2;
+constexpr std::int64_t calibratedWhite = 3;
+constexpr std::int64_t deviceWhite = 4;
+} // namespace ColorSpaceCodes
+
+namespace ColorSpaceModels {
+constexpr std::int64_t grey = 0;
+constexpr std::int64_t rgb = 1;
+constexpr std::int64_t other = -1;
+} // namespace ColorSpaceModels
+
+template <class T> const T& expect(const T* content) {
+    if (!content) {
+        throw Damaged{};
+    }
+    return *content;
+}
+
+// A member that is absent or the archive's null is no member.
+const Value* presentMember(const Instance& instance, std::string_view key) {
+    auto value = instance.member(key);
+    return value && !value->isNull() ? value : nullptr;
+}
+
+const Value* presentEntry(const KeyedArchive::Dictionary& dictionary, std::string_view key) {
+    auto found = dictionary.find(key);
+    return found != dictionary.end() && !found->second.isNull() ? &found->second : nullptr;
+}
+
+double numberOr(const Value* value, double fallback) {
+    if (!value) {
+        return fallback;
+    }
+    auto number = value->number();
+    if (!number) {
+        throw Damaged{};
+    }
+    return *number;
+}
+
+ArchivedFontDescriptor fontDescriptor(const Instance& instance) {
+    ArchivedFontDescriptor descriptor;
+    auto attributesValue = presentMember(instance, "NSFontDescriptorAttributes");
+    if (!attributesValue) {
+        return descriptor;
+    }
+    const auto& attributes = expect(attributesValue->dictionary());
+    if (auto name = presentEntry(attributes, "NSFontNameAttribute")) {
+        descriptor.postscriptName = expect(name->string());
+    }
+    descriptor.pointSize = numberOr(presentEntry(attributes, "NSFontSizeAttribute"), 0);
+    return descriptor;
+}
+
+// Colour components are stored as text: decimal numbers separated by spaces, ended by a NUL byte.
+std::vector<double> componentsOf(const std::vector<std::uint8_t>& bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    text = text.substr(0, text.find('\0'));
+    std::vector<double> components;
+    while (true) {
+        auto start = text.find_first_not_of(' ');
+        if (start == std::string_view::npos) {
+            return components;
+        }
+        text.remove_prefix(start);
+        double component = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), component);
+        if (error != std::errc() || (end != text.data() + text.size() && *end != ' ')) {
+            throw Damaged{};
+        }
+        components.push_back(component);
+        text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    }
+}
+
+// The components in the colour's own colour space ("NSComponents", written beside a custom colour space) are what
+// the colour reports; the older key holds them converted for readers that know no custom colour spaces.
+std::vector<double> colorComponents(const Instance& instance, std::string_view olderKey, std::size_t count) {
+    auto stored = presentMember(instance, "NSComponents");
+    if (!stored) {
+        stored = presentMember(instance, olderKey);
+    }
+    auto components = componentsOf(expect(stored ? stored->data() : nullptr));
+    if (components.size() == count) {
+        components.push_back(1);
+    }
+    if (components.size() != count + 1) {
+        throw Damaged{};
+    }
+    return components;
+}
+
+ArchivedColor color(const Instance& instance) {
+    auto code = expect(presentMember(instance, "NSColorSpace")).get<std::int64_t>();
+    ArchivedColor color;
+    switch (expect(code)) {
+    case ColorSpaceCodes::calibratedRgb:
+    case ColorSpaceCodes::deviceRgb: {
+        auto components = colorComponents(instance, "NSRGB", 3);
+        color.colorSpaceModel = ColorSpaceModels::rgb;
+        color.redComponent = components[0];
+        color.greenComponent = components[1];
+        color.blueComponent = components[2];
+        color.alphaComponent = components[3];
+        return color;
+    }
+    case ColorSpaceCodes::calibratedWhite:
+    case ColorSpaceCodes::deviceWhite: {
+        auto components = colorComponents(instance, "NSWhite", 1);
+        color.colorSpaceModel = ColorSpaceModels::grey;
+        color.whiteComponent = components[0];
+        color.alphaComponent = components[1];
+        return color;
+    }
+    default:
+        color.colorSpaceModel = ColorSpaceModels::other;
+        return color;
+    }
+}
+
+ArchivedParagraphStyle paragraphStyle(const Instance& instance) {
+    ArchivedParagraphStyle style;
+    if (auto alignment = presentMember(instance, "NSAlignment")) {
+        style.alignment = expect(alignment->get<std::int64_t>());
+    }
+    style.minimumLineHeight = numberOr(presentMember(instance, "NSMinLineHeight"), 0);
+    return style;
+}
+
+std::optional<std::string> absoluteString(const Instance& instance);
+
+// A URL is its text ("NS.relative"), read against a base URL ("NS.base") when it has one.
+std::optional<std::string> resolvedAgainstBase(const std::string& relative, const Instance& base) {
+    auto baseText = absoluteString(base);
+    if (!baseText) {
+        return std::nullopt;
+    }
+    auto baseUrl = boost::urls::parse_absolute_uri(*baseText);
+    auto reference = boost::urls::parse_uri_reference(relative);
+    if (!baseUrl || !reference) {
+        return std::nullopt;
+    }
+    boost::urls::url resolved;
+    if (!boost::urls::resolve(*baseUrl, *reference, resolved)) {
+        return std::nullopt;
+    }
+    return std::string(resolved.buffer());
+}
+
+std::optional<std::string> absoluteString(const Instance& instance) {
+    const auto& relative = expect(expect(presentMember(instance, "NS.relative")).string());
+    auto base = presentMember(instance, "NS.base");
+    if (!base) {
+        return relative;
+    }
+    const auto& baseUrl = expect(base->instance());
+    if (!baseUrl.isKindOf(ClassNames::url)) {
+        throw Damaged{};
+    }
+    return resolvedAgainstBase(relative, baseUrl);
+}
+
+ArchivedUrl url(const Instance& instance) { return ArchivedUrl{absoluteString(instance)}; }
+
+ArchiveValue archiveValue(const Value& value);
+
+ArchiveDictionary archiveDictionary(const KeyedArchive::Dictionary& dictionary) {
+    ArchiveDictionary entries;
+    for (const auto& [key, value] : dictionary) {
+        entries.emplace(key, archiveValue(value));
+    }
+    return entries;
+}
+
+ArchiveValue objectValue(const Instance& instance) {
+    if (instance.isKindOf(ClassNames::fontDescriptor)) {
+        return {fontDescriptor(instance)};
+    }
+    if (instance.isKindOf(ClassNames::color)) {
+        return {color(instance)};
+    }
+    if (instance.isKindOf(ClassNames::paragraphStyle)) {
+        return {paragraphStyle(instance)};
+    }
+    if (instance.isKindOf(ClassNames::url)) {
+        return {url(instance)};
+    }
+    return {ArchivedUnknownObject{instance.className()}};
+}
+
+// Plain values keep their form; arrays and dictionaries are converted element by element, objects by class.
+struct ArchiveValueMaker {
+    template <class Plain>
+        requires std::is_constructible_v<ArchiveValue::Storage, const Plain&>
+    ArchiveValue operator()(const Plain& plain) const {
+        return {plain};
+    }
+
+    ArchiveValue operator()(const std::shared_ptr<const KeyedArchive::Array>& array) const {
+        ArchiveArray elements;
+        elements.reserve(array->size());
+        for (const auto& element : *array) {
+            elements.push_back(archiveValue(element));
+        }
+        return {std::make_shared<const ArchiveArray>(std::move(elements))};
+    }
+
+    ArchiveValue operator()(const std::shared_ptr<const KeyedArchive::Dictionary>& dictionary) const {
+        return {std::make_shared<const ArchiveDictionary>(archiveDictionary(*dictionary))};
+    }
+
+    ArchiveValue operator()(const std::shared_ptr<const Instance>& instance) const { return objectValue(*instance); }
+};
+
+ArchiveValue archiveValue(const Value& value) { return std::visit(ArchiveValueMaker{}, value.storage); }
+
+std::int64_t utf16Length(const std::string& text) {
+    std::int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<std::int32_t>(text.size()), &status);
+    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) {
+        throw Damaged{};
+    }
+    return length;
+}
+
+// The run table ("NSAttributeInfo") is a sequence of unsigned numbers in base-128 groups, low group first, the
+// high bit of a byte marking that another group follows; the numbers pair up as a run's length in UTF-16 code
+// units and the index of its attribute dictionary.
+class RunTable {
+public:
+    explicit RunTable(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+
+    bool isAtEnd() const { return position_ == bytes_.size(); }
+
+    std::uint64_t next() {
+        std::uint64_t number = 0;
+        for (unsigned shift = 0; shift < 64; shift += 7) {
+            if (isAtEnd()) {
+                throw Damaged{};
+            }
+            auto byte = bytes_[position_++];
+            number |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) {
+                return number;
+            }
+        }
+        throw Damaged{};
+    }
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t position_ = 0;
+};
+
+const KeyedArchive::Dictionary& attributeDictionary(const Value& value) { return expect(value.dictionary()); }
+
+void appendRun(std::vector<AttributedString::Run>& runs, std::int64_t location, std::int64_t length,
+               const KeyedArchive::Dictionary& attributes) {
+    if (length > 0) {
+        runs.push_back({Range{location, length}, archiveDictionary(attributes)});
+    }
+}
+
+// Runs that share one attribute dictionary and follow each other are one run, as the platform keeps them.
+std::vector<AttributedString::Run> tabulatedRuns(const KeyedArchive::Array& dictionaries,
+                                                 const std::vector<std::uint8_t>& table, std::int64_t length) {
+    std::vector<AttributedString::Run> runs;
+    RunTable entries(table);
+    std::int64_t location = 0;
+    std::int64_t runStart = 0;
+    std::optional<std::uint64_t> runIndex;
+    while (!entries.isAtEnd()) {
+        auto runLength = entries.next();
+        auto index = entries.next();
+        if (index >= dictionaries.size() || runLength > static_cast<std::uint64_t>(length - location)) {
+            throw Damaged{};
+        }
+        if (runLength == 0) {
+            continue;
+        }
+        if (runIndex && *runIndex != index) {
+            appendRun(runs, runStart, location - runStart, attributeDictionary(dictionaries[*runIndex]));
+            runStart = location;
+        }
+        runIndex = index;
+        location += static_cast<std::int64_t>(runLength);
+    }
+    if (location != length) {
+        throw Damaged{};
+    }
+    if (runIndex) {
+        appendRun(runs, runStart, location - runStart, attributeDictionary(dictionaries[*runIndex]));
+    }
+    return runs;
+}
+
+// Without a run table the one attribute dictionary covers the whole string.
+std::vector<AttributedString::Run> singleRun(const Value* attributes, std::int64_t length) {
+    std::vector<AttributedString::Run> runs;
+    appendRun(runs, 0, length, attributes ? attributeDictionary(*attributes) : KeyedArchive::Dictionary{});
+    return runs;
+}
+
+AttributedString attributedString(const Instance& instance) {
+    const auto& text = expect(expect(presentMember(instance, "NSString")).string());
+    auto length = utf16Length(text);
+    auto table = presentMember(instance, "NSAttributeInfo");
+    if (!table) {
+        return {text, singleRun(presentMember(instance, "NSAttributes"), length)};
+    }
+    const auto& dictionaries = expect(expect(presentMember(instance, "NSAttributes")).array());
+    return {text, tabulatedRuns(dictionaries, expect(table->data()), length)};
+}
+
+template <class Result>
+std::optional<Result> unarchiveRoot(const std::vector<std::uint8_t>& bytes, std::string_view className,
+                                    Result (*convert)(const Instance&)) {
+    auto archive = KeyedArchive::read(bytes);
+    if (!archive) {
+        return std::nullopt;
+    }
+    auto root = archive->root().instance();
+    if (!root || !root->isKindOf(className)) {
+        return std::nullopt;
+    }
+    try {
+        return convert(*root);
+    } catch (const Damaged&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<ArchivedFontDescriptor> unarchiveFontDescriptor(const std::vector<std::uint8_t>& bytes) {
+    return unarchiveRoot(bytes, ClassNames::fontDescriptor, fontDescriptor);
+}
+
+std::optional<ArchivedColor> unarchiveColor(const std::vector<std::uint8_t>& bytes) {
+    return unarchiveRoot(bytes, ClassNames::color, color);
+}
+
+std::optional<ArchivedParagraphStyle> unarchiveParagraphStyle(const std::vector<std::uint8_t>& bytes) {
+    return unarchiveRoot(bytes, ClassNames::paragraphStyle, paragraphStyle);
+}
+
+std::optional<ArchivedUrl> unarchiveUrl(const std::vector<std::uint8_t>& bytes) {
+    return unarchiveRoot(bytes, ClassNames::url, url);
+}
+
+std::optional<AttributedString> unarchiveAttributedString(const std::vector<std::uint8_t>& bytes) {
+    return unarchiveRoot(bytes, ClassNames::attributedString, attributedString);
+}
+
+} // namespace platform
