@@ -1,6 +1,5 @@
-#include <cstdio>
+#include "QuarvelTool/QuarvelTool.hpp"
 
-int main() {
-    std::puts("Version: 1.0");
-    return 0;
+int main(int argc, char **argv) {
+    return quarveltool::QuarvelTool::main(argc, argv);
 }

@@ -187,6 +187,17 @@ private:
 
 } // namespace
 
+bool isValidUTF8(std::string_view text) {
+    for (std::size_t position = 0; position < text.size();) {
+        std::size_t length = validSequenceLength(text, position);
+        if (length == 0) {
+            return false;
+        }
+        position += length;
+    }
+    return true;
+}
+
 std::string write(const boost::json::value& value, InvalidTextHandling invalidText) {
     TextWriter writer(invalidText);
     writer.write(value);

@@ -1,0 +1,220 @@
+#include "QuarvelTool/Models/SketchDirectives.hpp"
+
+#include "QuarvelTool/Extensions/VersionComparison.hpp"
+
+#include "Platform/FileSystem.hpp"
+#include "Platform/PropertyList.hpp"
+
+namespace quarveltool {
+
+namespace {
+
+using Failure = SketchDirectives::Error::Case;
+using platform::PropertyList;
+
+PropertyList readPropertyList(const std::filesystem::path &path) {
+    std::optional<PropertyList> file;
+    try {
+        file = PropertyList::parse(platform::fs::readFile(path));
+    } catch (const platform::FileError &) {
+        throw SketchDirectives::Error(Failure::invalidData);
+    }
+    if (!file || file->dictionary() == nullptr) {
+        throw SketchDirectives::Error(Failure::invalidData);
+    }
+    return std::move(*file);
+}
+
+// A value counts only when it has the expected type; a value of another type is as good as a missing key.
+std::optional<std::string> readText(const PropertyList &file, std::string_view key) {
+    auto value = file.member(key);
+    if (value == nullptr || value->text() == nullptr) {
+        return std::nullopt;
+    }
+    return *value->text();
+}
+
+// A list counts only when every element is a text.
+std::optional<std::vector<std::string>> readTextList(const PropertyList &file, std::string_view key) {
+    auto value = file.member(key);
+    if (value == nullptr || value->array() == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::string> texts;
+    for (const auto &element : *value->array()) {
+        if (element.text() == nullptr) {
+            return std::nullopt;
+        }
+        texts.push_back(*element.text());
+    }
+    return texts;
+}
+
+// A dictionary counts only when every value is a text.
+std::optional<std::map<std::string, std::string>> readTextDictionary(const PropertyList &file, std::string_view key) {
+    auto value = file.member(key);
+    if (value == nullptr || value->dictionary() == nullptr) {
+        return std::nullopt;
+    }
+    std::map<std::string, std::string> texts;
+    for (const auto &[name, element] : *value->dictionary()) {
+        if (element.text() == nullptr) {
+            return std::nullopt;
+        }
+        texts.insert_or_assign(name, *element.text());
+    }
+    return texts;
+}
+
+// A list of dictionaries; an entry without both a numeric width and height is skipped.
+std::optional<std::vector<SketchDirectives::ArtboardSize>> readArtboardSizes(const PropertyList &file) {
+    using Keys = SketchDirectives::FileKeys;
+    auto value = file.member(Keys::artboardSizes);
+    if (value == nullptr || value->array() == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<SketchDirectives::ArtboardSize> sizes;
+    for (const auto &entry : *value->array()) {
+        if (entry.dictionary() == nullptr) {
+            return std::nullopt;
+        }
+        auto width = entry.member(Keys::width);
+        auto height = entry.member(Keys::height);
+        if (width != nullptr && height != nullptr && width->number() && height->number()) {
+            sizes.push_back({*width->number(), *height->number()});
+        }
+    }
+    return sizes;
+}
+
+SketchDirectives::Artboards readArtboards(const PropertyList &file) {
+    using Keys = SketchDirectives::FileKeys;
+    auto artboardIdentifiers = readTextList(file, Keys::artboardIdentifiers);
+    if (!artboardIdentifiers) {
+        throw SketchDirectives::Error(Failure::invalidData);
+    }
+    SketchDirectives::Artboards artboards{.artboardIdentifiers = std::move(*artboardIdentifiers),
+                                          .pageIdentifiers = readTextList(file, Keys::pageIdentifiers),
+                                          .artboardNamesByIdentifier = readTextDictionary(file, Keys::artboardNames),
+                                          .artboardSizes = readArtboardSizes(file)};
+    auto containsArtboard = file.member(Keys::containsArtboard);
+    if (containsArtboard == nullptr || !containsArtboard->boolean()) {
+        throw SketchDirectives::Error(Failure::incompatibleVersion);
+    }
+    artboards.containsArtboard = *containsArtboard->boolean();
+    return artboards;
+}
+
+SketchDirectives::Kind readKind(const PropertyList &file) {
+    auto kind =
+        readText(file, SketchDirectives::FileKeys::kind).value_or(std::string(SketchDirectives::artboardsRawValue));
+    if (kind == SketchDirectives::colorsRawValue) {
+        return SketchDirectives::Colors{};
+    }
+    if (kind == SketchDirectives::textStylesRawValue) {
+        return SketchDirectives::TextStyles{};
+    }
+    if (kind != SketchDirectives::artboardsRawValue) {
+        throw SketchDirectives::Error(Failure::invalidData);
+    }
+    return readArtboards(file);
+}
+
+platform::Url fileUrl(const std::filesystem::path &path) {
+    return platform::Url::fileUrl(std::filesystem::absolute(path).string());
+}
+
+std::optional<platform::Url> fileUrl(const std::optional<std::string> &path) {
+    if (!path) {
+        return std::nullopt;
+    }
+    return fileUrl(std::filesystem::path(*path));
+}
+
+struct KindRawValue {
+    std::string_view operator()(const SketchDirectives::Artboards &) const {
+        return SketchDirectives::artboardsRawValue;
+    }
+    std::string_view operator()(const SketchDirectives::Colors &) const { return SketchDirectives::colorsRawValue; }
+    std::string_view operator()(const SketchDirectives::TextStyles &) const {
+        return SketchDirectives::textStylesRawValue;
+    }
+};
+
+} // namespace
+
+SketchDirectives::Error::Error(Case failure)
+    : platform::Error(errorDomain, static_cast<long long>(failure), "Reading the directives file failed."),
+      failure_(failure) {}
+
+std::string SketchDirectives::Error::description() const {
+    switch (failure_) {
+    case Case::invalidData:
+        return "invalidData";
+    case Case::locateSketchToolFailed:
+        return "locateSketchToolFailed";
+    case Case::incompatibleVersion:
+        return "incompatibleVersion";
+    }
+    return "invalidData";
+}
+
+SketchDirectives SketchDirectives::read(const std::filesystem::path &path) {
+    auto file = readPropertyList(path);
+    auto documentPath = readText(file, FileKeys::path);
+    if (!documentPath) {
+        throw Error(Failure::invalidData);
+    }
+    auto temporaryPath = readText(file, FileKeys::temporaryPath);
+    auto shareIdentifier = readText(file, FileKeys::shareIdentifier);
+    auto sourceFileName = readText(file, FileKeys::sourceFileName);
+    auto sketchtoolPath = readText(file, FileKeys::sketchtoolPath);
+    if (!sketchtoolPath) {
+        throw Error(Failure::locateSketchToolFailed);
+    }
+    auto version = readText(file, FileKeys::version);
+    if (!version || compareNumerically(*version, minimumSketchVersion) < 0) {
+        throw Error(Failure::incompatibleVersion);
+    }
+    auto kind = readKind(file);
+    return SketchDirectives{.fileURL = fileUrl(path),
+                            .documentFileURL = fileUrl(std::filesystem::path(*documentPath)),
+                            .documentTemporaryFileURL = fileUrl(temporaryPath),
+                            .sketchtoolURL = fileUrl(std::filesystem::path(*sketchtoolPath)),
+                            .sketchVersion = std::move(*version),
+                            .kind = std::move(kind),
+                            .shareIdentifier = std::move(shareIdentifier),
+                            .sourceFileName = std::move(sourceFileName)};
+}
+
+std::string_view SketchDirectives::kindRawValue() const {
+    return std::visit(KindRawValue{}, kind);
+}
+
+void SketchDirectives::encode(platform::json::Encoder &encoder) const {
+    auto keys = encoder.container();
+    keys.encode(CodingKeys::fileURL, fileURL);
+    keys.encode(CodingKeys::documentFileURL, documentFileURL);
+    keys.encodeIfPresent(CodingKeys::documentTemporaryFileURL, documentTemporaryFileURL);
+    keys.encode(CodingKeys::sketchtoolURL, sketchtoolURL);
+    keys.encode(CodingKeys::sketchVersion, sketchVersion);
+    keys.encode(CodingKeys::kind, kindRawValue());
+    if (auto selection = artboards()) {
+        keys.encode(CodingKeys::artboardIdentifiers, selection->artboardIdentifiers);
+        keys.encodeIfPresent(CodingKeys::pageIdentifiers, selection->pageIdentifiers);
+        keys.encodeIfPresent(CodingKeys::artboardNamesByIdentifier, selection->artboardNamesByIdentifier);
+        if (selection->artboardSizes) {
+            auto sizes = keys.nestedUnkeyedContainer(CodingKeys::artboardSizes);
+            for (const auto &size : *selection->artboardSizes) {
+                auto pair = sizes.nestedUnkeyedContainer();
+                pair.encode(size.width);
+                pair.encode(size.height);
+            }
+        }
+        keys.encode(CodingKeys::containsArtboard, selection->containsArtboard);
+    }
+    keys.encodeIfPresent(CodingKeys::shareIdentifier, shareIdentifier);
+    keys.encodeIfPresent(CodingKeys::sourceFileName, sourceFileName);
+}
+
+} // namespace quarveltool

@@ -1,0 +1,45 @@
+#include "QuarvelTool/QuarvelTool.hpp"
+
+#include "QuarvelTool/Subcommands/Directives.hpp"
+#include "QuarvelTool/Subcommands/Dump.hpp"
+#include "QuarvelTool/Subcommands/Export.hpp"
+#include "QuarvelTool/Subcommands/Install.hpp"
+#include "QuarvelTool/Subcommands/Parse.hpp"
+#include "QuarvelTool/Subcommands/Source.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+namespace quarveltool {
+
+int QuarvelTool::main(int argc, const char *const *argv) {
+    CLI::App root{std::string(abstract), std::string(commandName)};
+    root.require_subcommand(0, 1);
+    Dump::setup(root);
+    Parse::setup(root);
+    Export::setup(root);
+    Install::setup(root);
+    Directives::setup(root);
+    Source::setup(root);
+    try {
+        root.parse(argc, argv);
+    } catch (const CLI::ParseError &error) {
+        return root.exit(error);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Error: %s\n", error.what());
+        return 1;
+    }
+    if (root.get_subcommands().empty()) {
+        run();
+    }
+    return 0;
+}
+
+void QuarvelTool::run() {
+    std::puts("Version: 1.0");
+}
+
+} // namespace quarveltool

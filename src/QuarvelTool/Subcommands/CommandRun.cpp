@@ -1,0 +1,45 @@
+#include "QuarvelTool/Subcommands/CommandRun.hpp"
+
+#include "QuarvelTool/Constant.hpp"
+#include "QuarvelTool/Controllers/ErrorManager.hpp"
+#include "QuarvelTool/Extensions/Util.hpp"
+#include "QuarvelTool/Models/Output.hpp"
+
+#include "Platform/Error.hpp"
+
+#include <string>
+
+namespace quarveltool {
+
+namespace {
+
+void reportFailure(std::string_view failurePrefix, const std::exception &error, Logger &logger) {
+    logger.logError(std::string(failurePrefix) + error.what(), "");
+    CommandRun::printFailure(error, logger);
+}
+
+} // namespace
+
+void CommandRun::perform(std::string_view failurePrefix, const std::function<void(Logger &)> &work) {
+    Logger logger;
+    try {
+        work(logger);
+    } catch (const std::exception &error) {
+        reportFailure(failurePrefix, error, logger);
+    } catch (...) {
+        reportFailure(failurePrefix, platform::Error(std::string(Constant::toolIdentifier), 0, "unknown error"),
+                      logger);
+    }
+}
+
+void CommandRun::printFailure(const std::exception &error, const Logger &logger) {
+    Output<OutputError> output{false, ErrorManager::handle(error, logger), logger.logs};
+    Util::print(output, platform::json::InvalidTextHandling::replace);
+}
+
+void CommandRun::failAsUnavailable(std::string_view commandName) {
+    throw platform::Error(std::string(Constant::toolIdentifier), 1,
+                          "The " + std::string(commandName) + " command is not available in this build.");
+}
+
+} // namespace quarveltool
