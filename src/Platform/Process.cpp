@@ -1,0 +1,268 @@
+#include "Platform/Process.hpp"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+// The glibc wrappers for pidfd_open and pidfd_send_signal lack C linkage in the headers of this toolchain, so the
+// system calls are made directly.
+
+namespace platform {
+
+struct Process::Child {
+    Child(pid_t pid, int pidDescriptor) : pid(pid), pidDescriptor(pidDescriptor) {}
+    ~Child() { ::close(pidDescriptor); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    const pid_t pid;
+    // Names this very child even after it has been reaped and its identifier reused, so a late signal cannot
+    // reach an unrelated process.
+    const int pidDescriptor;
+    std::atomic<bool> running{true};
+};
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        if (this != &other) {
+            reset();
+            descriptor_ = other.descriptor_;
+            other.descriptor_ = -1;
+        }
+        return *this;
+    }
+
+    int get() const { return descriptor_; }
+    bool isOpen() const { return descriptor_ >= 0; }
+    void reset() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+            descriptor_ = -1;
+        }
+    }
+
+private:
+    int descriptor_;
+};
+
+struct Pipe {
+    FileDescriptor readingEnd;
+    FileDescriptor writingEnd;
+};
+
+void check(int result, const std::string& executablePath) {
+    if (result != 0) {
+        throw Process::LaunchError(executablePath, result);
+    }
+}
+
+// Both ends close on exec, so a child never holds the pipes of its siblings open.
+Pipe makePipe(const std::string& executablePath) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        throw Process::LaunchError(executablePath, errno);
+    }
+    Pipe pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
+    // Only our end is non-blocking: the collector must never wait on one pipe while the child fills the other.
+    if (::fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) {
+        throw Process::LaunchError(executablePath, errno);
+    }
+    return pipe;
+}
+
+class SpawnSettings {
+public:
+    SpawnSettings() {
+        ::posix_spawn_file_actions_init(&fileActions_);
+        ::posix_spawnattr_init(&attributes_);
+    }
+    ~SpawnSettings() {
+        ::posix_spawn_file_actions_destroy(&fileActions_);
+        ::posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnSettings(const SpawnSettings&) = delete;
+    SpawnSettings& operator=(const SpawnSettings&) = delete;
+
+    void configure(int standardOutput, int standardError, const std::string& executablePath) {
+        check(::posix_spawn_file_actions_addopen(&fileActions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
+              executablePath);
+        check(::posix_spawn_file_actions_adddup2(&fileActions_, standardOutput, STDOUT_FILENO), executablePath);
+        check(::posix_spawn_file_actions_adddup2(&fileActions_, standardError, STDERR_FILENO), executablePath);
+        check(::posix_spawn_file_actions_addclosefrom_np(&fileActions_, STDERR_FILENO + 1), executablePath);
+        // The child starts with no blocked signals and default dispositions, whatever this process ignores, so
+        // that SIGINT always reaches it.
+        sigset_t noSignals;
+        sigemptyset(&noSignals);
+        check(::posix_spawnattr_setsigmask(&attributes_, &noSignals), executablePath);
+        sigset_t allSignals;
+        sigfillset(&allSignals);
+        check(::posix_spawnattr_setsigdefault(&attributes_, &allSignals), executablePath);
+        check(::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF),
+              executablePath);
+    }
+
+    pid_t spawn(const std::string& executablePath, const std::vector<std::string>& arguments) {
+        std::vector<char*> argumentVector;
+        argumentVector.reserve(arguments.size() + 2);
+        argumentVector.push_back(const_cast<char*>(executablePath.c_str()));
+        for (const auto& argument : arguments) {
+            argumentVector.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argumentVector.push_back(nullptr);
+        pid_t pid = 0;
+        check(::posix_spawn(&pid, executablePath.c_str(), &fileActions_, &attributes_, argumentVector.data(), environ),
+              executablePath);
+        return pid;
+    }
+
+private:
+    posix_spawn_file_actions_t fileActions_;
+    posix_spawnattr_t attributes_;
+};
+
+int reap(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Appends everything the pipe holds at this moment; closes the pipe at end of file.
+void readAvailable(FileDescriptor& descriptor, std::string& bytes) {
+    char buffer[1 << 16];
+    while (true) {
+        ssize_t count = ::read(descriptor.get(), buffer, sizeof buffer);
+        if (count > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        descriptor.reset();
+        return;
+    }
+}
+
+struct Stream {
+    FileDescriptor descriptor;
+    std::string bytes;
+};
+
+// Reads both pipes until both are closed or the child has ended. Once it has ended, everything it wrote is in the
+// pipes; a descendant that inherited them and writes on must not hold the result back.
+void drain(int pidDescriptor, std::array<Stream, 2>& streams) {
+    while (streams[0].descriptor.isOpen() || streams[1].descriptor.isOpen()) {
+        std::array<pollfd, 3> events{pollfd{streams[0].descriptor.get(), POLLIN, 0},
+                                     pollfd{streams[1].descriptor.get(), POLLIN, 0},
+                                     pollfd{pidDescriptor, POLLIN, 0}};
+        if (::poll(events.data(), events.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        for (std::size_t index = 0; index < streams.size(); ++index) {
+            if (events[index].revents != 0) {
+                readAvailable(streams[index].descriptor, streams[index].bytes);
+            }
+        }
+        if (events[2].revents != 0) {
+            for (auto& stream : streams) {
+                if (stream.descriptor.isOpen()) {
+                    readAvailable(stream.descriptor, stream.bytes);
+                }
+            }
+            return;
+        }
+    }
+}
+
+void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> streams,
+             Process::TerminationHandler terminationHandler) {
+    drain(child->pidDescriptor, streams);
+    int status = reap(child->pid);
+    child->running = false;
+    Process::Termination termination;
+    if (WIFSIGNALED(status)) {
+        termination.reason = Process::Termination::Reason::uncaughtSignal;
+        termination.status = WTERMSIG(status);
+    } else {
+        termination.status = WEXITSTATUS(status);
+    }
+    termination.standardOutput = std::move(streams[0].bytes);
+    termination.standardError = std::move(streams[1].bytes);
+    terminationHandler(std::move(termination));
+}
+
+void killAndReap(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    reap(pid);
+}
+
+} // namespace
+
+Process::LaunchError::LaunchError(const std::string& executablePath, int errorNumber)
+    : Error(errorDomain, errorNumber, "Launching “" + executablePath + "” failed: " + std::strerror(errorNumber)) {}
+
+std::shared_ptr<Process> Process::launch(const std::string& executablePath, const std::vector<std::string>& arguments,
+                                         TerminationHandler terminationHandler) {
+    Pipe output = makePipe(executablePath);
+    Pipe error = makePipe(executablePath);
+    SpawnSettings settings;
+    settings.configure(output.writingEnd.get(), error.writingEnd.get(), executablePath);
+    pid_t pid = settings.spawn(executablePath, arguments);
+    // End of file comes only once every writer is gone: the child's copies are the only ones that may remain.
+    output.writingEnd.reset();
+    error.writingEnd.reset();
+
+    int pidDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidDescriptor < 0) {
+        int errorNumber = errno;
+        killAndReap(pid);
+        throw LaunchError(executablePath, errorNumber);
+    }
+    auto child = std::make_shared<Child>(pid, pidDescriptor);
+    std::array<Stream, 2> streams{Stream{std::move(output.readingEnd), {}}, Stream{std::move(error.readingEnd), {}}};
+    try {
+        std::thread(collect, child, std::move(streams), std::move(terminationHandler)).detach();
+    } catch (const std::system_error& failure) {
+        killAndReap(pid);
+        child->running = false;
+        throw LaunchError(executablePath, failure.code().value());
+    }
+    return std::shared_ptr<Process>(new Process(child));
+}
+
+pid_t Process::processIdentifier() const { return child_->pid; }
+
+bool Process::isRunning() const { return child_->running; }
+
+void Process::interrupt() {
+    if (child_->running) {
+        ::syscall(SYS_pidfd_send_signal, child_->pidDescriptor, SIGINT, nullptr, 0);
+    }
+}
+
+} // namespace platform
