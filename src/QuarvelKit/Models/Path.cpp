@@ -1,6 +1,7 @@
 #include "QuarvelKit/Models/Path.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "QuarvelKit/Models/Source.hpp"
 
 #include <algorithm>
 
@@ -68,6 +69,23 @@ std::vector<std::filesystem::path> Path::pageURLs(const Page::All&) const {
     }
     std::erase_if(entries, [](const auto& entry) { return entry.extension() != pageFileExtension; });
     return entries;
+}
+
+const Path::SourceResult& Path::sourceResult() const {
+    if (!sourceResult_) {
+        sourceResult_ = loadSource();
+    }
+    return *sourceResult_;
+}
+
+Path::SourceResult Path::loadSource() const {
+    try {
+        return Source::make(*this, std::nullopt);
+    } catch (const platform::json::DecodingError& error) {
+        return Error::decoding(error);
+    } catch (const platform::Error&) {
+        return Error::reading(fileURL_, std::current_exception());
+    }
 }
 
 } // namespace QuarvelKit
