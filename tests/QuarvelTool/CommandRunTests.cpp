@@ -1,0 +1,113 @@
+#include "QuarvelTool/Subcommands/CommandRun.hpp"
+
+#include "QuarvelTool/Extensions/Util.hpp"
+#include "QuarvelTool/Models/Output.hpp"
+#include "QuarvelTool/Models/OutputError.hpp"
+#include "QuarvelTool/Models/SketchDirectives.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using quarveltool::CommandRun;
+using quarveltool::Logger;
+using quarveltool::Output;
+using quarveltool::Util;
+
+namespace {
+
+constexpr std::string_view prefix = "Doing the work failed with error ";
+
+std::string printed(const std::function<void()> &action) {
+    testing::internal::CaptureStdout();
+    action();
+    return testing::internal::GetCapturedStdout();
+}
+
+std::string performed(const std::function<void(Logger &)> &work) {
+    return printed([&] { CommandRun::perform(prefix, work); });
+}
+
+} // namespace
+
+TEST(CommandRun, PrintsTheSuccessEnvelopeOfTheWorkAndAlwaysItsLogs) {
+    auto line = performed([](Logger &logger) { Util::print(Output<std::string>{true, "done", logger.logs}); });
+    EXPECT_EQ(line, "{\"success\":true,\"body\":\"done\",\"logs\":[]}\n");
+}
+
+TEST(CommandRun, LogsAndReportsAFailureAfterTheRecordsTheWorkWrote) {
+    auto line = performed([](Logger &logger) {
+        logger.logWarning("Slow disk.", "");
+        logger.logVerbose("Reading.", "the directives");
+        throw quarveltool::SketchDirectives::Error(quarveltool::SketchDirectives::Error::Case::incompatibleVersion);
+    });
+    EXPECT_EQ(line,
+              R"({"success":false,"body":{"kind":"sketchDirectives",)"
+              R"("description":"Collecting data from the Sketch plugin failed with incompatible Sketch version."},)"
+              R"("logs":[{"type":"warning","message":"Slow disk.","detail":""},)"
+              R"({"type":"verbose","message":"Reading.","detail":"the directives"},)"
+              R"({"type":"error","message":"Doing the work failed with error incompatibleVersion","detail":""}]})"
+              "\n");
+}
+
+TEST(CommandRun, ReportsASuccessEnvelopeThatCannotBeEncodedAsAFailure) {
+    auto line = performed([](Logger &logger) {
+        Util::print(Output<double>{true, std::numeric_limits<double>::infinity(), logger.logs});
+    });
+    EXPECT_EQ(line, R"({"success":false,"body":{"kind":"processManager",)"
+                    R"("description":"Exporting artboards failed with an unusual error."},)"
+                    R"("logs":[{"type":"error","message":"Doing the work failed with error invalidValue: )"
+                    R"(Unable to encode Double.infinity directly in JSON.","detail":""}]})"
+                    "\n");
+}
+
+TEST(CommandRun, ReportsTextThatIsNotUTF8InTheFailureEnvelopeWithReplacements) {
+    auto line = performed([](Logger &logger) {
+        logger.logDebug("caf\xE9", "");
+        Util::print(Output<std::string>{true, "caf\xE9", logger.logs});
+    });
+    EXPECT_EQ(line, R"({"success":false,"body":{"kind":"processManager",)"
+                    R"("description":"Exporting artboards failed with an unusual error."},)"
+                    R"("logs":[{"type":"debug","message":"caf)"
+                    "\xEF\xBF\xBD"
+                    R"(","detail":""},{"type":"error","message":"Doing the work failed with error invalidValue: )"
+                    R"(The text is not valid UTF-8.","detail":""}]})"
+                    "\n");
+}
+
+TEST(CommandRun, ReportsFailuresOfAnyType) {
+    auto line = performed([](Logger &) { throw 42; });
+    EXPECT_NE(line.find(R"("success":false)"), std::string::npos) << line;
+    EXPECT_NE(line.find(R"("message":"Doing the work failed with error unknown error")"), std::string::npos) << line;
+}
+
+TEST(Output, WritesEveryKindAndLeavesOutAbsentFields) {
+    std::vector<quarveltool::Log> logs = {
+        {quarveltool::Log::Kind::fatal, "f", ""},
+        {quarveltool::Log::Kind::error, "e", "d"},
+        {std::nullopt, "no kind", std::nullopt},
+    };
+    auto line = printed([&] {
+        Util::print(Output<quarveltool::OutputError>{
+            false, {quarveltool::OutputError::Kind::quarvelKit, "Converting failed."}, logs});
+    });
+    EXPECT_EQ(line, R"({"success":false,"body":{"kind":"quarvelKit","description":"Converting failed."},)"
+                    R"("logs":[{"type":"fatal","message":"f","detail":""},{"type":"error","message":"e","detail":"d"},)"
+                    R"({"message":"no kind"}]})"
+                    "\n");
+}
+
+TEST(Logger, AppendsOneRecordOfEachKindInOrder) {
+    Logger logger;
+    logger.logFatal("1", "a");
+    logger.logError("2", "");
+    logger.logWarning("3", "");
+    logger.logVerbose("4", "");
+    logger.logDebug("5", "");
+    using Kind = quarveltool::Log::Kind;
+    EXPECT_EQ(logger.logs, (std::vector<quarveltool::Log>{{Kind::fatal, "1", "a"},
+                                                          {Kind::error, "2", ""},
+                                                          {Kind::warning, "3", ""},
+                                                          {Kind::verbose, "4", ""},
+                                                          {Kind::debug, "5", ""}}));
+}

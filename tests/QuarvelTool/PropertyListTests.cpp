@@ -1,0 +1,115 @@
+#include "Platform/PropertyList.hpp"
+
+#include "QuarvelTool/PropertyListFixture.hpp"
+
+#include <gtest/gtest.h>
+
+using fixture::Plist;
+using fixture::PlistFormat;
+using platform::PropertyList;
+
+namespace {
+
+// Arrays nested to the depth, each holding the next, with a text at the bottom.
+Plist nested(std::size_t depth) {
+    auto value = Plist::text("bottom");
+    for (std::size_t level = 1; level < depth; ++level) {
+        value = Plist::array({value});
+    }
+    return value;
+}
+
+std::string deepXML(std::size_t depth) {
+    std::string text = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0">)";
+    for (std::size_t level = 0; level < depth; ++level) {
+        text += "<array><!-- </array> -->";
+    }
+    for (std::size_t level = 0; level < depth; ++level) {
+        text += "</array>";
+    }
+    return text + "</plist>";
+}
+
+// A binary property list of arrays, each holding the next, written out by hand.
+std::string deepBinary(std::uint32_t depth) {
+    std::string bytes = "bplist00";
+    std::vector<std::uint32_t> offsets;
+    auto appendBigEndian = [&](std::uint64_t value, int width) {
+        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
+            bytes += static_cast<char>((value >> shift) & 0xFF);
+        }
+    };
+    for (std::uint32_t object = 0; object < depth; ++object) {
+        offsets.push_back(static_cast<std::uint32_t>(bytes.size()));
+        bool isLast = object + 1 == depth;
+        bytes += static_cast<char>(isLast ? 0xA0 : 0xA1);
+        if (!isLast) {
+            appendBigEndian(object + 1, 4);
+        }
+    }
+    auto tableOffset = bytes.size();
+    for (auto offset : offsets) {
+        appendBigEndian(offset, 4);
+    }
+    bytes += std::string(6, '\0');
+    bytes += static_cast<char>(4);
+    bytes += static_cast<char>(4);
+    appendBigEndian(depth, 8);
+    appendBigEndian(0, 8);
+    appendBigEndian(tableOffset, 8);
+    return bytes;
+}
+
+class PropertyListTest : public testing::TestWithParam<PlistFormat> {};
+
+} // namespace
+
+TEST_P(PropertyListTest, ReadsEveryKindOfValue) {
+    auto bytes = Plist::dictionary({
+                                       {"text", Plist::text("Grüße")},
+                                       {"negative", Plist::integer(-5)},
+                                       {"real", Plist::real(0.25)},
+                                       {"flag", Plist::boolean(true)},
+                                       {"data", Plist::data(std::string("\0\x01", 2))},
+                                       {"list", Plist::array({Plist::text("a"), Plist::integer(7)})},
+                                   })
+                     .serialized(GetParam());
+    auto plist = PropertyList::parse(bytes);
+
+    ASSERT_TRUE(plist);
+    ASSERT_NE(plist->dictionary(), nullptr);
+    EXPECT_EQ(*plist->member("text")->text(), "Grüße");
+    EXPECT_EQ(plist->member("negative")->number(), -5);
+    EXPECT_EQ(plist->member("real")->number(), 0.25);
+    EXPECT_EQ(plist->member("flag")->boolean(), true);
+    EXPECT_EQ(std::get<PropertyList::Data>(plist->member("data")->value).bytes, std::string("\0\x01", 2));
+    const auto *list = plist->member("list")->array();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ(*(*list)[0].text(), "a");
+    EXPECT_EQ((*list)[1].number(), 7);
+    EXPECT_EQ(plist->member("missing"), nullptr);
+    EXPECT_FALSE(plist->member("text")->number());
+    EXPECT_EQ(plist->member("list")->member("a"), nullptr);
+}
+
+TEST_P(PropertyListTest, ReadsNestingUpToTheBoundAndRefusesDeeper) {
+    EXPECT_TRUE(PropertyList::parse(nested(PropertyList::maximumDepth).serialized(GetParam())));
+    EXPECT_FALSE(PropertyList::parse(nested(PropertyList::maximumDepth + 1).serialized(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, PropertyListTest, testing::Values(PlistFormat::xml, PlistFormat::binary),
+                         [](const auto &info) { return std::string(fixture::formatName(info.param)); });
+
+TEST(PropertyList, RefusesNestingThatWouldExhaustTheParsersStack) {
+    EXPECT_FALSE(PropertyList::parse(deepXML(100000)));
+    EXPECT_FALSE(PropertyList::parse(deepBinary(100000)));
+    EXPECT_TRUE(PropertyList::parse(deepBinary(8)));
+}
+
+TEST(PropertyList, RefusesBytesThatAreNoPropertyList) {
+    for (std::string bytes : {std::string(), std::string("path = /tmp/a"), std::string("bplist00"),
+                              std::string("<plist><dict><key>a</key>")}) {
+        EXPECT_FALSE(PropertyList::parse(bytes)) << bytes;
+    }
+}

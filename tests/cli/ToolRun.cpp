@@ -1,0 +1,102 @@
+#include "cli/ToolRun.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace cli {
+
+namespace {
+
+struct Pipe {
+    int readEnd = -1;
+    int writeEnd = -1;
+    Pipe() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) == 0) {
+            readEnd = ends[0];
+            writeEnd = ends[1];
+        }
+    }
+};
+
+// Reads both pipes until each reaches its end, so that neither output can fill up and stall the child.
+void drain(int output, int error, ToolRun &run) {
+    std::array<pollfd, 2> pipes{pollfd{output, POLLIN, 0}, pollfd{error, POLLIN, 0}};
+    std::array<std::string *, 2> targets{&run.standardOutput, &run.standardError};
+    int open = 2;
+    while (open > 0) {
+        if (::poll(pipes.data(), pipes.size(), -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        for (std::size_t index = 0; index < pipes.size(); ++index) {
+            if (pipes[index].fd < 0 || pipes[index].revents == 0) {
+                continue;
+            }
+            char buffer[4096];
+            ssize_t count = ::read(pipes[index].fd, buffer, sizeof buffer);
+            if (count > 0) {
+                targets[index]->append(buffer, static_cast<std::size_t>(count));
+                continue;
+            }
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            ::close(pipes[index].fd);
+            pipes[index].fd = -1;
+            --open;
+        }
+    }
+}
+
+} // namespace
+
+ToolRun runTool(const std::vector<std::string> &arguments) {
+    ToolRun run;
+    Pipe output;
+    Pipe error;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output.writeEnd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, error.writeEnd, STDERR_FILENO);
+
+    std::vector<std::string> command{QUARVELTOOL_EXECUTABLE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (auto &argument : command) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    pid_t child = -1;
+    int spawned = ::posix_spawn(&child, QUARVELTOOL_EXECUTABLE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output.writeEnd);
+    ::close(error.writeEnd);
+    if (spawned != 0) {
+        ADD_FAILURE() << "Starting " << QUARVELTOOL_EXECUTABLE << " failed: " << spawned;
+        ::close(output.readEnd);
+        ::close(error.readEnd);
+        return run;
+    }
+    drain(output.readEnd, error.readEnd, run);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+} // namespace cli
