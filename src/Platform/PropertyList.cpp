@@ -58,14 +58,14 @@ bool isWithinLimits(std::string_view bytes) {
     if (bytes.starts_with(binaryMagic)) {
         BinaryPropertyListLimits limits{.maximumDepth = PropertyList::maximumDepth,
                                         .maximumNodeCount = PropertyList::maximumNodeCount};
-        return limits.admits(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
+        return limits.admits(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     }
     // The root element holds the top-level value.
     return xmlNestingDepth(bytes, PropertyList::maximumDepth + 1) <= PropertyList::maximumDepth + 1;
 }
 
 struct NodeDeleter {
-    void operator()(void *node) const { plist_free(static_cast<plist_t>(node)); }
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
 
@@ -86,7 +86,7 @@ PropertyList::Dictionary convertDictionary(plist_t node) {
     plist_dict_iter iterator = nullptr;
     plist_dict_new_iter(node, &iterator);
     while (true) {
-        char *key = nullptr;
+        char* key = nullptr;
         plist_t value = nullptr;
         plist_dict_next_item(node, iterator, &key, &value);
         if (value == nullptr) {
@@ -121,7 +121,7 @@ PropertyList convert(plist_t node) {
     case PLIST_STRING:
     case PLIST_KEY: {
         uint64_t length = 0;
-        const char *text = plist_get_string_ptr(node, &length);
+        const char* text = plist_get_string_ptr(node, &length);
         return {std::string(text != nullptr ? text : "", text != nullptr ? length : 0)};
     }
     case PLIST_DATE: {
@@ -131,7 +131,7 @@ PropertyList convert(plist_t node) {
         return {Date::sinceReferenceDate(seconds + microseconds / 1e6)};
     }
     case PLIST_DATA: {
-        char *bytes = nullptr;
+        char* bytes = nullptr;
         uint64_t length = 0;
         plist_get_data_val(node, &bytes, &length);
         PropertyList data{
@@ -186,14 +186,14 @@ std::optional<bool> PropertyList::boolean() const {
     return std::nullopt;
 }
 
-const PropertyList *PropertyList::member(std::string_view key) const {
+const PropertyList* PropertyList::member(std::string_view key) const {
     auto members = dictionary();
     if (members == nullptr) {
         return nullptr;
     }
     // A key written twice keeps its last value, as the platform's reader does.
     auto found =
-        std::find_if(members->rbegin(), members->rend(), [&](const auto &entry) { return entry.first == key; });
+        std::find_if(members->rbegin(), members->rend(), [&](const auto& entry) { return entry.first == key; });
     return found == members->rend() ? nullptr : &found->second;
 }
 

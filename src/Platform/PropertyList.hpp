@@ -18,12 +18,12 @@ public:
     // Bytes, kept apart from texts.
     struct Data {
         std::string bytes;
-        bool operator==(const Data &) const = default;
+        bool operator==(const Data&) const = default;
     };
     // A reference to another object of a keyed archive.
     struct Uid {
         std::uint64_t value = 0;
-        bool operator==(const Uid &) const = default;
+        bool operator==(const Uid&) const = default;
     };
     using Array = std::vector<PropertyList>;
     // Members in the order the file lists them.
@@ -40,14 +40,14 @@ public:
     // Nothing when the bytes are neither form of a property list or lie beyond the bounds.
     static std::optional<PropertyList> parse(std::string_view bytes);
 
-    const std::string *text() const { return std::get_if<std::string>(&value); }
+    const std::string* text() const { return std::get_if<std::string>(&value); }
     // An integer or a real.
     std::optional<double> number() const;
     std::optional<bool> boolean() const;
-    const Array *array() const { return std::get_if<Array>(&value); }
-    const Dictionary *dictionary() const { return std::get_if<Dictionary>(&value); }
+    const Array* array() const { return std::get_if<Array>(&value); }
+    const Dictionary* dictionary() const { return std::get_if<Dictionary>(&value); }
     // The member of a dictionary under the key; nothing for a missing key or a value that is no dictionary.
-    const PropertyList *member(std::string_view key) const;
+    const PropertyList* member(std::string_view key) const;
 };
 
 } // namespace platform

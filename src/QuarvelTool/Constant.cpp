@@ -12,8 +12,8 @@ namespace quarveltool {
 namespace {
 
 // An environment variable that names an absolute folder; relative or empty values are ignored.
-std::optional<std::filesystem::path> absoluteFolderFromEnvironment(const char *name) {
-    const char *value = std::getenv(name);
+std::optional<std::filesystem::path> absoluteFolderFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
     if (value == nullptr || *value != '/') {
         return std::nullopt;
     }
@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> homeDirectory() {
     if (auto home = absoluteFolderFromEnvironment("HOME")) {
         return home;
     }
-    if (const passwd *entry = ::getpwuid(::getuid());
+    if (const passwd* entry = ::getpwuid(::getuid());
         entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir == '/') {
         return std::filesystem::path(entry->pw_dir);
     }
@@ -50,12 +50,12 @@ std::filesystem::path locateTemporaryDirectory() {
 
 } // namespace
 
-const std::filesystem::path &Constant::applicationSupportDirectory() {
+const std::filesystem::path& Constant::applicationSupportDirectory() {
     static const std::filesystem::path directory = locateApplicationSupportDirectory();
     return directory;
 }
 
-const std::filesystem::path &Constant::temporaryDirectory() {
+const std::filesystem::path& Constant::temporaryDirectory() {
     static const std::filesystem::path directory = locateTemporaryDirectory();
     return directory;
 }

@@ -16,10 +16,10 @@ struct Constant {
         QUARVEL_REVERSE_DNS_PREFIX ".osx.errorDomain.fileManager";
 
     // $XDG_DATA_HOME (by default ~/.local/share) followed by the tool's identifier; not created here.
-    static const std::filesystem::path &applicationSupportDirectory();
+    static const std::filesystem::path& applicationSupportDirectory();
     // $TMPDIR (by default /tmp) followed by the tool's identifier; not created here. Whoever creates it makes it
     // private to the user, since the default parent is shared by all users.
-    static const std::filesystem::path &temporaryDirectory();
+    static const std::filesystem::path& temporaryDirectory();
 };
 
 } // namespace quarveltool

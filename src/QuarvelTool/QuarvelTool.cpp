@@ -15,7 +15,7 @@
 
 namespace quarveltool {
 
-int QuarvelTool::main(int argc, const char *const *argv) {
+int QuarvelTool::main(int argc, const char* const* argv) {
     CLI::App root{std::string(abstract), std::string(commandName)};
     root.require_subcommand(0, 1);
     Dump::setup(root);
@@ -26,9 +26,9 @@ int QuarvelTool::main(int argc, const char *const *argv) {
     Source::setup(root);
     try {
         root.parse(argc, argv);
-    } catch (const CLI::ParseError &error) {
+    } catch (const CLI::ParseError& error) {
         return root.exit(error);
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         std::fprintf(stderr, "Error: %s\n", error.what());
         return 1;
     }

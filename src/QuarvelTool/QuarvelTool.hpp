@@ -11,7 +11,7 @@ struct QuarvelTool {
 
     // Reads the arguments and runs the chosen command. Returns the process's exit status: 0 once a command has run,
     // the parser's status for arguments it refuses, 1 when a command could not print its failure envelope.
-    static int main(int argc, const char *const *argv);
+    static int main(int argc, const char* const* argv);
     static void run();
 };
 

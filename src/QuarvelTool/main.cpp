@@ -1,5 +1,5 @@
 #include "QuarvelTool/QuarvelTool.hpp"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     return quarveltool::QuarvelTool::main(argc, argv);
 }

@@ -18,25 +18,25 @@ namespace {
 
 constexpr std::string_view prefix = "Doing the work failed with error ";
 
-std::string printed(const std::function<void()> &action) {
+std::string printed(const std::function<void()>& action) {
     testing::internal::CaptureStdout();
     action();
     return testing::internal::GetCapturedStdout();
 }
 
-std::string performed(const std::function<void(Logger &)> &work) {
+std::string performed(const std::function<void(Logger&)>& work) {
     return printed([&] { CommandRun::perform(prefix, work); });
 }
 
 } // namespace
 
 TEST(CommandRun, PrintsTheSuccessEnvelopeOfTheWorkAndAlwaysItsLogs) {
-    auto line = performed([](Logger &logger) { Util::print(Output<std::string>{true, "done", logger.logs}); });
+    auto line = performed([](Logger& logger) { Util::print(Output<std::string>{true, "done", logger.logs}); });
     EXPECT_EQ(line, "{\"success\":true,\"body\":\"done\",\"logs\":[]}\n");
 }
 
 TEST(CommandRun, LogsAndReportsAFailureAfterTheRecordsTheWorkWrote) {
-    auto line = performed([](Logger &logger) {
+    auto line = performed([](Logger& logger) {
         logger.logWarning("Slow disk.", "");
         logger.logVerbose("Reading.", "the directives");
         throw quarveltool::SketchDirectives::Error(quarveltool::SketchDirectives::Error::Case::incompatibleVersion);
@@ -51,7 +51,7 @@ TEST(CommandRun, LogsAndReportsAFailureAfterTheRecordsTheWorkWrote) {
 }
 
 TEST(CommandRun, ReportsASuccessEnvelopeThatCannotBeEncodedAsAFailure) {
-    auto line = performed([](Logger &logger) {
+    auto line = performed([](Logger& logger) {
         Util::print(Output<double>{true, std::numeric_limits<double>::infinity(), logger.logs});
     });
     EXPECT_EQ(line, R"({"success":false,"body":{"kind":"processManager",)"
@@ -62,7 +62,7 @@ TEST(CommandRun, ReportsASuccessEnvelopeThatCannotBeEncodedAsAFailure) {
 }
 
 TEST(CommandRun, ReportsTextThatIsNotUTF8InTheFailureEnvelopeWithReplacements) {
-    auto line = performed([](Logger &logger) {
+    auto line = performed([](Logger& logger) {
         logger.logDebug("caf\xE9", "");
         Util::print(Output<std::string>{true, "caf\xE9", logger.logs});
     });
@@ -76,7 +76,7 @@ TEST(CommandRun, ReportsTextThatIsNotUTF8InTheFailureEnvelopeWithReplacements) {
 }
 
 TEST(CommandRun, ReportsFailuresOfAnyType) {
-    auto line = performed([](Logger &) { throw 42; });
+    auto line = performed([](Logger&) { throw 42; });
     EXPECT_NE(line.find(R"("success":false)"), std::string::npos) << line;
     EXPECT_NE(line.find(R"("message":"Doing the work failed with error unknown error")"), std::string::npos) << line;
 }

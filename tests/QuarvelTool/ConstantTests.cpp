@@ -9,12 +9,12 @@ using quarveltool::Constant;
 namespace {
 
 struct Environment {
-    const char *dataHome;
-    const char *home;
-    const char *temporary;
+    const char* dataHome;
+    const char* home;
+    const char* temporary;
 };
 
-void set(const char *name, const char *value) {
+void set(const char* name, const char* value) {
     if (value == nullptr) {
         ::unsetenv(name);
     } else {
@@ -23,8 +23,8 @@ void set(const char *name, const char *value) {
 }
 
 // The folders are found once per process, so each environment is tried in a child process of its own.
-void expectFolders(const Environment &environment, const std::string &applicationSupport,
-                   const std::string &temporary) {
+void expectFolders(const Environment& environment, const std::string& applicationSupport,
+                   const std::string& temporary) {
     EXPECT_EXIT(
         {
             set("XDG_DATA_HOME", environment.dataHome);

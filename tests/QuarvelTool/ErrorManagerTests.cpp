@@ -27,15 +27,15 @@ const std::string closingQuote = "\xE2\x80\x9D";
 const std::string fallback = "Exporting artboards failed with an unusual error.";
 const std::string processFailure = "Extracting Sketch document and library documents failed with an unusual error.";
 
-std::string fileCopyMessage(const std::string &name) {
+std::string fileCopyMessage(const std::string& name) {
     return "Copying " + openingQuote + name + closingQuote + " to a temporary directory failed.\n\n" + pointingFinger +
            " Make sure that you have access to the file or try disabling unused libraries.";
 }
 
-platform::FileError missingFileError(const std::string &path) {
+platform::FileError missingFileError(const std::string& path) {
     try {
         platform::fs::readFile(path);
-    } catch (const platform::FileError &error) {
+    } catch (const platform::FileError& error) {
         return error;
     }
     throw std::logic_error("reading a missing file succeeded");
@@ -46,7 +46,7 @@ std::string processDomain() {
 }
 
 struct Case {
-    const char *name;
+    const char* name;
     std::function<void()> raise;
     Kind kind;
     std::string description;
@@ -129,11 +129,11 @@ TEST(ErrorManager, MapsEveryFailureToItsKindAndMessage) {
         {"failure outside the platform", [] { throw std::runtime_error("boom"); }, Kind::processManager, fallback},
     };
     quarveltool::Logger logger;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         try {
             c.raise();
             ADD_FAILURE() << c.name << ": nothing raised";
-        } catch (const std::exception &error) {
+        } catch (const std::exception& error) {
             EXPECT_EQ(quarveltool::ErrorManager::handle(error, logger), (OutputError{c.kind, c.description})) << c.name;
         }
     }
@@ -166,10 +166,10 @@ TEST(ErrorManager, DescribesTheToolsOwnFailuresForTheLog) {
         {[] { throw quarveltool::ProcessManagerError::processFailed(2, "", "no such file"); },
          "Error Domain=" + processDomain() + R"( Code=2 "Process failed." standardErrorString="no such file")"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         try {
             c.raise();
-        } catch (const std::exception &error) {
+        } catch (const std::exception& error) {
             EXPECT_EQ(error.what(), c.description);
         }
     }

@@ -14,7 +14,7 @@ using quarveltool::FileManager;
 
 namespace {
 
-void writeText(const std::filesystem::path &path, const std::string &text) {
+void writeText(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
 }
@@ -44,7 +44,7 @@ TEST(FileManager, ReplaceItemFailsWithAFileErrorNamingThePath) {
     try {
         FileManager::replaceItem(folder / "missing", folder / "copy");
         FAIL() << "copied a missing item";
-    } catch (const platform::FileError &error) {
+    } catch (const platform::FileError& error) {
         EXPECT_FALSE(error.path().empty());
     }
 }
@@ -74,11 +74,11 @@ TEST(FileManager, PathsListsTheFilesInNestedFolders) {
 TEST(FileManager, PathsFailsForAFolderWithoutFiles) {
     fixture::TemporaryFolder folder;
     std::filesystem::create_directories(folder / "only/empty/folders");
-    for (const auto &directory : {folder.path(), folder / "missing"}) {
+    for (const auto& directory : {folder.path(), folder / "missing"}) {
         try {
             FileManager::paths(directory);
             FAIL() << "listed files in " << directory;
-        } catch (const platform::Error &error) {
+        } catch (const platform::Error& error) {
             EXPECT_EQ(error.domain(), "io.quarvel.osx.errorDomain.fileManager");
             EXPECT_EQ(error.code(), -2);
             EXPECT_EQ(error.message(), "No files in directory " + directory.string());

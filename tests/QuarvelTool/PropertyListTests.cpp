@@ -83,7 +83,7 @@ TEST_P(PropertyListTest, ReadsEveryKindOfValue) {
     EXPECT_EQ(plist->member("real")->number(), 0.25);
     EXPECT_EQ(plist->member("flag")->boolean(), true);
     EXPECT_EQ(std::get<PropertyList::Data>(plist->member("data")->value).bytes, std::string("\0\x01", 2));
-    const auto *list = plist->member("list")->array();
+    const auto* list = plist->member("list")->array();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ(*(*list)[0].text(), "a");
@@ -99,7 +99,7 @@ TEST_P(PropertyListTest, ReadsNestingUpToTheBoundAndRefusesDeeper) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, PropertyListTest, testing::Values(PlistFormat::xml, PlistFormat::binary),
-                         [](const auto &info) { return std::string(fixture::formatName(info.param)); });
+                         [](const auto& info) { return std::string(fixture::formatName(info.param)); });
 
 TEST(PropertyList, RefusesNestingThatWouldExhaustTheParsersStack) {
     EXPECT_FALSE(PropertyList::parse(deepXML(100000)));

@@ -17,22 +17,22 @@ namespace {
 
 class SketchDirectivesTest : public testing::TestWithParam<PlistFormat> {
 protected:
-    SketchDirectives read(const Plist &plist) {
+    SketchDirectives read(const Plist& plist) {
         auto path = folder_ / "directives.plist";
         plist.write(path, GetParam());
         return SketchDirectives::read(path);
     }
 
-    std::string json(const Plist &plist) {
+    std::string json(const Plist& plist) {
         return platform::json::encodeToText(read(plist), quarveltool::makeCodingContext(true));
     }
 
-    std::filesystem::path path(const char *name) const { return folder_ / name; }
+    std::filesystem::path path(const char* name) const { return folder_ / name; }
 
     fixture::TemporaryFolder folder_;
 };
 
-std::string fileUrl(const std::filesystem::path &path) {
+std::string fileUrl(const std::filesystem::path& path) {
     return "file://" + path.string();
 }
 
@@ -50,7 +50,7 @@ TEST_P(SketchDirectivesTest, ReadsEveryKeyOfAnArtboardsRequest) {
     EXPECT_EQ(directives.shareIdentifier, "share-1");
     EXPECT_EQ(directives.sourceFileName, "App.sketch");
     ASSERT_NE(directives.artboards(), nullptr);
-    const auto &artboards = *directives.artboards();
+    const auto& artboards = *directives.artboards();
     EXPECT_EQ(artboards.artboardIdentifiers, (std::vector<std::string>{"A1", "A2"}));
     EXPECT_EQ(artboards.pageIdentifiers, (std::vector<std::string>{"P1"}));
     EXPECT_EQ(artboards.artboardNamesByIdentifier,
@@ -86,7 +86,7 @@ TEST_P(SketchDirectivesTest, LeavesOutTheOptionalArtboardKeysThatAreMissing) {
 
 TEST_P(SketchDirectivesTest, ReadsTheKindAndLooksAtArtboardKeysOnlyForArtboards) {
     struct Case {
-        const char *name;
+        const char* name;
         Plist plist;
         std::string_view kind;
     };
@@ -101,13 +101,13 @@ TEST_P(SketchDirectivesTest, ReadsTheKindAndLooksAtArtboardKeysOnlyForArtboards)
          SketchDirectives::colorsRawValue},
         {"text styles", fixture::minimalDirectives("textStyles"), SketchDirectives::textStylesRawValue},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(read(c.plist).kindRawValue(), c.kind) << c.name;
     }
 }
 
 TEST_P(SketchDirectivesTest, AcceptsVersionsFromTheMinimumOn) {
-    for (const char *version : {"43", "43.1", "100", "2025.1"}) {
+    for (const char* version : {"43", "43.1", "100", "2025.1"}) {
         EXPECT_EQ(read(fixture::minimalDirectives("colors").with("version", Plist::text(version))).sketchVersion,
                   version);
     }
@@ -115,7 +115,7 @@ TEST_P(SketchDirectivesTest, AcceptsVersionsFromTheMinimumOn) {
 
 TEST_P(SketchDirectivesTest, FailsWithTheErrorOfTheFirstKeyThatFails) {
     struct Case {
-        const char *name;
+        const char* name;
         Plist plist;
         Failure failure;
     };
@@ -142,11 +142,11 @@ TEST_P(SketchDirectivesTest, FailsWithTheErrorOfTheFirstKeyThatFails) {
          Failure::incompatibleVersion},
         {"a list at the top", Plist::array({artboards}), Failure::invalidData},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         try {
             read(c.plist);
             ADD_FAILURE() << c.name << ": read without failing";
-        } catch (const SketchDirectives::Error &error) {
+        } catch (const SketchDirectives::Error& error) {
             EXPECT_EQ(error.failure(), c.failure) << c.name;
         }
     }
@@ -167,7 +167,7 @@ TEST_P(SketchDirectivesTest, TreatsMalformedOptionalValuesAsMissing) {
 TEST_P(SketchDirectivesTest, CollectsTheSizesThatHaveBothNumbers) {
     using Sizes = std::optional<std::vector<SketchDirectives::ArtboardSize>>;
     struct Case {
-        const char *name;
+        const char* name;
         Plist sizes;
         Sizes expected;
     };
@@ -183,7 +183,7 @@ TEST_P(SketchDirectivesTest, CollectsTheSizesThatHaveBothNumbers) {
          Plist::array({size(Plist::integer(1), Plist::integer(2)), Plist::integer(3)}), std::nullopt},
         {"not a list", Plist::dictionary({}), std::nullopt},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(read(fixture::artboardDirectives().with("artboardSizes", c.sizes)).artboards()->artboardSizes,
                   c.expected)
             << c.name;
@@ -193,17 +193,17 @@ TEST_P(SketchDirectivesTest, CollectsTheSizesThatHaveBothNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, SketchDirectivesTest, testing::Values(PlistFormat::xml, PlistFormat::binary),
-                         [](const auto &info) { return std::string(fixture::formatName(info.param)); });
+                         [](const auto& info) { return std::string(fixture::formatName(info.param)); });
 
 TEST(SketchDirectives, FailsWithInvalidDataForAFileThatCannotBeRead) {
     fixture::TemporaryFolder folder;
     std::ofstream(folder / "text.plist") << "path = /Users/ada/App.sketch";
     std::ofstream(folder / "empty.plist");
-    for (const auto &path : {folder / "missing.plist", folder / "text.plist", folder / "empty.plist", folder.path()}) {
+    for (const auto& path : {folder / "missing.plist", folder / "text.plist", folder / "empty.plist", folder.path()}) {
         try {
             SketchDirectives::read(path);
             ADD_FAILURE() << path << ": read without failing";
-        } catch (const SketchDirectives::Error &error) {
+        } catch (const SketchDirectives::Error& error) {
             EXPECT_EQ(error.failure(), Failure::invalidData) << path;
             EXPECT_EQ(error.description(), "invalidData");
         }

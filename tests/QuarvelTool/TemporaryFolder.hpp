@@ -25,11 +25,11 @@ public:
                                      error);
         std::filesystem::remove_all(path_, error);
     }
-    TemporaryFolder(const TemporaryFolder &) = delete;
-    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-    const std::filesystem::path &path() const { return path_; }
-    std::filesystem::path operator/(const std::filesystem::path &component) const { return path_ / component; }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& component) const { return path_ / component; }
 
 private:
     std::filesystem::path path_;

@@ -8,12 +8,12 @@ using quarveltool::compareSemantically;
 namespace {
 
 struct Case {
-    const char *text;
-    const char *other;
+    const char* text;
+    const char* other;
     std::weak_ordering order;
 };
 
-const char *name(std::weak_ordering order) {
+const char* name(std::weak_ordering order) {
     return order < 0 ? "ordered before" : order > 0 ? "ordered after" : "the same";
 }
 
@@ -38,7 +38,7 @@ TEST(VersionComparison, ComparesRunsOfDigitsByTheirValue) {
         {"", "0", std::weak_ordering::less},
         {"", "", std::weak_ordering::equivalent},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(name(compareNumerically(c.text, c.other)), name(c.order)) << c.text << " against " << c.other;
         EXPECT_EQ(name(compareNumerically(c.other, c.text)), name(0 <=> c.order)) << c.other << " against " << c.text;
     }
@@ -59,7 +59,7 @@ TEST(VersionComparison, ComparesReleasesBeforeTheirSuffixes) {
         {"-", "0.1", std::weak_ordering::less},
         {"", "-", std::weak_ordering::greater},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(name(compareSemantically(c.text, c.other)), name(c.order)) << c.text << " against " << c.other;
     }
 }

@@ -16,11 +16,11 @@ namespace {
 const std::string documentURLs = R"("documentFileURL":"file:///Users/ada/Design/App.sketch",)"
                                  R"("sketchtoolURL":"file:///Applications/Sketch.app/Contents/MacOS/sketchtool",)";
 
-std::string successLine(const std::string &body) {
+std::string successLine(const std::string& body) {
     return R"({"success":true,"body":)" + body + R"(,"logs":[]})" + "\n";
 }
 
-void expectOneEnvelope(const cli::ToolRun &run, const std::string &line) {
+void expectOneEnvelope(const cli::ToolRun& run, const std::string& line) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.standardOutput, line);
     EXPECT_EQ(run.standardError, "");
@@ -53,10 +53,10 @@ TEST(CommandLine, RefusesArgumentsItCannotReadWithoutPrintingAnEnvelope) {
          "--jpg-quality", "0.8"},
         {"source"},
     };
-    for (const auto &arguments : cases) {
+    for (const auto& arguments : cases) {
         auto run = runTool(arguments);
         std::string command;
-        for (const auto &argument : arguments) {
+        for (const auto& argument : arguments) {
             command += argument + " ";
         }
         EXPECT_NE(run.exitStatus, 0) << command;
@@ -65,11 +65,18 @@ TEST(CommandLine, RefusesArgumentsItCannotReadWithoutPrintingAnEnvelope) {
     }
 }
 
+TEST(CommandLine, EndsWithAFailureStatusWhenNoEnvelopeCanBePrinted) {
+    fixture::TemporaryFolder folder;
+    auto run = runTool({"directives", (folder / "missing.plist").string()}, "/dev/full");
+    EXPECT_NE(run.exitStatus, 0);
+    EXPECT_NE(run.standardError.find("Writing to standard output failed"), std::string::npos) << run.standardError;
+}
+
 TEST(CommandLine, ListsTheSubcommandsInItsHelp) {
     auto run = runTool({"--help"});
     EXPECT_EQ(run.exitStatus, 0);
     std::size_t position = run.standardOutput.find("Quarvel Tool for Sketch.");
-    for (const char *name : {"dump", "parse", "export", "install", "directives", "source"}) {
+    for (const char* name : {"dump", "parse", "export", "install", "directives", "source"}) {
         position = run.standardOutput.find(std::string("  ") + name + " ", position);
         EXPECT_NE(position, std::string::npos) << name << " in\n" << run.standardOutput;
     }
@@ -87,7 +94,7 @@ TEST(CommandLine, ReportsAMissingDirectivesFileInTheEnvelope) {
 
 class DirectivesCommand : public testing::TestWithParam<PlistFormat> {
 protected:
-    std::string write(const Plist &plist) {
+    std::string write(const Plist& plist) {
         auto path = folder_ / "directives.plist";
         plist.write(path, GetParam());
         return path.string();
@@ -105,7 +112,7 @@ TEST_P(DirectivesCommand, PrintsTheDirectivesOfEachKind) {
                                   R"("artboardSizes":[[375,812.5]],"containsArtboard":true,)"
                                   R"("shareIdentifier":"share-1","sourceFileName":"App.sketch"})"));
 
-    for (const char *kind : {"colors", "textStyles"}) {
+    for (const char* kind : {"colors", "textStyles"}) {
         path = write(fixture::minimalDirectives(kind));
         expectOneEnvelope(runTool({"directives", path}),
                           successLine(R"({"fileURL":"file://)" + path + R"(",)" + documentURLs +
@@ -116,14 +123,14 @@ TEST_P(DirectivesCommand, PrintsTheDirectivesOfEachKind) {
 TEST_P(DirectivesCommand, PrintsOnlyTheKindWithTypeFlag) {
     struct Case {
         Plist plist;
-        const char *kind;
+        const char* kind;
     };
     const Case cases[] = {
         {fixture::artboardDirectives().without("type"), "artboards"},
         {fixture::minimalDirectives("colors"), "colors"},
         {fixture::minimalDirectives("textStyles"), "textStyles"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         auto path = write(c.plist);
         expectOneEnvelope(runTool({"directives", "--type", path}),
                           successLine(R"({"type":")" + std::string(c.kind) + R"("})"));
@@ -136,7 +143,7 @@ TEST_P(DirectivesCommand, ReportsTheFailuresOfTheFileWithTheirMessages) {
     struct Case {
         Plist plist;
         std::string description;
-        const char *errorName;
+        const char* errorName;
     };
     const Case cases[] = {
         {fixture::artboardDirectives().without("sketchtoolPath"),
@@ -146,7 +153,7 @@ TEST_P(DirectivesCommand, ReportsTheFailuresOfTheFileWithTheirMessages) {
         {fixture::artboardDirectives().with("version", Plist::text("42.9")),
          "Collecting data from the Sketch plugin failed with incompatible Sketch version.", "incompatibleVersion"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         expectOneEnvelope(
             runTool({"directives", write(c.plist)}),
             R"({"success":false,"body":{"kind":"sketchDirectives","description":")" + c.description +
@@ -167,12 +174,12 @@ TEST_P(DirectivesCommand, ReportsDirectivesThatCannotBeWrittenAsJSONAsAFailure) 
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, DirectivesCommand, testing::Values(PlistFormat::xml, PlistFormat::binary),
-                         [](const auto &info) { return std::string(fixture::formatName(info.param)); });
+                         [](const auto& info) { return std::string(fixture::formatName(info.param)); });
 
 TEST(CommandLine, ReportsCommandsThatAreNotAvailableInTheEnvelope) {
     struct Case {
         std::vector<std::string> arguments;
-        const char *prefix;
+        const char* prefix;
     };
     const Case cases[] = {
         {{"dump", "tmp", "d.plist", "--use-symbol-instance-names", "false"}, "Dumping Sketch file failed with error "},
@@ -186,7 +193,7 @@ TEST(CommandLine, ReportsCommandsThatAreNotAvailableInTheEnvelope) {
         {{"install", "--tindrel"}, "Installing Tindrel Sketch plugin failed with unknown error "},
         {{"source", "com.example.app"}, "Parsing version source dictionary failed with error "},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         auto run = runTool(c.arguments);
         EXPECT_EQ(run.exitStatus, 0) << c.arguments[0];
         EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":false,"body":{"kind":"processManager",)"))

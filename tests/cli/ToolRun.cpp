@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+extern char** environ;
 
 namespace cli {
 
@@ -29,9 +29,9 @@ struct Pipe {
 };
 
 // Reads both pipes until each reaches its end, so that neither output can fill up and stall the child.
-void drain(int output, int error, ToolRun &run) {
+void drain(int output, int error, ToolRun& run) {
     std::array<pollfd, 2> pipes{pollfd{output, POLLIN, 0}, pollfd{error, POLLIN, 0}};
-    std::array<std::string *, 2> targets{&run.standardOutput, &run.standardError};
+    std::array<std::string*, 2> targets{&run.standardOutput, &run.standardError};
     int open = 2;
     while (open > 0) {
         if (::poll(pipes.data(), pipes.size(), -1) < 0) {
@@ -62,20 +62,28 @@ void drain(int output, int error, ToolRun &run) {
 
 } // namespace
 
-ToolRun runTool(const std::vector<std::string> &arguments) {
+ToolRun runTool(const std::vector<std::string>& arguments, const std::string& standardOutputFile) {
     ToolRun run;
     Pipe output;
     Pipe error;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output.writeEnd, STDOUT_FILENO);
+    if (standardOutputFile.empty()) {
+        if (standardOutputFile.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, output.writeEnd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutputFile.c_str(), O_WRONLY, 0);
+    }
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutputFile.c_str(), O_WRONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, error.writeEnd, STDERR_FILENO);
 
     std::vector<std::string> command{QUARVELTOOL_EXECUTABLE};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (auto &argument : command) {
+    std::vector<char*> argv;
+    for (auto& argument : command) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);

@@ -28,7 +28,7 @@ std::string sketchDirectivesMessage(SketchDirectives::Error::Case failure) {
     return "Collecting data from the Sketch plugin failed with an error.";
 }
 
-std::string exportingImageMessage(const ExportingImageError &error) {
+std::string exportingImageMessage(const ExportingImageError& error) {
     if (error.kind() == ExportingImageError::Kind::tooLarge) {
         return error.message() + std::string(hint) +
                "You can divide the artboard into multiple artboards and export again.";
@@ -52,7 +52,7 @@ OutputError fallbackOutput() {
     return {OutputError::Kind::processManager, "Exporting artboards failed with an unusual error."};
 }
 
-const std::string *filePath(const platform::Error &error) {
+const std::string* filePath(const platform::Error& error) {
     auto found = error.userInfo().find(platform::filePathKey);
     if (found == error.userInfo().end()) {
         return nullptr;
@@ -60,7 +60,7 @@ const std::string *filePath(const platform::Error &error) {
     return std::get_if<std::string>(&found->second);
 }
 
-OutputError platformErrorOutput(const platform::Error &error) {
+OutputError platformErrorOutput(const platform::Error& error) {
     if (error.domain() == Constant::processManagerErrorDomain) {
         return {OutputError::Kind::processManager,
                 "Extracting Sketch document and library documents failed with an unusual error."};
@@ -76,17 +76,17 @@ OutputError platformErrorOutput(const platform::Error &error) {
 
 } // namespace
 
-OutputError ErrorManager::handle(const std::exception &error, const Logger &) {
-    if (auto directivesError = dynamic_cast<const SketchDirectives::Error *>(&error)) {
+OutputError ErrorManager::handle(const std::exception& error, const Logger&) {
+    if (auto directivesError = dynamic_cast<const SketchDirectives::Error*>(&error)) {
         return {OutputError::Kind::sketchDirectives, sketchDirectivesMessage(directivesError->failure())};
     }
-    if (auto pluginError = dynamic_cast<const PluginError *>(&error)) {
+    if (auto pluginError = dynamic_cast<const PluginError*>(&error)) {
         return {OutputError::Kind::tindrelPlugin, pluginError->reason()};
     }
-    if (auto exportingImageError = dynamic_cast<const ExportingImageError *>(&error)) {
+    if (auto exportingImageError = dynamic_cast<const ExportingImageError*>(&error)) {
         return {OutputError::Kind::exportingImage, exportingImageMessage(*exportingImageError)};
     }
-    if (auto platformError = dynamic_cast<const platform::Error *>(&error)) {
+    if (auto platformError = dynamic_cast<const platform::Error*>(&error)) {
         return platformErrorOutput(*platformError);
     }
     return fallbackOutput();

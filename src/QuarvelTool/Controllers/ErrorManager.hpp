@@ -11,7 +11,7 @@ namespace quarveltool {
 // component failed, and the message the calling application shows to the user.
 struct ErrorManager {
     // Never fails. Adds no record to the logger: the caller has already logged the failure.
-    static OutputError handle(const std::exception &error, const Logger &logger);
+    static OutputError handle(const std::exception& error, const Logger& logger);
 };
 
 } // namespace quarveltool

@@ -29,11 +29,11 @@ public:
     };
     using Case = std::variant<LocatingOutputFile, HavingFatal, HavingError>;
 
-    static constexpr const char *errorDomain = "quarveltool.TindrelSketchPluginController.PluginError";
+    static constexpr const char* errorDomain = "quarveltool.TindrelSketchPluginController.PluginError";
 
     explicit PluginError(Case failure);
 
-    const Case &failure() const { return failure_; }
+    const Case& failure() const { return failure_; }
     // The text shown to the user.
     std::string reason() const;
     std::string description() const override;

@@ -12,15 +12,15 @@ namespace quarveltool {
 struct FileManager {
     // Copies the item at the source to the destination, replacing what is there or creating the destination's
     // missing parent folders. Nothing is undone after a failure.
-    static void replaceItem(const std::filesystem::path &source, const std::filesystem::path &destination);
+    static void replaceItem(const std::filesystem::path& source, const std::filesystem::path& destination);
 
     // The paths below the folder, relative to it, whose last component is exactly the name.
-    static std::vector<std::filesystem::path> subpathsOfDirectory(const std::filesystem::path &directory,
+    static std::vector<std::filesystem::path> subpathsOfDirectory(const std::filesystem::path& directory,
                                                                   std::string_view lastPathComponent);
 
     // The full paths of every item below the folder that is not a folder. A folder that cannot be listed or holds
     // no such item fails with a platform::Error in the file-manager domain, code -2.
-    static std::vector<std::filesystem::path> paths(const std::filesystem::path &directory);
+    static std::vector<std::filesystem::path> paths(const std::filesystem::path& directory);
 };
 
 } // namespace quarveltool

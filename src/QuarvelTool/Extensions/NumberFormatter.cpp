@@ -41,7 +41,7 @@ DecimalDigits shortestDigits(double magnitude) {
 }
 
 // Adds one unit in the last place of the digits, carrying to the left.
-void incrementLastDigit(std::string &digits) {
+void incrementLastDigit(std::string& digits) {
     for (auto position = digits.size(); position-- > 0;) {
         if (digits[position] != '9') {
             ++digits[position];
@@ -52,7 +52,7 @@ void incrementLastDigit(std::string &digits) {
     digits.insert(digits.begin(), '1');
 }
 
-void roundHalfToEven(DecimalDigits &decimal, std::size_t fractionDigits) {
+void roundHalfToEven(DecimalDigits& decimal, std::size_t fractionDigits) {
     if (decimal.fraction.size() <= fractionDigits) {
         return;
     }

@@ -14,7 +14,7 @@ struct Util {
     // files are. Nothing is written when encoding fails: the EncodingError (a non-finite number, or text that is not
     // UTF-8 unless it is to be replaced) is thrown, as is a failed write.
     template <class T>
-    static void print(const T &value,
+    static void print(const T& value,
                       platform::json::InvalidTextHandling invalidText = platform::json::InvalidTextHandling::fail) {
         platform::json::EncodedValue encoded;
         auto encoder = encoded.encoder(makeCodingContext(true));

@@ -11,7 +11,7 @@ class ExportingImageError : public platform::Error {
 public:
     enum class Kind { unusual, tooLarge };
 
-    static constexpr const char *errorDomain = "quarveltool.Export.ExportingImageError";
+    static constexpr const char* errorDomain = "quarveltool.Export.ExportingImageError";
 
     ExportingImageError(std::string description, Kind kind);
 

@@ -2,7 +2,7 @@
 
 namespace quarveltool {
 
-void Log::encode(platform::json::Encoder &encoder) const {
+void Log::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encodeIfPresent(CodingKeys::kind, kind);
     keys.encode(CodingKeys::message, message);

@@ -20,9 +20,9 @@ struct Log {
     std::string message;
     std::optional<std::string> detail;
 
-    bool operator==(const Log &) const = default;
+    bool operator==(const Log&) const = default;
 
-    void encode(platform::json::Encoder &encoder) const;
+    void encode(platform::json::Encoder& encoder) const;
 };
 
 } // namespace quarveltool

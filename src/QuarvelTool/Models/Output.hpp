@@ -20,7 +20,7 @@ template <class Body> struct Output {
     Body body;
     std::vector<Log> logs;
 
-    void encode(platform::json::Encoder &encoder) const {
+    void encode(platform::json::Encoder& encoder) const {
         auto keys = encoder.container();
         keys.encode(CodingKeys::isSuccessful, isSuccessful);
         keys.encode(CodingKeys::body, body);

@@ -2,7 +2,7 @@
 
 namespace quarveltool {
 
-void OutputError::encode(platform::json::Encoder &encoder) const {
+void OutputError::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::kind, kind);
     keys.encode(CodingKeys::description, description);

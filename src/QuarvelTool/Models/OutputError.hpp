@@ -27,9 +27,9 @@ struct OutputError {
     Kind kind;
     std::string description;
 
-    bool operator==(const OutputError &) const = default;
+    bool operator==(const OutputError&) const = default;
 
-    void encode(platform::json::Encoder &encoder) const;
+    void encode(platform::json::Encoder& encoder) const;
 };
 
 } // namespace quarveltool

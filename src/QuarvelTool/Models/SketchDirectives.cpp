@@ -12,11 +12,11 @@ namespace {
 using Failure = SketchDirectives::Error::Case;
 using platform::PropertyList;
 
-PropertyList readPropertyList(const std::filesystem::path &path) {
+PropertyList readPropertyList(const std::filesystem::path& path) {
     std::optional<PropertyList> file;
     try {
         file = PropertyList::parse(platform::fs::readFile(path));
-    } catch (const platform::FileError &) {
+    } catch (const platform::FileError&) {
         throw SketchDirectives::Error(Failure::invalidData);
     }
     if (!file || file->dictionary() == nullptr) {
@@ -26,7 +26,7 @@ PropertyList readPropertyList(const std::filesystem::path &path) {
 }
 
 // A value counts only when it has the expected type; a value of another type is as good as a missing key.
-std::optional<std::string> readText(const PropertyList &file, std::string_view key) {
+std::optional<std::string> readText(const PropertyList& file, std::string_view key) {
     auto value = file.member(key);
     if (value == nullptr || value->text() == nullptr) {
         return std::nullopt;
@@ -35,13 +35,13 @@ std::optional<std::string> readText(const PropertyList &file, std::string_view k
 }
 
 // A list counts only when every element is a text.
-std::optional<std::vector<std::string>> readTextList(const PropertyList &file, std::string_view key) {
+std::optional<std::vector<std::string>> readTextList(const PropertyList& file, std::string_view key) {
     auto value = file.member(key);
     if (value == nullptr || value->array() == nullptr) {
         return std::nullopt;
     }
     std::vector<std::string> texts;
-    for (const auto &element : *value->array()) {
+    for (const auto& element : *value->array()) {
         if (element.text() == nullptr) {
             return std::nullopt;
         }
@@ -51,13 +51,13 @@ std::optional<std::vector<std::string>> readTextList(const PropertyList &file, s
 }
 
 // A dictionary counts only when every value is a text.
-std::optional<std::map<std::string, std::string>> readTextDictionary(const PropertyList &file, std::string_view key) {
+std::optional<std::map<std::string, std::string>> readTextDictionary(const PropertyList& file, std::string_view key) {
     auto value = file.member(key);
     if (value == nullptr || value->dictionary() == nullptr) {
         return std::nullopt;
     }
     std::map<std::string, std::string> texts;
-    for (const auto &[name, element] : *value->dictionary()) {
+    for (const auto& [name, element] : *value->dictionary()) {
         if (element.text() == nullptr) {
             return std::nullopt;
         }
@@ -67,14 +67,14 @@ std::optional<std::map<std::string, std::string>> readTextDictionary(const Prope
 }
 
 // A list of dictionaries; an entry without both a numeric width and height is skipped.
-std::optional<std::vector<SketchDirectives::ArtboardSize>> readArtboardSizes(const PropertyList &file) {
+std::optional<std::vector<SketchDirectives::ArtboardSize>> readArtboardSizes(const PropertyList& file) {
     using Keys = SketchDirectives::FileKeys;
     auto value = file.member(Keys::artboardSizes);
     if (value == nullptr || value->array() == nullptr) {
         return std::nullopt;
     }
     std::vector<SketchDirectives::ArtboardSize> sizes;
-    for (const auto &entry : *value->array()) {
+    for (const auto& entry : *value->array()) {
         if (entry.dictionary() == nullptr) {
             return std::nullopt;
         }
@@ -87,7 +87,7 @@ std::optional<std::vector<SketchDirectives::ArtboardSize>> readArtboardSizes(con
     return sizes;
 }
 
-SketchDirectives::Artboards readArtboards(const PropertyList &file) {
+SketchDirectives::Artboards readArtboards(const PropertyList& file) {
     using Keys = SketchDirectives::FileKeys;
     auto artboardIdentifiers = readTextList(file, Keys::artboardIdentifiers);
     if (!artboardIdentifiers) {
@@ -105,7 +105,7 @@ SketchDirectives::Artboards readArtboards(const PropertyList &file) {
     return artboards;
 }
 
-SketchDirectives::Kind readKind(const PropertyList &file) {
+SketchDirectives::Kind readKind(const PropertyList& file) {
     auto kind =
         readText(file, SketchDirectives::FileKeys::kind).value_or(std::string(SketchDirectives::artboardsRawValue));
     if (kind == SketchDirectives::colorsRawValue) {
@@ -120,11 +120,11 @@ SketchDirectives::Kind readKind(const PropertyList &file) {
     return readArtboards(file);
 }
 
-platform::Url fileUrl(const std::filesystem::path &path) {
+platform::Url fileUrl(const std::filesystem::path& path) {
     return platform::Url::fileUrl(std::filesystem::absolute(path).string());
 }
 
-std::optional<platform::Url> fileUrl(const std::optional<std::string> &path) {
+std::optional<platform::Url> fileUrl(const std::optional<std::string>& path) {
     if (!path) {
         return std::nullopt;
     }
@@ -132,11 +132,11 @@ std::optional<platform::Url> fileUrl(const std::optional<std::string> &path) {
 }
 
 struct KindRawValue {
-    std::string_view operator()(const SketchDirectives::Artboards &) const {
+    std::string_view operator()(const SketchDirectives::Artboards&) const {
         return SketchDirectives::artboardsRawValue;
     }
-    std::string_view operator()(const SketchDirectives::Colors &) const { return SketchDirectives::colorsRawValue; }
-    std::string_view operator()(const SketchDirectives::TextStyles &) const {
+    std::string_view operator()(const SketchDirectives::Colors&) const { return SketchDirectives::colorsRawValue; }
+    std::string_view operator()(const SketchDirectives::TextStyles&) const {
         return SketchDirectives::textStylesRawValue;
     }
 };
@@ -159,7 +159,7 @@ std::string SketchDirectives::Error::description() const {
     return "invalidData";
 }
 
-SketchDirectives SketchDirectives::read(const std::filesystem::path &path) {
+SketchDirectives SketchDirectives::read(const std::filesystem::path& path) {
     auto file = readPropertyList(path);
     auto documentPath = readText(file, FileKeys::path);
     if (!documentPath) {
@@ -191,7 +191,7 @@ std::string_view SketchDirectives::kindRawValue() const {
     return std::visit(KindRawValue{}, kind);
 }
 
-void SketchDirectives::encode(platform::json::Encoder &encoder) const {
+void SketchDirectives::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::fileURL, fileURL);
     keys.encode(CodingKeys::documentFileURL, documentFileURL);
@@ -205,7 +205,7 @@ void SketchDirectives::encode(platform::json::Encoder &encoder) const {
         keys.encodeIfPresent(CodingKeys::artboardNamesByIdentifier, selection->artboardNamesByIdentifier);
         if (selection->artboardSizes) {
             auto sizes = keys.nestedUnkeyedContainer(CodingKeys::artboardSizes);
-            for (const auto &size : *selection->artboardSizes) {
+            for (const auto& size : *selection->artboardSizes) {
                 auto pair = sizes.nestedUnkeyedContainer();
                 pair.encode(size.width);
                 pair.encode(size.height);

@@ -22,7 +22,7 @@ struct SketchDirectives {
     public:
         enum class Case { invalidData, locateSketchToolFailed, incompatibleVersion };
 
-        static constexpr const char *errorDomain = "quarveltool.SketchDirectives.Error";
+        static constexpr const char* errorDomain = "quarveltool.SketchDirectives.Error";
 
         explicit Error(Case failure);
 
@@ -37,7 +37,7 @@ struct SketchDirectives {
     struct ArtboardSize {
         double width;
         double height;
-        bool operator==(const ArtboardSize &) const = default;
+        bool operator==(const ArtboardSize&) const = default;
     };
 
     // The kinds of request, the artboards one with its selection.
@@ -89,12 +89,12 @@ struct SketchDirectives {
 
     // Reads the directives file; the first key that fails decides the Error. A relative path is taken from the
     // current folder.
-    static SketchDirectives read(const std::filesystem::path &path);
+    static SketchDirectives read(const std::filesystem::path& path);
 
     std::string_view kindRawValue() const;
-    const Artboards *artboards() const { return std::get_if<Artboards>(&kind); }
+    const Artboards* artboards() const { return std::get_if<Artboards>(&kind); }
 
-    void encode(platform::json::Encoder &encoder) const;
+    void encode(platform::json::Encoder& encoder) const;
 };
 
 } // namespace quarveltool

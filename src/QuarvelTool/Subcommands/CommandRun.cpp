@@ -13,18 +13,18 @@ namespace quarveltool {
 
 namespace {
 
-void reportFailure(std::string_view failurePrefix, const std::exception &error, Logger &logger) {
+void reportFailure(std::string_view failurePrefix, const std::exception& error, Logger& logger) {
     logger.logError(std::string(failurePrefix) + error.what(), "");
     CommandRun::printFailure(error, logger);
 }
 
 } // namespace
 
-void CommandRun::perform(std::string_view failurePrefix, const std::function<void(Logger &)> &work) {
+void CommandRun::perform(std::string_view failurePrefix, const std::function<void(Logger&)>& work) {
     Logger logger;
     try {
         work(logger);
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         reportFailure(failurePrefix, error, logger);
     } catch (...) {
         reportFailure(failurePrefix, platform::Error(std::string(Constant::toolIdentifier), 0, "unknown error"),
@@ -32,7 +32,7 @@ void CommandRun::perform(std::string_view failurePrefix, const std::function<voi
     }
 }
 
-void CommandRun::printFailure(const std::exception &error, const Logger &logger) {
+void CommandRun::printFailure(const std::exception& error, const Logger& logger) {
     Output<OutputError> output{false, ErrorManager::handle(error, logger), logger.logs};
     Util::print(output, platform::json::InvalidTextHandling::replace);
 }

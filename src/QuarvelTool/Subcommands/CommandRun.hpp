@@ -14,11 +14,11 @@ struct CommandRun {
     // Runs the work, which prints its own success envelope. A failure of the work, or of that print, is logged as an
     // error record whose message is the prefix followed by the failure's description, then mapped and printed as the
     // failure envelope. Throws only when the failure envelope cannot be printed.
-    static void perform(std::string_view failurePrefix, const std::function<void(Logger &)> &work);
+    static void perform(std::string_view failurePrefix, const std::function<void(Logger&)>& work);
 
     // Maps the failure and prints the failure envelope with all of the logger's records. Text that is not UTF-8 is
     // replaced rather than refused, so that a failure is always reported.
-    static void printFailure(const std::exception &error, const Logger &logger);
+    static void printFailure(const std::exception& error, const Logger& logger);
 
     // The failure of a command whose work this build does not carry.
     [[noreturn]] static void failAsUnavailable(std::string_view commandName);

@@ -11,12 +11,12 @@
 
 namespace quarveltool {
 
-void Directives::KindOutputBody::encode(platform::json::Encoder &encoder) const {
+void Directives::KindOutputBody::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::kind, kind);
 }
 
-void Directives::setup(CLI::App &root) {
+void Directives::setup(CLI::App& root) {
     auto command = std::make_shared<Directives>();
     auto subcommand = root.add_subcommand(std::string(commandName), std::string(abstract));
     subcommand->add_option("directives-path", command->directivesPath)->required();
@@ -25,7 +25,7 @@ void Directives::setup(CLI::App &root) {
 }
 
 void Directives::run() const {
-    CommandRun::perform(failurePrefix, [this](Logger &logger) {
+    CommandRun::perform(failurePrefix, [this](Logger& logger) {
         auto directives = SketchDirectives::read(directivesPath);
         if (isOnlyKind) {
             Util::print(Output<KindOutputBody>{true, {std::string(directives.kindRawValue())}, logger.logs});

@@ -23,14 +23,14 @@ struct Directives {
             static constexpr std::string_view kind = "type";
         };
         std::string kind;
-        void encode(platform::json::Encoder &encoder) const;
+        void encode(platform::json::Encoder& encoder) const;
     };
 
     std::string directivesPath;
     bool isOnlyKind = false;
 
     // Declares the command under the root; the parser runs it once it has read the arguments.
-    static void setup(CLI::App &root);
+    static void setup(CLI::App& root);
     void run() const;
 };
 

@@ -9,7 +9,7 @@
 
 namespace quarveltool {
 
-void Dump::setup(CLI::App &root) {
+void Dump::setup(CLI::App& root) {
     auto command = std::make_shared<Dump>();
     auto subcommand = root.add_subcommand(std::string(commandName), std::string(abstract));
     subcommand->add_option("temporary-directory-path", command->temporaryDirectoryPath)->required();
@@ -19,7 +19,7 @@ void Dump::setup(CLI::App &root) {
 }
 
 void Dump::run() const {
-    CommandRun::perform(failurePrefix, [](Logger &) { CommandRun::failAsUnavailable(commandName); });
+    CommandRun::perform(failurePrefix, [](Logger&) { CommandRun::failAsUnavailable(commandName); });
 }
 
 } // namespace quarveltool

@@ -9,7 +9,7 @@
 
 namespace quarveltool {
 
-void Export::setup(CLI::App &root) {
+void Export::setup(CLI::App& root) {
     auto command = std::make_shared<Export>();
     auto subcommand = root.add_subcommand(std::string(commandName), std::string(abstract));
     subcommand->add_option("file-path", command->filePath)->required();
@@ -18,13 +18,13 @@ void Export::setup(CLI::App &root) {
     subcommand->add_option("output-directory-path", command->outputDirectoryPath)->required();
     subcommand->add_option("--density-scale", command->densityScale)->required();
     CommandLineOptions::addWordOption(*subcommand, "--platform", {"android", "ios", "web", "osx", "base"},
-                                      [command](const std::string &word) { command->platform = word; });
+                                      [command](const std::string& word) { command->platform = word; });
     subcommand->add_option("--jpg-quality", command->jpgQuality)->required();
     subcommand->callback([command] { command->run(); });
 }
 
 void Export::run() const {
-    CommandRun::perform(failurePrefix, [](Logger &) { CommandRun::failAsUnavailable(commandName); });
+    CommandRun::perform(failurePrefix, [](Logger&) { CommandRun::failAsUnavailable(commandName); });
 }
 
 } // namespace quarveltool

@@ -25,7 +25,7 @@ struct Export {
     double jpgQuality = 1;
 
     // Declares the command under the root; the parser runs it once it has read the arguments.
-    static void setup(CLI::App &root);
+    static void setup(CLI::App& root);
     void run() const;
 };
 

@@ -20,7 +20,7 @@ struct Install {
     bool isTindrel = false;
 
     // Declares the command under the root; the parser runs it once it has read the arguments.
-    static void setup(CLI::App &root);
+    static void setup(CLI::App& root);
     void run() const;
 };
 

@@ -9,7 +9,7 @@
 
 namespace quarveltool {
 
-void Parse::setup(CLI::App &root) {
+void Parse::setup(CLI::App& root) {
     auto command = std::make_shared<Parse>();
     auto subcommand = root.add_subcommand(std::string(commandName), std::string(abstract));
     subcommand->add_option("file-path", command->filePath)->required();
@@ -27,7 +27,7 @@ void Parse::setup(CLI::App &root) {
 }
 
 void Parse::run() const {
-    CommandRun::perform(failurePrefix, [](Logger &) { CommandRun::failAsUnavailable(commandName); });
+    CommandRun::perform(failurePrefix, [](Logger&) { CommandRun::failAsUnavailable(commandName); });
 }
 
 } // namespace quarveltool

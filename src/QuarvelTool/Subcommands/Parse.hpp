@@ -34,7 +34,7 @@ struct Parse {
     ImportSortingKind importSortingKind = ImportSortingKind::position;
 
     // Declares the command under the root; the parser runs it once it has read the arguments.
-    static void setup(CLI::App &root);
+    static void setup(CLI::App& root);
     void run() const;
 };
 

@@ -8,7 +8,7 @@
 
 namespace quarveltool {
 
-void Source::setup(CLI::App &root) {
+void Source::setup(CLI::App& root) {
     auto command = std::make_shared<Source>();
     auto subcommand = root.add_subcommand(std::string(commandName), std::string(abstract));
     subcommand->add_option("bundle-identifier", command->bundleIdentifier)->required();
@@ -16,7 +16,7 @@ void Source::setup(CLI::App &root) {
 }
 
 void Source::run() const {
-    CommandRun::perform(failurePrefix, [](Logger &) { CommandRun::failAsUnavailable(commandName); });
+    CommandRun::perform(failurePrefix, [](Logger&) { CommandRun::failAsUnavailable(commandName); });
 }
 
 } // namespace quarveltool

@@ -18,7 +18,7 @@ struct Source {
     std::string bundleIdentifier;
 
     // Declares the command under the root; the parser runs it once it has read the arguments.
-    static void setup(CLI::App &root);
+    static void setup(CLI::App& root);
     void run() const;
 };
 
