@@ -17,8 +17,7 @@ void Export::setup(CLI::App& root) {
     subcommand->add_option("directives-path", command->directivesPath)->required();
     subcommand->add_option("output-directory-path", command->outputDirectoryPath)->required();
     subcommand->add_option("--density-scale", command->densityScale)->required();
-    CommandLineOptions::addWordOption(*subcommand, "--platform", {"android", "ios", "web", "osx", "base"},
-                                      [command](const std::string& word) { command->platform = word; });
+    CommandLineOptions::addRawValueOption(*subcommand, "--platform", command->platform);
     subcommand->add_option("--jpg-quality", command->jpgQuality)->required();
     subcommand->callback([command] { command->run(); });
 }

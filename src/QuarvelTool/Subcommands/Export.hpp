@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelKit/Barrel.hpp"
+
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,7 @@ struct Export {
     std::string directivesPath;
     std::string outputDirectoryPath;
     double densityScale = 1;
-    // The raw value of the target platform's kind of barrel.
-    std::string platform;
+    ModelKit::Barrel::Kind platform = ModelKit::Barrel::Kind::base;
     double jpgQuality = 1;
 
     // Declares the command under the root; the parser runs it once it has read the arguments.
