@@ -22,10 +22,10 @@ Operation::ObserverToken Operation::addObserver(std::string_view keyPath, Observ
 
 void Operation::removeObserver(ObserverToken token) {
     std::lock_guard lock(observersMutex_);
-    std::erase_if(registrations_, [token](const Registration& registration) { return registration.token == token; });
+    std::erase_if(registrations_, [token](const Registration &registration) { return registration.token == token; });
 }
 
-bool Operation::isAffected(const std::string& observedKeyPath, std::string_view changedKeyPath) const {
+bool Operation::isAffected(const std::string &observedKeyPath, std::string_view changedKeyPath) const {
     if (observedKeyPath == changedKeyPath) {
         return true;
     }
@@ -37,13 +37,13 @@ void Operation::notify(std::string_view changedKeyPath, bool isPrior) {
     std::vector<Registration> affected;
     {
         std::lock_guard lock(observersMutex_);
-        for (const auto& registration : registrations_) {
+        for (const auto &registration : registrations_) {
             if (isAffected(registration.keyPath, changedKeyPath)) {
                 affected.push_back(registration);
             }
         }
     }
-    for (const auto& registration : affected) {
+    for (const auto &registration : affected) {
         registration.observer(Change{registration.keyPath, isPrior});
     }
 }

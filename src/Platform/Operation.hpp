@@ -30,12 +30,12 @@ public:
         // Announced before the value changes; otherwise after it has changed.
         bool isPrior = false;
     };
-    using Observer = std::function<void(const Change&)>;
+    using Observer = std::function<void(const Change &)>;
     using ObserverToken = std::uint64_t;
 
     Operation() = default;
-    Operation(const Operation&) = delete;
-    Operation& operator=(const Operation&) = delete;
+    Operation(const Operation &) = delete;
+    Operation &operator=(const Operation &) = delete;
     virtual ~Operation() = default;
 
     // Called by the queue on one of its threads once the operation is ready and a place is free. An asynchronous
@@ -72,7 +72,7 @@ private:
     };
 
     void notify(std::string_view changedKeyPath, bool isPrior);
-    bool isAffected(const std::string& observedKeyPath, std::string_view changedKeyPath) const;
+    bool isAffected(const std::string &observedKeyPath, std::string_view changedKeyPath) const;
 
     std::atomic<bool> cancelled_{false};
     std::atomic<QueuePriority> queuePriority_{QueuePriority::normal};

@@ -17,12 +17,12 @@ struct OperationQueue::Core {
     explicit Core(int width) : width(std::max(width, 1)) {}
 
     // The ready operation that should start next; none when every place is taken or nothing is ready.
-    Entry* nextToStart() {
+    Entry *nextToStart() {
         if (executingCount >= width) {
             return nullptr;
         }
-        Entry* best = nullptr;
-        for (auto& entry : entries) {
+        Entry *best = nullptr;
+        for (auto &entry : entries) {
             if (entry.started || !entry.operation->isReady()) {
                 continue;
             }
@@ -36,7 +36,7 @@ struct OperationQueue::Core {
     void runWorker() {
         std::unique_lock lock(mutex);
         while (true) {
-            Entry* entry = nullptr;
+            Entry *entry = nullptr;
             changed.wait(lock, [&] { return stopping || (entry = nextToStart()) != nullptr; });
             if (stopping) {
                 return;
@@ -51,12 +51,12 @@ struct OperationQueue::Core {
         }
     }
 
-    void operationChanged(const Operation* operation) {
+    void operationChanged(const Operation *operation) {
         Entry retired;
         {
             std::lock_guard lock(mutex);
             auto found = std::find_if(entries.begin(), entries.end(),
-                                      [operation](const Entry& entry) { return entry.operation.get() == operation; });
+                                      [operation](const Entry &entry) { return entry.operation.get() == operation; });
             if (found == entries.end() || !found->operation->isFinished()) {
                 changed.notify_all();
                 return;
@@ -95,7 +95,7 @@ OperationQueue::~OperationQueue() {
         core_->stopping = true;
     }
     core_->changed.notify_all();
-    for (auto& worker : core_->workers) {
+    for (auto &worker : core_->workers) {
         worker.join();
     }
     std::vector<Core::Entry> remaining;
@@ -103,19 +103,21 @@ OperationQueue::~OperationQueue() {
         std::lock_guard lock(core_->mutex);
         remaining.swap(core_->entries);
     }
-    for (auto& entry : remaining) {
+    for (auto &entry : remaining) {
         for (auto token : entry.observerTokens) {
             entry.operation->removeObserver(token);
         }
     }
 }
 
-int OperationQueue::maxConcurrentOperationCount() const { return core_->width; }
+int OperationQueue::maxConcurrentOperationCount() const {
+    return core_->width;
+}
 
 void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
     std::weak_ptr<Core> weakCore = core_;
-    const Operation* identity = operation.get();
-    auto observer = [weakCore, identity](const Operation::Change& change) {
+    const Operation *identity = operation.get();
+    auto observer = [weakCore, identity](const Operation::Change &change) {
         if (change.isPrior) {
             return;
         }
@@ -137,7 +139,7 @@ std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
     std::lock_guard lock(core_->mutex);
     std::vector<std::shared_ptr<Operation>> operations;
     operations.reserve(core_->entries.size());
-    for (const auto& entry : core_->entries) {
+    for (const auto &entry : core_->entries) {
         operations.push_back(entry.operation);
     }
     return operations;

@@ -15,8 +15,8 @@ public:
     explicit OperationQueue(int maxConcurrentOperationCount);
     // Waits only for the calls to start() in progress; operations still running are left to themselves.
     ~OperationQueue();
-    OperationQueue(const OperationQueue&) = delete;
-    OperationQueue& operator=(const OperationQueue&) = delete;
+    OperationQueue(const OperationQueue &) = delete;
+    OperationQueue &operator=(const OperationQueue &) = delete;
 
     int maxConcurrentOperationCount() const;
     void addOperation(std::shared_ptr<Operation> operation);

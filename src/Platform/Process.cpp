@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
+extern char **environ;
 
 // The glibc wrappers for pidfd_open and pidfd_send_signal lack C linkage in the headers of this toolchain, so the
 // system calls are made directly.
@@ -24,8 +24,8 @@ namespace platform {
 struct Process::Child {
     Child(pid_t pid, int pidDescriptor) : pid(pid), pidDescriptor(pidDescriptor) {}
     ~Child() { ::close(pidDescriptor); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
 
     const pid_t pid;
     // Names this very child even after it has been reaped and its identifier reused, so a late signal cannot
@@ -40,8 +40,8 @@ class FileDescriptor {
 public:
     explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
     ~FileDescriptor() { reset(); }
-    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    FileDescriptor(FileDescriptor &&other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept {
         if (this != &other) {
             reset();
             descriptor_ = other.descriptor_;
@@ -68,14 +68,14 @@ struct Pipe {
     FileDescriptor writingEnd;
 };
 
-void check(int result, const std::string& executablePath) {
+void check(int result, const std::string &executablePath) {
     if (result != 0) {
         throw Process::LaunchError(executablePath, result);
     }
 }
 
 // Both ends close on exec, so a child never holds the pipes of its siblings open.
-Pipe makePipe(const std::string& executablePath) {
+Pipe makePipe(const std::string &executablePath) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         throw Process::LaunchError(executablePath, errno);
@@ -98,10 +98,10 @@ public:
         ::posix_spawn_file_actions_destroy(&fileActions_);
         ::posix_spawnattr_destroy(&attributes_);
     }
-    SpawnSettings(const SpawnSettings&) = delete;
-    SpawnSettings& operator=(const SpawnSettings&) = delete;
+    SpawnSettings(const SpawnSettings &) = delete;
+    SpawnSettings &operator=(const SpawnSettings &) = delete;
 
-    void configure(int standardOutput, int standardError, const std::string& executablePath) {
+    void configure(int standardOutput, int standardError, const std::string &executablePath) {
         check(::posix_spawn_file_actions_addopen(&fileActions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
               executablePath);
         check(::posix_spawn_file_actions_adddup2(&fileActions_, standardOutput, STDOUT_FILENO), executablePath);
@@ -115,16 +115,15 @@ public:
         sigset_t allSignals;
         sigfillset(&allSignals);
         check(::posix_spawnattr_setsigdefault(&attributes_, &allSignals), executablePath);
-        check(::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF),
-              executablePath);
+        check(::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF), executablePath);
     }
 
-    pid_t spawn(const std::string& executablePath, const std::vector<std::string>& arguments) {
-        std::vector<char*> argumentVector;
+    pid_t spawn(const std::string &executablePath, const std::vector<std::string> &arguments) {
+        std::vector<char *> argumentVector;
         argumentVector.reserve(arguments.size() + 2);
-        argumentVector.push_back(const_cast<char*>(executablePath.c_str()));
-        for (const auto& argument : arguments) {
-            argumentVector.push_back(const_cast<char*>(argument.c_str()));
+        argumentVector.push_back(const_cast<char *>(executablePath.c_str()));
+        for (const auto &argument : arguments) {
+            argumentVector.push_back(const_cast<char *>(argument.c_str()));
         }
         argumentVector.push_back(nullptr);
         pid_t pid = 0;
@@ -146,7 +145,7 @@ int reap(pid_t pid) {
 }
 
 // Appends everything the pipe holds at this moment; closes the pipe at end of file.
-void readAvailable(FileDescriptor& descriptor, std::string& bytes) {
+void readAvailable(FileDescriptor &descriptor, std::string &bytes) {
     char buffer[1 << 16];
     while (true) {
         ssize_t count = ::read(descriptor.get(), buffer, sizeof buffer);
@@ -172,11 +171,10 @@ struct Stream {
 
 // Reads both pipes until both are closed or the child has ended. Once it has ended, everything it wrote is in the
 // pipes; a descendant that inherited them and writes on must not hold the result back.
-void drain(int pidDescriptor, std::array<Stream, 2>& streams) {
+void drain(int pidDescriptor, std::array<Stream, 2> &streams) {
     while (streams[0].descriptor.isOpen() || streams[1].descriptor.isOpen()) {
         std::array<pollfd, 3> events{pollfd{streams[0].descriptor.get(), POLLIN, 0},
-                                     pollfd{streams[1].descriptor.get(), POLLIN, 0},
-                                     pollfd{pidDescriptor, POLLIN, 0}};
+                                     pollfd{streams[1].descriptor.get(), POLLIN, 0}, pollfd{pidDescriptor, POLLIN, 0}};
         if (::poll(events.data(), events.size(), -1) < 0) {
             if (errno == EINTR) {
                 continue;
@@ -189,7 +187,7 @@ void drain(int pidDescriptor, std::array<Stream, 2>& streams) {
             }
         }
         if (events[2].revents != 0) {
-            for (auto& stream : streams) {
+            for (auto &stream : streams) {
                 if (stream.descriptor.isOpen()) {
                     readAvailable(stream.descriptor, stream.bytes);
                 }
@@ -223,10 +221,10 @@ void killAndReap(pid_t pid) {
 
 } // namespace
 
-Process::LaunchError::LaunchError(const std::string& executablePath, int errorNumber)
+Process::LaunchError::LaunchError(const std::string &executablePath, int errorNumber)
     : Error(errorDomain, errorNumber, "Launching “" + executablePath + "” failed: " + std::strerror(errorNumber)) {}
 
-std::shared_ptr<Process> Process::launch(const std::string& executablePath, const std::vector<std::string>& arguments,
+std::shared_ptr<Process> Process::launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                          TerminationHandler terminationHandler) {
     Pipe output = makePipe(executablePath);
     Pipe error = makePipe(executablePath);
@@ -247,7 +245,7 @@ std::shared_ptr<Process> Process::launch(const std::string& executablePath, cons
     std::array<Stream, 2> streams{Stream{std::move(output.readingEnd), {}}, Stream{std::move(error.readingEnd), {}}};
     try {
         std::thread(collect, child, std::move(streams), std::move(terminationHandler)).detach();
-    } catch (const std::system_error& failure) {
+    } catch (const std::system_error &failure) {
         killAndReap(pid);
         child->running = false;
         throw LaunchError(executablePath, failure.code().value());
@@ -255,9 +253,13 @@ std::shared_ptr<Process> Process::launch(const std::string& executablePath, cons
     return std::shared_ptr<Process>(new Process(child));
 }
 
-pid_t Process::processIdentifier() const { return child_->pid; }
+pid_t Process::processIdentifier() const {
+    return child_->pid;
+}
 
-bool Process::isRunning() const { return child_->running; }
+bool Process::isRunning() const {
+    return child_->running;
+}
 
 void Process::interrupt() {
     if (child_->running) {

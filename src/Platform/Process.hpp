@@ -31,15 +31,15 @@ public:
     // The executable could not be started (missing, not executable, out of resources); no child exists.
     class LaunchError : public Error {
     public:
-        static constexpr const char* errorDomain = "NSPOSIXErrorDomain";
+        static constexpr const char *errorDomain = "NSPOSIXErrorDomain";
 
-        LaunchError(const std::string& executablePath, int errorNumber);
+        LaunchError(const std::string &executablePath, int errorNumber);
         int errorNumber() const { return static_cast<int>(code()); }
     };
 
     // Starts the child. The handler is called exactly once, on the process's own thread. Throws LaunchError when
     // the child cannot be started, in which case the handler is never called.
-    static std::shared_ptr<Process> launch(const std::string& executablePath, const std::vector<std::string>& arguments,
+    static std::shared_ptr<Process> launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                            TerminationHandler terminationHandler);
 
     pid_t processIdentifier() const;

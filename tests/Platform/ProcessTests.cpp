@@ -16,7 +16,7 @@ namespace {
 using platform::Process;
 using Reason = Process::Termination::Reason;
 
-Process::Termination runToEnd(const std::string& executablePath, const std::vector<std::string>& arguments) {
+Process::Termination runToEnd(const std::string &executablePath, const std::vector<std::string> &arguments) {
     std::promise<Process::Termination> ended;
     auto process = Process::launch(executablePath, arguments, [&ended](Process::Termination termination) {
         ended.set_value(std::move(termination));
@@ -24,7 +24,7 @@ Process::Termination runToEnd(const std::string& executablePath, const std::vect
     return ended.get_future().get();
 }
 
-Process::Termination runShell(const std::string& script, const std::vector<std::string>& parameters = {}) {
+Process::Termination runShell(const std::string &script, const std::vector<std::string> &parameters = {}) {
     std::vector<std::string> arguments{"-c", script, "sh"};
     arguments.insert(arguments.end(), parameters.begin(), parameters.end());
     return runToEnd("/bin/sh", arguments);
@@ -37,7 +37,7 @@ public:
         path_ = ::mkdtemp(pattern.data());
     }
     ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path &path() const { return path_; }
 
 private:
     std::filesystem::path path_;
@@ -74,7 +74,7 @@ TEST(ProcessTests, reportsTheExitStatusOrTheEndingSignalWithBothOutputs) {
         {"printf partial; kill -TERM $$", Reason::uncaughtSignal, SIGTERM, "partial", ""},
         {"kill -INT $$", Reason::uncaughtSignal, SIGINT, "", ""},
     };
-    for (const auto& expected : cases) {
+    for (const auto &expected : cases) {
         SCOPED_TRACE(expected.script);
         auto termination = runShell(expected.script);
         EXPECT_EQ(termination.reason, expected.reason);
@@ -88,8 +88,8 @@ TEST(ProcessTests, drainsBothPipesWhenTheChildFillsThemOneAfterTheOther) {
     // Four times a pipe's capacity on standard error first: a reader that waited for the end of standard output
     // would leave the child blocked for ever.
     const std::size_t size = 4 * 1024 * 1024;
-    auto termination = runShell("head -c $1 /dev/zero | tr '\\0' e >&2; head -c $1 /dev/zero | tr '\\0' o",
-                                {std::to_string(size)});
+    auto termination =
+        runShell("head -c $1 /dev/zero | tr '\\0' e >&2; head -c $1 /dev/zero | tr '\\0' o", {std::to_string(size)});
 
     EXPECT_EQ(termination.status, 0);
     EXPECT_EQ(termination.standardOutput, std::string(size, 'o'));
@@ -124,14 +124,14 @@ TEST(ProcessTests, anExecutableThatCannotStartIsALaunchErrorNotACrash) {
         std::string path;
         int errorNumber;
     };
-    for (const auto& expected : {Case{(folder.path() / "missing").string(), ENOENT},
+    for (const auto &expected : {Case{(folder.path() / "missing").string(), ENOENT},
                                  Case{notExecutable.string(), EACCES}, Case{folder.path().string(), EACCES}}) {
         SCOPED_TRACE(expected.path);
         bool handlerCalled = false;
         try {
             Process::launch(expected.path, {}, [&handlerCalled](Process::Termination) { handlerCalled = true; });
             ADD_FAILURE() << "launched";
-        } catch (const Process::LaunchError& error) {
+        } catch (const Process::LaunchError &error) {
             EXPECT_EQ(error.errorNumber(), expected.errorNumber);
             EXPECT_EQ(error.domain(), "NSPOSIXErrorDomain");
             EXPECT_NE(error.message().find(expected.path), std::string::npos);

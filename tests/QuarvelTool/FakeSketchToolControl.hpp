@@ -31,7 +31,7 @@ public:
         std::vector<std::string> arguments;
     };
 
-    static constexpr const char* executable = FAKE_SKETCHTOOL_EXECUTABLE;
+    static constexpr const char *executable = FAKE_SKETCHTOOL_EXECUTABLE;
 
     FakeSketchToolControl() {
         std::string pattern = (std::filesystem::temp_directory_path() / "FakeSketchTool.XXXXXX").string();
@@ -41,9 +41,9 @@ public:
     }
 
     ~FakeSketchToolControl() {
-        for (const char* name : {"FAKE_SKETCHTOOL_RECORD_DIRECTORY", "FAKE_SKETCHTOOL_STANDARD_OUTPUT",
-                                 "FAKE_SKETCHTOOL_STANDARD_ERROR", "FAKE_SKETCHTOOL_EXIT_STATUS",
-                                 "FAKE_SKETCHTOOL_FAIL_ON_ARGUMENT", "FAKE_SKETCHTOOL_SYNC_DIRECTORY"}) {
+        for (const char *name :
+             {"FAKE_SKETCHTOOL_RECORD_DIRECTORY", "FAKE_SKETCHTOOL_STANDARD_OUTPUT", "FAKE_SKETCHTOOL_STANDARD_ERROR",
+              "FAKE_SKETCHTOOL_EXIT_STATUS", "FAKE_SKETCHTOOL_FAIL_ON_ARGUMENT", "FAKE_SKETCHTOOL_SYNC_DIRECTORY"}) {
             ::unsetenv(name);
         }
         for (int descriptor : {started_, release_}) {
@@ -54,13 +54,13 @@ public:
         std::filesystem::remove_all(folder_);
     }
 
-    FakeSketchToolControl(const FakeSketchToolControl&) = delete;
-    FakeSketchToolControl& operator=(const FakeSketchToolControl&) = delete;
+    FakeSketchToolControl(const FakeSketchToolControl &) = delete;
+    FakeSketchToolControl &operator=(const FakeSketchToolControl &) = delete;
 
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path &folder() const { return folder_; }
 
     // Set before the runs start: the children read their environment when they are spawned.
-    void set(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+    void set(const char *name, const std::string &value) { ::setenv(name, value.c_str(), 1); }
 
     // Makes every run report its start and wait until it is released.
     void holdRuns() {
@@ -108,7 +108,7 @@ public:
     // The arguments of every run so far, sorted.
     std::vector<std::vector<std::string>> recordedArguments() const {
         std::vector<std::vector<std::string>> runs;
-        for (const auto& entry : std::filesystem::directory_iterator(recordFolder())) {
+        for (const auto &entry : std::filesystem::directory_iterator(recordFolder())) {
             std::ifstream file(entry.path(), std::ios::binary);
             std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
             std::vector<std::string> arguments;

@@ -21,22 +21,25 @@ struct Outcome {
     std::optional<ProcessManagerError> error;
 };
 
-std::future<Outcome> launch(ProcessManager& manager, const std::string& path, const std::vector<std::string>& arguments,
+std::future<Outcome> launch(ProcessManager &manager, const std::string &path, const std::vector<std::string> &arguments,
                             std::optional<std::string> tag = std::nullopt,
                             Operation::QueuePriority priority = Operation::QueuePriority::normal) {
     auto promise = std::make_shared<std::promise<Outcome>>();
     auto future = promise->get_future();
-    manager.launchProcess(path, arguments, QualityOfService::userInitiated, priority, std::move(tag),
-                          [promise](std::optional<std::string> standardOutput, std::optional<ProcessManagerError> error) {
-                              promise->set_value({std::move(standardOutput), std::move(error)});
-                          });
+    manager.launchProcess(
+        path, arguments, QualityOfService::userInitiated, priority, std::move(tag),
+        [promise](std::optional<std::string> standardOutput, std::optional<ProcessManagerError> error) {
+            promise->set_value({std::move(standardOutput), std::move(error)});
+        });
     return future;
 }
 
 // A run of the fake that succeeds and prints what FAKE_SKETCHTOOL_STANDARD_OUTPUT holds.
-std::vector<std::string> succeedingRun(const std::string& name) { return {"run", "/plugin", name, "--context={}"}; }
+std::vector<std::string> succeedingRun(const std::string &name) {
+    return {"run", "/plugin", name, "--context={}"};
+}
 
-std::optional<long long> integerInfo(const platform::Error& error, const std::string& key) {
+std::optional<long long> integerInfo(const platform::Error &error, const std::string &key) {
     auto found = error.userInfo().find(key);
     if (found == error.userInfo().end() || !std::holds_alternative<long long>(found->second)) {
         return std::nullopt;
@@ -44,7 +47,7 @@ std::optional<long long> integerInfo(const platform::Error& error, const std::st
     return std::get<long long>(found->second);
 }
 
-std::optional<std::string> textInfo(const platform::Error& error, const std::string& key) {
+std::optional<std::string> textInfo(const platform::Error &error, const std::string &key) {
     auto found = error.userInfo().find(key);
     if (found == error.userInfo().end() || !std::holds_alternative<std::string>(found->second)) {
         return std::nullopt;
@@ -68,14 +71,14 @@ TEST(ProcessManagerTests, returnsTheStandardOutputOrThrowsTheFailureWithItsStatu
         {"printf out; printf '\\300' >&2; exit 7", {}, 7, "out", {}},
     };
     ProcessManager manager(2);
-    for (const auto& expected : cases) {
+    for (const auto &expected : cases) {
         SCOPED_TRACE(expected.script);
         try {
-            auto standardOutput = manager.launchProcess("/bin/sh", {"-c", expected.script},
-                                                        QualityOfService::systemDefault,
-                                                        Operation::QueuePriority::normal, std::nullopt);
+            auto standardOutput =
+                manager.launchProcess("/bin/sh", {"-c", expected.script}, QualityOfService::systemDefault,
+                                      Operation::QueuePriority::normal, std::nullopt);
             EXPECT_EQ(standardOutput, expected.standardOutput);
-        } catch (const ProcessManagerError& error) {
+        } catch (const ProcessManagerError &error) {
             EXPECT_FALSE(expected.standardOutput) << "unexpected failure " << error.description();
             EXPECT_EQ(error.domain(), "io.quarvel.osx.errorDomain.ProcessManager");
             EXPECT_EQ(error.code(), expected.code);
@@ -104,7 +107,7 @@ TEST(ProcessManagerTests, anExecutableThatCannotStartFailsItsCaller) {
         int code;
     };
     ProcessManager manager(1);
-    for (const auto& expected : {Case{(control.folder() / "missing").string(), 127}, Case{notExecutable, 126}}) {
+    for (const auto &expected : {Case{(control.folder() / "missing").string(), 127}, Case{notExecutable, 126}}) {
         SCOPED_TRACE(expected.path);
         auto outcome = launch(manager, expected.path, {"--help"}).get();
 
@@ -138,7 +141,7 @@ TEST(ProcessManagerTests, neverRunsMoreChildrenAtOnceThanItsWidth) {
             starts.push_back(control.awaitStart());
         }
         control.release(width);
-        for (auto& outcome : outcomes) {
+        for (auto &outcome : outcomes) {
             EXPECT_TRUE(outcome.get().standardOutput);
         }
 
@@ -162,9 +165,11 @@ TEST(ProcessManagerTests, startsQueuedChildrenByPriorityThenInOrder) {
     outcomes.push_back(launch(manager, control.executable, succeedingRun("first")));
     control.awaitStart();
     using Priority = Operation::QueuePriority;
-    for (auto [name, priority] : std::vector<std::pair<std::string, Priority>>{
-             {"low", Priority::low}, {"normal", Priority::normal}, {"high", Priority::high},
-             {"secondNormal", Priority::normal}, {"veryHigh", Priority::veryHigh}}) {
+    for (auto [name, priority] : std::vector<std::pair<std::string, Priority>>{{"low", Priority::low},
+                                                                               {"normal", Priority::normal},
+                                                                               {"high", Priority::high},
+                                                                               {"secondNormal", Priority::normal},
+                                                                               {"veryHigh", Priority::veryHigh}}) {
         outcomes.push_back(launch(manager, control.executable, succeedingRun(name), std::nullopt, priority));
     }
 
@@ -174,7 +179,7 @@ TEST(ProcessManagerTests, startsQueuedChildrenByPriorityThenInOrder) {
         order.push_back(control.awaitStart().arguments.at(2));
     }
     control.release();
-    for (auto& outcome : outcomes) {
+    for (auto &outcome : outcomes) {
         outcome.get();
     }
 
@@ -205,7 +210,7 @@ TEST(ProcessManagerTests, interruptingATagEndsItsChildrenAndNothingElse) {
     EXPECT_TRUE(running[0]->isFinished());
     EXPECT_TRUE(running[1]->isFinished());
     EXPECT_FALSE(running[2]->isFinished());
-    for (auto* outcome : {&firstOfTag, &secondOfTag}) {
+    for (auto *outcome : {&firstOfTag, &secondOfTag}) {
         auto interrupted = outcome->get();
         ASSERT_TRUE(interrupted.error);
         EXPECT_EQ(interrupted.error->code(), 2);
@@ -254,7 +259,7 @@ protected:
 struct RecordedChange {
     std::string keyPath;
     bool isPrior;
-    bool operator==(const RecordedChange&) const = default;
+    bool operator==(const RecordedChange &) const = default;
 };
 
 TEST(AsynchronousOperationTests, everyStateChangeIsAnnouncedToTheObserversOfAllThreeStates) {
@@ -262,7 +267,7 @@ TEST(AsynchronousOperationTests, everyStateChangeIsAnnouncedToTheObserversOfAllT
     std::mutex mutex;
     std::vector<RecordedChange> changes;
     for (auto keyPath : {Operation::isReadyKeyPath, Operation::isExecutingKeyPath, Operation::isFinishedKeyPath}) {
-        operation.addObserver(keyPath, [&](const Operation::Change& change) {
+        operation.addObserver(keyPath, [&](const Operation::Change &change) {
             std::lock_guard lock(mutex);
             changes.push_back({std::string(change.keyPath), change.isPrior});
         });
@@ -275,8 +280,8 @@ TEST(AsynchronousOperationTests, everyStateChangeIsAnnouncedToTheObserversOfAllT
     EXPECT_TRUE(operation.isExecuting());
     EXPECT_FALSE(operation.isReady());
     EXPECT_EQ(operation.executions, 1);
-    const std::vector<RecordedChange> oneChange{{"isReady", true},     {"isExecuting", true}, {"isFinished", true},
-                                                {"isReady", false},    {"isExecuting", false}, {"isFinished", false}};
+    const std::vector<RecordedChange> oneChange{{"isReady", true},  {"isExecuting", true},  {"isFinished", true},
+                                                {"isReady", false}, {"isExecuting", false}, {"isFinished", false}};
     EXPECT_EQ(changes, oneChange);
 
     changes.clear();

@@ -31,12 +31,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);
+std::optional<std::string> environment(const char *name) {
+    const char *value = std::getenv(name);
     return value ? std::optional<std::string>(value) : std::nullopt;
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
+std::vector<std::string> split(const std::string &text, char separator) {
     std::vector<std::string> pieces;
     std::stringstream stream(text);
     std::string piece;
@@ -51,8 +51,8 @@ struct CommandLine {
     std::map<std::string, std::string> options;
     std::vector<std::string> positionals;
 
-    explicit CommandLine(const std::vector<std::string>& arguments) {
-        for (const auto& argument : arguments) {
+    explicit CommandLine(const std::vector<std::string> &arguments) {
+        for (const auto &argument : arguments) {
             auto equals = argument.find('=');
             if (argument.starts_with("--") && equals != std::string::npos) {
                 options[argument.substr(2, equals - 2)] = argument.substr(equals + 1);
@@ -64,28 +64,28 @@ struct CommandLine {
         }
     }
 
-    std::string option(const std::string& name) const {
+    std::string option(const std::string &name) const {
         auto found = options.find(name);
         return found == options.end() ? std::string() : found->second;
     }
 };
 
-void record(const std::vector<std::string>& arguments) {
+void record(const std::vector<std::string> &arguments) {
     auto directory = environment("FAKE_SKETCHTOOL_RECORD_DIRECTORY");
     if (!directory) {
         return;
     }
     std::ofstream file(fs::path(*directory) / (std::to_string(::getpid()) + ".arguments"), std::ios::binary);
-    for (const auto& argument : arguments) {
+    for (const auto &argument : arguments) {
         file << argument << '\0';
     }
 }
 
-std::size_t countEntries(const fs::path& folder) {
+std::size_t countEntries(const fs::path &folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-std::optional<fs::path> waitForRelease(const std::vector<std::string>& arguments) {
+std::optional<fs::path> waitForRelease(const std::vector<std::string> &arguments) {
     auto directory = environment("FAKE_SKETCHTOOL_SYNC_DIRECTORY");
     if (!directory) {
         return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<fs::path> waitForRelease(const std::vector<std::string>& arguments
     auto mark = std::to_string(::getpid());
     std::ofstream(folder / "live" / mark).close();
     auto line = std::to_string(countEntries(folder / "live")) + " " + std::to_string(countEntries(folder / "ended"));
-    for (const auto& argument : arguments) {
+    for (const auto &argument : arguments) {
         line += " " + argument;
     }
     std::ofstream(folder / "started") << line << '\n';
@@ -109,7 +109,7 @@ std::optional<fs::path> waitForRelease(const std::vector<std::string>& arguments
     return folder;
 }
 
-void markEnded(const std::optional<fs::path>& syncFolder) {
+void markEnded(const std::optional<fs::path> &syncFolder) {
     if (!syncFolder) {
         return;
     }
@@ -118,7 +118,7 @@ void markEnded(const std::optional<fs::path>& syncFolder) {
 }
 
 // "2.0" names its files "@2x", "0.5" "@0.5x"; scale 1 adds nothing, as the real tool does.
-std::string scaleSuffix(const std::string& scale) {
+std::string scaleSuffix(const std::string &scale) {
     double value = std::stod(scale);
     if (value == 1.0) {
         return "";
@@ -128,12 +128,12 @@ std::string scaleSuffix(const std::string& scale) {
     return "@" + text.str() + "x";
 }
 
-int exportLayers(const CommandLine& commandLine) {
+int exportLayers(const CommandLine &commandLine) {
     fs::path output = commandLine.option("output");
     fs::create_directories(output);
-    for (const auto& item : split(commandLine.option("items"), ',')) {
-        for (const auto& scale : split(commandLine.option("scales"), ',')) {
-            for (const auto& format : split(commandLine.option("formats"), ',')) {
+    for (const auto &item : split(commandLine.option("items"), ',')) {
+        for (const auto &scale : split(commandLine.option("scales"), ',')) {
+            for (const auto &format : split(commandLine.option("formats"), ',')) {
                 std::ofstream(output / (item + scaleSuffix(scale) + "." + format), std::ios::binary)
                     << format << " image of " << item << " at " << scale;
             }
@@ -142,7 +142,7 @@ int exportLayers(const CommandLine& commandLine) {
     return 0;
 }
 
-int copyDocument(const fs::path& document, const fs::path& output) {
+int copyDocument(const fs::path &document, const fs::path &output) {
     std::error_code error;
     fs::copy_file(document, output, fs::copy_options::overwrite_existing, error);
     if (error) {
@@ -153,7 +153,7 @@ int copyDocument(const fs::path& document, const fs::path& output) {
 }
 
 // The detach action of the plugin writes the detached document to the temporary path when there is one.
-int runPluginAction(const CommandLine& commandLine) {
+int runPluginAction(const CommandLine &commandLine) {
     simdjson::dom::parser parser;
     simdjson::dom::element context;
     if (parser.parse(commandLine.option("context")).get(context)) {
@@ -181,9 +181,9 @@ int runPluginAction(const CommandLine& commandLine) {
     return 0;
 }
 
-int perform(const std::vector<std::string>& arguments) {
+int perform(const std::vector<std::string> &arguments) {
     CommandLine commandLine(arguments);
-    const auto& positionals = commandLine.positionals;
+    const auto &positionals = commandLine.positionals;
     if (positionals.size() >= 3 && positionals[0] == "export" && positionals[1] == "layers") {
         return exportLayers(commandLine);
     }
@@ -197,14 +197,14 @@ int perform(const std::vector<std::string>& arguments) {
     return 1;
 }
 
-bool shouldFail(const std::vector<std::string>& arguments) {
+bool shouldFail(const std::vector<std::string> &arguments) {
     auto failing = environment("FAKE_SKETCHTOOL_FAIL_ON_ARGUMENT");
     return failing && std::find(arguments.begin(), arguments.end(), *failing) != arguments.end();
 }
 
 } // namespace
 
-int main(int argumentCount, char** argumentValues) {
+int main(int argumentCount, char **argumentValues) {
     std::vector<std::string> arguments(argumentValues + 1, argumentValues + argumentCount);
     record(arguments);
     auto syncFolder = waitForRelease(arguments);

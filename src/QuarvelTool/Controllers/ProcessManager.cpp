@@ -21,36 +21,35 @@ int activeProcessorCount() {
 
 } // namespace
 
-ProcessManager& ProcessManager::shared() {
+ProcessManager &ProcessManager::shared() {
     // Never destroyed: children may still end, and report to it, while the process exits.
-    static auto* instance = new ProcessManager(activeProcessorCount());
+    static auto *instance = new ProcessManager(activeProcessorCount());
     return *instance;
 }
 
 ProcessManager::ProcessManager(int maximumConcurrentProcessCount) : queue_(maximumConcurrentProcessCount) {}
 
-void ProcessManager::launchProcess(const std::string& path, const std::vector<std::string>& arguments,
+void ProcessManager::launchProcess(const std::string &path, const std::vector<std::string> &arguments,
                                    platform::QualityOfService qualityOfService,
                                    platform::Operation::QueuePriority priority, std::optional<std::string> tag,
                                    Completion block) {
     auto operation = ProcessOperation::make(path, arguments, qualityOfService, std::move(tag));
     operation->setQueuePriority(priority);
     operation->setTerminationHandler([block = std::move(block)](ProcessOperation::Result result) {
-        if (auto* standardOutput = std::get_if<std::string>(&result)) {
+        if (auto *standardOutput = std::get_if<std::string>(&result)) {
             block(std::move(*standardOutput), std::nullopt);
             return;
         }
-        const auto& failure = std::get<ProcessOperation::ProcessError>(result);
+        const auto &failure = std::get<ProcessOperation::ProcessError>(result);
         block(std::nullopt,
               ProcessManagerError::processFailed(failure.code, failure.standardOutput, failure.standardError));
     });
     queue_.addOperation(std::move(operation));
 }
 
-std::string ProcessManager::launchProcess(const std::string& path, const std::vector<std::string>& arguments,
+std::string ProcessManager::launchProcess(const std::string &path, const std::vector<std::string> &arguments,
                                           platform::QualityOfService qualityOfService,
-                                          platform::Operation::QueuePriority priority,
-                                          std::optional<std::string> tag) {
+                                          platform::Operation::QueuePriority priority, std::optional<std::string> tag) {
     auto result = std::make_shared<std::promise<std::string>>();
     auto future = result->get_future();
     launchProcess(path, arguments, qualityOfService, priority, std::move(tag),
@@ -67,7 +66,7 @@ std::string ProcessManager::launchProcess(const std::string& path, const std::ve
 }
 
 void ProcessManager::interruptProcesses(std::string_view tag) {
-    for (const auto& operation : queue_.operations()) {
+    for (const auto &operation : queue_.operations()) {
         auto processOperation = std::dynamic_pointer_cast<ProcessOperation>(operation);
         if (processOperation && processOperation->tag() == tag) {
             processOperation->cancel();

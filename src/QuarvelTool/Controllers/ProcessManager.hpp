@@ -25,19 +25,19 @@ public:
         std::function<void(std::optional<std::string> standardOutput, std::optional<ProcessManagerError> error)>;
 
     // The one instance of the tool's run, as wide as the processors available to it when first used.
-    static ProcessManager& shared();
+    static ProcessManager &shared();
 
     explicit ProcessManager(int maximumConcurrentProcessCount);
 
-    platform::OperationQueue& queue() { return queue_; }
+    platform::OperationQueue &queue() { return queue_; }
 
     // Waits for the child and returns its standard output once it has ended with status 0; throws the
     // ProcessManagerError of its status and outputs otherwise. The arguments reach the executable as they are.
-    std::string launchProcess(const std::string& path, const std::vector<std::string>& arguments,
-                              platform::QualityOfService qualityOfService,
-                              platform::Operation::QueuePriority priority, std::optional<std::string> tag);
+    std::string launchProcess(const std::string &path, const std::vector<std::string> &arguments,
+                              platform::QualityOfService qualityOfService, platform::Operation::QueuePriority priority,
+                              std::optional<std::string> tag);
     // Queues the child and returns at once.
-    void launchProcess(const std::string& path, const std::vector<std::string>& arguments,
+    void launchProcess(const std::string &path, const std::vector<std::string> &arguments,
                        platform::QualityOfService qualityOfService, platform::Operation::QueuePriority priority,
                        std::optional<std::string> tag, Completion block);
 

@@ -5,8 +5,7 @@
 
 namespace quarveltool {
 
-ProcessOperation::ProcessOperation(std::string path, std::vector<std::string> arguments,
-                                   std::optional<std::string> tag)
+ProcessOperation::ProcessOperation(std::string path, std::vector<std::string> arguments, std::optional<std::string> tag)
     : path_(std::move(path)), arguments_(std::move(arguments)), tag_(std::move(tag)) {}
 
 std::shared_ptr<ProcessOperation> ProcessOperation::make(std::string path, std::vector<std::string> arguments,
@@ -37,7 +36,7 @@ void ProcessOperation::execute() {
         process_ = platform::Process::launch(path_, arguments_, [operation = shared_from_this()](auto termination) {
             operation->childEnded(std::move(termination));
         });
-    } catch (const platform::Process::LaunchError& error) {
+    } catch (const platform::Process::LaunchError &error) {
         lock.unlock();
         finish();
         auto status = error.errorNumber() == ENOENT ? executableNotFoundStatus : executableNotRunnableStatus;
@@ -68,8 +67,8 @@ void ProcessOperation::childEnded(platform::Process::Termination termination) {
         deliver(std::move(termination.standardOutput));
         return;
     }
-    deliver(ProcessError{termination.status, std::move(termination.standardOutput),
-                         std::move(termination.standardError)});
+    deliver(
+        ProcessError{termination.status, std::move(termination.standardOutput), std::move(termination.standardError)});
 }
 
 void ProcessOperation::deliver(Result result) {

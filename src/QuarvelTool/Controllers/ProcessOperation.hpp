@@ -42,7 +42,7 @@ public:
                                                   platform::QualityOfService qualityOfService,
                                                   std::optional<std::string> tag);
 
-    const std::optional<std::string>& tag() const { return tag_; }
+    const std::optional<std::string> &tag() const { return tag_; }
     // Set before the operation is queued; it is called exactly once, with the child's result, or with a failure
     // when the child could not be started or was interrupted before it was.
     void setTerminationHandler(TerminationHandler terminationHandler);

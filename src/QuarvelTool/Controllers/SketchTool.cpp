@@ -1,0 +1,187 @@
+#include "QuarvelTool/Controllers/SketchTool.hpp"
+
+#include "QuarvelTool/Constant.hpp"
+#include "QuarvelTool/Extensions/FileManager.hpp"
+#include "QuarvelTool/Extensions/NumberFormatter.hpp"
+#include "QuarvelTool/Extensions/VersionComparison.hpp"
+
+#include "Platform/FileSystem.hpp"
+
+#include <algorithm>
+#include <array>
+#include <latch>
+#include <memory>
+#include <utility>
+
+namespace quarveltool {
+
+namespace {
+
+using ExportRequest = SketchTool::ExportRequest;
+
+constexpr std::string_view workDirectoryName = "sketchtool";
+
+// A name that becomes a file or folder name in the output folder, or one entry of the tool's comma-separated
+// item list, must stay exactly one of those.
+void requireFileName(const std::string &name) {
+    constexpr std::string_view forbiddenCharacters("/,\0", 3);
+    if (name.empty() || name == "." || name == ".." || name.find_first_of(forbiddenCharacters) != std::string::npos) {
+        throw SketchTool::InvalidNameError(name);
+    }
+}
+
+void requireFileNames(const std::vector<ExportRequest> &requests) {
+    for (const auto &request : requests) {
+        requireFileName(request.suffix);
+        for (const auto &identifier : request.identifiers) {
+            requireFileName(identifier.rawValue());
+        }
+    }
+}
+
+std::string joined(const std::set<ModelKit::Identifier> &identifiers) {
+    std::string text;
+    for (const auto &identifier : identifiers) {
+        if (!text.empty()) {
+            text += ',';
+        }
+        text += identifier.rawValue();
+    }
+    return text;
+}
+
+std::string numberText(double number) {
+    return NumberFormatter::minOneFractionMaxThreeFractionDecimal.string(number);
+}
+
+// The tool names its images by export identifier; the asset matching looks for source identifiers.
+std::string sourceIdentifier(std::string identifier,
+                             const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
+    for (const auto &[source, exportIdentifier] : exportIdentifierBySourceIdentifier) {
+        if (exportIdentifier == identifier) {
+            identifier = source;
+        }
+    }
+    return identifier;
+}
+
+struct Move {
+    std::filesystem::path source;
+    std::filesystem::path target;
+};
+
+// "<work folder>/<suffix>/E1@2x.png" becomes "<output folder>/S1@<suffix>.png".
+Move moveToFinalName(const std::filesystem::path &file, const std::filesystem::path &outputDirectory,
+                     const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
+    auto stem = file.stem().string();
+    auto identifier = sourceIdentifier(stem.substr(0, stem.find('@')), exportIdentifierBySourceIdentifier);
+    requireFileName(identifier);
+    auto folderName = file.parent_path().filename().string();
+    return {file, outputDirectory / (identifier + "@" + folderName + file.extension().string())};
+}
+
+} // namespace
+
+std::string SketchTool::ExportRequest::Formats::description() const {
+    constexpr std::array<std::pair<Formats, std::string_view>, 4> names{
+        {{png, "png"}, {jpg, "jpg"}, {svg, "svg"}, {pdf, "pdf"}}};
+    std::string text;
+    for (const auto &[member, name] : names) {
+        if (!contains(member)) {
+            continue;
+        }
+        if (!text.empty()) {
+            text += ',';
+        }
+        text += name;
+    }
+    return text;
+}
+
+SketchTool::InvalidNameError::InvalidNameError(const std::string &name)
+    : platform::Error(std::string(Constant::reverseDNSPrefix) + ".osx.errorDomain.SketchTool", 1,
+                      "The name “" + name +
+                          "” cannot name an exported image: it must not be empty, “.” or “..”, nor contain “/”, "
+                          "“,” or a NUL character.") {}
+
+SketchTool::SketchTool(std::string path, std::string processTag, ProcessManager &processManager)
+    : path_(std::move(path)), processTag_(std::move(processTag)), processManager_(processManager) {}
+
+SketchTool::~SketchTool() {
+    processManager_.interruptProcesses(processTag_);
+}
+
+std::string SketchTool::launch(const std::vector<std::string> &arguments) {
+    return processManager_.launchProcess(path_, arguments, platform::QualityOfService::userInitiated,
+                                         platform::Operation::QueuePriority::normal, processTag_);
+}
+
+std::string SketchTool::run(const std::string &actionIdentifier, const std::string &pluginPath, bool activatingSketch,
+                            const std::string &context) {
+    std::vector<std::string> arguments{"run", pluginPath, actionIdentifier, "--context=" + context};
+    if (!activatingSketch) {
+        arguments.emplace_back("--without-activating");
+    }
+    return launch(arguments);
+}
+
+void SketchTool::detach(const std::filesystem::path &fileURL, const std::filesystem::path &outputFileURL) {
+    launch({"detach", fileURL.string(), "--output=" + outputFileURL.string()});
+}
+
+std::vector<std::string> SketchTool::exportArguments(const ExportRequest &request, bool cropsAllowed, double jpgQuality,
+                                                     const std::filesystem::path &workDirectory) const {
+    std::vector<std::string> arguments{"export",
+                                       "layers",
+                                       "--items=" + joined(request.identifiers),
+                                       "--formats=" + request.formats.description(),
+                                       "--scales=" + numberText(request.scale),
+                                       "--compression=" + numberText(jpgQuality),
+                                       "--use-id-for-name=YES"};
+    if (cropsAllowed && request.shouldCrop) {
+        arguments.emplace_back("--cropped=YES");
+    }
+    arguments.push_back("--output=" + (workDirectory / request.suffix).string());
+    arguments.push_back(request.path);
+    return arguments;
+}
+
+void SketchTool::runExports(const std::vector<ExportRequest> &requests, bool cropsAllowed, double jpgQuality,
+                            const std::filesystem::path &workDirectory) {
+    for (std::size_t first = 0; first < requests.size(); first += exportChunkSize) {
+        auto end = std::min(first + exportChunkSize, requests.size());
+        auto remaining = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>(end - first));
+        for (auto index = first; index < end; ++index) {
+            // A failed run only leaves its images out, so its result is not looked at.
+            processManager_.launchProcess(
+                path_, exportArguments(requests[index], cropsAllowed, jpgQuality, workDirectory),
+                platform::QualityOfService::userInitiated, platform::Operation::QueuePriority::normal, processTag_,
+                [remaining](auto, auto) { remaining->count_down(); });
+        }
+        remaining->wait();
+    }
+}
+
+void SketchTool::exportLayers(const std::vector<ExportRequest> &requests, std::string_view version, double jpgQuality,
+                              const std::filesystem::path &outputDirectoryURL,
+                              const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
+    requireFileNames(requests);
+    platform::fs::createDirectories(outputDirectoryURL);
+    auto workDirectory = outputDirectoryURL / workDirectoryName;
+    platform::fs::createDirectories(workDirectory);
+
+    bool cropsAllowed = compareNumerically(version, cropExportsMinimumVersion) != std::weak_ordering::less;
+    runExports(requests, cropsAllowed, jpgQuality, workDirectory);
+
+    std::vector<Move> moves;
+    for (const auto &file : FileManager::paths(workDirectory)) {
+        moves.push_back(moveToFinalName(file, outputDirectoryURL, exportIdentifierBySourceIdentifier));
+    }
+    for (const auto &move : moves) {
+        platform::fs::moveItem(move.source, move.target);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(workDirectory, ignored);
+}
+
+} // namespace quarveltool
