@@ -1,5 +1,6 @@
 #include "Platform/BinaryPropertyListLimits.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,7 @@ namespace {
 constexpr std::string_view magic = "bplist";
 constexpr std::size_t trailerSize = 32;
 
-enum class Marker : std::uint8_t { array = 0xA, set = 0xC, dictionary = 0xD };
+enum class Marker : std::uint8_t { asciiString = 0x5, utf16String = 0x6, array = 0xA, set = 0xC, dictionary = 0xD };
 
 std::optional<std::uint64_t> bigEndian(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t width) {
     if (width == 0 || width > 8 || offset > bytes.size() || bytes.size() - offset < width) {
@@ -72,9 +73,22 @@ public:
     }
 
 private:
-    std::optional<std::vector<std::uint64_t>> childrenOf(std::uint64_t object) const {
+    std::optional<std::size_t> offsetOf(std::uint64_t object) const {
         auto offset = bigEndian(bytes_, trailer_.offsetTableStart + object * trailer_.offsetWidth, trailer_.offsetWidth);
         if (!offset || *offset < magic.size() || *offset >= trailer_.offsetTableStart) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(*offset);
+    }
+
+    // Bytes between the position and the offset table, in units of the given width.
+    std::uint64_t unitsBeforeTable(std::size_t position, std::size_t width) const {
+        return (trailer_.offsetTableStart - std::min<std::uint64_t>(position, trailer_.offsetTableStart)) / width;
+    }
+
+    std::optional<std::vector<std::uint64_t>> childrenOf(std::uint64_t object) const {
+        auto offset = offsetOf(object);
+        if (!offset) {
             return std::nullopt;
         }
         auto marker = bytes_[*offset];
@@ -82,17 +96,53 @@ private:
         if (type != Marker::array && type != Marker::set && type != Marker::dictionary) {
             return std::vector<std::uint64_t>{};
         }
-        auto position = static_cast<std::size_t>(*offset) + 1;
-        auto count = containerCount(marker, position);
+        auto position = *offset + 1;
+        auto count = elementCount(marker, position);
         if (!count) {
             return std::nullopt;
         }
-        auto referenceCount = type == Marker::dictionary ? *count * 2 : *count;
-        return references(position, referenceCount);
+        if (type != Marker::dictionary) {
+            return references(position, *count);
+        }
+        if (*count > unitsBeforeTable(position, 2 * trailer_.referenceWidth)) {
+            return std::nullopt;
+        }
+        auto children = references(position, *count * 2);
+        if (!children || !std::all_of(children->begin(), children->begin() + static_cast<std::ptrdiff_t>(*count),
+                                      [this](auto key) { return isKey(key); })) {
+            return std::nullopt;
+        }
+        return children;
+    }
+
+    // The parser keeps dictionary keys as C strings and stops on a key with a NUL character in it, so only strings
+    // without one are keys here.
+    bool isKey(std::uint64_t object) const {
+        auto offset = offsetOf(object);
+        if (!offset) {
+            return false;
+        }
+        auto marker = bytes_[*offset];
+        auto type = static_cast<Marker>(marker >> 4);
+        if (type != Marker::asciiString && type != Marker::utf16String) {
+            return false;
+        }
+        auto position = *offset + 1;
+        auto count = elementCount(marker, position);
+        std::size_t unitWidth = type == Marker::utf16String ? 2 : 1;
+        if (!count || *count > unitsBeforeTable(position, unitWidth)) {
+            return false;
+        }
+        for (std::uint64_t index = 0; index < *count; ++index) {
+            if (bigEndian(bytes_, position + index * unitWidth, unitWidth) == 0u) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // The element count sits in the marker's low nibble, or, when that is 0xF, in an integer that follows.
-    std::optional<std::uint64_t> containerCount(std::uint8_t marker, std::size_t& position) const {
+    std::optional<std::uint64_t> elementCount(std::uint8_t marker, std::size_t& position) const {
         if ((marker & 0x0F) != 0x0F) {
             return marker & 0x0F;
         }
@@ -106,8 +156,7 @@ private:
     }
 
     std::optional<std::vector<std::uint64_t>> references(std::size_t position, std::uint64_t count) const {
-        if (count > (trailer_.offsetTableStart - std::min<std::uint64_t>(position, trailer_.offsetTableStart)) /
-                        trailer_.referenceWidth) {
+        if (count > unitsBeforeTable(position, trailer_.referenceWidth)) {
             return std::nullopt;
         }
         std::vector<std::uint64_t> children;

@@ -1,0 +1,255 @@
+#include "Platform/KeyedArchive.hpp"
+
+#include "Platform/Support/ArchiveBuilder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using platform::KeyedArchive;
+using PlatformTests::ArchiveBuilder;
+using Uid = ArchiveBuilder::Uid;
+
+const std::vector<std::string> recordClasses{"QVRecord", "QVBase", "NSObject"};
+
+const KeyedArchive::Instance& rootInstance(const std::optional<KeyedArchive>& archive) {
+    static const KeyedArchive::Instance none;
+    if (!archive || !archive->root().instance()) {
+        ADD_FAILURE() << "no archived instance at the root";
+        return none;
+    }
+    return *archive->root().instance();
+}
+
+TEST(KeyedArchiveTests, ResolvesValuesInPlaceAndBehindReferences) {
+    ArchiveBuilder builder;
+    auto mutableText =
+        builder.object({"NSMutableString", "NSString", "NSObject"}, {{"NS.string", plist_new_string("mutable")}});
+    auto mutableData = builder.object({"NSMutableData", "NSData", "NSObject"}, {{"NS.data", ArchiveBuilder::data("ab")}});
+    auto list = builder.array({builder.string("first"), builder.add(plist_new_uint(2))});
+    auto table = builder.attributes({{"key", builder.add(plist_new_real(0.5))}});
+    auto root = builder.object(
+        recordClasses,
+        {{"flag", plist_new_bool(1)},
+         {"count", plist_new_uint(static_cast<std::uint64_t>(-5))},
+         {"ratio", plist_new_real(1.5)},
+         {"inlineText", plist_new_string("in place")},
+         {"bytes", ArchiveBuilder::reference(builder.add(ArchiveBuilder::data(std::string("\0\xFF", 2))))},
+         {"text", ArchiveBuilder::reference(builder.string("plain"))},
+         {"mutableText", ArchiveBuilder::reference(mutableText)},
+         {"mutableData", ArchiveBuilder::reference(mutableData)},
+         {"list", ArchiveBuilder::reference(list)},
+         {"table", ArchiveBuilder::reference(table)},
+         {"nothing", ArchiveBuilder::reference(ArchiveBuilder::null)},
+         {"references", [] {
+              auto references = plist_new_array();
+              plist_array_append_item(references, ArchiveBuilder::reference(ArchiveBuilder::null));
+              return references;
+          }()}});
+    auto archive = KeyedArchive::read(builder.archive(root));
+    const auto& record = rootInstance(archive);
+
+    EXPECT_EQ(record.classNames, recordClasses);
+    EXPECT_EQ(record.className(), "QVRecord");
+    EXPECT_TRUE(record.isKindOf("QVBase"));
+    EXPECT_FALSE(record.isKindOf("NSString"));
+    EXPECT_EQ(record.members.count("$class"), 0u);
+    auto member = [&](std::string_view key) -> const KeyedArchive::Value& {
+        static const KeyedArchive::Value absent{std::string("absent")};
+        auto value = record.member(key);
+        return value ? *value : absent;
+    };
+    EXPECT_EQ(*member("flag").get<bool>(), true);
+    EXPECT_EQ(*member("count").get<std::int64_t>(), -5);
+    EXPECT_EQ(member("count").number(), -5.0);
+    EXPECT_EQ(*member("ratio").get<double>(), 1.5);
+    EXPECT_EQ(*member("inlineText").string(), "in place");
+    EXPECT_EQ(*member("bytes").data(), (std::vector<std::uint8_t>{0x00, 0xFF}));
+    EXPECT_EQ(*member("text").string(), "plain");
+    EXPECT_EQ(*member("mutableText").string(), "mutable");
+    EXPECT_EQ(*member("mutableData").data(), (std::vector<std::uint8_t>{'a', 'b'}));
+    ASSERT_NE(member("list").array(), nullptr);
+    ASSERT_EQ(member("list").array()->size(), 2u);
+    EXPECT_EQ(*member("list").array()->at(0).string(), "first");
+    EXPECT_EQ(*member("list").array()->at(1).get<std::int64_t>(), 2);
+    ASSERT_NE(member("table").dictionary(), nullptr);
+    EXPECT_EQ(member("table").dictionary()->at("key").number(), 0.5);
+    EXPECT_TRUE(member("nothing").isNull());
+    ASSERT_NE(member("references").array(), nullptr);
+    EXPECT_TRUE(member("references").array()->at(0).isNull());
+    EXPECT_EQ(record.member("missing"), nullptr);
+}
+
+TEST(KeyedArchiveTests, ResolvesAnObjectSharedByManyReferencesEachTime) {
+    ArchiveBuilder builder;
+    auto shared = builder.string("shared");
+    auto root = builder.object(recordClasses, {{"first", ArchiveBuilder::reference(shared)},
+                                               {"second", ArchiveBuilder::reference(shared)},
+                                               {"list", ArchiveBuilder::reference(builder.array({shared, shared}))}});
+    auto archive = KeyedArchive::read(builder.archive(root));
+    const auto& record = rootInstance(archive);
+    EXPECT_EQ(*record.member("first")->string(), "shared");
+    EXPECT_EQ(*record.member("second")->string(), "shared");
+    EXPECT_EQ(*record.member("list")->array()->at(1).string(), "shared");
+}
+
+TEST(KeyedArchiveTests, ReadsAPlainRoot) {
+    ArchiveBuilder builder;
+    auto archive = KeyedArchive::read(builder.archive(builder.string("text")));
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(*archive->root().string(), "text");
+}
+
+// Each case damages an otherwise readable archive in one way.
+struct DamagedArchive {
+    std::string name;
+    std::function<std::vector<std::uint8_t>()> make;
+};
+
+std::vector<std::uint8_t> withTopLevel(std::string key, plist_t value) {
+    ArchiveBuilder builder;
+    return builder.archive(builder.string("text"), {{std::move(key), value}});
+}
+
+std::vector<std::uint8_t> withRootMember(const std::string& key, std::function<plist_t(ArchiveBuilder&)> value) {
+    ArchiveBuilder builder;
+    auto root = builder.object(recordClasses, {});
+    builder.setMember(root, key, value(builder));
+    return builder.archive(root);
+}
+
+plist_t rawDictionary(std::vector<std::pair<std::string, plist_t>> entries) {
+    auto dictionary = plist_new_dict();
+    for (auto& [key, value] : entries) {
+        plist_dict_set_item(dictionary, key.c_str(), value);
+    }
+    return dictionary;
+}
+
+std::vector<std::uint8_t> chain(std::size_t length) {
+    ArchiveBuilder builder;
+    auto next = builder.string("end");
+    for (std::size_t index = 0; index < length; ++index) {
+        next = builder.object(recordClasses, {{"next", ArchiveBuilder::reference(next)}});
+    }
+    return builder.archive(next);
+}
+
+TEST(KeyedArchiveTests, ReadsAChainOfModerateDepth) { EXPECT_TRUE(KeyedArchive::read(chain(30))); }
+
+TEST(KeyedArchiveTests, RefusesDamagedCyclicAndOversizedArchives) {
+    const std::vector<DamagedArchive> cases = {
+        {"no bytes", [] { return std::vector<std::uint8_t>{}; }},
+        {"no property list", [] { return std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'}; }},
+        {"no dictionary at the top",
+         [] {
+             auto list = plist_new_array();
+             auto bytes = ArchiveBuilder::binary(list);
+             plist_free(list);
+             return bytes;
+         }},
+        {"another archiver", [] { return withTopLevel("$archiver", plist_new_string("NSArchiver")); }},
+        {"no archiver", [] { return withTopLevel("$archiver", nullptr); }},
+        {"no objects", [] { return withTopLevel("$objects", nullptr); }},
+        {"objects not in an array", [] { return withTopLevel("$objects", plist_new_dict()); }},
+        {"no top", [] { return withTopLevel("$top", nullptr); }},
+        {"no root", [] { return withTopLevel("$top", plist_new_dict()); }},
+        {"root that is no reference",
+         [] { return withTopLevel("$top", rawDictionary({{"root", plist_new_uint(1)}})); }},
+        {"dangling root", [] { return withTopLevel("$top", rawDictionary({{"root", plist_new_uid(99)}})); }},
+        {"dangling member", [] { return withRootMember("member", [](auto&) { return plist_new_uid(99); }); }},
+        {"dangling class",
+         [] { return withRootMember("$class", [](auto&) { return plist_new_uid(99); }); }},
+        {"class that is no class description",
+         [](){ return withRootMember("$class", [](ArchiveBuilder& builder) {
+               return ArchiveBuilder::reference(builder.string("QVRecord"));
+           }); }},
+        {"class description without a name",
+         [] {
+             return withRootMember("$class", [](ArchiveBuilder& builder) {
+                 return ArchiveBuilder::reference(builder.add(rawDictionary({{"$classes", plist_new_array()}})));
+             });
+         }},
+        {"object without a class",
+         [] {
+             ArchiveBuilder builder;
+             return builder.archive(builder.add(rawDictionary({{"member", plist_new_uint(1)}})));
+         }},
+        {"object that is a bare array",
+         [] {
+             ArchiveBuilder builder;
+             return builder.archive(builder.add(plist_new_array()));
+         }},
+        {"member that is a dictionary in place",
+         [] { return withRootMember("member", [](auto&) { return plist_new_dict(); }); }},
+        {"member that is a date", [] { return withRootMember("member", [](auto&) { return plist_new_date(0, 0); }); }},
+        {"dictionary with more keys than objects",
+         [] {
+             ArchiveBuilder builder;
+             auto keys = plist_new_array();
+             plist_array_append_item(keys, ArchiveBuilder::reference(builder.string("a")));
+             return builder.archive(builder.object({"NSDictionary", "NSObject"},
+                                                   {{"NS.keys", keys}, {"NS.objects", plist_new_array()}}));
+         }},
+        {"dictionary key that is no string",
+         [] {
+             ArchiveBuilder builder;
+             return builder.archive(builder.dictionary({{builder.add(plist_new_uint(1)), builder.string("a")}}));
+         }},
+        {"string object without its text",
+         [] {
+             ArchiveBuilder builder;
+             return builder.archive(builder.object({"NSString", "NSObject"}, {}));
+         }},
+        {"reference to itself",
+         [] {
+             ArchiveBuilder builder;
+             auto root = builder.object(recordClasses, {});
+             builder.setMember(root, "self", ArchiveBuilder::reference(root));
+             return builder.archive(root);
+         }},
+        {"cycle of two objects",
+         [] {
+             ArchiveBuilder builder;
+             auto first = builder.object(recordClasses, {});
+             auto second = builder.object(recordClasses, {{"next", ArchiveBuilder::reference(first)}});
+             builder.setMember(first, "next", ArchiveBuilder::reference(second));
+             return builder.archive(first);
+         }},
+        {"cycle through an array",
+         [] {
+             ArchiveBuilder builder;
+             auto root = builder.object(recordClasses, {});
+             builder.setMember(root, "list", ArchiveBuilder::reference(builder.array({root})));
+             return builder.archive(root);
+         }},
+        {"chain too deep", [] { return chain(100); }},
+        {"references that double at every level",
+         [] {
+             ArchiveBuilder builder;
+             auto next = builder.string("leaf");
+             for (int level = 0; level < 40; ++level) {
+                 next = builder.object(recordClasses, {{"left", ArchiveBuilder::reference(next)},
+                                                       {"right", ArchiveBuilder::reference(next)}});
+             }
+             return builder.archive(next);
+         }},
+    };
+    for (const auto& damaged : cases) {
+        EXPECT_FALSE(KeyedArchive::read(damaged.make())) << damaged.name;
+    }
+}
+
+TEST(KeyedArchiveTests, RefusesEveryTruncationOfAnArchive) {
+    ArchiveBuilder builder;
+    auto bytes = builder.archive(builder.attributedString("text", builder.attributes({{"key", builder.string("v")}})));
+    ASSERT_TRUE(KeyedArchive::read(bytes));
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        std::vector<std::uint8_t> prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_FALSE(KeyedArchive::read(prefix)) << length;
+    }
+}
+
+} // namespace
