@@ -1,0 +1,344 @@
+#include "QuarvelKit/Models/Sketch/TextStyle.hpp"
+
+#include "Platform/Json/Reader.hpp"
+#include "QuarvelKit/Extensions/Foundation/NestedObject.hpp"
+#include "QuarvelKit/Extensions/Foundation/StringEquality.hpp"
+#include "QuarvelKit/Models/Sketch/Font.hpp"
+#include "QuarvelKit/Models/Sketch/ParagraphStyle.hpp"
+#include "QuarvelKit/Models/Sketch/Range.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <variant>
+
+namespace QuarvelKit {
+
+using platform::json::DecodingError;
+using platform::json::KeyedDecodingContainer;
+using Keys = TextStyle::AttributesCodingKeys;
+
+namespace {
+
+// One attribute as the document holds it: decoded from JSON (the model form) or an archived platform object.
+template <class Model, class SystemObject> using Attribute = std::variant<Model, SystemObject>;
+using FontAttribute = Attribute<Font, platform::ArchivedFontDescriptor>;
+using ColorAttribute = Attribute<Color, platform::ArchivedColor>;
+using ParagraphStyleAttribute = Attribute<ParagraphStyle, platform::ArchivedParagraphStyle>;
+
+// What one run says, before it is reduced to a text style.
+struct RunAttributes {
+    std::optional<FontAttribute> font;
+    std::optional<ColorAttribute> color;
+    std::optional<ParagraphStyleAttribute> paragraphStyle;
+    std::optional<TextStyle::VerticalAlignment> verticalAlignment;
+    std::optional<std::string> hyperlink;
+    std::optional<double> kern;
+    std::optional<platform::Range> range;
+    std::optional<bool> strikethrough;
+    std::optional<bool> underline;
+    std::optional<std::int64_t> transformValue;
+};
+
+[[noreturn]] void failReading(std::string message) {
+    throw DecodingError(DecodingError::Kind::dataCorrupted, {}, std::move(message));
+}
+
+void applyFont(TextStyle& style, const std::optional<FontAttribute>& attribute) {
+    if (!attribute) {
+        failReading("Reading text style font attribute failed");
+    }
+    if (auto font = std::get_if<Font>(&*attribute)) {
+        style.fontName = font->name;
+        style.fontSize = font->size;
+        style.fontVariationSettings = font->variationSettings;
+        return;
+    }
+    const auto& descriptor = std::get<platform::ArchivedFontDescriptor>(*attribute);
+    if (!descriptor.postscriptName) {
+        failReading("Reading text style font attribute font descriptor PostScript name failed");
+    }
+    style.fontName = *descriptor.postscriptName;
+    style.fontSize = descriptor.pointSize;
+}
+
+double clampedComponent(double component) {
+    if (std::isnan(component) || component < 0) {
+        return 0;
+    }
+    return std::min(component, 1.0);
+}
+
+std::optional<Color> colorFrom(const platform::ArchivedColor& systemColor) {
+    enum ColorSpaceModel : std::int64_t { grey = 0, rgb = 1 };
+    Color color;
+    switch (systemColor.colorSpaceModel) {
+    case grey:
+        color.red = color.green = color.blue = clampedComponent(systemColor.whiteComponent);
+        break;
+    case rgb:
+        color.red = clampedComponent(systemColor.redComponent);
+        color.green = clampedComponent(systemColor.greenComponent);
+        color.blue = clampedComponent(systemColor.blueComponent);
+        break;
+    default:
+        return std::nullopt;
+    }
+    color.alpha = clampedComponent(systemColor.alphaComponent);
+    return color;
+}
+
+std::optional<Color> colorFrom(const std::optional<ColorAttribute>& attribute) {
+    if (!attribute) {
+        return std::nullopt;
+    }
+    if (auto color = std::get_if<Color>(&*attribute)) {
+        return *color;
+    }
+    return colorFrom(std::get<platform::ArchivedColor>(*attribute));
+}
+
+// The platform numbers center 1 and right 2, the other way round from the document's JSON.
+TextStyle::Alignment alignmentFrom(std::int64_t platformAlignment) {
+    switch (platformAlignment) {
+    case 0:
+        return TextStyle::Alignment::left;
+    case 1:
+        return TextStyle::Alignment::center;
+    case 2:
+        return TextStyle::Alignment::right;
+    case 3:
+        return TextStyle::Alignment::justify;
+    default:
+        return TextStyle::Alignment::natural;
+    }
+}
+
+void applyParagraphStyle(TextStyle& style, const std::optional<ParagraphStyleAttribute>& attribute) {
+    if (!attribute) {
+        return;
+    }
+    if (auto paragraphStyle = std::get_if<ParagraphStyle>(&*attribute)) {
+        style.alignment = paragraphStyle->alignment.value_or(TextStyle::Alignment::left);
+        style.lineHeight = paragraphStyle->lineHeight;
+        style.paragraphSpacing = paragraphStyle->paragraphSpacing.value_or(0);
+        return;
+    }
+    const auto& systemStyle = std::get<platform::ArchivedParagraphStyle>(*attribute);
+    style.alignment = alignmentFrom(systemStyle.alignment);
+    if (std::isfinite(systemStyle.minimumLineHeight) && systemStyle.minimumLineHeight > 0) {
+        style.lineHeight = systemStyle.minimumLineHeight;
+    }
+}
+
+TextStyle resolve(const RunAttributes& run) {
+    TextStyle style;
+    applyFont(style, run.font);
+    style.color = colorFrom(run.color);
+    applyParagraphStyle(style, run.paragraphStyle);
+    if (run.transformValue) {
+        style.transform = platform::json::fromRawValue<TextStyle::Transform>(*run.transformValue);
+    }
+    style.verticalAlignment = run.verticalAlignment;
+    style.hyperlink = run.hyperlink;
+    style.letterSpacing = run.kern;
+    style.range = run.range;
+    style.strikethrough = run.strikethrough;
+    style.underline = run.underline;
+    return style;
+}
+
+// Decorations are on only for the single style 1; any other style leaves them absent, never false.
+std::optional<bool> decorationFrom(std::optional<std::int64_t> value) {
+    return value == 1 ? std::optional<bool>(true) : std::nullopt;
+}
+
+// JSON form: the first key of a group that holds a value decides; a value that does not decode fails the style.
+template <class Model, class SystemObject>
+std::optional<Attribute<Model, SystemObject>>
+decodeTextStyleAttributeIfPresent(const KeyedDecodingContainer& attributes,
+                                  std::initializer_list<std::string_view> keys) {
+    for (auto key : keys) {
+        if (auto model = attributes.decodeIfPresent<Model>(key)) {
+            return Attribute<Model, SystemObject>{*model};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<platform::Range> decodeRange(const KeyedDecodingContainer& keys) {
+    try {
+        return Range::decode(keys.selfDecoder()).range();
+    } catch (const platform::Error&) {
+        return std::nullopt;
+    }
+}
+
+// The attribute object of a run or style; older documents put the attributes on the run itself.
+KeyedDecodingContainer attributeObject(const KeyedDecodingContainer& keys) {
+    if (auto attributes = nestedObjectIfPresent(keys, TextStyle::CodingKeys::attributes)) {
+        return *attributes;
+    }
+    return nestedObjectIfPresent(keys, TextStyle::CodingKeys::encodedAttributes).value_or(keys);
+}
+
+std::optional<double> decodeKern(const KeyedDecodingContainer& attributes) {
+    if (auto kern = attributes.decodeIfPresent<double>(Keys::kern)) {
+        return kern;
+    }
+    return attributes.decodeIfPresent<double>(Keys::systemKern);
+}
+
+// The platform's JSON serialisation accepts only plain values, arrays and dictionaries.
+void encodeArchiveValue(platform::json::Encoder& encoder, const platform::ArchiveValue& value) {
+    if (value.get<std::monostate>()) {
+        encoder.encodeNil();
+    } else if (auto flag = value.get<bool>()) {
+        encoder.encodeBool(*flag);
+    } else if (auto integer = value.get<std::int64_t>()) {
+        encoder.encodeInt64(*integer);
+    } else if (auto number = value.get<double>()) {
+        encoder.encodeDouble(*number);
+    } else if (auto text = value.get<std::string>()) {
+        encoder.encodeString(*text);
+    } else if (auto array = value.array()) {
+        auto elements = encoder.unkeyedContainer();
+        for (const auto& element : *array) {
+            auto elementEncoder = elements.appendEncoder();
+            encodeArchiveValue(elementEncoder, element);
+        }
+    } else if (auto dictionary = value.dictionary()) {
+        auto members = encoder.container();
+        for (const auto& [key, member] : *dictionary) {
+            auto memberEncoder = members.encoder(key);
+            encodeArchiveValue(memberEncoder, member);
+        }
+    } else {
+        throw platform::json::EncodingError({}, "Invalid type in JSON write");
+    }
+}
+
+// A dictionary attribute is the model form written as an object: it goes through JSON text to the model decoder.
+template <class Model> std::optional<Model> decodeModel(const platform::ArchiveValue& dictionary) {
+    try {
+        platform::json::EncodedValue encoded;
+        auto encoder = encoded.encoder({});
+        encodeArchiveValue(encoder, dictionary);
+        return platform::json::decodeText<Model>(encoded.text());
+    } catch (const platform::Error&) {
+        return std::nullopt;
+    }
+}
+
+const platform::ArchiveValue* valueNamed(const platform::ArchiveDictionary& attributes, std::string_view name) {
+    auto found = attributes.find(name);
+    return found == attributes.end() ? nullptr : &found->second;
+}
+
+// Dictionary form: nothing here fails; an unusable value lets the next name of the group decide.
+template <class Model, class SystemObject>
+std::optional<Attribute<Model, SystemObject>> textStyleAttribute(const platform::ArchiveDictionary& attributes,
+                                                                 std::initializer_list<std::string_view> names) {
+    for (auto name : names) {
+        auto value = valueNamed(attributes, name);
+        if (!value) {
+            continue;
+        }
+        if (auto systemObject = value->template get<SystemObject>()) {
+            return Attribute<Model, SystemObject>{*systemObject};
+        }
+        if (!value->dictionary()) {
+            continue;
+        }
+        if (auto model = decodeModel<Model>(*value)) {
+            return Attribute<Model, SystemObject>{*model};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<double> numberValue(const platform::ArchiveDictionary& attributes, std::string_view name) {
+    auto value = valueNamed(attributes, name);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (auto integer = value->get<std::int64_t>()) {
+        return static_cast<double>(*integer);
+    }
+    if (auto number = value->get<double>()) {
+        return *number;
+    }
+    return std::nullopt;
+}
+
+// Archived numbers bridge to integers when they are whole, as the platform's numbers do.
+std::optional<std::int64_t> integerValue(const platform::ArchiveDictionary& attributes, std::string_view name) {
+    auto value = valueNamed(attributes, name);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (auto integer = value->get<std::int64_t>()) {
+        return *integer;
+    }
+    auto number = value->get<double>();
+    if (!number || std::trunc(*number) != *number || std::abs(*number) >= 0x1p63) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(*number);
+}
+
+} // namespace
+
+TextStyle TextStyle::decode(const platform::json::Decoder& decoder) {
+    auto keys = decoder.container();
+    auto attributes = attributeObject(keys);
+    RunAttributes run;
+    run.font = decodeTextStyleAttributeIfPresent<Font, platform::ArchivedFontDescriptor>(
+        attributes, {Keys::font, Keys::systemFont});
+    run.color = decodeTextStyleAttributeIfPresent<Color, platform::ArchivedColor>(
+        attributes, {Keys::color, Keys::colorDictionary, Keys::systemColor, Keys::foregroundColor});
+    run.paragraphStyle = decodeTextStyleAttributeIfPresent<ParagraphStyle, platform::ArchivedParagraphStyle>(
+        attributes, {Keys::paragraphStyle, Keys::systemParagraphStyle});
+    run.kern = decodeKern(attributes);
+    run.transformValue = attributes.decodeIfPresent<std::int64_t>(Keys::transform);
+    run.range = decodeRange(keys);
+    run.strikethrough = decorationFrom(attributes.decodeIfPresent<std::int64_t>(Keys::strikethrough));
+    run.underline = decorationFrom(attributes.decodeIfPresent<std::int64_t>(Keys::underline));
+    run.verticalAlignment = keys.decodeLeniently<VerticalAlignment>(CodingKeys::verticalAlignment);
+    return resolve(run);
+}
+
+TextStyle TextStyle::make(const platform::ArchiveDictionary& attributes, std::optional<platform::Range> range) {
+    RunAttributes run;
+    run.font = textStyleAttribute<Font, platform::ArchivedFontDescriptor>(attributes, {Keys::font, Keys::systemFont});
+    run.color = textStyleAttribute<Color, platform::ArchivedColor>(
+        attributes, {Keys::color, Keys::colorDictionary, Keys::systemColor});
+    run.paragraphStyle = textStyleAttribute<ParagraphStyle, platform::ArchivedParagraphStyle>(
+        attributes, {Keys::paragraphStyle, Keys::systemParagraphStyle});
+    run.kern = numberValue(attributes, Keys::kern);
+    if (!run.kern) {
+        run.kern = numberValue(attributes, Keys::systemKern);
+    }
+    run.transformValue = integerValue(attributes, Keys::transform);
+    run.strikethrough = decorationFrom(integerValue(attributes, Keys::strikethrough));
+    run.underline = decorationFrom(integerValue(attributes, Keys::underline));
+    run.range = range;
+    return resolve(run);
+}
+
+bool TextStyle::isSameWithTextStyleIgnoringLetterSpacing(const TextStyle& textStyle) const {
+    return isCanonicallyEqual(fontName, textStyle.fontName) && fontSize == textStyle.fontSize &&
+           color == textStyle.color && alignment == textStyle.alignment &&
+           verticalAlignment == textStyle.verticalAlignment && lineHeight == textStyle.lineHeight &&
+           hyperlink.has_value() == textStyle.hyperlink.has_value() &&
+           (!hyperlink || isCanonicallyEqual(*hyperlink, *textStyle.hyperlink)) &&
+           fontVariationSettings == textStyle.fontVariationSettings && paragraphSpacing == textStyle.paragraphSpacing &&
+           strikethrough == textStyle.strikethrough && underline == textStyle.underline &&
+           transform == textStyle.transform;
+}
+
+bool TextStyle::operator==(const TextStyle& other) const {
+    return isSameWithTextStyleIgnoringLetterSpacing(other) && letterSpacing == other.letterSpacing;
+}
+
+} // namespace QuarvelKit
