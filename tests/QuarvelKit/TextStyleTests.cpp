@@ -226,6 +226,72 @@ TEST(TextStyleTests, ReadsVariationSettingsOfTheFont) {
     }
 }
 
+// Keyed archives of a font descriptor (Menlo-Bold, 13 points), an RGB colour (0.25, 0.5, 1) and the URL
+// https://example.com/a, as older documents hold them in Base64.
+const std::string archivedFont =
+    "YnBsaXN0MDDUAQMFCQIEBgpZJGFyY2hpdmVyXxAPTlNLZXllZEFyY2hpdmVyWCR2ZXJzaW9uEgABhqBUJHRvcNEHCFRyb290gAdY"
+    "JG9iamVjdHOpCwwNDg8QGyImVSRudWxsXxATTlNGb250U2l6ZUF0dHJpYnV0ZV8QE05TRm9udE5hbWVBdHRyaWJ1dGUiQVAAAFpN"
+    "ZW5sby1Cb2xk0xEVGRIWGldOUy5rZXlzohMUgAGAAlpOUy5vYmplY3RzohcYgAOABFYkY2xhc3OABtIcHh0fWiRjbGFzc25hbWVf"
+    "EBNOU011dGFibGVEaWN0aW9uYXJ5WCRjbGFzc2Vzox0gIVxOU0RpY3Rpb25hcnlYTlNPYmplY3TSIxkkJV8QGk5TRm9udERlc2Ny"
+    "aXB0b3JBdHRyaWJ1dGVzgAWACNIcHicoXxAQTlNGb250RGVzY3JpcHRvcqInIQAIABEAGwAtADYAOwBAAEMASABKAFMAXQBjAHkA"
+    "jwCUAJ8ApgCuALEAswC1AMAAwwDFAMcAzgDQANUA4AD2AP8BAwEQARkBHgE7AT0BPwFEAVcAAAAAAAACAQAAAAAAAAApAAAAAAAA"
+    "AAAAAAAAAAABWg==";
+const std::string archivedColor =
+    "YnBsaXN0MDDUAQMFCQIEBgpZJGFyY2hpdmVyXxAPTlNLZXllZEFyY2hpdmVyWCR2ZXJzaW9uEgABhqBUJHRvcNEHCFRyb290gAFY"
+    "JG9iamVjdHOjCwwTVSRudWxs0w0PEQ4QElxOU0NvbG9yU3BhY2UQAVVOU1JHQkswLjI1IDAuNSAxAFYkY2xhc3OAAtIUFhUXWiRj"
+    "bGFzc25hbWVXTlNDb2xvclgkY2xhc3Nlc6IVGFhOU09iamVjdAgRGy02O0BDSEpTV11kcXN5hYyOk56mr7IAAAAAAAABAQAAAAAA"
+    "AAAZAAAAAAAAAAAAAAAAAAAAuw==";
+const std::string archivedUrl =
+    "YnBsaXN0MDDUAQMFCQIEBgpZJGFyY2hpdmVyXxAPTlNLZXllZEFyY2hpdmVyWCR2ZXJzaW9uEgABhqBUJHRvcNEHCFRyb290gAJY"
+    "JG9iamVjdHOkCwwNFFUkbnVsbF8QFWh0dHBzOi8vZXhhbXBsZS5jb20vYdMOEBIPERNXTlMuYmFzZYAAW05TLnJlbGF0aXZlgAFW"
+    "JGNsYXNzgAPSFRcWGFokY2xhc3NuYW1lVU5TVVJMWCRjbGFzc2VzohYZWE5TT2JqZWN0CBEbLTY7QENISlNYXnZ9hYeTlZyeo660"
+    "vcAAAAAAAAABAQAAAAAAAAAaAAAAAAAAAAAAAAAAAAAAyQ==";
+
+std::string archived(const std::string& archive) {
+    return R"({"_archive": ")" + archive + R"("})";
+}
+
+TEST(TextStyleTests, ReadsArchivedAttributes) {
+    auto style = decodeText<TextStyle>(R"({"attributes": {"MSAttributedStringFontAttribute": {"_archive": ")" +
+                                       archivedFont + R"(", "attributes": {"name": "Model", "size": 9}},
+        "MSAttributedStringColorAttribute": )" +
+                                       archived(archivedColor) + R"(, "link": )" + archived(archivedUrl) + "}}");
+    EXPECT_EQ(style.fontName, "Menlo-Bold");
+    EXPECT_EQ(style.fontSize, 13);
+    ASSERT_TRUE(style.color);
+    EXPECT_EQ(style.color->red, 0.25);
+    EXPECT_EQ(style.color->green, 0.5);
+    EXPECT_EQ(style.color->blue, 1);
+    EXPECT_EQ(style.color->alpha, 1);
+    EXPECT_EQ(style.hyperlink, "https://example.com/a");
+}
+
+TEST(TextStyleTests, ArchivesOnlyDecideWhenTheyHoldText) {
+    auto modelForm = run(R"(, "link": {"url": "https://example.com"},
+        "MSAttributedStringColorAttribute": {"_archive": null, "red": 1, "green": 0, "blue": 0, "alpha": 1})");
+    EXPECT_FALSE(modelForm.hyperlink);
+    ASSERT_TRUE(modelForm.color);
+    EXPECT_EQ(modelForm.color->red, 1);
+    EXPECT_THROW(run(R"(, "MSAttributedStringColorAttribute": {"_archive": 5})"), DecodingError);
+}
+
+TEST(TextStyleTests, DamagedArchivesFailWithTheirKey) {
+    const std::pair<std::string, const char*> cases[] = {
+        {R"("NSColor": {"_archive": "not base64!"})", "NSColor"},
+        {R"("NSColor": {"_archive": "YnBs\naXN0"})", "NSColor"},
+        {R"("NSColor": {"_archive": "AAEC"})", "NSColor"},
+        {R"("NSColor": )" + archived(archivedFont), "NSColor"},
+        {R"("link": )" + archived(archivedColor), "link"},
+    };
+    for (const auto& [members, key] : cases) {
+        auto message = failureMessage([&] { run(", " + members); });
+        EXPECT_EQ(message,
+                  std::string("Unarchiving system object attribute for key AttributesCodingKeys(stringValue: \"") +
+                      key + "\", intValue: nil) failed")
+            << members;
+    }
+}
+
 // Attribute maps as an unarchived attributed string hands them over.
 using platform::ArchiveDictionary;
 using platform::ArchiveValue;

@@ -153,17 +153,55 @@ std::optional<bool> decorationFrom(std::optional<std::int64_t> value) {
     return value == 1 ? std::optional<bool>(true) : std::nullopt;
 }
 
+template <class SystemObject> using Unarchiver = std::optional<SystemObject> (*)(const std::vector<std::uint8_t>&);
+
+std::string keyDescription(std::string_view key) {
+    return "AttributesCodingKeys(stringValue: \"" + std::string(key) + "\", intValue: nil)";
+}
+
+// The archived form: an object holding a Base64 keyed archive of a platform object under "_archive". Once an
+// archive is there, it must hold an object of the class asked for.
+template <class SystemObject>
+std::optional<SystemObject> decodeAttributeIfPresent(const KeyedDecodingContainer& attributes, std::string_view key,
+                                                     Unarchiver<SystemObject> unarchive) {
+    auto attribute = nestedObjectIfPresent(attributes, key);
+    if (!attribute) {
+        return std::nullopt;
+    }
+    auto archive = attribute->decodeIfPresent<std::string>(TextStyle::EncodedAttributeCodingKeys::archive);
+    if (!archive) {
+        return std::nullopt;
+    }
+    std::optional<SystemObject> object;
+    if (auto bytes = platform::decodeBase64(*archive)) {
+        object = unarchive(*bytes);
+    }
+    if (!object) {
+        attribute->failDataCorrupted(TextStyle::EncodedAttributeCodingKeys::archive,
+                                     "Unarchiving system object attribute for key " + keyDescription(key) + " failed");
+    }
+    return object;
+}
+
 // JSON form: the first key of a group that holds a value decides; a value that does not decode fails the style.
 template <class Model, class SystemObject>
 std::optional<Attribute<Model, SystemObject>>
 decodeTextStyleAttributeIfPresent(const KeyedDecodingContainer& attributes,
-                                  std::initializer_list<std::string_view> keys) {
+                                  std::initializer_list<std::string_view> keys, Unarchiver<SystemObject> unarchive) {
     for (auto key : keys) {
+        if (auto systemObject = decodeAttributeIfPresent(attributes, key, unarchive)) {
+            return Attribute<Model, SystemObject>{*systemObject};
+        }
         if (auto model = attributes.decodeIfPresent<Model>(key)) {
             return Attribute<Model, SystemObject>{*model};
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> decodeHyperlink(const KeyedDecodingContainer& attributes) {
+    auto url = decodeAttributeIfPresent<platform::ArchivedUrl>(attributes, Keys::hyperlink, platform::unarchiveUrl);
+    return url ? url->absoluteString : std::nullopt;
 }
 
 std::optional<platform::Range> decodeRange(const KeyedDecodingContainer& keys) {
@@ -294,11 +332,13 @@ TextStyle TextStyle::decode(const platform::json::Decoder& decoder) {
     auto attributes = attributeObject(keys);
     RunAttributes run;
     run.font = decodeTextStyleAttributeIfPresent<Font, platform::ArchivedFontDescriptor>(
-        attributes, {Keys::font, Keys::systemFont});
+        attributes, {Keys::font, Keys::systemFont}, platform::unarchiveFontDescriptor);
+    run.hyperlink = decodeHyperlink(attributes);
     run.color = decodeTextStyleAttributeIfPresent<Color, platform::ArchivedColor>(
-        attributes, {Keys::color, Keys::colorDictionary, Keys::systemColor, Keys::foregroundColor});
+        attributes, {Keys::color, Keys::colorDictionary, Keys::systemColor, Keys::foregroundColor},
+        platform::unarchiveColor);
     run.paragraphStyle = decodeTextStyleAttributeIfPresent<ParagraphStyle, platform::ArchivedParagraphStyle>(
-        attributes, {Keys::paragraphStyle, Keys::systemParagraphStyle});
+        attributes, {Keys::paragraphStyle, Keys::systemParagraphStyle}, platform::unarchiveParagraphStyle);
     run.kern = decodeKern(attributes);
     run.transformValue = attributes.decodeIfPresent<std::int64_t>(Keys::transform);
     run.range = decodeRange(keys);
