@@ -52,11 +52,11 @@ TEST_P(StyleContextSettingsTests, ReadsOpacityAndBlendMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StyleContextSettingsTests,
-    testing::Values(ContextCase{"{}", 0, std::nullopt}, ContextCase{R"({"opacity": 0.5})", 0.5, std::nullopt},
+    testing::Values(ContextCase{"{}", 1, std::nullopt}, ContextCase{R"({"opacity": 0.5})", 0.5, std::nullopt},
                     ContextCase{R"({"opacity": 1.7, "blendMode": 2})", 1, BlendMode::multiply},
                     ContextCase{R"({"opacity": -0.2, "blendMode": 0})", 0, BlendMode::normal},
-                    ContextCase{R"({"blendMode": 23})", 0, std::nullopt},
-                    ContextCase{R"({"opacity": null, "blendMode": 22})", 0, BlendMode::destionationAtop},
+                    ContextCase{R"({"blendMode": 23})", 1, std::nullopt},
+                    ContextCase{R"({"opacity": null, "blendMode": 22})", 1, BlendMode::destionationAtop},
                     ContextCase{"null", 1, BlendMode::normal}, ContextCase{"[]", 1, BlendMode::normal}));
 
 TEST(StyleTests, ReadsListsLeniently) {

@@ -30,10 +30,10 @@ const icu::RegexPattern* colorCode() {
 }
 
 icu::UnicodeString withoutNumbering(const icu::UnicodeString& name) {
-    UErrorCode status = U_ZERO_ERROR;
     if (!numberingPrefix()) {
         return name;
     }
+    UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(numberingPrefix()->matcher(name, status));
     auto cleaned = U_SUCCESS(status) ? matcher->replaceAll(icu::UnicodeString(u"$2"), status) : name;
     return U_SUCCESS(status) ? cleaned : name;

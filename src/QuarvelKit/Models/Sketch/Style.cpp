@@ -31,14 +31,15 @@ std::optional<Blur> decodeBlur(const KeyedDecodingContainer& keys) {
     return blurs.front();
 }
 
-// Present context settings without an opacity make the layer transparent.
+// Context settings without an opacity leave the layer opaque, as absent ones do: reading the gap as 0 would hide
+// the layer and drop it from the conversion.
 void decodeContextSettings(const KeyedDecodingContainer& keys, Style& style) {
     using ContextKeys = Style::ContextSettingsCodingKeys;
     auto contextSettings = nestedObjectIfPresent(keys, Style::CodingKeys::contextSettings);
     if (!contextSettings) {
         return;
     }
-    auto opacity = contextSettings->decodeIfPresent<double>(ContextKeys::opacity).value_or(0);
+    auto opacity = contextSettings->decodeIfPresent<double>(ContextKeys::opacity).value_or(1);
     style.opacity = std::clamp(opacity, 0.0, 1.0);
     style.blendMode = contextSettings->decodeLeniently<BlendMode>(ContextKeys::blendMode);
 }
