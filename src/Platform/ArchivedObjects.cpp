@@ -150,10 +150,28 @@ ArchivedColor color(const Instance& instance) {
     }
 }
 
+// Archives keep the alignment in the numbering of the platform's 64-bit Intel form, right 1 and center 2: the styles
+// named "center" in real documents store 2 and those named "right" store 1. The platform reports them the other
+// way round, center 1 and right 2; left, justified and natural have the same numbers in both.
+std::int64_t platformAlignment(std::int64_t archivedAlignment) {
+    constexpr std::int64_t archivedRight = 1;
+    constexpr std::int64_t archivedCenter = 2;
+    constexpr std::int64_t center = 1;
+    constexpr std::int64_t right = 2;
+    switch (archivedAlignment) {
+    case archivedRight:
+        return right;
+    case archivedCenter:
+        return center;
+    default:
+        return archivedAlignment;
+    }
+}
+
 ArchivedParagraphStyle paragraphStyle(const Instance& instance) {
     ArchivedParagraphStyle style;
     if (auto alignment = presentMember(instance, "NSAlignment")) {
-        style.alignment = expect(alignment->get<std::int64_t>());
+        style.alignment = platformAlignment(expect(alignment->get<std::int64_t>()));
     }
     style.minimumLineHeight = numberOr(presentMember(instance, "NSMinLineHeight"), 0);
     return style;
@@ -192,7 +210,9 @@ std::optional<std::string> absoluteString(const Instance& instance) {
     return resolvedAgainstBase(relative, baseUrl);
 }
 
-ArchivedUrl url(const Instance& instance) { return ArchivedUrl{absoluteString(instance)}; }
+ArchivedUrl url(const Instance& instance) {
+    return ArchivedUrl{absoluteString(instance)};
+}
 
 ArchiveValue archiveValue(const Value& value);
 
@@ -223,8 +243,8 @@ ArchiveValue objectValue(const Instance& instance) {
 // Plain values keep their form; arrays and dictionaries are converted element by element, objects by class.
 struct ArchiveValueMaker {
     template <class Plain>
-        requires std::is_constructible_v<ArchiveValue::Storage, const Plain&>
-    ArchiveValue operator()(const Plain& plain) const {
+    requires std::is_constructible_v<ArchiveValue::Storage, const Plain&>
+        ArchiveValue operator()(const Plain& plain) const {
         return {plain};
     }
 
@@ -244,7 +264,9 @@ struct ArchiveValueMaker {
     ArchiveValue operator()(const std::shared_ptr<const Instance>& instance) const { return objectValue(*instance); }
 };
 
-ArchiveValue archiveValue(const Value& value) { return std::visit(ArchiveValueMaker{}, value.storage); }
+ArchiveValue archiveValue(const Value& value) {
+    return std::visit(ArchiveValueMaker{}, value.storage);
+}
 
 std::int64_t utf16Length(const std::string& text) {
     std::int32_t length = 0;
@@ -285,7 +307,9 @@ private:
     std::size_t position_ = 0;
 };
 
-const KeyedArchive::Dictionary& attributeDictionary(const Value& value) { return expect(value.dictionary()); }
+const KeyedArchive::Dictionary& attributeDictionary(const Value& value) {
+    return expect(value.dictionary());
+}
 
 void appendRun(std::vector<AttributedString::Run>& runs, std::int64_t location, std::int64_t length,
                const KeyedArchive::Dictionary& attributes) {

@@ -21,7 +21,9 @@ constexpr std::array<int, 256> makeSextets() {
 
 constexpr std::array<int, 256> sextets = makeSextets();
 
-int sextetOf(char character) { return sextets[static_cast<unsigned char>(character)]; }
+int sextetOf(char character) {
+    return sextets[static_cast<unsigned char>(character)];
+}
 
 std::size_t paddingLength(std::string_view text) {
     auto lastData = text.find_last_not_of(padding);

@@ -74,7 +74,8 @@ public:
 
 private:
     std::optional<std::size_t> offsetOf(std::uint64_t object) const {
-        auto offset = bigEndian(bytes_, trailer_.offsetTableStart + object * trailer_.offsetWidth, trailer_.offsetWidth);
+        auto offset =
+            bigEndian(bytes_, trailer_.offsetTableStart + object * trailer_.offsetWidth, trailer_.offsetWidth);
         if (!offset || *offset < magic.size() || *offset >= trailer_.offsetTableStart) {
             return std::nullopt;
         }
@@ -115,8 +116,8 @@ private:
         return children;
     }
 
-    // The parser keeps dictionary keys as C strings and stops on a key with a NUL character in it, so only strings
-    // without one are keys here.
+    // The parser keeps dictionary keys as C strings and aborts the process on a key with a NUL character in it, so
+    // only strings without one are keys here.
     bool isKey(std::uint64_t object) const {
         auto offset = offsetOf(object);
         if (!offset) {

@@ -47,7 +47,9 @@ plist_t require(plist_t node, plist_type type) {
     return node;
 }
 
-plist_t member(plist_t dictionary, const char* key) { return plist_dict_get_item(dictionary, key); }
+plist_t member(plist_t dictionary, const char* key) {
+    return plist_dict_get_item(dictionary, key);
+}
 
 std::string_view stringOf(plist_t node) {
     std::uint64_t length = 0;
@@ -77,7 +79,9 @@ template <class Visit> void forEachEntry(plist_t dictionary, Visit&& visit) {
     }
 }
 
-template <class T> Value makeValue(T&& content) { return Value{std::forward<T>(content)}; }
+template <class T> Value makeValue(T&& content) {
+    return Value{std::forward<T>(content)};
+}
 
 template <class Container> Value makeShared(Container&& container) {
     return Value{std::make_shared<const std::decay_t<Container>>(std::forward<Container>(container))};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <set>
 
@@ -56,24 +58,43 @@ TEST(ArchivedObjectsTests, UnarchivesColorsOfEachColorSpaceForm) {
         return ArchiveBuilder::data(components);
     };
     const std::vector<std::function<Case()>> cases = {
-        [&] { return Case{"calibrated RGB", {{"NSColorSpace", plist_new_uint(1)}, {"NSRGB", text("0.25 0.5 1")}},
-                          {.colorSpaceModel = 1, .redComponent = 0.25, .greenComponent = 0.5, .blueComponent = 1}}; },
-        [&] { return Case{"device RGB with alpha",
-                          {{"NSColorSpace", plist_new_uint(2)}, {"NSRGB", text("0.1 0.2 0.3 0.4")}},
-                          {.colorSpaceModel = 1, .redComponent = 0.1, .greenComponent = 0.2, .blueComponent = 0.3,
-                           .alphaComponent = 0.4}}; },
+        [&] {
+            return Case{"calibrated RGB",
+                        {{"NSColorSpace", plist_new_uint(1)}, {"NSRGB", text("0.25 0.5 1")}},
+                        {.colorSpaceModel = 1, .redComponent = 0.25, .greenComponent = 0.5, .blueComponent = 1}};
+        },
+        [&] {
+            return Case{"device RGB with alpha",
+                        {{"NSColorSpace", plist_new_uint(2)}, {"NSRGB", text("0.1 0.2 0.3 0.4")}},
+                        {.colorSpaceModel = 1,
+                         .redComponent = 0.1,
+                         .greenComponent = 0.2,
+                         .blueComponent = 0.3,
+                         .alphaComponent = 0.4}};
+        },
         // Beside a custom colour space the older key holds converted values; the colour's own are the components.
-        [&] { return Case{"RGB in a custom colour space",
-                          {{"NSColorSpace", plist_new_uint(1)},
-                           {"NSRGB", text("0.002851771656 0.07072386146 0.1503258198")},
-                           {"NSComponents", ArchiveBuilder::data("0 0.09411764706 0.2 1")}},
-                          {.colorSpaceModel = 1, .greenComponent = 0.09411764706, .blueComponent = 0.2}}; },
-        [&] { return Case{"calibrated white", {{"NSColorSpace", plist_new_uint(3)}, {"NSWhite", text("0.5 0.25")}},
-                          {.colorSpaceModel = 0, .whiteComponent = 0.5, .alphaComponent = 0.25}}; },
-        [&] { return Case{"device white out of range", {{"NSColorSpace", plist_new_uint(4)}, {"NSWhite", text("1.2")}},
-                          {.colorSpaceModel = 0, .whiteComponent = 1.2}}; },
-        [&] { return Case{"another colour space", {{"NSColorSpace", plist_new_uint(5)}, {"NSCMYK", text("0 0 0 1")}},
-                          {.colorSpaceModel = -1}}; },
+        [&] {
+            return Case{"RGB in a custom colour space",
+                        {{"NSColorSpace", plist_new_uint(1)},
+                         {"NSRGB", text("0.002851771656 0.07072386146 0.1503258198")},
+                         {"NSComponents", ArchiveBuilder::data("0 0.09411764706 0.2 1")}},
+                        {.colorSpaceModel = 1, .greenComponent = 0.09411764706, .blueComponent = 0.2}};
+        },
+        [&] {
+            return Case{"calibrated white",
+                        {{"NSColorSpace", plist_new_uint(3)}, {"NSWhite", text("0.5 0.25")}},
+                        {.colorSpaceModel = 0, .whiteComponent = 0.5, .alphaComponent = 0.25}};
+        },
+        [&] {
+            return Case{"device white out of range",
+                        {{"NSColorSpace", plist_new_uint(4)}, {"NSWhite", text("1.2")}},
+                        {.colorSpaceModel = 0, .whiteComponent = 1.2}};
+        },
+        [&] {
+            return Case{"another colour space",
+                        {{"NSColorSpace", plist_new_uint(5)}, {"NSCMYK", text("0 0 0 1")}},
+                        {.colorSpaceModel = -1}};
+        },
     };
     for (const auto& makeCase : cases) {
         auto testCase = makeCase();
@@ -89,13 +110,23 @@ TEST(ArchivedObjectsTests, UnarchivesColorsOfEachColorSpaceForm) {
     }
 }
 
-TEST(ArchivedObjectsTests, UnarchivesParagraphStylesAndUrls) {
-    ArchiveBuilder builder;
-    auto style = unarchiveParagraphStyle(builder.archive(builder.paragraphStyle(2, 19)));
-    ASSERT_TRUE(style);
-    EXPECT_EQ(style->alignment, 2);
-    EXPECT_EQ(style->minimumLineHeight, 19);
+TEST(ArchivedObjectsTests, ReportsArchivedAlignmentsInThePlatformsNumbering) {
+    struct Case {
+        std::int64_t archived;
+        std::int64_t reported;
+    };
+    // Archives number right 1 and center 2; the platform center 1 and right 2.
+    const Case cases[] = {{0, 0}, {1, 2}, {2, 1}, {3, 3}, {4, 4}, {7, 7}};
+    for (auto testCase : cases) {
+        ArchiveBuilder builder;
+        auto style = unarchiveParagraphStyle(builder.archive(builder.paragraphStyle(testCase.archived, 19)));
+        ASSERT_TRUE(style) << testCase.archived;
+        EXPECT_EQ(style->alignment, testCase.reported) << testCase.archived;
+        EXPECT_EQ(style->minimumLineHeight, 19);
+    }
+}
 
+TEST(ArchivedObjectsTests, UnarchivesParagraphStylesAndUrls) {
     ArchiveBuilder plain;
     auto defaults = unarchiveParagraphStyle(plain.archive(plain.object({"NSParagraphStyle", "NSObject"}, {})));
     ASSERT_TRUE(defaults);
@@ -162,49 +193,75 @@ TEST(ArchivedObjectsTests, RefusesMalformedPlatformObjects) {
     auto isColor = [](const auto& bytes) { return unarchiveColor(bytes).has_value(); };
     auto isFont = [](const auto& bytes) { return unarchiveFontDescriptor(bytes).has_value(); };
     const std::vector<std::function<Case()>> cases = {
-        [&] { return Case{"colour without a colour space", color({{"NSRGB", ArchiveBuilder::data("0 0 0")}}), isColor}; },
-        [&] { return Case{"RGB colour without components", color({{"NSColorSpace", plist_new_uint(1)}}), isColor}; },
-        [&] { return Case{"RGB colour with two components",
-                          color({{"NSColorSpace", plist_new_uint(1)}, {"NSRGB", ArchiveBuilder::data("0 0")}}), isColor}; },
-        [&] { return Case{"RGB colour with five components",
-                          color({{"NSColorSpace", plist_new_uint(1)}, {"NSRGB", ArchiveBuilder::data("0 0 0 1 1")}}),
-                          isColor}; },
-        [&] { return Case{"RGB colour with a word",
-                          color({{"NSColorSpace", plist_new_uint(1)}, {"NSRGB", ArchiveBuilder::data("0 red 0")}}),
-                          isColor}; },
-        [&] { return Case{"colour space as text",
-                          color({{"NSColorSpace", plist_new_string("1")}, {"NSRGB", ArchiveBuilder::data("0 0 0")}}),
-                          isColor}; },
-        [&] { return Case{"font attributes that are no dictionary",
-                          [](ArchiveBuilder& builder) {
-                              return builder.archive(builder.object(
-                                  {"NSFontDescriptor", "NSObject"},
-                                  {{"NSFontDescriptorAttributes", ArchiveBuilder::reference(builder.string("Menlo"))}}));
-                          },
-                          isFont}; },
-        [&] { return Case{"font name that is no text",
-                          [](ArchiveBuilder& builder) {
-                              auto attributes = builder.attributes({{"NSFontNameAttribute", builder.add(plist_new_uint(1))}});
-                              return builder.archive(builder.object(
-                                  {"NSFontDescriptor", "NSObject"},
-                                  {{"NSFontDescriptorAttributes", ArchiveBuilder::reference(attributes)}}));
-                          },
-                          isFont}; },
-        [&] { return Case{"paragraph alignment as text",
-                          [](ArchiveBuilder& builder) {
-                              return builder.archive(builder.object({"NSParagraphStyle", "NSObject"},
-                                                                    {{"NSAlignment", plist_new_string("2")}}));
-                          },
-                          [](const auto& bytes) { return unarchiveParagraphStyle(bytes).has_value(); }}; },
-        [&] { return Case{"URL without its text",
-                          [](ArchiveBuilder& builder) { return builder.archive(builder.object({"NSURL", "NSObject"}, {})); },
-                          [](const auto& bytes) { return unarchiveUrl(bytes).has_value(); }}; },
-        [&] { return Case{"attributed string with a damaged colour in a run",
-                          [](ArchiveBuilder& builder) {
-                              auto damaged = builder.object({"NSColor", "NSObject"}, {{"NSColorSpace", plist_new_uint(1)}});
-                              return builder.archive(builder.attributedString("a", builder.attributes({{"NSColor", damaged}})));
-                          },
-                          [](const auto& bytes) { return unarchiveAttributedString(bytes).has_value(); }}; },
+        [&] {
+            return Case{"colour without a colour space", color({{"NSRGB", ArchiveBuilder::data("0 0 0")}}), isColor};
+        },
+        [&] {
+            return Case{"RGB colour without components", color({{"NSColorSpace", plist_new_uint(1)}}), isColor};
+        },
+        [&] {
+            return Case{"RGB colour with two components",
+                        color({{"NSColorSpace", plist_new_uint(1)}, {"NSRGB", ArchiveBuilder::data("0 0")}}), isColor};
+        },
+        [&] {
+            return Case{"RGB colour with five components",
+                        color({{"NSColorSpace", plist_new_uint(1)}, {"NSRGB", ArchiveBuilder::data("0 0 0 1 1")}}),
+                        isColor};
+        },
+        [&] {
+            return Case{"RGB colour with a word",
+                        color({{"NSColorSpace", plist_new_uint(1)}, {"NSRGB", ArchiveBuilder::data("0 red 0")}}),
+                        isColor};
+        },
+        [&] {
+            return Case{"colour space as text",
+                        color({{"NSColorSpace", plist_new_string("1")}, {"NSRGB", ArchiveBuilder::data("0 0 0")}}),
+                        isColor};
+        },
+        [&] {
+            return Case{"font attributes that are no dictionary",
+                        [](ArchiveBuilder& builder) {
+                            return builder.archive(builder.object(
+                                {"NSFontDescriptor", "NSObject"},
+                                {{"NSFontDescriptorAttributes", ArchiveBuilder::reference(builder.string("Menlo"))}}));
+                        },
+                        isFont};
+        },
+        [&] {
+            return Case{
+                "font name that is no text",
+                [](ArchiveBuilder& builder) {
+                    auto attributes = builder.attributes({{"NSFontNameAttribute", builder.add(plist_new_uint(1))}});
+                    return builder.archive(
+                        builder.object({"NSFontDescriptor", "NSObject"},
+                                       {{"NSFontDescriptorAttributes", ArchiveBuilder::reference(attributes)}}));
+                },
+                isFont};
+        },
+        [&] {
+            return Case{"paragraph alignment as text",
+                        [](ArchiveBuilder& builder) {
+                            return builder.archive(builder.object({"NSParagraphStyle", "NSObject"},
+                                                                  {{"NSAlignment", plist_new_string("2")}}));
+                        },
+                        [](const auto& bytes) { return unarchiveParagraphStyle(bytes).has_value(); }};
+        },
+        [&] {
+            return Case{"URL without its text",
+                        [](ArchiveBuilder& builder) {
+                            return builder.archive(builder.object({"NSURL", "NSObject"}, {}));
+                        },
+                        [](const auto& bytes) { return unarchiveUrl(bytes).has_value(); }};
+        },
+        [&] {
+            return Case{
+                "attributed string with a damaged colour in a run",
+                [](ArchiveBuilder& builder) {
+                    auto damaged = builder.object({"NSColor", "NSObject"}, {{"NSColorSpace", plist_new_uint(1)}});
+                    return builder.archive(builder.attributedString("a", builder.attributes({{"NSColor", damaged}})));
+                },
+                [](const auto& bytes) { return unarchiveAttributedString(bytes).has_value(); }};
+        },
     };
     for (const auto& makeCase : cases) {
         auto testCase = makeCase();
@@ -220,16 +277,18 @@ struct EmojiArchive {
     ArchiveBuilder builder;
     Uid menlo = builder.fontDescriptor("Menlo-Regular", 12);
     Uid emoji = builder.fontDescriptor("AppleColorEmoji", 12);
-    Uid plainAttributes = builder.attributes({{"MSAttributedStringFontAttribute", menlo},
-                                              {"NSColor", builder.rgbColor("0.5 0.25 0")},
-                                              {"NSParagraphStyle", builder.paragraphStyle(1, 16)},
-                                              {"NSKern", builder.add(plist_new_real(-0.5))},
-                                              {"MSAttributedStringTextTransformAttribute", builder.add(plist_new_uint(1))}});
+    Uid plainAttributes =
+        builder.attributes({{"MSAttributedStringFontAttribute", menlo},
+                            {"NSColor", builder.rgbColor("0.5 0.25 0")},
+                            {"NSParagraphStyle", builder.paragraphStyle(1, 16)}, // right
+                            {"NSKern", builder.add(plist_new_real(-0.5))},
+                            {"MSAttributedStringTextTransformAttribute", builder.add(plist_new_uint(1))}});
     Uid emojiAttributes = builder.attributes(
         {{"MSAttributedStringFontAttribute", emoji},
          {"link", builder.url("https://example.com")},
          {"custom", builder.object(customClasses, {})},
-         {"nested", builder.attributes({{"list", builder.array({builder.string("x"), builder.add(plist_new_bool(1))})}})}});
+         {"nested",
+          builder.attributes({{"list", builder.array({builder.string("x"), builder.add(plist_new_bool(1))})}})}});
 };
 
 TEST(ArchivedObjectsTests, UnarchivesRunsWhoseUtf16LengthsAddUp) {
@@ -256,7 +315,7 @@ TEST(ArchivedObjectsTests, UnarchivesRunsWhoseUtf16LengthsAddUp) {
     EXPECT_EQ(color->greenComponent, 0.25);
     auto paragraph = attribute(plain, "NSParagraphStyle").get<ArchivedParagraphStyle>();
     ASSERT_TRUE(paragraph);
-    EXPECT_EQ(paragraph->alignment, 1);
+    EXPECT_EQ(paragraph->alignment, 2);
     EXPECT_EQ(paragraph->minimumLineHeight, 16);
     EXPECT_EQ(*attribute(plain, "NSKern").get<double>(), -0.5);
     EXPECT_EQ(*attribute(plain, "MSAttributedStringTextTransformAttribute").get<std::int64_t>(), 1);
@@ -323,10 +382,11 @@ TEST(ArchivedObjectsTests, RefusesRunTablesThatDoNotFitTheText) {
     for (const auto& testCase : cases) {
         EmojiArchive archive;
         auto& builder = archive.builder;
-        auto root = builder.attributedString(emojiText, {archive.plainAttributes, archive.emojiAttributes},
-                                             testCase.runs);
+        auto root =
+            builder.attributedString(emojiText, {archive.plainAttributes, archive.emojiAttributes}, testCase.runs);
         if (!testCase.rawTable.empty()) {
-            auto table = builder.object({"NSData", "NSObject"}, {{"NS.bytes", ArchiveBuilder::data(testCase.rawTable)}});
+            auto table =
+                builder.object({"NSData", "NSObject"}, {{"NS.bytes", ArchiveBuilder::data(testCase.rawTable)}});
             builder.setMember(root, "NSAttributeInfo", ArchiveBuilder::reference(table));
         }
         EXPECT_FALSE(unarchiveAttributedString(builder.archive(root))) << testCase.name;
@@ -339,7 +399,10 @@ TEST(ArchivedObjectsTests, RefusesAttributesOfTheWrongShape) {
         std::function<Uid(ArchiveBuilder&)> root;
     };
     const Case cases[] = {
-        {"no text", [](ArchiveBuilder& builder) { return builder.object({"NSAttributedString", "NSObject"}, {}); }},
+        {"no text",
+         [](ArchiveBuilder& builder) {
+             return builder.object({"NSAttributedString", "NSObject"}, {});
+         }},
         {"text that is a number",
          [](ArchiveBuilder& builder) {
              return builder.object({"NSAttributedString", "NSObject"},
@@ -348,7 +411,9 @@ TEST(ArchivedObjectsTests, RefusesAttributesOfTheWrongShape) {
         {"single attributes that are a list",
          [](ArchiveBuilder& builder) { return builder.attributedString("a", builder.array({})); }},
         {"listed attributes that are a string",
-         [](ArchiveBuilder& builder) { return builder.attributedString("a", {builder.string("x")}, {{1, 0}}); }},
+         [](ArchiveBuilder& builder) {
+             return builder.attributedString("a", {builder.string("x")}, {{1, 0}});
+         }},
         {"run table that is a string",
          [](ArchiveBuilder& builder) {
              auto root = builder.attributedString("a", {builder.attributes({})}, {{1, 0}});
@@ -372,8 +437,8 @@ TEST(ArchivedObjectsTests, RefusesAttributesOfTheWrongShape) {
 TEST(ArchivedObjectsTests, SurvivesEverySingleByteDamage) {
     EmojiArchive archive;
     auto& builder = archive.builder;
-    auto bytes = builder.archive(builder.attributedString(
-        emojiText, {archive.plainAttributes, archive.emojiAttributes}, {{1, 0}, {2, 1}, {1, 0}, {4, 1}, {201, 0}}));
+    auto bytes = builder.archive(builder.attributedString(emojiText, {archive.plainAttributes, archive.emojiAttributes},
+                                                          {{1, 0}, {2, 1}, {1, 0}, {4, 1}, {201, 0}}));
     ASSERT_TRUE(unarchiveAttributedString(bytes));
     for (std::size_t position = 0; position < bytes.size(); ++position) {
         for (std::uint8_t mask : {0x01, 0x10, 0x80, 0xFF}) {
@@ -394,7 +459,7 @@ TEST(ArchivedObjectsTests, SurvivesEverySingleByteDamage) {
 
 // The archives of real documents written by Sketch 43.2 and 48.2, the versions that archive their text.
 const char* const archivingCorpusDocuments[] = {"StackExchange_Stacks-Icons_icons-sketch43.sketch",
-                                               "priceline_design-system-sketch_PricelineOne.sketch"};
+                                                "priceline_design-system-sketch_PricelineOne.sketch"};
 
 std::vector<PlatformTests::ArchiveText> corpusArchiveTexts() {
     std::vector<PlatformTests::ArchiveText> found;
@@ -443,8 +508,11 @@ protected:
 
 TEST_F(ArchivedObjectsCorpusTests, EveryArchivedTextHasItsTextAndRunsWithNamedFonts) {
     // The attribute names that Sketch 43 and 48 write into the runs of archived texts.
-    const std::set<std::string> knownKeys{"MSAttributedStringFontAttribute", "NSColor",
-                                          "MSAttributedStringColorDictionaryAttribute", "NSParagraphStyle", "NSKern",
+    const std::set<std::string> knownKeys{"MSAttributedStringFontAttribute",
+                                          "NSColor",
+                                          "MSAttributedStringColorDictionaryAttribute",
+                                          "NSParagraphStyle",
+                                          "NSKern",
                                           "MSAttributedStringTextTransformAttribute"};
     std::size_t texts = 0;
     for (const auto& archive : archives_) {
@@ -520,8 +588,8 @@ TEST_F(ArchivedObjectsCorpusTests, EveryArchivedAttributeOfTheTextStylesUnarchiv
             ASSERT_TRUE(color);
             EXPECT_EQ(color->colorSpaceModel, 1);
             // #001833, stored beside its converted form 0.00285 0.0707 0.150.
-            sawOwnColorSpaceComponents |= color->redComponent == 0 && color->greenComponent == 0.09411764706 &&
-                                          color->blueComponent == 0.2;
+            sawOwnColorSpaceComponents |=
+                color->redComponent == 0 && color->greenComponent == 0.09411764706 && color->blueComponent == 0.2;
         } else if (archive.holderKey == "NSParagraphStyle") {
             ++paragraphs;
             EXPECT_TRUE(unarchiveParagraphStyle(decoded(archive)));
@@ -533,6 +601,36 @@ TEST_F(ArchivedObjectsCorpusTests, EveryArchivedAttributeOfTheTextStylesUnarchiv
     EXPECT_EQ(colors, 275u);
     EXPECT_EQ(paragraphs, 289u);
     EXPECT_TRUE(sawOwnColorSpaceComponents);
+}
+
+// Sketch 48 names its shared text styles after their alignment ("1. h1 / center / navy"), which shows how the
+// archives number the alignments.
+TEST_F(ArchivedObjectsCorpusTests, NamedAlignmentsOfSharedStylesComeOutAsTheirPlatformNumbers) {
+    struct Alignment {
+        std::string nameParticle;
+        std::int64_t platformNumber;
+        int seen = 0;
+    };
+    Alignment alignments[] = {{"/ left /", 4}, {"/ center /", 1}, {"/ right /", 2}};
+    for (const auto& archive : archives_) {
+        if (archive.holderKey != "NSParagraphStyle") {
+            continue;
+        }
+        std::string name = archive.ownerName;
+        std::ranges::transform(name, name.begin(), [](unsigned char letter) { return std::tolower(letter); });
+        for (auto& alignment : alignments) {
+            if (name.find(alignment.nameParticle) == std::string::npos) {
+                continue;
+            }
+            ++alignment.seen;
+            auto style = unarchiveParagraphStyle(decoded(archive));
+            ASSERT_TRUE(style) << archive.ownerName;
+            EXPECT_EQ(style->alignment, alignment.platformNumber) << archive.ownerName;
+        }
+    }
+    for (const auto& alignment : alignments) {
+        EXPECT_GE(alignment.seen, 40) << alignment.nameParticle;
+    }
 }
 
 } // namespace

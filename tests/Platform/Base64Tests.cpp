@@ -8,7 +8,9 @@ namespace {
 
 using platform::decodeBase64;
 
-std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(Base64Tests, DecodesEveryPaddingLengthAndTheWholeAlphabet) {
     struct Case {
@@ -35,20 +37,20 @@ TEST(Base64Tests, DecodesEveryPaddingLengthAndTheWholeAlphabet) {
 
 TEST(Base64Tests, RefusesAnythingButPaddedStandardBase64) {
     const std::string_view cases[] = {
-        "Zg",          // missing padding
-        "Zg=",         // short padding
-        "Z===",        // three padding characters
-        "====",        // padding only
-        "Zm9v\n",      // line break
+        "Zg",           // missing padding
+        "Zg=",          // short padding
+        "Z===",         // three padding characters
+        "====",         // padding only
+        "Zm9v\n",       // line break
         "Zm9v\r\nYmFy", // line break inside
-        " Zm9v",       // space
-        "Zm 9",        // space inside a group
-        "Zm-_",        // URL-safe alphabet
-        "Zg==Zm9v",    // padding before the end
-        "Z=g=",        // padding inside a group
-        "Zh==",        // bits left over by padding are not zero
-        "Zm9=",        // bits left over by padding are not zero
-        "Zm\xC3\xA9",    // non-ASCII
+        " Zm9v",        // space
+        "Zm 9",         // space inside a group
+        "Zm-_",         // URL-safe alphabet
+        "Zg==Zm9v",     // padding before the end
+        "Z=g=",         // padding inside a group
+        "Zh==",         // bits left over by padding are not zero
+        "Zm9=",         // bits left over by padding are not zero
+        "Zm\xC3\xA9",   // non-ASCII
         std::string_view("Zm\0v", 4),
     };
     for (auto text : cases) {

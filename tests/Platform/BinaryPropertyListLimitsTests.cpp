@@ -80,6 +80,26 @@ TEST(BinaryPropertyListLimitsTests, AdmitsAnExtendedElementCount) {
     EXPECT_TRUE(generous.admits(binaryPropertyList({{longArray, asciiX}})));
 }
 
+TEST(BinaryPropertyListLimitsTests, AdmitsOnlyStringKeysWithoutNulCharacters) {
+    struct Case {
+        std::string name;
+        std::string key;
+        bool admitted;
+    };
+    const Case cases[] = {
+        {"ASCII", asciiX, true},
+        {"UTF-16", std::string("\x61\x00x", 3), true},
+        {"ASCII with NUL", std::string("\x52x\0", 3), false},
+        {"UTF-16 with NUL", std::string("\x62\x00x\x00\x00", 5), false},
+        {"integer", std::string("\x10\x05", 2), false},
+        {"string whose length is no integer", "\x5Fx", false},
+    };
+    for (const auto& testCase : cases) {
+        auto bytes = binaryPropertyList({{std::string("\xD1\x01\x01", 3), testCase.key}});
+        EXPECT_EQ(generous.admits(bytes), testCase.admitted) << testCase.name;
+    }
+}
+
 TEST(BinaryPropertyListLimitsTests, RefusesCyclesAndTreesThatUnfoldBeyondTheBounds) {
     Layout selfReference{{array({0})}};
     Layout loop{{array({1}), array({0})}};
@@ -111,13 +131,13 @@ TEST(BinaryPropertyListLimitsTests, RefusesDamagedStructure) {
     auto wrongMagic = valid;
     wrongMagic[0] = 'x';
     damaged.push_back(wrongMagic);
-    damaged.push_back(binaryPropertyList({{array({2}), asciiX}}));                        // dangling reference
-    damaged.push_back(binaryPropertyList({{array({1}), asciiX}, 2}));                     // top object out of range
-    damaged.push_back(binaryPropertyList({{array({1}), asciiX}, 0, 1, 1000}));            // more objects than offsets
-    damaged.push_back(binaryPropertyList({{array({1}), asciiX}, 0, 0}));                  // no reference width
-    damaged.push_back(binaryPropertyList({{std::string("\xA5\x01", 2), asciiX}}));        // references run out
-    damaged.push_back(binaryPropertyList({{std::string("\xAF\x13\x01", 3), asciiX}}));    // count integer cut short
-    damaged.push_back(binaryPropertyList({{std::string("\xAF\x51x", 3), asciiX}}));       // count that is no integer
+    damaged.push_back(binaryPropertyList({{array({2}), asciiX}}));                     // dangling reference
+    damaged.push_back(binaryPropertyList({{array({1}), asciiX}, 2}));                  // top object out of range
+    damaged.push_back(binaryPropertyList({{array({1}), asciiX}, 0, 1, 1000}));         // more objects than offsets
+    damaged.push_back(binaryPropertyList({{array({1}), asciiX}, 0, 0}));               // no reference width
+    damaged.push_back(binaryPropertyList({{std::string("\xA5\x01", 2), asciiX}}));     // references run out
+    damaged.push_back(binaryPropertyList({{std::string("\xAF\x13\x01", 3), asciiX}})); // count integer cut short
+    damaged.push_back(binaryPropertyList({{std::string("\xAF\x51x", 3), asciiX}}));    // count that is no integer
     auto offsetIntoTable = binaryPropertyList({{array({1}), asciiX}});
     offsetIntoTable[offsetIntoTable.size() - 32 - 1] = static_cast<std::uint8_t>(offsetIntoTable.size() - 33);
     damaged.push_back(offsetIntoTable);

@@ -27,7 +27,8 @@ TEST(KeyedArchiveTests, ResolvesValuesInPlaceAndBehindReferences) {
     ArchiveBuilder builder;
     auto mutableText =
         builder.object({"NSMutableString", "NSString", "NSObject"}, {{"NS.string", plist_new_string("mutable")}});
-    auto mutableData = builder.object({"NSMutableData", "NSData", "NSObject"}, {{"NS.data", ArchiveBuilder::data("ab")}});
+    auto mutableData =
+        builder.object({"NSMutableData", "NSData", "NSObject"}, {{"NS.data", ArchiveBuilder::data("ab")}});
     auto list = builder.array({builder.string("first"), builder.add(plist_new_uint(2))});
     auto table = builder.attributes({{"key", builder.add(plist_new_real(0.5))}});
     auto root = builder.object(
@@ -137,12 +138,17 @@ std::vector<std::uint8_t> chain(std::size_t length) {
     return builder.archive(next);
 }
 
-TEST(KeyedArchiveTests, ReadsAChainOfModerateDepth) { EXPECT_TRUE(KeyedArchive::read(chain(30))); }
+TEST(KeyedArchiveTests, ReadsAChainOfModerateDepth) {
+    EXPECT_TRUE(KeyedArchive::read(chain(30)));
+}
 
 TEST(KeyedArchiveTests, RefusesDamagedCyclicAndOversizedArchives) {
     const std::vector<DamagedArchive> cases = {
         {"no bytes", [] { return std::vector<std::uint8_t>{}; }},
-        {"no property list", [] { return std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'}; }},
+        {"no property list",
+         [] {
+             return std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o'};
+         }},
         {"no dictionary at the top",
          [] {
              auto list = plist_new_array();
@@ -157,15 +163,21 @@ TEST(KeyedArchiveTests, RefusesDamagedCyclicAndOversizedArchives) {
         {"no top", [] { return withTopLevel("$top", nullptr); }},
         {"no root", [] { return withTopLevel("$top", plist_new_dict()); }},
         {"root that is no reference",
-         [] { return withTopLevel("$top", rawDictionary({{"root", plist_new_uint(1)}})); }},
-        {"dangling root", [] { return withTopLevel("$top", rawDictionary({{"root", plist_new_uid(99)}})); }},
+         [] {
+             return withTopLevel("$top", rawDictionary({{"root", plist_new_uint(1)}}));
+         }},
+        {"dangling root",
+         [] {
+             return withTopLevel("$top", rawDictionary({{"root", plist_new_uid(99)}}));
+         }},
         {"dangling member", [] { return withRootMember("member", [](auto&) { return plist_new_uid(99); }); }},
-        {"dangling class",
-         [] { return withRootMember("$class", [](auto&) { return plist_new_uid(99); }); }},
+        {"dangling class", [] { return withRootMember("$class", [](auto&) { return plist_new_uid(99); }); }},
         {"class that is no class description",
-         [](){ return withRootMember("$class", [](ArchiveBuilder& builder) {
-               return ArchiveBuilder::reference(builder.string("QVRecord"));
-           }); }},
+         []() {
+             return withRootMember("$class", [](ArchiveBuilder& builder) {
+                 return ArchiveBuilder::reference(builder.string("QVRecord"));
+             });
+         }},
         {"class description without a name",
          [] {
              return withRootMember("$class", [](ArchiveBuilder& builder) {
@@ -190,8 +202,8 @@ TEST(KeyedArchiveTests, RefusesDamagedCyclicAndOversizedArchives) {
              ArchiveBuilder builder;
              auto keys = plist_new_array();
              plist_array_append_item(keys, ArchiveBuilder::reference(builder.string("a")));
-             return builder.archive(builder.object({"NSDictionary", "NSObject"},
-                                                   {{"NS.keys", keys}, {"NS.objects", plist_new_array()}}));
+             return builder.archive(
+                 builder.object({"NSDictionary", "NSObject"}, {{"NS.keys", keys}, {"NS.objects", plist_new_array()}}));
          }},
         {"dictionary key that is no string",
          [] {

@@ -30,20 +30,30 @@ void appendNumber(std::string& bytes, std::uint64_t number) {
 
 } // namespace
 
-ArchiveBuilder::ArchiveBuilder() : objects_(plist_new_array()) { add(plist_new_string("$null")); }
+ArchiveBuilder::ArchiveBuilder() : objects_(plist_new_array()) {
+    add(plist_new_string("$null"));
+}
 
-ArchiveBuilder::~ArchiveBuilder() { plist_free(objects_); }
+ArchiveBuilder::~ArchiveBuilder() {
+    plist_free(objects_);
+}
 
-plist_t ArchiveBuilder::reference(Uid uid) { return plist_new_uid(uid); }
+plist_t ArchiveBuilder::reference(Uid uid) {
+    return plist_new_uid(uid);
+}
 
-plist_t ArchiveBuilder::data(std::string_view bytes) { return plist_new_data(bytes.data(), bytes.size()); }
+plist_t ArchiveBuilder::data(std::string_view bytes) {
+    return plist_new_data(bytes.data(), bytes.size());
+}
 
 ArchiveBuilder::Uid ArchiveBuilder::add(plist_t value) {
     plist_array_append_item(objects_, value);
     return plist_array_get_size(objects_) - 1;
 }
 
-ArchiveBuilder::Uid ArchiveBuilder::string(std::string_view text) { return add(plist_new_string(std::string(text).c_str())); }
+ArchiveBuilder::Uid ArchiveBuilder::string(std::string_view text) {
+    return add(plist_new_string(std::string(text).c_str()));
+}
 
 ArchiveBuilder::Uid ArchiveBuilder::classDescription(const std::vector<std::string>& classes) {
     auto description = plist_new_dict();
@@ -77,7 +87,8 @@ ArchiveBuilder::Uid ArchiveBuilder::dictionary(const std::vector<std::pair<Uid, 
         keys.push_back(key);
         values.push_back(value);
     }
-    return object({"NSDictionary", "NSObject"}, {{"NS.keys", referenceList(keys)}, {"NS.objects", referenceList(values)}});
+    return object({"NSDictionary", "NSObject"},
+                  {{"NS.keys", referenceList(keys)}, {"NS.objects", referenceList(values)}});
 }
 
 ArchiveBuilder::Uid ArchiveBuilder::attributes(const std::vector<std::pair<std::string, Uid>>& entries) {
@@ -89,9 +100,10 @@ ArchiveBuilder::Uid ArchiveBuilder::attributes(const std::vector<std::pair<std::
 }
 
 ArchiveBuilder::Uid ArchiveBuilder::fontDescriptor(std::string_view postscriptName, double pointSize) {
-    auto fontAttributes = object({"NSMutableDictionary", "NSDictionary", "NSObject"},
-                                 {{"NS.keys", referenceList({string("NSFontSizeAttribute"), string("NSFontNameAttribute")})},
-                                  {"NS.objects", referenceList({add(plist_new_real(pointSize)), string(postscriptName)})}});
+    auto fontAttributes =
+        object({"NSMutableDictionary", "NSDictionary", "NSObject"},
+               {{"NS.keys", referenceList({string("NSFontSizeAttribute"), string("NSFontNameAttribute")})},
+                {"NS.objects", referenceList({add(plist_new_real(pointSize)), string(postscriptName)})}});
     return object({"NSFontDescriptor", "NSObject"}, {{"NSFontDescriptorAttributes", reference(fontAttributes)}});
 }
 
@@ -120,13 +132,16 @@ ArchiveBuilder::Uid ArchiveBuilder::attributedString(std::string_view text, Uid 
 ArchiveBuilder::Uid ArchiveBuilder::attributedString(std::string_view text, const std::vector<Uid>& attributes,
                                                      const std::vector<Run>& runs) {
     auto table = object({"NSMutableData", "NSData", "NSObject"}, {{"NS.data", data(runTable(runs))}});
-    auto mutableText = object({"NSMutableString", "NSString", "NSObject"}, {{"NS.string", plist_new_string(std::string(text).c_str())}});
+    auto mutableText = object({"NSMutableString", "NSString", "NSObject"},
+                              {{"NS.string", plist_new_string(std::string(text).c_str())}});
     return object({"NSAttributedString", "NSObject"}, {{"NSString", reference(mutableText)},
                                                        {"NSAttributes", reference(array(attributes))},
                                                        {"NSAttributeInfo", reference(table)}});
 }
 
-std::vector<std::uint8_t> ArchiveBuilder::archive(Uid root) const { return archive(root, {}); }
+std::vector<std::uint8_t> ArchiveBuilder::archive(Uid root) const {
+    return archive(root, {});
+}
 
 std::vector<std::uint8_t> ArchiveBuilder::archive(Uid root, std::vector<Member> topLevel) const {
     auto propertyList = plist_new_dict();

@@ -1,5 +1,6 @@
 #include "Platform/Support/CorpusDocument.hpp"
 
+#include "Platform/Json/Coding.hpp"
 #include "Platform/Json/Reader.hpp"
 
 #include <fcntl.h>
@@ -45,13 +46,13 @@ int run(const std::vector<std::string>& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void collectArchiveTexts(const platform::json::Decoder& decoder, std::string_view key,
+void collectArchiveTexts(const platform::json::Decoder& decoder, std::string_view key, const std::string& ownerName,
                          std::vector<ArchiveText>& found) {
     using platform::json::ValueKind;
     if (decoder.kind() == ValueKind::array) {
         auto elements = decoder.unkeyedContainer();
         while (!elements.isAtEnd()) {
-            collectArchiveTexts(elements.currentDecoder(), key, found);
+            collectArchiveTexts(elements.currentDecoder(), key, ownerName, found);
             elements.skip();
         }
         return;
@@ -60,12 +61,13 @@ void collectArchiveTexts(const platform::json::Decoder& decoder, std::string_vie
         return;
     }
     auto members = decoder.container();
+    auto name = members.decodeLeniently<std::string>("name").value_or(ownerName);
     for (auto member : members.allKeys()) {
         auto value = members.decoder(member);
         if (member == "_archive" && value.kind() == ValueKind::string) {
-            found.push_back({std::string(key), value.decodeString()});
+            found.push_back({std::string(key), value.decodeString(), name});
         } else {
-            collectArchiveTexts(value, member, found);
+            collectArchiveTexts(value, member, name, found);
         }
     }
 }
@@ -114,7 +116,7 @@ std::vector<ArchiveText> archiveTexts(const std::filesystem::path& jsonFile) {
     platform::json::Reader reader;
     platform::json::CodingContext context;
     std::vector<ArchiveText> found;
-    collectArchiveTexts(reader.parseFile(jsonFile, context), "", found);
+    collectArchiveTexts(reader.parseFile(jsonFile, context), "", "", found);
     return found;
 }
 

@@ -27,10 +27,12 @@ private:
     std::filesystem::path directory_;
 };
 
-// A Base64 keyed archive found in a JSON file: the "_archive" text and the key under which its object sits.
+// A Base64 keyed archive found in a JSON file: the "_archive" text, the key under which its object sits, and the
+// "name" of the nearest object around it that has one (a layer's or a shared style's).
 struct ArchiveText {
     std::string holderKey;
     std::string base64;
+    std::string ownerName;
 };
 
 std::vector<ArchiveText> archiveTexts(const std::filesystem::path& jsonFile);
