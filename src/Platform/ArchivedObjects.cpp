@@ -105,8 +105,9 @@ std::vector<double> componentsOf(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-// The components in the colour's own colour space ("NSComponents", written beside a custom colour space) are what
-// the colour reports; the older key holds them converted for readers that know no custom colour spaces.
+// Beside a custom colour space a colour keeps its components twice: in that space ("NSComponents"), which is what the
+// colour reports, and converted, under the older key. Real documents that also write a colour's plain component
+// dictionary next to it agree with the first.
 std::vector<double> colorComponents(const Instance& instance, std::string_view olderKey, std::size_t count) {
     auto stored = presentMember(instance, "NSComponents");
     if (!stored) {

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -492,6 +495,30 @@ std::int64_t utf16Length(const std::string& text) {
     return length;
 }
 
+using Rgba = std::array<double, 4>;
+
+// Sketch 48 writes some run colours as a plain dictionary of their components instead of an archived colour.
+std::optional<Rgba> dictionaryColor(const AttributedString::Run& run) {
+    auto found = run.attributes.find("MSAttributedStringColorDictionaryAttribute");
+    if (found == run.attributes.end()) {
+        return std::nullopt;
+    }
+    auto components = found->second.dictionary();
+    EXPECT_TRUE(components);
+    Rgba rgba{};
+    const char* names[] = {"red", "green", "blue", "alpha"};
+    for (std::size_t index = 0; components && index < rgba.size(); ++index) {
+        auto component = components->contains(names[index]) ? components->at(names[index]).get<double>() : nullptr;
+        EXPECT_TRUE(component) << names[index];
+        rgba[index] = component ? *component : -1;
+    }
+    return rgba;
+}
+
+bool nearlyEqual(const Rgba& first, const Rgba& second) {
+    return std::ranges::equal(first, second, [](double a, double b) { return std::abs(a - b) < 1e-9; });
+}
+
 class ArchivedObjectsCorpusTests : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { archives_ = corpusArchiveTexts(); }
@@ -531,18 +558,8 @@ TEST_F(ArchivedObjectsCorpusTests, EveryArchivedTextHasItsTextAndRunsWithNamedFo
                 EXPECT_TRUE(knownKeys.contains(key)) << key;
             }
             if (auto color = run.attributes.find("NSColor"); color != run.attributes.end()) {
-                ASSERT_TRUE(color->second.get<ArchivedColor>()) << text->string;
-                EXPECT_EQ(color->second.get<ArchivedColor>()->colorSpaceModel, 1) << text->string;
-            }
-            // Sketch 48 also writes the colour as a plain dictionary of its components.
-            if (auto color = run.attributes.find("MSAttributedStringColorDictionaryAttribute");
-                color != run.attributes.end()) {
-                auto components = color->second.dictionary();
-                ASSERT_TRUE(components) << text->string;
-                for (const char* component : {"red", "green", "blue", "alpha"}) {
-                    ASSERT_TRUE(components->contains(component)) << component;
-                    EXPECT_TRUE(components->at(component).get<double>()) << component;
-                }
+                ASSERT_TRUE(color->second.get<ArchivedColor>());
+                EXPECT_EQ(color->second.get<ArchivedColor>()->colorSpaceModel, 1);
             }
         }
     }
@@ -574,7 +591,6 @@ TEST_F(ArchivedObjectsCorpusTests, EveryArchivedAttributeOfTheTextStylesUnarchiv
     std::size_t fonts = 0;
     std::size_t colors = 0;
     std::size_t paragraphs = 0;
-    bool sawOwnColorSpaceComponents = false;
     for (const auto& archive : archives_) {
         if (archive.holderKey == "MSAttributedStringFontAttribute") {
             ++fonts;
@@ -587,9 +603,6 @@ TEST_F(ArchivedObjectsCorpusTests, EveryArchivedAttributeOfTheTextStylesUnarchiv
             auto color = unarchiveColor(decoded(archive));
             ASSERT_TRUE(color);
             EXPECT_EQ(color->colorSpaceModel, 1);
-            // #001833, stored beside its converted form 0.00285 0.0707 0.150.
-            sawOwnColorSpaceComponents |=
-                color->redComponent == 0 && color->greenComponent == 0.09411764706 && color->blueComponent == 0.2;
         } else if (archive.holderKey == "NSParagraphStyle") {
             ++paragraphs;
             EXPECT_TRUE(unarchiveParagraphStyle(decoded(archive)));
@@ -600,7 +613,37 @@ TEST_F(ArchivedObjectsCorpusTests, EveryArchivedAttributeOfTheTextStylesUnarchiv
     EXPECT_EQ(fonts, 289u);
     EXPECT_EQ(colors, 275u);
     EXPECT_EQ(paragraphs, 289u);
-    EXPECT_TRUE(sawOwnColorSpaceComponents);
+}
+
+// A text layer of Sketch 48 whose runs hold plain colour dictionaries also archives its colour in its style: the
+// dictionaries agree with the archived colour's components in its own colour space, not with the converted ones
+// stored beside them.
+TEST_F(ArchivedObjectsCorpusTests, ColorDictionariesOfRunsAgreeWithTheLayersArchivedColor) {
+    std::map<std::string, Rgba> styleColors;
+    for (const auto& archive : archives_) {
+        if (archive.holderKey == "NSColor" && !archive.textLayerIdentifier.empty()) {
+            auto color = unarchiveColor(decoded(archive));
+            ASSERT_TRUE(color);
+            styleColors[archive.textLayerIdentifier] = {color->redComponent, color->greenComponent,
+                                                        color->blueComponent, color->alphaComponent};
+        }
+    }
+    std::size_t pairs = 0;
+    for (const auto& archive : archives_) {
+        auto styleColor = styleColors.find(archive.textLayerIdentifier);
+        if (archive.holderKey != "archivedAttributedString" || styleColor == styleColors.end()) {
+            continue;
+        }
+        auto text = unarchiveAttributedString(decoded(archive));
+        ASSERT_TRUE(text);
+        for (const auto& run : text->runs) {
+            if (auto color = dictionaryColor(run)) {
+                ++pairs;
+                EXPECT_TRUE(nearlyEqual(*color, styleColor->second)) << text->string;
+            }
+        }
+    }
+    EXPECT_GT(pairs, 0u);
 }
 
 // Sketch 48 names its shared text styles after their alignment ("1. h1 / center / navy"), which shows how the

@@ -46,13 +46,19 @@ int run(const std::vector<std::string>& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void collectArchiveTexts(const platform::json::Decoder& decoder, std::string_view key, const std::string& ownerName,
+// What the archives found below an object inherit from the objects around it.
+struct Owner {
+    std::string name;
+    std::string textLayerIdentifier;
+};
+
+void collectArchiveTexts(const platform::json::Decoder& decoder, std::string_view key, const Owner& owner,
                          std::vector<ArchiveText>& found) {
     using platform::json::ValueKind;
     if (decoder.kind() == ValueKind::array) {
         auto elements = decoder.unkeyedContainer();
         while (!elements.isAtEnd()) {
-            collectArchiveTexts(elements.currentDecoder(), key, ownerName, found);
+            collectArchiveTexts(elements.currentDecoder(), key, owner, found);
             elements.skip();
         }
         return;
@@ -61,13 +67,17 @@ void collectArchiveTexts(const platform::json::Decoder& decoder, std::string_vie
         return;
     }
     auto members = decoder.container();
-    auto name = members.decodeLeniently<std::string>("name").value_or(ownerName);
+    Owner inner = owner;
+    inner.name = members.decodeLeniently<std::string>("name").value_or(owner.name);
+    if (members.decodeLeniently<std::string>("_class") == std::optional<std::string>("text")) {
+        inner.textLayerIdentifier = members.decodeLeniently<std::string>("do_objectID").value_or("");
+    }
     for (auto member : members.allKeys()) {
         auto value = members.decoder(member);
         if (member == "_archive" && value.kind() == ValueKind::string) {
-            found.push_back({std::string(key), value.decodeString(), name});
+            found.push_back({std::string(key), value.decodeString(), inner.name, inner.textLayerIdentifier});
         } else {
-            collectArchiveTexts(value, member, name, found);
+            collectArchiveTexts(value, member, inner, found);
         }
     }
 }
@@ -116,7 +126,7 @@ std::vector<ArchiveText> archiveTexts(const std::filesystem::path& jsonFile) {
     platform::json::Reader reader;
     platform::json::CodingContext context;
     std::vector<ArchiveText> found;
-    collectArchiveTexts(reader.parseFile(jsonFile, context), "", "", found);
+    collectArchiveTexts(reader.parseFile(jsonFile, context), "", Owner{}, found);
     return found;
 }
 
