@@ -13,9 +13,8 @@ Annotation::Annotation(Identifier identifier, std::optional<Identifier> kindIden
 std::shared_ptr<Annotation> Annotation::make(Identifier identifier, std::optional<Identifier> kindIdentifier,
                                              std::string text, double x, double y, std::shared_ptr<User> creator,
                                              platform::Date createDate, platform::Date updateDate) {
-    return std::shared_ptr<Annotation>(new Annotation(std::move(identifier), std::move(kindIdentifier),
-                                                      std::move(text), x, y, std::move(creator), createDate,
-                                                      updateDate));
+    return std::shared_ptr<Annotation>(new Annotation(std::move(identifier), std::move(kindIdentifier), std::move(text),
+                                                      x, y, std::move(creator), createDate, updateDate));
 }
 
 std::shared_ptr<Annotation> Annotation::decode(const Decoder& decoder) {

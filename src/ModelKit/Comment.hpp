@@ -17,9 +17,9 @@ class Dot;
 class Comment {
 public:
     struct CodingKeys {
-        static constexpr std::string_view identifier = "_id", note = "note", author = "author",
-                                          createdBy = "createdBy", createDate = "created", createdAt = "createdAt",
-                                          updateDate = "updated", updatedAt = "updatedAt";
+        static constexpr std::string_view identifier = "_id", note = "note", author = "author", createdBy = "createdBy",
+                                          createDate = "created", createdAt = "createdAt", updateDate = "updated",
+                                          updatedAt = "updatedAt";
     };
 
     Identifier identifier;

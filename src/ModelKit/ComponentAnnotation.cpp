@@ -13,10 +13,11 @@ ComponentAnnotation::ComponentAnnotation(Identifier identifier, std::optional<Id
                  createDate, updateDate),
       componentSourceIdentifier(std::move(componentSourceIdentifier)) {}
 
-std::shared_ptr<ComponentAnnotation>
-ComponentAnnotation::make(Identifier identifier, std::optional<Identifier> kindIdentifier,
-                          Identifier componentSourceIdentifier, std::string text, double x, double y,
-                          std::shared_ptr<User> creator, platform::Date createDate, platform::Date updateDate) {
+std::shared_ptr<ComponentAnnotation> ComponentAnnotation::make(Identifier identifier,
+                                                               std::optional<Identifier> kindIdentifier,
+                                                               Identifier componentSourceIdentifier, std::string text,
+                                                               double x, double y, std::shared_ptr<User> creator,
+                                                               platform::Date createDate, platform::Date updateDate) {
     return std::shared_ptr<ComponentAnnotation>(
         new ComponentAnnotation(std::move(identifier), std::move(kindIdentifier), std::move(componentSourceIdentifier),
                                 std::move(text), x, y, std::move(creator), createDate, updateDate));

@@ -28,8 +28,8 @@ public:
 
     static std::shared_ptr<ComponentAnnotation> make(Identifier identifier, std::optional<Identifier> kindIdentifier,
                                                      Identifier componentSourceIdentifier, std::string text, double x,
-                                                     double y, std::shared_ptr<User> creator,
-                                                     platform::Date createDate, platform::Date updateDate);
+                                                     double y, std::shared_ptr<User> creator, platform::Date createDate,
+                                                     platform::Date updateDate);
     static std::shared_ptr<ComponentAnnotation> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const override;
 

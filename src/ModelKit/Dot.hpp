@@ -51,8 +51,8 @@ private:
 } // namespace ModelKit
 
 template <>
-inline constexpr auto platform::json::rawValues<ModelKit::Dot::Status> =
-    platform::json::stringRawValues<ModelKit::Dot::Status>({
+inline constexpr auto
+    platform::json::rawValues<ModelKit::Dot::Status> = platform::json::stringRawValues<ModelKit::Dot::Status>({
         {ModelKit::Dot::Status::open, "open"},
         {ModelKit::Dot::Status::resolved, "resolved"},
     });

@@ -172,10 +172,8 @@ std::shared_ptr<User> User::decode(const Decoder& decoder) {
         keys.decodeIfPresent<std::shared_ptr<NotificationSettings>>(CodingKeys::notificationSettings);
     user->emailNotificationsEnabled = keys.decodeIfPresent<bool>(CodingKeys::emailNotificationsEnabled);
     user->subscriptionStatus = keys.decodeLeniently<SubscriptionStatus>(CodingKeys::subscriptionStatus);
-    user->willSubscriptionCancelAtPeriodEnd =
-        keys.decodeIfPresent<bool>(CodingKeys::willSubscriptionCancelAtPeriodEnd);
-    user->subscriptionCancellationDate =
-        keys.decodeIfPresent<platform::Date>(CodingKeys::subscriptionCancellationDate);
+    user->willSubscriptionCancelAtPeriodEnd = keys.decodeIfPresent<bool>(CodingKeys::willSubscriptionCancelAtPeriodEnd);
+    user->subscriptionCancellationDate = keys.decodeIfPresent<platform::Date>(CodingKeys::subscriptionCancellationDate);
     user->singleSignOns = keys.decodeLeniently<std::vector<std::shared_ptr<SingleSignOn>>>(CodingKeys::singleSignOns);
     user->intercomHash = keys.decodeIfPresent<std::string>(CodingKeys::intercomHash);
     user->privacyPreferences =

@@ -26,12 +26,66 @@ public:
 
     // The emoji avatars, each named after the short name of its emoji.
     enum class Faceling {
-        sunglasses, thinkingFace, heartEyes, grin, sweatSmile, whiteFrowningFace, unamused, upsideDownFace,
-        relieved, nerdFace, weary, anguished, faceWithRollingEyes, scream, smile, smirk, faceWithThermometer,
-        faceWithHeadBandage, pandaFace, newMoonWithFace, tomato, fullMoonWithFace, tennis, spaceInvader,
-        monkeyFace, tophat, lionFace, fourLeafClover, shit, pigNose, robotFace, mouse, mushroom, penguin, chestnut,
-        koala, hamburger, jackOLantern, rabbit, lollipop, hamster, lemon, TV, gift, ghost, frog, eyes, dart,
-        darkSunglasses, chicken, cookie, grapes, bear, eggplant, alien, octopus, bread, dog, meatOnBone, pizza
+        sunglasses,
+        thinkingFace,
+        heartEyes,
+        grin,
+        sweatSmile,
+        whiteFrowningFace,
+        unamused,
+        upsideDownFace,
+        relieved,
+        nerdFace,
+        weary,
+        anguished,
+        faceWithRollingEyes,
+        scream,
+        smile,
+        smirk,
+        faceWithThermometer,
+        faceWithHeadBandage,
+        pandaFace,
+        newMoonWithFace,
+        tomato,
+        fullMoonWithFace,
+        tennis,
+        spaceInvader,
+        monkeyFace,
+        tophat,
+        lionFace,
+        fourLeafClover,
+        shit,
+        pigNose,
+        robotFace,
+        mouse,
+        mushroom,
+        penguin,
+        chestnut,
+        koala,
+        hamburger,
+        jackOLantern,
+        rabbit,
+        lollipop,
+        hamster,
+        lemon,
+        TV,
+        gift,
+        ghost,
+        frog,
+        eyes,
+        dart,
+        darkSunglasses,
+        chicken,
+        cookie,
+        grapes,
+        bear,
+        eggplant,
+        alien,
+        octopus,
+        bread,
+        dog,
+        meatOnBone,
+        pizza
     };
     static constexpr std::size_t facelingCount = 60;
 
@@ -105,13 +159,11 @@ public:
                                           emailNotificationsEnabled = "emailNotifications",
                                           subscriptionStatus = "subscriptionStatus",
                                           willSubscriptionCancelAtPeriodEnd = "subscriptionCancelAtPeriodEnd",
-                                          subscriptionCancellationDate = "subscriptionCancelAt",
-                                          singleSignOns = "sso", intercomHash = "intercomHash",
-                                          privacyPreferences = "privacyPreferences", offers = "offers",
-                                          registrationDate = "registeredAt",
-                                          currentSSOProvider = "currentSSOProvider",
-                                          primaryDesignTool = "designTool", profession = "profession",
-                                          usedFreeTrial = "usedFreeTrial",
+                                          subscriptionCancellationDate = "subscriptionCancelAt", singleSignOns = "sso",
+                                          intercomHash = "intercomHash", privacyPreferences = "privacyPreferences",
+                                          offers = "offers", registrationDate = "registeredAt",
+                                          currentSSOProvider = "currentSSOProvider", primaryDesignTool = "designTool",
+                                          profession = "profession", usedFreeTrial = "usedFreeTrial",
                                           isEligibleForFreeTrial = "eligibleForTrial",
                                           didUsePaidPlan = "previouslyUsedPaidPlan";
     };
@@ -161,8 +213,8 @@ private:
 } // namespace ModelKit
 
 template <>
-inline constexpr auto platform::json::rawValues<ModelKit::User::Status> =
-    platform::json::stringRawValues<ModelKit::User::Status>({
+inline constexpr auto
+    platform::json::rawValues<ModelKit::User::Status> = platform::json::stringRawValues<ModelKit::User::Status>({
         {ModelKit::User::Status::invited, "invited"},
         {ModelKit::User::Status::registered, "registered"},
         {ModelKit::User::Status::verified, "verified"},
@@ -216,8 +268,8 @@ inline constexpr auto platform::json::rawValues<ModelKit::User::Offer::Segment> 
     });
 
 template <>
-inline constexpr auto platform::json::rawValues<ModelKit::User::Faceling> =
-    platform::json::stringRawValues<ModelKit::User::Faceling>({
+inline constexpr auto
+    platform::json::rawValues<ModelKit::User::Faceling> = platform::json::stringRawValues<ModelKit::User::Faceling>({
         {ModelKit::User::Faceling::sunglasses, "sunglasses"},
         {ModelKit::User::Faceling::thinkingFace, "thinking_face"},
         {ModelKit::User::Faceling::heartEyes, "heart_eyes"},

@@ -23,8 +23,8 @@ std::string annotationWith(const std::string& members) {
 } // namespace
 
 TEST(Annotation, DecodesItsKeysAndTheNoteKeys) {
-    auto annotation = decodeText<std::shared_ptr<Annotation>>(
-        annotationWith(R"(,"type":"k1","node":"n1","creator":{"_id":"u1"})"));
+    auto annotation =
+        decodeText<std::shared_ptr<Annotation>>(annotationWith(R"(,"type":"k1","node":"n1","creator":{"_id":"u1"})"));
     EXPECT_EQ(annotation->identifier, Identifier("a1"));
     EXPECT_EQ(annotation->kindIdentifier, Identifier("k1"));
     EXPECT_EQ(annotation->text, "Note");
@@ -94,7 +94,8 @@ TEST(Annotation, WritesKindTextAndPositionOnly) {
         const char* output;
     };
     const Case cases[] = {
-        {R"(,"type":"k1","node":"n1","creator":{"_id":"u1"})", R"({"type":"k1","text":"Note","x":10,"y":20,"node":"n1"})"},
+        {R"(,"type":"k1","node":"n1","creator":{"_id":"u1"})",
+         R"({"type":"k1","text":"Note","x":10,"y":20,"node":"n1"})"},
         {R"(,"type":"MACOS-k","node":"MACOS-n")", R"({"text":"Note","x":10,"y":20})"},
         {R"(,"type":null)", R"({"text":"Note","x":10,"y":20})"},
     };

@@ -56,7 +56,8 @@ TEST(Dot, RejectsMissingOrUnreadableKeys) {
 }
 
 TEST(Dot, CommentsPointBackToTheirDot) {
-    auto dot = decodeText<std::shared_ptr<Dot>>(dotWith(std::string(R"(,"comments":[)") + comment + "," + comment + "]"));
+    auto dot =
+        decodeText<std::shared_ptr<Dot>>(dotWith(std::string(R"(,"comments":[)") + comment + "," + comment + "]"));
     ASSERT_EQ(dot->comments().size(), 2u);
     for (const auto& decoded : dot->comments()) {
         EXPECT_EQ(decoded->dot.lock(), dot);

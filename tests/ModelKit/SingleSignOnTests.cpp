@@ -14,7 +14,8 @@ TEST(SingleSignOn, WritesBackWhatItReads) {
         const char* output;
     };
     const Case cases[] = {
-        {R"({"provider":{"identifier":"okta-1","type":"saml"}})", R"({"provider":{"identifier":"okta-1","type":"saml"}})"},
+        {R"({"provider":{"identifier":"okta-1","type":"saml"}})",
+         R"({"provider":{"identifier":"okta-1","type":"saml"}})"},
         {R"({"provider":{"identifier":"MACOS-1","type":"any text"},"sessionDuration":3600})",
          R"({"provider":{"identifier":"MACOS-1","type":"any text"},"sessionDuration":3600})"},
         {R"({"provider":{"identifier":"g","type":"google"},"sessionDuration":null})",

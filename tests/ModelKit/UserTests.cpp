@@ -14,10 +14,14 @@ using platform::json::encodeToText;
 
 namespace {
 
-std::shared_ptr<User> decodeUser(const std::string& text) { return decodeText<std::shared_ptr<User>>(text); }
+std::shared_ptr<User> decodeUser(const std::string& text) {
+    return decodeText<std::shared_ptr<User>>(text);
+}
 
 // A user object with one more member after "_id".
-std::string userWith(const std::string& member) { return R"({"_id":"u1",)" + member + "}"; }
+std::string userWith(const std::string& member) {
+    return R"({"_id":"u1",)" + member + "}";
+}
 
 } // namespace
 
@@ -135,8 +139,7 @@ TEST(User, HandlePrefersTheUsernameEvenWhenEmpty) {
 TEST(User, DatesFollowTheCodersTextForm) {
     platform::json::CodingContext context;
     context.dateStrategy = platform::json::DateStrategy::iso8601WithMilliseconds;
-    auto user = decodeText<std::shared_ptr<User>>(R"({"_id":"u1","registeredAt":"2001-01-01T00:00:01.500Z"})",
-                                                  context);
+    auto user = decodeText<std::shared_ptr<User>>(R"({"_id":"u1","registeredAt":"2001-01-01T00:00:01.500Z"})", context);
     EXPECT_EQ(user->registrationDate->timeIntervalSinceReferenceDate(), 1.5);
     EXPECT_EQ(encodeToText(user, context), R"({"_id":"u1","email":"","registeredAt":"2001-01-01T00:00:01.500Z"})");
     EXPECT_THROW(decodeUser(R"({"_id":"u1","registeredAt":"2001-01-01T00:00:01.500Z"})"), DecodingError);
