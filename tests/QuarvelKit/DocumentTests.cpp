@@ -34,7 +34,8 @@ std::string sharedStyle(const std::string& identifier, const std::string& name) 
 std::string sharedTextStyle(const std::string& identifier, const std::string& name) {
     return R"({"_class":"sharedStyle","do_objectID":")" + identifier + R"(","name":")" + name +
            R"(","value":{"_class":"style","textStyle":{"_class":"textStyle","encodedAttributes":{)"
-           R"("MSAttributedStringFontAttribute":{"_class":"fontDescriptor","attributes":{"name":"Inter","size":14}}}}}})";
+           R"("MSAttributedStringFontAttribute":{"_class":"fontDescriptor",)"
+           R"("attributes":{"name":"Inter","size":14}}}}}})";
 }
 
 std::string symbolMaster(const std::string& symbolIdentifier) {

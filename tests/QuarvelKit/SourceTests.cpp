@@ -1,10 +1,13 @@
 #include "Platform/FileSystem.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 #include "QuarvelKit/Models/Source.hpp"
+#include "QuarvelKit/Support/CorpusArchive.hpp"
 #include "QuarvelKit/Support/UnpackedDocument.hpp"
+#include "QuarvelKit/Support/UnzippedDocument.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@ using QuarvelKit::DocumentKind;
 using QuarvelKit::Path;
 using QuarvelKit::Source;
 using QuarvelKitTests::UnpackedDocument;
+using QuarvelKitTests::UnzippedDocument;
 
 namespace {
 
@@ -166,6 +170,55 @@ TEST(Source, LayersThatFailToDecodeAreLeftOutOfTheirPage) {
     EXPECT_FALSE(source->pages()[0].layers[1]->kind.has_value());
 }
 
+TEST(Source, RefusesFilesThatSymbolicLinksPlaceOutsideTheUnpackedDocument) {
+    struct Case {
+        const char* description;
+        std::function<void(const UnpackedDocument&, const std::filesystem::path& outside)> arrange;
+        std::string refusedFile;
+    };
+    const Case cases[] = {
+        {"linked document",
+         [](const auto& document, const auto& outside) {
+             std::filesystem::create_symlink(outside / "document.json", document.directory() / "document.json");
+         },
+         "document.json"},
+        {"linked page",
+         [](const auto& document, const auto& outside) {
+             document.writeDocument(minimalDocument);
+             document.writePage("A.json", page("A"));
+             std::filesystem::create_symlink(outside / "pages" / "O.json", document.directory() / "pages" / "B.json");
+         },
+         "pages/B.json"},
+        {"linked folder of pages",
+         [](const auto& document, const auto& outside) {
+             document.writeDocument(minimalDocument);
+             std::filesystem::create_directory_symlink(outside / "pages", document.directory() / "pages");
+         },
+         "pages/O.json"},
+    };
+    for (const auto& c : cases) {
+        UnpackedDocument document;
+        UnpackedDocument outside;
+        outside.writeDocument(minimalDocument);
+        outside.writePage("O.json", page("O"));
+        c.arrange(document, outside.directory());
+        try {
+            load(document, Path::Page::all());
+            ADD_FAILURE() << c.description << " was read";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.path(), (document.directory() / c.refusedFile).string()) << c.description;
+        }
+    }
+}
+
+TEST(Source, ReadsSymbolicLinksThatStayInsideTheUnpackedDocument) {
+    UnpackedDocument document;
+    document.writeDocument(minimalDocument);
+    document.writePage("A.json", page("A"));
+    std::filesystem::create_symlink("A.json", document.directory() / "pages" / "B.json");
+    EXPECT_EQ(pageIdentifiers(*load(document, Path::Page::all())), (std::vector<std::string>{"A", "A"}));
+}
+
 TEST(Source, IndexesTopLevelSymbolMastersWithTheLastOneWinning) {
     UnpackedDocument document;
     document.writeDocument(minimalDocument);
@@ -264,4 +317,86 @@ TEST(SourceResult, AnUnsafePageIdentifierIsAReadingFailure) {
     auto failure = std::get_if<QuarvelKit::Error::Reading>(&error->value);
     ASSERT_NE(failure, nullptr);
     EXPECT_NE(filePathOf(failure->underlyingError).find("../secret"), std::string::npos);
+}
+
+TEST(SourceCorpus, EveryZipDocumentLoadsAndTheLegacyDocumentFailsCleanly) {
+    auto documents = QuarvelKitTests::corpusDocuments();
+    if (documents.empty()) {
+        GTEST_SKIP() << "The outside corpus is absent: " << QUARVEL_CORPUS_DIR;
+    }
+    for (const auto& sketchFile : documents) {
+        UnzippedDocument unzipped(sketchFile);
+        auto path = Path::make(DocumentKind::normal(), sketchFile, unzipped.directory(), Path::Page::all());
+        const auto& result = path->sourceResult();
+        EXPECT_EQ(unzipped.isUnzipped(), QuarvelKitTests::isZipArchive(sketchFile)) << sketchFile;
+        if (!QuarvelKitTests::isZipArchive(sketchFile)) {
+            auto error = std::get_if<QuarvelKit::Error>(&result);
+            ASSERT_NE(error, nullptr) << sketchFile;
+            if (auto reading = std::get_if<QuarvelKit::Error::Reading>(&error->value)) {
+                EXPECT_EQ(reading->url, sketchFile);
+            }
+            continue;
+        }
+        auto source = std::get_if<std::shared_ptr<const Source>>(&result);
+        ASSERT_NE(source, nullptr) << sketchFile;
+        EXPECT_FALSE((*source)->document().identifier.empty()) << sketchFile;
+        EXPECT_FALSE((*source)->pages().empty()) << sketchFile;
+    }
+}
+
+TEST(SourceCorpus, ReadsEverySharedResourceOfRealDocuments) {
+    struct Case {
+        const char* name;
+        std::size_t pages, topLevelLayers, symbols, swatches, styles, textStyles, foreignSymbols, foreignTextStyles,
+            fontReferences;
+    };
+    const Case cases[] = {
+        {"OctoD_godot-gameplay-systems_icons", 7, 50, 11, 24, 10, 0, 0, 0, 0},
+        {"priceline_design-system-sketch_PricelineOne", 2, 169, 153, 0, 0, 133, 147, 0, 0},
+        {"sketch-hq_sketch-assistants_multi-library-text-style", 1, 2, 0, 0, 0, 0, 0, 2, 0},
+        {"sketch-hq_sketch-assistants_colored-substrings", 1, 2, 0, 2, 0, 0, 0, 0, 0},
+        {"sketch-hq_SketchAPI_reference-59-symbol-overrides", 1, 2, 1, 0, 0, 0, 0, 0, 0},
+        {"shapehq_tartelet_host-machine-wallpapers", 1, 2, 0, 0, 0, 0, 0, 0, 12},
+    };
+    for (const auto& c : cases) {
+        auto sketchFile = std::filesystem::path(QUARVEL_CORPUS_DIR) / (std::string(c.name) + ".sketch");
+        if (!std::filesystem::exists(sketchFile)) {
+            GTEST_SKIP() << "The outside corpus is absent: " << QUARVEL_CORPUS_DIR;
+        }
+        UnzippedDocument unzipped(sketchFile);
+        auto path = Path::make(DocumentKind::normal(), sketchFile, unzipped.directory(), Path::Page::all());
+        auto source = Source::make(*path, std::nullopt);
+        const auto& document = source->document();
+        EXPECT_EQ(source->pages().size(), c.pages) << c.name;
+        std::size_t topLevelLayers = 0;
+        for (const auto& page : source->pages()) {
+            topLevelLayers += page.layers.size();
+        }
+        EXPECT_EQ(topLevelLayers, c.topLevelLayers) << c.name;
+        EXPECT_EQ(source->symbolsByIdentifier().size(), c.symbols) << c.name;
+        EXPECT_EQ(document.swatches.size(), c.swatches) << c.name;
+        EXPECT_EQ(document.styles.size(), c.styles) << c.name;
+        EXPECT_EQ(document.textStyles.size(), c.textStyles) << c.name;
+        EXPECT_EQ(document.foreignSymbols.size(), c.foreignSymbols) << c.name;
+        EXPECT_EQ(document.foreignTextStyles.size(), c.foreignTextStyles) << c.name;
+        EXPECT_EQ(document.fontReferences.size(), c.fontReferences) << c.name;
+    }
+}
+
+TEST(SourceCorpus, LibraryTextStylesKeepBothIdentifiers) {
+    auto sketchFile =
+        std::filesystem::path(QUARVEL_CORPUS_DIR) / "sketch-hq_sketch-assistants_multi-library-text-style.sketch";
+    if (!std::filesystem::exists(sketchFile)) {
+        GTEST_SKIP() << "The outside corpus is absent: " << QUARVEL_CORPUS_DIR;
+    }
+    UnzippedDocument unzipped(sketchFile);
+    auto source = Source::make(*Path::make(DocumentKind::normal(), sketchFile, unzipped.directory(), std::nullopt),
+                               std::nullopt);
+    const auto& foreignTextStyles = source->document().foreignTextStyles;
+    ASSERT_EQ(foreignTextStyles.size(), 2u);
+    EXPECT_EQ(foreignTextStyles[0].libraryIdentifier, "1E0C890D-DBC6-47D6-8A47-63AA1F4CFF88");
+    EXPECT_EQ(foreignTextStyles[0].sharedTextStyle.identifier, "07E19937-C338-4404-A329-82522DDA5B27");
+    EXPECT_EQ(foreignTextStyles[0].sharedTextStyle.matchingOverrideIdentifier, "5FEE7BBB-4C22-4612-A627-38E0489DB7CB");
+    EXPECT_EQ(foreignTextStyles[0].sharedTextStyle.name, "Green Rococo");
+    EXPECT_EQ(source->document().allTextStyles().size(), 2u);
 }

@@ -1,5 +1,6 @@
 #include "QuarvelKit/Models/Source.hpp"
 
+#include "Platform/Error.hpp"
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 
@@ -7,14 +8,50 @@ namespace QuarvelKit {
 
 namespace {
 
-// One reader for the whole load, so that every file reuses the parser's buffers. A file's values are copied out
-// before the next file is parsed.
-std::vector<Page> loadPages(const std::vector<std::filesystem::path>& urls, platform::json::Reader& reader,
-                            const platform::json::CodingContext& context) {
+// Reads the files of one unpacked document with one reader, so that every file reuses the parser's buffers; a
+// file's values are copied out before the next file is parsed.
+class DocumentFileReader {
+public:
+    explicit DocumentFileReader(const std::filesystem::path& directory) : directory_(realLocation(directory)) {}
+
+    template <class T> T decode(const std::filesystem::path& file) {
+        requireInsideDirectory(file);
+        return reader_.parseFile(file, context_).decode<T>();
+    }
+
+private:
+    // The folder is unpacked from an archive that may hold symbolic links; following one out of the folder would
+    // read files that are no part of the document.
+    void requireInsideDirectory(const std::filesystem::path& file) const {
+        auto location = realLocation(file).lexically_relative(directory_);
+        if (location.empty() || *location.begin() == "..") {
+            throw platform::FileError(platform::FileError::Code::readFailed,
+                                      "The file “" + file.string() + "” lies outside the unpacked document.",
+                                      file.string());
+        }
+    }
+
+    // The path with every symbolic link resolved; the missing end of a path is kept as it is written.
+    static std::filesystem::path realLocation(const std::filesystem::path& path) {
+        std::error_code error;
+        auto location = std::filesystem::weakly_canonical(path, error);
+        if (error) {
+            throw platform::FileError(platform::FileError::Code::readFailed,
+                                      "Resolving “" + path.string() + "” failed: " + error.message(), path.string());
+        }
+        return location;
+    }
+
+    std::filesystem::path directory_;
+    platform::json::Reader reader_;
+    const platform::json::CodingContext context_;
+};
+
+std::vector<Page> loadPages(const std::vector<std::filesystem::path>& urls, DocumentFileReader& reader) {
     std::vector<Page> pages;
     pages.reserve(urls.size());
     for (const auto& url : urls) {
-        pages.push_back(reader.parseFile(url, context).decode<Page>());
+        pages.push_back(reader.decode<Page>(url));
     }
     return pages;
 }
@@ -23,12 +60,10 @@ std::vector<Page> loadPages(const std::vector<std::filesystem::path>& urls, plat
 
 std::shared_ptr<const Source> Source::make(const Path& path,
                                            std::optional<ArtboardNamesByIdentifier> artboardNamesByIdentifier) {
-    platform::json::Reader reader;
-    const platform::json::CodingContext context;
-    auto document =
-        reader.parseFile(path.directoryURL() / Path::documentPathComponent, context).decode<Document>();
+    DocumentFileReader reader(path.directoryURL());
+    auto document = reader.decode<Document>(path.directoryURL() / Path::documentPathComponent);
     // The folder of pages is listed only once the document file has loaded.
-    auto pages = loadPages(path.directoryPageURLs(), reader, context);
+    auto pages = loadPages(path.directoryPageURLs(), reader);
     return std::shared_ptr<const Source>(new Source(path.documentKind(), path.fileURL(), std::move(document),
                                                     std::move(pages), std::move(artboardNamesByIdentifier)));
 }

@@ -1,0 +1,141 @@
+// Loading whole unpacked documents into sources: the largest document of the outside corpus, and a generated
+// document of about 100 MB of page JSON. Throughput counts the bytes of "document.json" and the page files.
+
+#include "DocumentGenerator.hpp"
+
+#include "Platform/Process.hpp"
+#include "QuarvelKit/Models/Path.hpp"
+#include "QuarvelKit/Models/Source.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using QuarvelKit::DocumentKind;
+using QuarvelKit::Path;
+using QuarvelKit::Source;
+
+// A private temporary folder, removed at exit.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "quarvel-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("Creating a temporary folder failed");
+        }
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+fs::path corpusFolder() {
+    if (const char* configured = std::getenv("QUARVEL_CORPUS_DIR")) {
+        return configured;
+    }
+    return fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "corpus";
+}
+
+bool isZipArchive(const fs::path& file) {
+    char signature[4] = {};
+    std::ifstream stream(file, std::ios::binary);
+    stream.read(signature, sizeof signature);
+    return stream && std::string_view(signature, sizeof signature) == std::string_view("PK\x03\x04", 4);
+}
+
+std::optional<fs::path> largestCorpusDocument() {
+    std::optional<fs::path> largest;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(corpusFolder(), error)) {
+        if (entry.path().extension() != ".sketch" || !isZipArchive(entry.path())) {
+            continue;
+        }
+        if (!largest || fs::file_size(entry.path()) > fs::file_size(*largest)) {
+            largest = entry.path();
+        }
+    }
+    return largest;
+}
+
+bool unzip(const fs::path& sketchFile, const fs::path& folder) {
+    std::promise<int> status;
+    platform::Process::launch(
+        "/usr/bin/unzip",
+        {"-q", "-o", sketchFile.string(), std::string(Path::documentPathComponent), Path::pagePathComponent("*"),
+         "-d", folder.string()},
+        [&status](platform::Process::Termination termination) { status.set_value(termination.status); });
+    return status.get_future().get() == 0;
+}
+
+std::int64_t loadedBytes(const fs::path& folder) {
+    std::int64_t bytes = static_cast<std::int64_t>(fs::file_size(folder / Path::documentPathComponent));
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder / Path::pagesPathComponent, error)) {
+        bytes += static_cast<std::int64_t>(entry.file_size());
+    }
+    return bytes;
+}
+
+void loadRepeatedly(benchmark::State& state, const fs::path& sketchFile, const fs::path& folder) {
+    auto path = Path::make(DocumentKind::normal(), sketchFile, folder, Path::Page::all());
+    std::size_t layers = 0;
+    for (auto _ : state) {
+        auto source = Source::make(*path, std::nullopt);
+        layers = 0;
+        for (const auto& page : source->pages()) {
+            layers += page.layers.size();
+        }
+        benchmark::DoNotOptimize(source);
+    }
+    state.counters["topLevelLayers"] = static_cast<double>(layers);
+    state.SetBytesProcessed(state.iterations() * loadedBytes(folder));
+}
+
+void LoadLargestCorpusDocument(benchmark::State& state) {
+    auto sketchFile = largestCorpusDocument();
+    if (!sketchFile) {
+        state.SkipWithError("The outside corpus is absent; set QUARVEL_CORPUS_DIR");
+        return;
+    }
+    TemporaryFolder folder;
+    if (!unzip(*sketchFile, folder.path())) {
+        state.SkipWithError("Unzipping the corpus document failed");
+        return;
+    }
+    state.SetLabel(sketchFile->filename().string());
+    loadRepeatedly(state, *sketchFile, folder.path());
+}
+
+void LoadGeneratedDocument(benchmark::State& state) {
+    TemporaryFolder folder;
+    bench::DocumentGenerator::writeDocument(folder.path(), static_cast<std::size_t>(state.range(0)) << 20);
+    loadRepeatedly(state, folder.path() / "Generated.sketch", folder.path());
+}
+
+} // namespace
+
+BENCHMARK(LoadLargestCorpusDocument)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(LoadGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(5);
+
+BENCHMARK_MAIN();
