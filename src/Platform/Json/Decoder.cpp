@@ -291,6 +291,22 @@ std::optional<bool> KeyedDecodingContainer::decodeFlagIfPresent(std::string_view
     return value->decodeFlag();
 }
 
+std::optional<bool> KeyedDecodingContainer::decodeFlagLeniently(std::string_view key) const {
+    auto value = decoderIfPresent(key);
+    if (!value) {
+        return std::nullopt;
+    }
+    auto found = value->kind();
+    if (found != ValueKind::boolean && !isNumber(found)) {
+        return std::nullopt;
+    }
+    try {
+        return value->decodeFlag();
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    }
+}
+
 KeyedDecodingContainer KeyedDecodingContainer::nestedContainer(std::string_view key) const {
     return decoder(key).container();
 }

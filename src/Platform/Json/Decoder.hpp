@@ -96,6 +96,8 @@ public:
 
     bool decodeFlag(std::string_view key) const { return decoder(key).decodeFlag(); }
     std::optional<bool> decodeFlagIfPresent(std::string_view key) const;
+    // Never fails: a flag that is missing, null or neither an integer nor a Boolean gives nothing.
+    std::optional<bool> decodeFlagLeniently(std::string_view key) const;
 
     KeyedDecodingContainer nestedContainer(std::string_view key) const;
     UnkeyedDecodingContainer nestedUnkeyedContainer(std::string_view key) const;
