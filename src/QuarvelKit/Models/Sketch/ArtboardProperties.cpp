@@ -1,0 +1,24 @@
+#include "QuarvelKit/Models/Sketch/ArtboardProperties.hpp"
+
+#include "QuarvelKit/Extensions/Foundation/Children.hpp"
+#include "QuarvelKit/Extensions/Foundation/NestedObject.hpp"
+#include "QuarvelKit/Models/Sketch/Layer.hpp"
+
+namespace QuarvelKit {
+
+ArtboardProperties ArtboardProperties::decode(const platform::json::Decoder& decoder) {
+    auto keys = decoder.container();
+    ArtboardProperties properties;
+    properties.layers = children<std::shared_ptr<const Layer>>(keys.nestedUnkeyedContainer(CodingKeys::layers));
+    properties.exportsBackgroundColor = keys.decodeFlag(CodingKeys::exportsBackgroundColor);
+    if (properties.exportsBackgroundColor) {
+        properties.backgroundColor = keys.decodeIfPresent<Color>(CodingKeys::backgroundColor);
+    }
+    properties.layout = keys.decodeIfPresent<Layout>(CodingKeys::layout);
+    if (auto rulerData = nestedObjectIfPresent(keys, CodingKeys::horizontalRulerData)) {
+        properties.horizontalOffset = rulerData->decode<double>(HorizontalRulerDataCodingKeys::base);
+    }
+    return properties;
+}
+
+} // namespace QuarvelKit

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Json/Coding.hpp"
+#include "QuarvelKit/Models/Sketch/Color.hpp"
+#include "QuarvelKit/Models/Sketch/Layout.hpp"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace QuarvelKit {
+
+struct Layer;
+
+// What an artboard or a symbol master has beyond an ordinary layer, read from its own layer object.
+struct ArtboardProperties {
+    std::vector<std::shared_ptr<const Layer>> layers;
+    bool exportsBackgroundColor = false;
+    // Read only when the background colour is exported.
+    std::optional<Color> backgroundColor;
+    std::optional<Layout> layout;
+    double horizontalOffset = 0;
+
+    struct CodingKeys {
+        static constexpr std::string_view layers = "layers", backgroundColor = "backgroundColor",
+                                          exportsBackgroundColor = "includeBackgroundColorInExport", layout = "layout",
+                                          horizontalRulerData = "horizontalRulerData";
+    };
+    struct HorizontalRulerDataCodingKeys {
+        static constexpr std::string_view base = "base";
+    };
+
+    static ArtboardProperties decode(const platform::json::Decoder& decoder);
+};
+
+} // namespace QuarvelKit

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/Json/Coding.hpp"
+
+#include <string_view>
+#include <vector>
+
+namespace QuarvelKit {
+
+// The path of a vector shape, known as Layer::Path: whether it is closed and, of each point, only the corner
+// radius, which is all the converter takes from it.
+struct LayerPath {
+    struct Point {
+        double radius = 0;
+
+        struct CodingKeys {
+            static constexpr std::string_view radius = "cornerRadius";
+        };
+
+        static Point decode(const platform::json::Decoder& decoder);
+        bool operator==(const Point&) const = default;
+    };
+
+    bool isClosed = false;
+    std::vector<Point> points;
+
+    struct CodingKeys {
+        static constexpr std::string_view isClosed = "isClosed", points = "points", path = "path";
+    };
+
+    // Reads the members of the object itself, or of its nested "path" object when the object has no readable
+    // "isClosed" (the form of older documents).
+    static LayerPath decode(const platform::json::Decoder& decoder);
+
+    // The one corner radius shared by all rounded points of the paths; 0 when no point is rounded or the rounded
+    // points differ.
+    static double cornerRadius(const std::vector<LayerPath>& paths);
+
+    bool operator==(const LayerPath&) const = default;
+};
+
+} // namespace QuarvelKit

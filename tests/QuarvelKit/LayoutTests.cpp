@@ -1,0 +1,65 @@
+#include "QuarvelKit/Models/Sketch/Layout.hpp"
+#include "QuarvelKit/Support/DecodingFailure.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using QuarvelKit::Layout;
+using QuarvelKitTests::decodingFailure;
+
+namespace {
+
+constexpr auto integerFlags = R"({"isEnabled": 1, "drawVertical": 1, "numberOfColumns": 12, "columnWidth": 60,
+    "gutterWidth": 20, "guttersOutside": 0, "totalWidth": 940, "drawHorizontal": 0, "gutterHeight": 24,
+    "rowHeightMultiplication": 3, "horizontalOffset": 10})";
+
+constexpr auto booleanFlags = R"({"isEnabled": true, "drawVertical": true, "numberOfColumns": 12, "columnWidth": 60,
+    "gutterWidth": 20, "guttersOutside": false, "totalWidth": 940, "drawHorizontal": false, "gutterHeight": 24,
+    "rowHeightMultiplication": 3, "horizontalOffset": 10})";
+
+// The grid with integer flags, one member replaced by the value, or left out when there is none.
+std::string gridWith(const std::string& key, std::optional<std::string> value) {
+    const std::vector<std::pair<std::string, std::string>> members = {
+        {"isEnabled", "1"},         {"drawVertical", "1"},
+        {"numberOfColumns", "12"},  {"columnWidth", "60"},
+        {"gutterWidth", "20"},      {"guttersOutside", "0"},
+        {"totalWidth", "940"},      {"drawHorizontal", "0"},
+        {"gutterHeight", "24"},     {"rowHeightMultiplication", "3"},
+        {"horizontalOffset", "10"},
+    };
+    std::string json;
+    for (const auto& [name, defaultValue] : members) {
+        if (name == key && !value) {
+            continue;
+        }
+        json += (json.empty() ? "{" : ",") + ("\"" + name + "\":") + (name == key ? *value : defaultValue);
+    }
+    return json + "}";
+}
+
+} // namespace
+
+TEST(Layout, ReadsEveryKeyWithFlagsAsIntegersOrBooleans) {
+    const Layout expected{true, true, 12, 60, 20, false, 940, false, 24, 3, 10};
+    EXPECT_EQ(platform::json::decodeText<Layout>(integerFlags), expected);
+    EXPECT_EQ(platform::json::decodeText<Layout>(booleanFlags), expected);
+    EXPECT_FALSE(platform::json::decodeText<Layout>(gridWith("drawVertical", "2")).drawsColumns);
+    EXPECT_TRUE(platform::json::decodeText<Layout>(gridWith("guttersOutside", "1")).hasOutsideGutters);
+}
+
+TEST(Layout, FailsOnAnyMissingNullOrMalformedKey) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"numberOfColumns", "\"12\""}, {"numberOfColumns", "12.5"},
+        {"guttersOutside", "null"},    {"isEnabled", "\"yes\""},
+        {"columnWidth", "null"},       {"isEnabled", std::nullopt},
+        {"totalWidth", std::nullopt},  {"horizontalOffset", std::nullopt},
+    };
+    for (const auto& [key, value] : cases) {
+        EXPECT_TRUE(decodingFailure<Layout>(gridWith(key, value))) << key << " " << value.value_or("missing");
+    }
+    EXPECT_TRUE(decodingFailure<Layout>("[]"));
+}
