@@ -1,0 +1,123 @@
+#include "QuarvelKit/Converter/LayerAdjustment.hpp"
+
+#include "QuarvelKit/Converter/SwatchIdentities.hpp"
+#include "QuarvelKit/Converter/TextRuns.hpp"
+#include "QuarvelKit/Converter/Tint.hpp"
+
+namespace QuarvelKit {
+
+namespace {
+
+Style emptyStyle(double opacity) {
+    Style style;
+    style.opacity = opacity;
+    style.blendMode = BlendMode::normal;
+    return style;
+}
+
+Fill backgroundFill(const Color& color) {
+    Fill fill;
+    fill.isEnabled = true;
+    fill.opacity = 1.0;
+    fill.blendMode = BlendMode::normal;
+    fill.kind = Fill::Kind{color};
+    return fill;
+}
+
+// An artboard or master is drawn by its background colour alone; whatever style it stores is not shown.
+Style backgroundStyle(const ArtboardProperties& properties) {
+    auto style = emptyStyle(1.0);
+    if (properties.backgroundColor) {
+        style.fills.push_back(backgroundFill(*properties.backgroundColor));
+    }
+    return style;
+}
+
+std::optional<std::string> generatedIdentifier(const Layer& layer) {
+    if (!layer.pluginUserInfo || !layer.pluginUserInfo->tindrel) {
+        return std::nullopt;
+    }
+    return layer.pluginUserInfo->tindrel->generatedIdentifier;
+}
+
+bool isDetachedFromSymbolInstance(const Layer& layer) {
+    return layer.pluginUserInfo && layer.pluginUserInfo->sketchDetach;
+}
+
+Layer adjustedForKind(Layer layer, std::span<const ParentLayer> sublayerOf, const Document& document,
+                      std::span<const std::string_view> excludedFontNames) {
+    if (!layer.kind) {
+        return layer;
+    }
+    auto& kind = layer.kind->value;
+    if (auto text = std::get_if<Layer::Kind::Text>(&kind)) {
+        if (layer.sharedStyleIdentifier) {
+            if (auto shared = sharedTextStyle(*layer.sharedStyleIdentifier, document)) {
+                layer.sharedStyleIdentifier = shared->identifier;
+            }
+        }
+        text->textStyles = cleanedTextStyles(text->content, text->textStyles, excludedFontNames);
+    } else if (auto symbol = std::get_if<Layer::Kind::Symbol>(&kind)) {
+        if (!symbol->isFrameBased) {
+            layer.style = backgroundStyle(symbol->properties);
+        }
+    } else if (auto artboard = std::get_if<Layer::Kind::Artboard>(&kind)) {
+        layer.exportFormats.clear();
+        layer.style = backgroundStyle(artboard->properties);
+    } else if (auto group = std::get_if<Layer::Kind::Group>(&kind)) {
+        // A frame or graphic that is itself a screen or component is exported as that, not as one of its layers.
+        if (group->behavior != Layer::Kind::GroupBehavior::group && sublayerOf.empty() &&
+            !isDetachedFromSymbolInstance(layer)) {
+            layer.exportFormats.clear();
+        }
+    }
+    return layer;
+}
+
+Layer withParentOpacity(Layer layer, const Layer& parent) {
+    if (!parent.style || !(parent.style->opacity < 1.0)) {
+        return layer;
+    }
+    if (layer.style) {
+        layer.style->opacity *= parent.style->opacity;
+    } else {
+        layer.style = emptyStyle(parent.style->opacity);
+    }
+    return layer;
+}
+
+// A parent of the same size, as a detached symbol instance is around its master's content, casts its shadows on
+// what fills it.
+Layer withParentShadows(Layer layer, const Layer& parent, const platform::Rect& frame) {
+    if (parent.frame.width() != frame.width() || parent.frame.height() != frame.height() || !parent.style ||
+        parent.style->shadows.empty()) {
+        return layer;
+    }
+    if (!layer.style) {
+        layer.style = emptyStyle(1.0);
+    }
+    const auto& shadows = parent.style->shadows;
+    layer.style->shadows.insert(layer.style->shadows.end(), shadows.begin(), shadows.end());
+    return layer;
+}
+
+} // namespace
+
+Layer adjustedLayer(const Layer& layer, const platform::Rect& frame, std::span<const ParentLayer> sublayerOf,
+                    const Document& document, std::span<const std::string_view> excludedFontNames) {
+    auto adjusted = layer;
+    if (auto identifier = generatedIdentifier(layer)) {
+        adjusted.identifier = std::move(*identifier);
+    }
+    adjusted.frame = frame;
+    adjusted = adjustedForKind(std::move(adjusted), sublayerOf, document, excludedFontNames);
+    if (!sublayerOf.empty()) {
+        const auto& parent = *sublayerOf.back().layer;
+        adjusted = withParentOpacity(std::move(adjusted), parent);
+        adjusted = withParentShadows(std::move(adjusted), parent, frame);
+        adjusted = tintedLayer(std::move(adjusted), sublayerOf);
+    }
+    return layerWithSwatchIdentities(std::move(adjusted), document);
+}
+
+} // namespace QuarvelKit

@@ -1,0 +1,71 @@
+#include "QuarvelKit/Converter/LayerFlattening.hpp"
+
+#include "QuarvelKit/Extensions/Foundation/StringEquality.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace QuarvelKit {
+
+namespace {
+
+const std::vector<std::shared_ptr<const Layer>>* sublayers(const Layer& layer) {
+    if (!layer.kind) {
+        return nullptr;
+    }
+    if (auto symbol = layer.kind->as<Layer::Kind::Symbol>()) {
+        return &symbol->properties.layers;
+    }
+    if (auto group = layer.kind->as<Layer::Kind::Group>()) {
+        return &group->layers;
+    }
+    if (auto artboard = layer.kind->as<Layer::Kind::Artboard>()) {
+        return &artboard->properties.layers;
+    }
+    return nullptr;
+}
+
+bool isAncestor(const Layer& layer, const std::vector<std::string_view>& ancestorIdentifiers) {
+    return std::any_of(ancestorIdentifiers.begin(), ancestorIdentifiers.end(),
+                       [&](std::string_view identifier) { return isCanonicallyEqual(identifier, layer.identifier); });
+}
+
+} // namespace
+
+// The walk keeps its own stack of the sublayer lists it is in and one list of the identifiers of the layers above,
+// which grows and shrinks with it, rather than a chain of parents copied for every layer.
+std::vector<std::shared_ptr<const Layer>> flattenedLayers(std::span<const std::shared_ptr<const Layer>> layers,
+                                                          std::span<const ParentLayer> parents) {
+    struct Level {
+        std::span<const std::shared_ptr<const Layer>> layers;
+        std::size_t next = 0;
+    };
+    std::vector<std::string_view> ancestorIdentifiers;
+    for (const auto& parent : parents) {
+        ancestorIdentifiers.push_back(parent.layer->identifier);
+    }
+    std::vector<std::shared_ptr<const Layer>> result;
+    std::vector<Level> levels{Level{layers}};
+    while (!levels.empty()) {
+        auto& level = levels.back();
+        if (level.next == level.layers.size()) {
+            levels.pop_back();
+            if (!levels.empty()) {
+                ancestorIdentifiers.pop_back();
+            }
+            continue;
+        }
+        const auto& layer = level.layers[level.next++];
+        if (isAncestor(*layer, ancestorIdentifiers)) {
+            continue;
+        }
+        result.push_back(layer);
+        if (auto children = sublayers(*layer)) {
+            ancestorIdentifiers.push_back(layer->identifier);
+            levels.push_back({*children});
+        }
+    }
+    return result;
+}
+
+} // namespace QuarvelKit

@@ -1,0 +1,163 @@
+#include "QuarvelKit/Converter/TextRuns.hpp"
+
+#include "QuarvelKit/Extensions/Foundation/StringEquality.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace QuarvelKit {
+
+namespace {
+
+// The platform's whitespace-and-newline set. All of its members lie in the Basic Multilingual Plane, so testing
+// single UTF-16 code units is exact and never splits a character that could be trimmed.
+bool isWhitespaceOrNewline(char16_t unit) {
+    if ((unit >= 0x09 && unit <= 0x0D) || unit == 0x85 || unit == 0x2028 || unit == 0x2029) {
+        return true;
+    }
+    return u_charType(unit) == U_SPACE_SEPARATOR;
+}
+
+bool liesWithin(const platform::Range& range, std::int64_t length) {
+    return range.location >= 0 && range.length >= 0 && range.length <= length &&
+           range.location <= length - range.length;
+}
+
+// The range without the whitespace at its ends, or nothing when only whitespace is covered.
+std::optional<platform::Range> trimmedRange(const icu::UnicodeString& content, const platform::Range& range) {
+    auto start = static_cast<std::int32_t>(range.location);
+    auto end = static_cast<std::int32_t>(range.upperBound());
+    while (start < end && isWhitespaceOrNewline(content.charAt(start))) {
+        ++start;
+    }
+    while (end > start && isWhitespaceOrNewline(content.charAt(end - 1))) {
+        --end;
+    }
+    if (start == end) {
+        return std::nullopt;
+    }
+    return platform::Range{start, end - start};
+}
+
+TextStyle withRange(TextStyle textStyle, const platform::Range& range) {
+    textStyle.range = range;
+    return textStyle;
+}
+
+// One style per run, every one of them with its range.
+std::vector<TextStyle> runs(const icu::UnicodeString& content, const std::vector<TextStyle>& textStyles) {
+    const std::int64_t length = content.length();
+    bool anyRange = std::any_of(textStyles.begin(), textStyles.end(), [](const auto& style) { return style.range; });
+    std::vector<TextStyle> result;
+    result.reserve(textStyles.size());
+    for (const auto& textStyle : textStyles) {
+        if (!anyRange) {
+            result.push_back(withRange(textStyle, {0, length}));
+            continue;
+        }
+        if (!textStyle.range || !liesWithin(*textStyle.range, length)) {
+            continue;
+        }
+        if (auto trimmed = trimmedRange(content, *textStyle.range)) {
+            result.push_back(withRange(textStyle, *trimmed));
+        }
+    }
+    return result;
+}
+
+bool isExcluded(const TextStyle& textStyle, std::span<const std::string_view> excludedFontNames) {
+    return std::any_of(excludedFontNames.begin(), excludedFontNames.end(),
+                       [&](std::string_view name) { return isCanonicallyEqual(textStyle.fontName, name); });
+}
+
+// An excluded run takes the font of the nearest allowed run before it, or after it when none comes before. Text
+// set wholly in excluded fonts keeps them, as there is no font to take.
+std::vector<TextStyle> withAllowedFonts(std::vector<TextStyle> runs,
+                                        std::span<const std::string_view> excludedFontNames) {
+    std::vector<bool> excluded;
+    excluded.reserve(runs.size());
+    for (const auto& run : runs) {
+        excluded.push_back(isExcluded(run, excludedFontNames));
+    }
+    auto firstAllowed = std::find(excluded.begin(), excluded.end(), false);
+    if (firstAllowed == excluded.end()) {
+        return runs;
+    }
+    auto donor = runs[firstAllowed - excluded.begin()].fontName;
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        if (excluded[index]) {
+            runs[index].fontName = donor;
+        } else {
+            donor = runs[index].fontName;
+        }
+    }
+    return runs;
+}
+
+// Both ranges and whatever lies between them. Runs come in text order, so this is the first one's start to the
+// second one's end; taking the outer bounds keeps the length from going negative for runs out of order.
+platform::Range covering(const platform::Range& first, const platform::Range& second) {
+    auto start = std::min(first.location, second.location);
+    auto end = std::max(first.upperBound(), second.upperBound());
+    return {start, end - start};
+}
+
+std::vector<TextStyle> merged(const std::vector<TextStyle>& runs) {
+    std::vector<TextStyle> result;
+    result.reserve(runs.size());
+    for (const auto& run : runs) {
+        if (!result.empty() && result.back() == run) {
+            result.back().range = covering(*result.back().range, *run.range);
+        } else {
+            result.push_back(run);
+        }
+    }
+    return result;
+}
+
+// The last character joins the run before it by that run's range reaching over it, also when whitespace that
+// belonged to no run lies between them.
+std::vector<TextStyle> withFinalCharacterJoined(std::vector<TextStyle> textStyles) {
+    if (textStyles.size() < 2) {
+        return textStyles;
+    }
+    const auto& last = textStyles.back();
+    auto& previous = textStyles[textStyles.size() - 2];
+    if (last.range->length != 1 || !previous.isSameWithTextStyleIgnoringLetterSpacing(last)) {
+        return textStyles;
+    }
+    previous.range = covering(*previous.range, *last.range);
+    textStyles.pop_back();
+    return textStyles;
+}
+
+} // namespace
+
+const SharedTextStyle* sharedTextStyle(std::string_view matchingOverrideIdentifier, const Document& document) {
+    auto matches = [&](const SharedTextStyle& style) {
+        return isCanonicallyEqual(style.matchingOverrideIdentifier, matchingOverrideIdentifier);
+    };
+    for (const auto& style : document.textStyles) {
+        if (matches(style)) {
+            return &style;
+        }
+    }
+    for (const auto& foreignTextStyle : document.foreignTextStyles) {
+        if (matches(foreignTextStyle.sharedTextStyle)) {
+            return &foreignTextStyle.sharedTextStyle;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<TextStyle> cleanedTextStyles(std::string_view content, const std::vector<TextStyle>& textStyles,
+                                         std::span<const std::string_view> excludedFontNames) {
+    auto text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(content.data(), static_cast<std::int32_t>(content.size())));
+    return withFinalCharacterJoined(merged(withAllowedFonts(runs(text, textStyles), excludedFontNames)));
+}
+
+} // namespace QuarvelKit

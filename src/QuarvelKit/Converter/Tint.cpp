@@ -1,0 +1,99 @@
+#include "QuarvelKit/Converter/Tint.hpp"
+
+#include <algorithm>
+
+namespace QuarvelKit {
+
+namespace {
+
+bool isEnabledTint(const Fill& fill) {
+    return fill.isEnabled && fill.layeringKind == Fill::LayeringKind::tint;
+}
+
+// A group's fills were all tints before fills could be layered, so one without a layering kind still tints.
+bool isEnabledGroupTint(const Fill& fill) {
+    return fill.isEnabled && (!fill.layeringKind || fill.layeringKind == Fill::LayeringKind::tint);
+}
+
+bool setsTint(const Layer& layer) {
+    if (!layer.kind || !layer.style || layer.style->fills.empty()) {
+        return false;
+    }
+    const auto& fills = layer.style->fills;
+    if (layer.kind->as<Layer::Kind::Symbol>()) {
+        return std::any_of(fills.begin(), fills.end(), isEnabledTint);
+    }
+    if (layer.kind->as<Layer::Kind::Group>()) {
+        return std::any_of(fills.begin(), fills.end(), isEnabledGroupTint);
+    }
+    return false;
+}
+
+Color tinted(const Color& tintColor, double alpha) {
+    auto color = tintColor;
+    color.alpha = tintColor.alpha * alpha;
+    return color;
+}
+
+Gradient tinted(Gradient gradient, const Color& tintColor) {
+    for (auto& stop : gradient.stops) {
+        stop.color = tinted(tintColor, stop.color.alpha);
+    }
+    return gradient;
+}
+
+std::vector<TextStyle> tinted(std::vector<TextStyle> textStyles, const Color& tintColor) {
+    for (auto& textStyle : textStyles) {
+        textStyle.color = tinted(tintColor, textStyle.color ? textStyle.color->alpha : 1.0);
+    }
+    return textStyles;
+}
+
+} // namespace
+
+std::optional<Tint> Tint::enclosing(std::span<const ParentLayer> sublayerOf) {
+    auto tinting = std::find_if(sublayerOf.begin(), sublayerOf.end(),
+                                [](const ParentLayer& parent) { return setsTint(*parent.layer); });
+    if (tinting == sublayerOf.end()) {
+        return std::nullopt;
+    }
+    const auto& tintFill = tinting->layer->style->fills.front();
+    auto color = tintFill.kind ? tintFill.kind->color() : nullptr;
+    if (!color) {
+        return std::nullopt;
+    }
+    return Tint{*color, tintFill.opacity};
+}
+
+Fill adjustedFill(const Fill& fill, const Color& tintedParentColor, double noFillOpacity) {
+    auto adjusted = fill;
+    adjusted.opacity = fill.opacity * noFillOpacity;
+    if (!fill.kind) {
+        return adjusted;
+    }
+    if (auto color = fill.kind->color()) {
+        adjusted.kind = Fill::Kind{tinted(tintedParentColor, color->alpha)};
+    } else if (auto gradient = fill.kind->gradient()) {
+        adjusted.kind = Fill::Kind{tinted(*gradient, tintedParentColor)};
+    }
+    return adjusted;
+}
+
+Layer tintedLayer(Layer layer, std::span<const ParentLayer> sublayerOf) {
+    auto tint = Tint::enclosing(sublayerOf);
+    if (!tint || !layer.style) {
+        return layer;
+    }
+    if (auto text = layer.kind ? std::get_if<Layer::Kind::Text>(&layer.kind->value) : nullptr) {
+        text->textStyles = tinted(std::move(text->textStyles), tint->color);
+    }
+    for (auto& fill : layer.style->fills) {
+        fill = adjustedFill(fill, tint->color, tint->opacity);
+    }
+    for (auto& border : layer.style->borders) {
+        border.fill = adjustedFill(border.fill, tint->color, tint->opacity);
+    }
+    return layer;
+}
+
+} // namespace QuarvelKit
