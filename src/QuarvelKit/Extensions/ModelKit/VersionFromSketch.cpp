@@ -1,0 +1,62 @@
+#include "QuarvelKit/Extensions/ModelKit/VersionFromSketch.hpp"
+
+#include "ModelKit/Snapshot.hpp"
+#include "QuarvelKit/Extensions/ModelKit/ColorFromSketch.hpp"
+#include "QuarvelKit/Extensions/ModelKit/GridFromSketch.hpp"
+
+#include <iterator>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace QuarvelKit {
+
+namespace {
+
+const Color* firstFillColor(const Layer& layer) {
+    if (!layer.style || layer.style->fills.empty() || !layer.style->fills.front().kind) {
+        return nullptr;
+    }
+    return layer.style->fills.front().kind->color();
+}
+
+std::shared_ptr<ModelKit::Color> backgroundColor(const Layer& layer, const ArtboardProperties& properties,
+                                                 QuarvelOptions options) {
+    if (!properties.exportsBackgroundColor) {
+        return nullptr;
+    }
+    const Color* color = firstFillColor(layer);
+    if (!color && properties.backgroundColor) {
+        color = &*properties.backgroundColor;
+    }
+    return color ? makeColor(std::nullopt, std::nullopt, *color, options) : nullptr;
+}
+
+std::shared_ptr<ModelKit::Grid> grid(const ArtboardProperties& properties, QuarvelOptions options) {
+    if (!properties.layout) {
+        return nullptr;
+    }
+    return makeGrid(*properties.layout, properties.horizontalOffset, options);
+}
+
+} // namespace
+
+std::shared_ptr<ModelKit::Version> makeVersion(const Layer& layer, const ArtboardProperties& properties,
+                                               QuarvelOptions options) {
+    auto snapshot = ModelKit::Snapshot::make(
+        options.localIdentifier(), platform::Size{layer.frame.width(), layer.frame.height()}, std::nullopt,
+        std::nullopt, ModelKit::Snapshot::Source::sketch, {}, {}, backgroundColor(layer, properties, options),
+        grid(properties, options), ModelKit::Snapshot::Assets{}, ModelKit::Snapshot::Layers{},
+        std::vector<std::shared_ptr<ModelKit::Link>>{}, nullptr, nullptr, std::nullopt);
+    return ModelKit::Version::make(options.localIdentifier(), nullptr, nullptr, std::move(snapshot),
+                                   options.creationDate(), std::nullopt);
+}
+
+std::string_view kindCaseName(const Layer::Kind& kind) {
+    static constexpr std::string_view names[] = {"shape", "shapeGroup", "text",   "slice",  "symbol",
+                                                 "group", "artboard",   "bitmap", "hotspot"};
+    static_assert(std::size(names) == std::variant_size_v<decltype(kind.value)>);
+    return names[kind.value.index()];
+}
+
+} // namespace QuarvelKit

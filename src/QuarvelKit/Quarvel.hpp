@@ -1,0 +1,126 @@
+#pragma once
+
+#include "ModelKit/Barrel.hpp"
+#include "ModelKit/Color.hpp"
+#include "ModelKit/VersionCollection.hpp"
+#include "ModelKit/VirtualComponentDump.hpp"
+#include "QuarvelKit/FontProvider.hpp"
+#include "QuarvelKit/Models/Path.hpp"
+#include "QuarvelKit/Models/Sketch/Layer.hpp"
+#include "QuarvelKit/Models/Sketch/Page.hpp"
+#include "QuarvelKit/Models/Source.hpp"
+#include "QuarvelKit/QuarvelOptions.hpp"
+#include "QuarvelKit/QuarvelSortKind.hpp"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace QuarvelKit {
+
+// The converter: it loads one Sketch document and turns it into the design model's screens and components, colours
+// and candidate text styles. The loaded document is never changed; every result is computed anew from it.
+//
+// Each step of the conversion keeps its members in a group below and defines them in a source file of its own
+// (Quarvel.cpp holds the set-up, the constants and the collection names; QuarvelSelection.cpp the selection).
+class Quarvel {
+public:
+    using Options = QuarvelOptions;
+    using SortKind = QuarvelSortKind;
+    using ArtboardNamesByIdentifier = Source::ArtboardNamesByIdentifier;
+    using LibraryNamesBySymbolIdentifier = std::unordered_map<std::string, std::string>;
+
+    // ---- Constants shared by the steps ----
+
+    // The name of whatever would otherwise come out unnamed.
+    static constexpr std::string_view name = "Untitled";
+    // Marks a layer taken without its sublayers; never part of a name.
+    static constexpr std::string_view excludeSublayersPrefix = "-g-";
+    // Text runs in these fonts are passed over when runs are matched to shared text styles.
+    static constexpr std::array<std::string_view, 1> excludedFontNames = {"AppleColorEmoji"};
+    // The prototype destination that means the previous screen.
+    static constexpr std::string_view previousDestinationArtboardIdentifier = "back";
+    // Between family and weight in adjusted font names.
+    static constexpr std::string_view fontWeightSeparator = "-";
+
+    // ---- Set-up ----
+
+    // Loads the document at once; a file that cannot be read or does not decode fails with the platform's own
+    // error, unchanged. Library documents load on first use. Variable fonts are looked up among the installed fonts.
+    Quarvel(const Path& documentPath, std::vector<std::shared_ptr<const Path>> libraryPaths,
+            std::optional<ArtboardNamesByIdentifier> artboardNamesByIdentifier, Options options, SortKind sortKind);
+    // The same with another font service, for conversions that must not depend on the machine's fonts.
+    Quarvel(const Path& documentPath, std::vector<std::shared_ptr<const Path>> libraryPaths,
+            std::optional<ArtboardNamesByIdentifier> artboardNamesByIdentifier, Options options, SortKind sortKind,
+            std::shared_ptr<const FontProvider> fontProvider);
+
+    Quarvel(const Quarvel&) = delete;
+    Quarvel& operator=(const Quarvel&) = delete;
+
+    const Source& defaultSource() const { return *defaultSource_; }
+    const std::vector<std::shared_ptr<const Path>>& libraryPaths() const { return libraryPaths_; }
+    Options options() const { return options_; }
+    SortKind sortKind() const { return sortKind_; }
+    // The library that each symbol master copied into the document came from, by symbol identifier.
+    const LibraryNamesBySymbolIdentifier& libraryNamesBySymbolIdentifier() const {
+        return libraryNamesBySymbolIdentifier_;
+    }
+    const FontProvider& fontProvider() const { return *fontProvider_; }
+
+    // ---- Results, for the parse command; none of them fails ----
+
+    struct VersionCollectionsAndVirtualComponents {
+        std::vector<std::shared_ptr<ModelKit::VersionCollection>> versionCollections;
+        std::vector<std::shared_ptr<ModelKit::VirtualComponentDump::Component>> virtualComponents;
+        std::map<std::string, std::string> exportIdentifierBySourceIdentifier;
+    };
+
+    // The page-level driver: a screen or component for each requested artboard, symbol master or frame group, in
+    // the order of the sort kind, with the symbols met behind detached instances and the artboards' export
+    // identifiers. Built with the page-level driver.
+    VersionCollectionsAndVirtualComponents
+    versionCollectionsAndVirtualComponents(const std::vector<std::string>& identifiers,
+                                           const std::optional<std::string>& shareIdentifier,
+                                           const std::optional<std::string>& sourceFileName) const;
+    // The document's colours and candidate text styles, each listed once. Built with the document colours and text
+    // styles.
+    std::vector<std::shared_ptr<ModelKit::Color>> colors() const;
+    std::vector<ModelKit::Barrel::CandidateTextStyle> textStyles() const;
+
+    // ---- Selection ----
+
+    // The layers selected on one page, in selection order.
+    struct PageLayers {
+        const Page& page;
+        std::vector<std::shared_ptr<const Layer>> layers;
+    };
+
+    // The artboards, symbol masters and frame or graphic groups whose identifiers are requested, one entry per
+    // page in page order. Top-level layers are searched first; when some requested identifier is not among them,
+    // the whole selection is made again at any depth (artboards are never searched below). Identifiers that match
+    // nothing are dropped silently.
+    static std::vector<PageLayers> versionCollectionLayers(const std::vector<std::string>& identifiers,
+                                                           const std::vector<Page>& pages);
+
+    // ---- Names ----
+
+    // The name of a screen or component: the layer's name without the "-g-" prefix, reduced to its last path
+    // component when asked, cut to 100 UTF-16 code units (a cut through a surrogate pair leaves nothing), and
+    // "Untitled" when nothing remains.
+    static std::string versionCollectionName(const Layer& layer, bool usingLastPathComponent);
+
+private:
+    std::shared_ptr<const Source> defaultSource_;
+    std::vector<std::shared_ptr<const Path>> libraryPaths_;
+    Options options_;
+    SortKind sortKind_;
+    LibraryNamesBySymbolIdentifier libraryNamesBySymbolIdentifier_;
+    std::shared_ptr<const FontProvider> fontProvider_;
+};
+
+} // namespace QuarvelKit
