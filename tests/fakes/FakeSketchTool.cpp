@@ -10,6 +10,10 @@
 //                                   "live/", writes the line "<live runs> <ended runs>" to "started" and waits for one
 //                                   byte from "release"; before it exits it moves its mark to "ended/". The line
 //                                   goes on with the run's arguments, each after one space
+// FAKE_SKETCHTOOL_DETACHED_DOCUMENT "detach" and the plugin's detach action write a copy of this file instead of a
+//                                   copy of the document, which must still exist
+//
+// The plugin's detach action fails with status 1, as Sketch does, when the plugin bundle has no manifest.
 
 #include <simdjson.h>
 
@@ -144,9 +148,14 @@ int exportLayers(const CommandLine &commandLine) {
 
 int copyDocument(const fs::path &document, const fs::path &output) {
     std::error_code error;
-    fs::copy_file(document, output, fs::copy_options::overwrite_existing, error);
-    if (error) {
+    if (!fs::exists(document, error)) {
         std::cerr << "Error: could not read " << document << "\n";
+        return 1;
+    }
+    fs::path detached = environment("FAKE_SKETCHTOOL_DETACHED_DOCUMENT").value_or(document.string());
+    fs::copy_file(detached, output, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        std::cerr << "Error: could not read " << detached << "\n";
         return 1;
     }
     return 0;
@@ -165,6 +174,11 @@ int runPluginAction(const CommandLine &commandLine) {
     if (context["action"].get(action) || action["identifier"].get(identifier) ||
         identifier != "detachSymbolInstances") {
         return 0;
+    }
+    fs::path plugin = commandLine.positionals[1];
+    if (!fs::exists(plugin / "Contents" / "Sketch" / "manifest.json")) {
+        std::cerr << "Error: no plugin at " << plugin << "\n";
+        return 1;
     }
     std::string_view document;
     std::string_view output;

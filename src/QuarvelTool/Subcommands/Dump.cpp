@@ -1,13 +1,89 @@
 #include "QuarvelTool/Subcommands/Dump.hpp"
 
+#include "QuarvelTool/Controllers/ProcessManager.hpp"
+#include "QuarvelTool/Controllers/SketchTool.hpp"
+#include "QuarvelTool/Controllers/TindrelSketchPluginController.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
+#include "QuarvelTool/Extensions/Util.hpp"
+#include "QuarvelTool/Extensions/VersionComparison.hpp"
+#include "QuarvelTool/Models/Output.hpp"
+#include "QuarvelTool/Models/SketchDirectives.hpp"
 #include "QuarvelTool/Subcommands/CommandRun.hpp"
+
+#include "QuarvelKit/Models/Path.hpp"
+
+#include "Platform/Error.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Platform/Uuid.hpp"
 
 #include <CLI/App.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace quarveltool {
+
+namespace {
+
+constexpr std::string_view unzipPath = "/usr/bin/unzip";
+constexpr std::string_view sketchExtension = ".sketch";
+constexpr std::string_view unzipExtension = ".unzip";
+
+bool isBelow(std::string_view version, std::string_view threshold) {
+    return compareNumerically(version, threshold) == std::weak_ordering::less;
+}
+
+std::filesystem::path uniqueEntry(const std::filesystem::path& folder, std::string_view extension) {
+    return folder / (platform::makeUuidString() + std::string(extension));
+}
+
+// The unpacked document is for this user's later runs only.
+void createPrivateFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        int error = errno;
+        throw platform::FileError(
+            error == EEXIST ? platform::FileError::Code::fileExists : platform::FileError::Code::writeFailed,
+            "Creating the folder “" + folder.string() + "” failed: " + std::strerror(error), folder.string());
+    }
+}
+
+// Only the members parse reads are extracted; unzip matches the page wildcard itself.
+void unzipDocument(const std::filesystem::path& sketchFile, const std::filesystem::path& unzipFolder) {
+    std::vector<std::string> arguments{sketchFile.string(), "-d", unzipFolder.string(),
+                                       std::string(QuarvelKit::Path::documentPathComponent),
+                                       QuarvelKit::Path::pagePathComponent("*")};
+    ProcessManager::shared().launchProcess(std::string(unzipPath), arguments, platform::QualityOfService::systemDefault,
+                                           platform::Operation::QueuePriority::normal, std::nullopt);
+}
+
+std::optional<std::filesystem::path> temporaryDocumentPath(const SketchDirectives& directives) {
+    if (!directives.documentTemporaryFileURL) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(directives.documentTemporaryFileURL->path());
+}
+
+} // namespace
+
+void Dump::DetachMethod::encode(platform::json::Encoder& encoder) const {
+    encoder.encode(kind);
+}
+
+void Dump::OutputBody::Metadata::encode(platform::json::Encoder& encoder) const {
+    auto keys = encoder.container();
+    keys.encode(CodingKeys::sketchVersion, sketchVersion);
+    keys.encode(CodingKeys::detachMethod, detachMethod);
+}
+
+void Dump::OutputBody::encode(platform::json::Encoder& encoder) const {
+    auto keys = encoder.container();
+    keys.encode(CodingKeys::filePath, filePath);
+    keys.encode(CodingKeys::sourceFilePath, sourceFilePath);
+    keys.encode(CodingKeys::unzipPath, unzipPath);
+    keys.encode(CodingKeys::metadata, metadata);
+}
 
 void Dump::setup(CLI::App& root) {
     auto command = std::make_shared<Dump>();
@@ -19,7 +95,74 @@ void Dump::setup(CLI::App& root) {
 }
 
 void Dump::run() const {
-    CommandRun::perform(failurePrefix, [](Logger&) { CommandRun::failAsUnavailable(commandName); });
+    // The SketchTool lives inside the work, so it is released, interrupting its children, before a failure is
+    // reported and after the success envelope is printed.
+    CommandRun::perform(failurePrefix, [this](Logger& logger) {
+        auto temporaryDirectoryURL = std::filesystem::absolute(temporaryDirectoryPath);
+        auto directives = SketchDirectives::read(directivesPath);
+        SketchTool sketchTool(directives.sketchtoolURL.path(), platform::makeUuidString());
+        auto body = dump(temporaryDirectoryURL, directives, sketchTool, useSymbolInstanceNames, logger);
+        Util::print(Output<OutputBody>{true, std::move(body), logger.logs});
+    });
+}
+
+Dump::OutputBody Dump::dump(const std::filesystem::path& temporaryDirectoryURL, const SketchDirectives& directives,
+                            SketchTool& sketchTool, bool useSymbolInstanceNames, Logger& logger) {
+    platform::fs::createDirectories(temporaryDirectoryURL);
+    auto method = detachMethod(directives);
+    std::filesystem::path documentPath = directives.documentFileURL.path();
+    auto sketchFile = documentPath;
+    if (method.kind == DetachMethod::Kind::sketchtool) {
+        sketchFile = detachWithSketchTool(temporaryDirectoryURL, directives, sketchTool);
+    } else if (method.kind == DetachMethod::Kind::tindrel) {
+        sketchFile = detachWithTindrel(temporaryDirectoryURL, directives, method.artboardIdentifiers, sketchTool,
+                                       useSymbolInstanceNames, logger);
+    }
+
+    auto unzipFolder = uniqueEntry(temporaryDirectoryURL, unzipExtension);
+    createPrivateFolder(unzipFolder);
+    unzipDocument(sketchFile, unzipFolder);
+    return {sketchFile.string(),
+            documentPath.string(),
+            unzipFolder.string(),
+            {directives.sketchVersion, std::move(method)}};
+}
+
+Dump::DetachMethod Dump::detachMethod(const SketchDirectives& directives) {
+    auto artboards = directives.artboards();
+    if (artboards == nullptr) {
+        return DetachMethod::none();
+    }
+    if (!isBelow(directives.sketchVersion, minimumSketchtoolDetachVersion)) {
+        return DetachMethod::sketchtool();
+    }
+    if (!isBelow(directives.sketchVersion, sketchDetachSymbolInstancesMinimumVersion)) {
+        return DetachMethod::tindrel(artboards->artboardIdentifiers);
+    }
+    return DetachMethod::none();
+}
+
+std::filesystem::path Dump::detachWithSketchTool(const std::filesystem::path& temporaryDirectoryURL,
+                                                 const SketchDirectives& directives, SketchTool& sketchTool) {
+    auto output = uniqueEntry(temporaryDirectoryURL, sketchExtension);
+    auto input = temporaryDocumentPath(directives).value_or(directives.documentFileURL.path());
+    sketchTool.detach(input, output);
+    return output;
+}
+
+std::filesystem::path Dump::detachWithTindrel(const std::filesystem::path& temporaryDirectoryURL,
+                                              const SketchDirectives& directives,
+                                              const std::vector<std::string>& artboardIdentifiers,
+                                              SketchTool& sketchTool, bool useSymbolInstanceNames, Logger& logger) {
+    auto output = uniqueEntry(temporaryDirectoryURL, sketchExtension);
+    try {
+        TindrelSketchPluginController::version(TindrelSketchPluginController::applicationSupportPath());
+    } catch (const TindrelSketchPluginController::InstallError&) {
+        TindrelSketchPluginController::install();
+    }
+    return TindrelSketchPluginController::detachSymbolInstances(directives.documentFileURL.path(), output,
+                                                                temporaryDocumentPath(directives), artboardIdentifiers,
+                                                                sketchTool, useSymbolInstanceNames, logger);
 }
 
 } // namespace quarveltool

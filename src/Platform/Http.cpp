@@ -1,0 +1,180 @@
+#include "Platform/Http.hpp"
+
+#include <curl/curl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* spokenProtocols = "http,https";
+constexpr long maximumRedirects = 16;
+
+struct EasyHandleDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
+
+// The platform's error codes for the failures a caller may want to tell apart; any other failure is unknown.
+long long transportErrorCode(CURLcode code) {
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return -1000;
+    case CURLE_OPERATION_TIMEDOUT:
+        return -1001;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return -1003;
+    case CURLE_COULDNT_CONNECT:
+        return -1004;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return -1005;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return -1007;
+    case CURLE_SSL_CONNECT_ERROR:
+        return -1200;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return -1202;
+    default:
+        return -1;
+    }
+}
+
+EasyHandle makeRequest(const Url& url, std::chrono::seconds timeout, char* errorBuffer) {
+    static std::once_flag globalInitialisation;
+    std::call_once(globalInitialisation, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    EasyHandle handle(curl_easy_init());
+    if (!handle) {
+        throw Http::TransportError(url, -1, "the HTTP client could not be created");
+    }
+    auto seconds = static_cast<long>(timeout.count());
+    CURL* request = handle.get();
+    curl_easy_setopt(request, CURLOPT_URL, url.absoluteString().c_str());
+    curl_easy_setopt(request, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(request, CURLOPT_PROTOCOLS_STR, spokenProtocols);
+    curl_easy_setopt(request, CURLOPT_REDIR_PROTOCOLS_STR, spokenProtocols);
+    curl_easy_setopt(request, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(request, CURLOPT_MAXREDIRS, maximumRedirects);
+    curl_easy_setopt(request, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(request, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(request, CURLOPT_CONNECTTIMEOUT, seconds);
+    // Less than one byte a second for the whole timeout is a stalled transfer.
+    curl_easy_setopt(request, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(request, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(request, CURLOPT_ERRORBUFFER, errorBuffer);
+    return handle;
+}
+
+[[noreturn]] void failTransport(const Url& url, CURLcode code, const char* errorBuffer) {
+    std::string reason = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+    throw Http::TransportError(url, transportErrorCode(code), reason);
+}
+
+long statusCode(CURL* request) {
+    long code = 0;
+    curl_easy_getinfo(request, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+}
+
+std::size_t appendToText(char* bytes, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(bytes, size * count);
+    return size * count;
+}
+
+struct FileTarget {
+    int descriptor = -1;
+    int writeError = 0;
+};
+
+std::size_t appendToFile(char* bytes, std::size_t size, std::size_t count, void* target) {
+    auto& file = *static_cast<FileTarget*>(target);
+    std::size_t total = size * count;
+    std::size_t written = 0;
+    while (written < total) {
+        ssize_t result = ::write(file.descriptor, bytes + written, total - written);
+        if (result < 0 && errno == EINTR) {
+            continue;
+        }
+        if (result <= 0) {
+            file.writeError = result < 0 ? errno : EIO;
+            return 0;
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    return total;
+}
+
+[[noreturn]] void failFile(FileError::Code code, std::string_view action, const std::filesystem::path& file,
+                           int error) {
+    throw FileError(code, std::string(action) + " “" + file.string() + "” failed: " + std::strerror(error),
+                    file.string());
+}
+
+int createNewFile(const std::filesystem::path& file) {
+    int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        int error = errno;
+        failFile(error == EEXIST ? FileError::Code::fileExists : FileError::Code::writeFailed, "Creating the file",
+                 file, error);
+    }
+    return descriptor;
+}
+
+} // namespace
+
+Http::TransportError::TransportError(const Url& url, long long code, const std::string& reason)
+    : Error(errorDomain, code, "Requesting " + url.absoluteString() + " failed: " + reason,
+            {{failingURLKey, url.absoluteString()}}) {}
+
+Http::StatusError::StatusError(const Url& url, long statusCode)
+    : Error(errorDomain, statusCode,
+            "The server answered " + url.absoluteString() + " with the HTTP status " + std::to_string(statusCode) +
+                ".") {}
+
+Http::Response Http::get(const Url& url, std::chrono::seconds timeout) {
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    auto request = makeRequest(url, timeout, errorBuffer);
+    Response response;
+    curl_easy_setopt(request.get(), CURLOPT_WRITEFUNCTION, appendToText);
+    curl_easy_setopt(request.get(), CURLOPT_WRITEDATA, &response.body);
+    CURLcode result = curl_easy_perform(request.get());
+    if (result != CURLE_OK) {
+        failTransport(url, result, errorBuffer);
+    }
+    response.statusCode = statusCode(request.get());
+    return response;
+}
+
+long Http::download(const Url& url, const std::filesystem::path& file, std::chrono::seconds timeout) {
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    auto request = makeRequest(url, timeout, errorBuffer);
+    FileTarget target{createNewFile(file)};
+    curl_easy_setopt(request.get(), CURLOPT_WRITEFUNCTION, appendToFile);
+    curl_easy_setopt(request.get(), CURLOPT_WRITEDATA, &target);
+    CURLcode result = curl_easy_perform(request.get());
+    int closeError = ::close(target.descriptor) == 0 ? 0 : errno;
+    if (result != CURLE_OK || target.writeError != 0 || closeError != 0) {
+        ::unlink(file.c_str());
+    }
+    if (target.writeError != 0 || closeError != 0) {
+        failFile(FileError::Code::writeFailed, "Writing the file", file,
+                 target.writeError != 0 ? target.writeError : closeError);
+    }
+    if (result != CURLE_OK) {
+        failTransport(url, result, errorBuffer);
+    }
+    return statusCode(request.get());
+}
+
+} // namespace platform

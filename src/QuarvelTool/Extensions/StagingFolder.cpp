@@ -1,0 +1,66 @@
+#include "QuarvelTool/Extensions/StagingFolder.hpp"
+
+#include "Platform/Error.hpp"
+#include "Platform/FileSystem.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quarveltool {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view reason, const std::filesystem::path& folder) {
+    throw platform::FileError(platform::FileError::Code::writeFailed,
+                              "Preparing the folder “" + folder.string() + "” failed: " + std::string(reason),
+                              folder.string());
+}
+
+// A shared parent such as /tmp lets anybody create the folder first; such a folder, or a link put in its place,
+// must not receive our files.
+void requirePrivateParent(const std::filesystem::path& parent) {
+    platform::fs::createPrivateDirectories(parent);
+    struct stat status {};
+    if (::lstat(parent.c_str(), &status) != 0) {
+        fail(std::strerror(errno), parent);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        fail("it is not a folder", parent);
+    }
+    if (status.st_uid != ::geteuid()) {
+        fail("it belongs to another user", parent);
+    }
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        fail("others may enter it", parent);
+    }
+}
+
+} // namespace
+
+StagingFolder StagingFolder::make(const std::filesystem::path& parent, std::string_view namePrefix) {
+    requirePrivateParent(parent);
+    std::string pattern = (parent / (std::string(namePrefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        fail(std::strerror(errno), parent);
+    }
+    return StagingFolder(std::filesystem::path(pattern));
+}
+
+StagingFolder::StagingFolder(StagingFolder&& other) noexcept : path_(std::move(other.path_)) {
+    other.path_.clear();
+}
+
+StagingFolder::~StagingFolder() {
+    if (path_.empty()) {
+        return;
+    }
+    // What a failed removal leaves is private and in the tool's own folders; it must not turn work that
+    // succeeded into a failure.
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+} // namespace quarveltool
