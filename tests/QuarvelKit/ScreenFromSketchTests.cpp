@@ -3,6 +3,7 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Extensions/ModelKit/ComponentFromSketch.hpp"
 #include "QuarvelKit/Extensions/ModelKit/ScreenFromSketch.hpp"
+#include "QuarvelKit/Extensions/ModelKit/VersionCollectionFromSketch.hpp"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,38 @@ TEST(ComponentFromSketch, MakesTheComponentOfASymbolMasterWhole) {
     EXPECT_FALSE(component->properties);
 }
 
+TEST(VersionCollectionFromSketch, MakesComponentsOfSymbolMastersOnlyWhenAsked) {
+    const std::string exportable = R"("includeBackgroundColorInExport": 0,
+        "exportOptions": {"exportFormats": [{"scale": 1, "fileFormat": "png"}]})";
+    struct Case {
+        const char* name;
+        std::string layerClass;
+        std::string members;
+        QuarvelOptions options;
+        bool isComponent;
+        bool isExportable;
+    };
+    const Case cases[] = {
+        {"an exportable master as a component", "symbolMaster", R"("symbolID": "S1", )" + exportable,
+         QuarvelOptions::convertSymbolsToComponents, true, true},
+        {"a master without export formats", "symbolMaster", R"("symbolID": "S1", "includeBackgroundColorInExport": 0)",
+         QuarvelOptions::convertSymbolsToComponents, true, false},
+        {"an exportable master as a screen", "symbolMaster", R"("symbolID": "S1", )" + exportable, {}, false, false},
+        {"an exportable artboard", "artboard", exportable, QuarvelOptions::convertSymbolsToComponents, false, false},
+        {"a graphic group", "group", R"("groupBehavior": 2)", QuarvelOptions::convertSymbolsToComponents, false, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto collection = QuarvelKit::makeVersionCollection(
+            sketchLayer(testCase.layerClass, "Buttons/Primary", testCase.members), testCase.options);
+        auto* component = dynamic_cast<ModelKit::Component*>(collection.get());
+        EXPECT_EQ(component != nullptr, testCase.isComponent);
+        EXPECT_EQ(dynamic_cast<ModelKit::Screen*>(collection.get()) != nullptr, !testCase.isComponent);
+        EXPECT_EQ(collection->name, testCase.isComponent ? "Primary" : "Buttons/Primary");
+        EXPECT_EQ(collection->latestVersion()->snapshot()->isExportable, testCase.isExportable);
+    }
+}
+
 TEST(ScreenFromSketch, OutsideDeterministicModeMakesFreshIdentifiersAndDatesNow) {
     auto before = platform::Date::now();
     auto screen = QuarvelKit::makeScreen(sketchLayer("artboard", "A", R"("includeBackgroundColorInExport": 0)"), {});
@@ -154,6 +187,10 @@ TEST(ScreenFromSketchDeathTest, RefusesLayersOutsideTheContract) {
                  "Initializing screen failed with unknown layer kind");
     EXPECT_DEATH(QuarvelKit::makeComponent(sketchLayer("artboard", "A", R"("includeBackgroundColorInExport": 0)"), {}),
                  "Component for artboard failed");
+    EXPECT_DEATH(QuarvelKit::makeVersionCollection(sketchLayer("group", "G", ""), {}),
+                 "Version collection for group failed");
+    EXPECT_DEATH(QuarvelKit::makeVersionCollection(sketchLayer("unknownClass", "X", ""), {}),
+                 "Generating version collection failed with unknown layer kind");
 }
 
 } // namespace
