@@ -1,9 +1,12 @@
 #include "Platform/Json/Coding.hpp"
+#include "Platform/FileSystem.hpp"
 #include "Platform/Json/Reader.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -228,4 +231,28 @@ TEST(EnumCoding, RawValuesBothWaysAndUnknownIsCorrupted) {
     auto error = decodingErrorOf([] { readValue<Tone>("\"quiet\""); });
     EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
     EXPECT_EQ(encodeToText(std::vector<Tone>{Tone::calm, Tone::loud}), R"(["calm","loud"])");
+}
+
+TEST(Reader, ReadsFilesOfAnySizeAndReusesItsBuffers) {
+    char pattern[] = "/tmp/quarvel-reader-XXXXXX";
+    std::filesystem::path folder = mkdtemp(pattern);
+    Reader reader;
+    CodingContext context;
+    for (std::size_t count : {std::size_t{0}, std::size_t{3}, std::size_t{200000}, std::size_t{10}}) {
+        std::string json = "[";
+        for (std::size_t index = 0; index < count; ++index) {
+            json += (index ? "," : "") + std::to_string(index);
+        }
+        json += "]";
+        auto path = folder / ("list" + std::to_string(count) + ".json");
+        platform::fs::writeFile(path, json);
+        auto numbers = reader.parseFile(path, context).decode<std::vector<int>>();
+        ASSERT_EQ(numbers.size(), count);
+        if (count > 0) {
+            EXPECT_EQ(numbers.back(), static_cast<int>(count - 1));
+        }
+    }
+    EXPECT_THROW(reader.parseFile(folder / "missing.json", context), platform::FileError);
+    EXPECT_THROW(reader.parseFile(folder, context), platform::FileError);
+    std::filesystem::remove_all(folder);
 }
