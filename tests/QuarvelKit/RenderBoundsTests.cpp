@@ -1,0 +1,75 @@
+#include "ModelKit/Layer.hpp"
+#include "QuarvelKit/Converter/RenderBounds.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using ModelKit::Layer;
+using platform::Rect;
+
+namespace {
+
+std::shared_ptr<Layer> makeLayer(const std::string& name, Layer::Kind kind, Rect frame) {
+    return Layer::make(ModelKit::Identifier::local(), name, ModelKit::Identifier(name), std::move(kind), std::nullopt,
+                       frame, std::nullopt, std::nullopt, 0, std::nullopt, 1, std::nullopt, nullptr, false,
+                       std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                       nullptr, std::nullopt, std::nullopt, nullptr, std::nullopt);
+}
+
+std::shared_ptr<Layer> shape(const std::string& name, Rect frame) {
+    return makeLayer(name, Layer::Kind::Shape{}, frame);
+}
+
+std::shared_ptr<Layer> group(const std::string& name, Rect frame, std::vector<std::shared_ptr<Layer>> layers) {
+    Layer::Kind::Group kind;
+    kind.layers = std::move(layers);
+    return makeLayer(name, std::move(kind), frame);
+}
+
+// The group's descendants with their frames measured from the group's own origin.
+std::vector<std::shared_ptr<Layer>> descendants(const std::shared_ptr<Layer>& group) {
+    return Layer::flattenedLayers(group->kind()->asGroup()->layers, {0, 0});
+}
+
+TEST(RenderBounds, IntegralBoundsEncloseTheAbsoluteFramesInWholeNumbers) {
+    EXPECT_EQ(QuarvelKit::integralBounds({}), Rect::make(0, 0, 0, 0));
+    EXPECT_EQ(QuarvelKit::integralBounds(descendants(group("G", {}, {shape("A", Rect::make(0.5, 0.5, 10, 10))}))),
+              Rect::make(0, 0, 11, 11));
+
+    auto nested = group("G", Rect::make(100, 50, 40, 40),
+                        {shape("A", Rect::make(-2.5, 3, 10, 10)),
+                         group("H", Rect::make(20, 20, 10, 10), {shape("C", Rect::make(15.2, 15, 10, 10.1))})});
+    EXPECT_EQ(QuarvelKit::integralBounds(descendants(nested)), Rect::make(-3, 3, 49, 43));
+}
+
+TEST(RenderBounds, GroupsWhoseContentReachesOutGetARenderFrame) {
+    const struct {
+        std::string description;
+        Rect frame;
+        Rect bounds;
+        std::optional<Rect> expected;
+    } cases[] = {
+        {"content inside, group away from the origin", Rect::make(100, 50, 40, 40), Rect::make(0, 0, 40, 40),
+         std::nullopt},
+        {"no content", Rect::make(100, 50, 40, 40), Rect::make(0, 0, 0, 0), std::nullopt},
+        {"content beyond the far edges", Rect::make(100, 50, 40, 40), Rect::make(0, 0, 45, 42),
+         Rect::make(100, 50, 45, 42)},
+        {"a shadowed child above and left of the group", Rect::make(10, 10, 20, 20), Rect::make(-4, -6, 20, 20),
+         Rect::make(6, 4, 24, 26)},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(QuarvelKit::renderFrame(testCase.frame, testCase.bounds), testCase.expected) << testCase.description;
+    }
+}
+
+TEST(RenderBounds, RenderFrameOfAConvertedGroupCoversItsOverflowingDescendants) {
+    auto card = group("Card", Rect::make(200, 100, 50, 30),
+                      {shape("Background", Rect::make(0, 0, 50, 30)), shape("Glow", Rect::make(-8.5, -8.5, 67, 47))});
+    auto bounds = QuarvelKit::integralBounds(descendants(card));
+    EXPECT_EQ(QuarvelKit::renderFrame(card->frame, bounds), Rect::make(191, 91, 68, 48));
+}
+
+} // namespace
