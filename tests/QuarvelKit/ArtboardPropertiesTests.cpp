@@ -68,6 +68,16 @@ TEST(ArtboardProperties, ReadsTheBackgroundColorOnlyWhenItIsExported) {
     EXPECT_FALSE(withoutRulerObject.layout);
 }
 
+TEST(ArtboardProperties, ABrokenLayoutGridLeavesNoGridButKeepsTheLayers) {
+    for (auto brokenLayout : {R"({"isEnabled": 1})", R"(5)"}) {
+        auto properties = platform::json::decodeText<ArtboardProperties>(
+            R"({"layers": [)" + layer("A") + R"(], "includeBackgroundColorInExport": 0, "layout": )" + brokenLayout +
+            "}");
+        EXPECT_FALSE(properties.layout) << brokenLayout;
+        EXPECT_EQ(properties.layers.size(), 1u) << brokenLayout;
+    }
+}
+
 TEST(ArtboardProperties, FailsOnMissingLayersFlagOrMalformedParts) {
     const std::string cases[] = {
         R"({"includeBackgroundColorInExport": 0})",
@@ -77,7 +87,6 @@ TEST(ArtboardProperties, FailsOnMissingLayersFlagOrMalformedParts) {
         R"({"layers": [], "includeBackgroundColorInExport": "yes"})",
         R"({"layers": [], "includeBackgroundColorInExport": 1, "backgroundColor": {"red": 1, "green": 1, "blue": 1}})",
         R"({"layers": [], "includeBackgroundColorInExport": 0, "horizontalRulerData": {}})",
-        R"({"layers": [], "includeBackgroundColorInExport": 0, "layout": {"isEnabled": 1}})",
     };
     for (const auto& json : cases) {
         EXPECT_TRUE(decodingFailure<ArtboardProperties>(json)) << json;

@@ -172,6 +172,14 @@ TEST(LayerKind, GroupKeepsItsReadableChildrenInOrder) {
     EXPECT_EQ(payload->layers[1]->identifier, "B");
 }
 
+TEST(LayerKind, ABrokenLayoutGridLeavesTheGroupWithoutGridButWithItsChildren) {
+    auto payload = kindCase<Kind::Group>(R"({"_class": "group", "layout": {"isEnabled": 1, "drawVertical": 1},
+        "layers": [)" + child("A") + "]}");
+    ASSERT_TRUE(payload);
+    EXPECT_FALSE(payload->layout);
+    EXPECT_EQ(payload->layers.size(), 1u);
+}
+
 TEST(LayerKind, MalformedGroupMembersFailTheKind) {
     const std::string cases[] = {
         R"({"_class": "group"})",
@@ -180,7 +188,6 @@ TEST(LayerKind, MalformedGroupMembersFailTheKind) {
         group(R"("clippingBehavior": true)"),
         group(R"("horizontalRulerData": {})"),
         group(R"("horizontalRulerData": {"base": "12"})"),
-        group(R"("layout": {"isEnabled": 1})"),
     };
     for (const auto& json : cases) {
         EXPECT_TRUE(decodingFailure<Kind>(json)) << json;

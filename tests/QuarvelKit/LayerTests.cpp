@@ -205,7 +205,6 @@ TEST(Layer, AKindThatFailsLeavesTheLayerWithoutKind) {
         R"("_class": "Rectangle")",
         R"("_class": 4)",
         R"("_class": "group")",
-        R"("_class": "artboard", "layers": [], "includeBackgroundColorInExport": 0, "layout": {"isEnabled": 1})",
     };
     for (const auto& members : cases) {
         auto decoded = decode(layer(members));

@@ -14,7 +14,7 @@ ArtboardProperties ArtboardProperties::decode(const platform::json::Decoder& dec
     if (properties.exportsBackgroundColor) {
         properties.backgroundColor = keys.decodeIfPresent<Color>(CodingKeys::backgroundColor);
     }
-    properties.layout = keys.decodeIfPresent<Layout>(CodingKeys::layout);
+    properties.layout = keys.decodeLeniently<Layout>(CodingKeys::layout);
     if (auto rulerData = nestedObjectIfPresent(keys, CodingKeys::horizontalRulerData)) {
         properties.horizontalOffset = rulerData->decode<double>(HorizontalRulerDataCodingKeys::base);
     }

@@ -19,6 +19,7 @@ struct ArtboardProperties {
     bool exportsBackgroundColor = false;
     // Read only when the background colour is exported.
     std::optional<Color> backgroundColor;
+    // Empty also when the grid cannot be read: a broken grid must not cost the artboard its layers.
     std::optional<Layout> layout;
     double horizontalOffset = 0;
 

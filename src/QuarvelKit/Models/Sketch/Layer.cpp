@@ -131,7 +131,7 @@ Kind::Group decodeGroup(const KeyedDecodingContainer& keys) {
     group.exportsBackgroundColor = keys.decodeFlagLeniently(Kind::CodingKeys::exportsBackgroundColor).value_or(false);
     group.shouldClipContents = keys.decodeIfPresent<std::int64_t>(Kind::CodingKeys::clippingBehavior) == 1;
     group.layers = children<std::shared_ptr<const Layer>>(keys.nestedUnkeyedContainer(Kind::CodingKeys::layers));
-    group.layout = keys.decodeIfPresent<Layout>(Kind::CodingKeys::layout);
+    group.layout = keys.decodeLeniently<Layout>(Kind::CodingKeys::layout);
     group.horizontalOffset = horizontalOffset(keys);
     return group;
 }

@@ -101,6 +101,7 @@ struct Layer {
         struct Group {
             std::vector<std::shared_ptr<const Layer>> layers;
             GroupBehavior behavior = GroupBehavior::group;
+            // Empty also when the grid cannot be read: a broken grid must not cost the group its layers.
             std::optional<Layout> layout;
             bool exportsBackgroundColor = false;
             bool shouldClipContents = false;

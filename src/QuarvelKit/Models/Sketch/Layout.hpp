@@ -8,7 +8,7 @@
 namespace QuarvelKit {
 
 // The column and row grid that Sketch stores under "layout" on an artboard, a symbol master or a group. Every key
-// is required: a grid that lacks one fails, and with it the kind of the layer that holds it.
+// is required; the layers that hold a grid which fails to decode keep their kind without a grid.
 struct Layout {
     bool isEnabled = false;
     bool drawsColumns = false;
