@@ -187,9 +187,6 @@ TEST(CommandLine, ReportsCommandsThatAreNotAvailableInTheEnvelope) {
           "true", "--keep-grouped-symbol-names", "false", "--use-symbol-instance-names", "true",
           "--convert-symbols-to-components", "false", "--import-sorting-type", "reverseLayerList"},
          "Parsing Sketch file failed with error "},
-        {{"export", "a.sketch", "parse_output.json", "d.plist", "out", "--density-scale", "2", "--platform", "web",
-          "--jpg-quality", "0.8"},
-         "Exporting assets from Sketch file failed with error "},
         {{"install", "--tindrel"}, "Installing Tindrel Sketch plugin failed with unknown error "},
         {{"source", "com.example.app"}, "Parsing version source dictionary failed with error "},
     };

@@ -1,0 +1,228 @@
+#include "cli/ToolRun.hpp"
+
+#include "QuarvelTool/ExportModelFixture.hpp"
+#include "QuarvelTool/FakeSketchToolControl.hpp"
+#include "QuarvelTool/PropertyListFixture.hpp"
+#include "QuarvelTool/TemporaryFolder.hpp"
+
+#include "Platform/FileSystem.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using cli::runTool;
+using fixture::ExportCollection;
+using fixture::ExportLayer;
+using fixture::Plist;
+using quarveltool::Export;
+using quarveltool::testing::FakeSketchToolControl;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string failurePrefix = "Exporting assets from Sketch file failed with error ";
+const std::string hint = "\n\n\u261D\uFE0F ";
+
+// JSON text as it stands inside a JSON string.
+std::string escaped(const std::string& text) {
+    std::string result;
+    for (char character : text) {
+        if (character == '\n') {
+            result += "\\n";
+        } else {
+            result += character;
+        }
+    }
+    return result;
+}
+
+class ExportCommand : public ::testing::Test {
+protected:
+    FakeSketchToolControl control;
+    fixture::TemporaryFolder folder;
+    fs::path document = folder / "App.sketch";
+    fs::path modelsFile = folder / "parse" / "parse_output.json";
+    fs::path directivesFile = folder / "directives.plist";
+    fs::path output = folder / "export" / "assets";
+
+    void SetUp() override {
+        platform::fs::writeFile(document, "sketch");
+        fs::create_directories(modelsFile.parent_path());
+        writeDirectives("artboards");
+    }
+
+    void writeDirectives(const std::string& kind) {
+        fixture::artboardDirectives()
+            .with("sketchtoolPath", Plist::text(FakeSketchToolControl::executable))
+            .with("version", Plist::text("2025"))
+            .with("type", Plist::text(kind))
+            .write(directivesFile, fixture::PlistFormat::binary);
+    }
+
+    cli::ToolRun exportAssets(const std::string& densityScale = "2", const std::string& outputPath = "") {
+        return runTool({"export", document.string(), modelsFile.string(), directivesFile.string(),
+                        outputPath.empty() ? output.string() : outputPath, "--density-scale", densityScale,
+                        "--platform", "ios", "--jpg-quality", "0.8"});
+    }
+
+    std::string successLine(const std::string& logs = "") const {
+        return R"({"success":true,"body":{"responseFilePath":")" + (output / "export_output.json").string() +
+               R"("},"logs":[)" + logs + "]}\n";
+    }
+
+    std::string failureLine(const std::string& kind, const std::string& description, const std::string& error) {
+        return R"({"success":false,"body":{"kind":")" + kind + R"(","description":")" + escaped(description) +
+               R"("},"logs":[{"type":"error","message":")" + failurePrefix + error + R"(","detail":""}]})" + "\n";
+    }
+
+    Export::ExportArtboardsResponse readOutput() const {
+        auto text = platform::fs::readFile(output / "export_output.json");
+        EXPECT_EQ(text.find("MACOS-"), std::string::npos) << "local identifiers are never written";
+        return platform::json::decodeText<Export::ExportArtboardsResponse>(text, quarveltool::makeCodingContext(true));
+    }
+
+    // "Name image densityScale | layer identifier: N contents", with every image checked to exist in the output.
+    std::string summary(const ModelKit::VersionCollection& collection) const {
+        const auto& snapshot = collection.latestVersion()->snapshot();
+        std::ostringstream text;
+        fs::path image = snapshot->imagePath.value_or("");
+        EXPECT_EQ(image.parent_path(), output);
+        EXPECT_TRUE(fs::is_regular_file(image)) << image;
+        text << collection.name << " " << image.filename().string() << " " << snapshot->densityScale.value_or(0);
+        for (const auto& asset : snapshot->assets().value()) {
+            text << " | " << asset->layerIdentifier->rawValue() << ": " << asset->contents().size();
+            for (const auto& content : asset->contents()) {
+                EXPECT_TRUE(fs::is_regular_file(content->imagePath.value())) << *content->imagePath;
+            }
+        }
+        return text.str();
+    }
+};
+
+TEST_F(ExportCommand, RendersTheModelOfParseAndWritesItBackWithImagesAndAssets) {
+    auto photo = ExportLayer("L1", "Photo").sized(200, 100).bitmap().exportedAs("X1");
+    auto icon = ExportLayer("L2", "Icon").sized(24, 24);
+    auto text = ExportLayer("L4", "Text").notExportable();
+    std::vector<ExportCollection> screens{ExportCollection("Home", "S1").withLayers({photo, icon, text}),
+                                          ExportCollection("Banner", "S2").sized(600, 300).exportable(true)};
+    std::vector<ExportCollection> components{
+        ExportCollection("Button", "C1").sized(120, 44).exportable().withLayers({ExportLayer("L3", "Label")})};
+    platform::fs::writeFile(modelsFile, fixture::modelsFile(screens, components, R"({"S1":"E1"})"));
+    // Images an earlier run left behind, named like this run's but of no item of this model.
+    fs::create_directories(output);
+    platform::fs::writeFile(output / "S1@2x.png", "old");
+    platform::fs::writeFile(output / "L10@1x.png", "old");
+
+    auto run = exportAssets();
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardOutput, successLine());
+    auto response = readOutput();
+    ASSERT_EQ(response.screens.size(), 2u);
+    ASSERT_EQ(response.components.size(), 1u);
+    EXPECT_EQ(summary(*response.screens[0]), "Home S1@versionCollection.png 2 | L1: 10 | L2: 7");
+    EXPECT_EQ(summary(*response.screens[1]), "Banner S2@2x.png 2 | snapshot: 10");
+    EXPECT_EQ(summary(*response.components[0]), "Button C1@2x.png 2 | snapshot: 7 | L3: 7");
+    EXPECT_FALSE(fs::exists(output / "sketchtool"));
+    EXPECT_TRUE(fs::exists(output / "X1@4x.jpg"));
+}
+
+TEST_F(ExportCommand, ColoursAndTextStylesEndWithoutOutput) {
+    for (const char* kind : {"colors", "textStyles"}) {
+        SCOPED_TRACE(kind);
+        writeDirectives(kind);
+        auto run = exportAssets();
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.standardOutput, "");
+        EXPECT_FALSE(fs::exists(output));
+    }
+    EXPECT_TRUE(control.recordedArguments().empty());
+}
+
+TEST_F(ExportCommand, AnOutputFolderGivenRelativelyIsReportedWithItsFullPath) {
+    platform::fs::writeFile(modelsFile, fixture::modelsFile({ExportCollection("Home", "S1")}, {}));
+    auto run = exportAssets("2", output.lexically_relative(fs::current_path()).string());
+    EXPECT_EQ(run.standardOutput, successLine());
+}
+
+TEST_F(ExportCommand, ALayerWithoutAnyImageIsReportedInTheSuccessLogs) {
+    auto poster = ExportLayer("L1", "Poster").sized(40'000, 40'000).bitmap();
+    platform::fs::writeFile(modelsFile, fixture::modelsFile({ExportCollection("Home", "S1").withLayers({poster})}, {}));
+    auto run = exportAssets("1");
+    EXPECT_EQ(run.standardOutput,
+              successLine(R"({"type":"error","message":"Exporting image for layer “Poster” in failed","detail":""})"));
+    EXPECT_EQ(summary(*readOutput().screens.at(0)), "Home S1@versionCollection.png 1");
+}
+
+TEST_F(ExportCommand, ReportsFailuresInTheEnvelopeAndWritesNoOutputFile) {
+    const std::string unusual = "Exporting artboards failed with an unusual error.";
+    struct Case {
+        const char* name;
+        std::string models;
+        std::string line;
+        bool createsOutputFolder;
+    };
+    const Case cases[] = {
+        {"no map", R"({"screens":[],"components":[]})",
+         failureLine("processManager", unusual,
+                     R"(keyNotFound: No value associated with key \"exportIdentifierBySourceIdentifier\".)"),
+         false},
+        {"nothing to render", fixture::modelsFile({}, {}),
+         failureLine("processManager", unusual, "No files in directory " + (output / "sketchtool").string()), true},
+        {"too large",
+         fixture::modelsFile({ExportCollection("Home", "S1")}, {ExportCollection("Mural", "C1").sized(40'000, 30'000)}),
+         failureLine("exportingImage",
+                     "Selected symbol “Mural” is too large to export. Due to a limitation in Sketch, it’s only "
+                     "possible to export artboards smaller than 30,000 px ⨉ 30,000 px." +
+                         hint + "You can divide the artboard into multiple artboards and export again.",
+                     "ExportingImageError(description: \\\"Selected symbol “Mural” is too large to export. Due to a "
+                     "limitation in Sketch, it’s only possible to export artboards smaller than 30,000 px ⨉ 30,000 "
+                     "px.\\\", kind: tooLarge)"),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder / "export");
+        platform::fs::writeFile(modelsFile, c.models);
+        auto run = exportAssets();
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.standardOutput, c.line);
+        EXPECT_EQ(fs::exists(output), c.createsOutputFolder);
+        EXPECT_FALSE(fs::exists(output / "export_output.json"));
+    }
+    EXPECT_TRUE(control.recordedArguments().empty());
+}
+
+TEST_F(ExportCommand, UnreadableInputsFailBeforeTheOutputFolderIsMade) {
+    platform::fs::writeFile(modelsFile, fixture::modelsFile({ExportCollection("Home", "S1")}, {}));
+    fs::remove(directivesFile);
+    auto directivesRun = exportAssets();
+    EXPECT_TRUE(directivesRun.standardOutput.starts_with(
+        R"({"success":false,"body":{"kind":"sketchDirectives","description":"Collecting data from the Sketch plugin failed with an error."})"))
+        << directivesRun.standardOutput;
+
+    writeDirectives("artboards");
+    fs::remove(modelsFile);
+    auto modelsRun = exportAssets();
+    EXPECT_TRUE(modelsRun.standardOutput.starts_with(
+        R"({"success":false,"body":{"kind":"fileManager","description":"Copying “parse_output.json” to a temporary directory failed.)"))
+        << modelsRun.standardOutput;
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(ExportCommand, RefusesADensityScaleThatIsNotAFiniteNumberAboveZero) {
+    platform::fs::writeFile(modelsFile, fixture::modelsFile({ExportCollection("Home", "S1")}, {}));
+    for (const char* densityScale : {"nan", "NaN", "inf", "-inf", "1e999", "0", "-2", "two"}) {
+        SCOPED_TRACE(densityScale);
+        auto run = exportAssets(densityScale);
+        EXPECT_NE(run.exitStatus, 0);
+        EXPECT_EQ(run.standardOutput, "");
+        EXPECT_NE(run.standardError.find("--density-scale"), std::string::npos) << run.standardError;
+    }
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_TRUE(control.recordedArguments().empty());
+}
+
+} // namespace
