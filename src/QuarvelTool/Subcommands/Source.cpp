@@ -1,5 +1,8 @@
 #include "QuarvelTool/Subcommands/Source.hpp"
 
+#include "QuarvelTool/Controllers/VersionSourceController.hpp"
+#include "QuarvelTool/Extensions/Util.hpp"
+#include "QuarvelTool/Models/Output.hpp"
 #include "QuarvelTool/Subcommands/CommandRun.hpp"
 
 #include <CLI/App.hpp>
@@ -7,6 +10,11 @@
 #include <memory>
 
 namespace quarveltool {
+
+void Source::OutputBody::encode(platform::json::Encoder& encoder) const {
+    auto keys = encoder.container();
+    keys.encode(CodingKeys::sourceFiles, sourceFiles);
+}
 
 void Source::setup(CLI::App& root) {
     auto command = std::make_shared<Source>();
@@ -16,7 +24,10 @@ void Source::setup(CLI::App& root) {
 }
 
 void Source::run() const {
-    CommandRun::perform(failurePrefix, [](Logger&) { CommandRun::failAsUnavailable(commandName); });
+    CommandRun::perform(failurePrefix, [this](Logger& logger) {
+        auto sourceFiles = VersionSourceController::savedVersionSources(bundleIdentifier, logger);
+        Util::print(Output<OutputBody>{true, {std::move(sourceFiles)}, logger.logs});
+    });
 }
 
 } // namespace quarveltool

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "QuarvelTool/Controllers/VersionSource.hpp"
+
+#include "Platform/Json/Coding.hpp"
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -15,10 +20,19 @@ struct Source {
     static constexpr std::string_view abstract = "Saved version source files.";
     static constexpr std::string_view failurePrefix = "Parsing version source dictionary failed with error ";
 
+    struct OutputBody {
+        struct CodingKeys {
+            static constexpr std::string_view sourceFiles = "sourceFiles";
+        };
+        std::vector<VersionSource> sourceFiles;
+        void encode(platform::json::Encoder& encoder) const;
+    };
+
     std::string bundleIdentifier;
 
     // Declares the command under the root; the parser runs it once it has read the arguments.
     static void setup(CLI::App& root);
+    // Problems with the stored sources are reported as records of a successful envelope.
     void run() const;
 };
 

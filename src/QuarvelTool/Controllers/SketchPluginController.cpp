@@ -1,0 +1,254 @@
+#include "QuarvelTool/Controllers/SketchPluginController.hpp"
+
+#include "QuarvelTool/Extensions/FileManager.hpp"
+#include "QuarvelTool/Extensions/VersionComparison.hpp"
+
+#include "Platform/FatalError.hpp"
+#include "Platform/FileSystem.hpp"
+#include "Platform/Json/Reader.hpp"
+#include "Platform/Url.hpp"
+#include "Platform/Uuid.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace quarveltool {
+
+namespace {
+
+using Controller = SketchPluginController;
+
+constexpr std::string_view manifestPathComponent = "Contents/Sketch/manifest.json";
+constexpr std::string_view versionKey = "version";
+constexpr std::string_view pluginsPathBelowHome = "Library/Application Support/com.bohemiancoding.sketch3/Plugins";
+
+std::filesystem::path homeDirectory() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+        return home;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir == '/') {
+        return entry->pw_dir;
+    }
+    platform::fatalError("Locating home directory failed");
+}
+
+std::string bundleFileName() {
+    return std::string(Controller::pluginName) + "." + std::string(Controller::pluginExtension);
+}
+
+std::string urlText(const std::filesystem::path& path) {
+    return platform::Url::fileUrl(std::filesystem::absolute(path).string()).absoluteString();
+}
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string result;
+    for (const auto& text : texts) {
+        result += (result.empty() ? "" : ", ") + text;
+    }
+    return result;
+}
+
+// A hidden name beside the destination that Sketch does not take for a plugin, on the same file system so that
+// moving from it to the destination is a rename.
+std::filesystem::path sideName(const std::filesystem::path& destination, std::string_view purpose) {
+    return destination.parent_path() /
+           ("." + destination.filename().string() + "-" + std::string(purpose) + "-" + platform::makeUuidString());
+}
+
+bool isOccupied(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+bool liesInside(const std::filesystem::path& folder, const std::filesystem::path& item) {
+    auto [folderRest, itemRest] = std::mismatch(folder.begin(), folder.end(), item.begin(), item.end());
+    return folderRest == folder.end() && itemRest != item.end();
+}
+
+// The copies that are not inside another copy: removing the outer copy removes them, and after the swap a path
+// inside the destination would name a part of the new copy.
+std::vector<std::filesystem::path> outermost(const std::vector<std::filesystem::path>& copies) {
+    std::vector<std::filesystem::path> result;
+    for (const auto& copy : copies) {
+        bool isNested = std::any_of(copies.begin(), copies.end(),
+                                    [&](const std::filesystem::path& other) { return liesInside(other, copy); });
+        if (!isNested) {
+            result.push_back(copy);
+        }
+    }
+    return result;
+}
+
+std::vector<std::filesystem::path> relativeCopies(const std::filesystem::path& pluginsDirectory, Logger& logger) {
+    try {
+        return FileManager::subpathsOfDirectory(pluginsDirectory, bundleFileName());
+    } catch (const platform::Error& error) {
+        logger.logDebug("Subpaths of Sketch plugins directory at " + pluginsDirectory.string() +
+                            " failed with error: " + error.description(),
+                        "");
+        return {};
+    }
+}
+
+void logCopyFailure(const std::filesystem::path& destination, const platform::Error& error, Logger& logger) {
+    logger.logError(
+        "Copying Sketch plugin to directory " + urlText(destination) + " failed with " + error.description(), "");
+}
+
+bool moveAside(const std::filesystem::path& installed, const std::filesystem::path& aside, Logger& logger) {
+    try {
+        platform::fs::moveItem(installed, aside);
+        return true;
+    } catch (const platform::Error& error) {
+        logger.logError("Removing Sketch plugin at " + urlText(installed) + " failed with " + error.description(), "");
+        return false;
+    }
+}
+
+bool putInPlace(const std::filesystem::path& staging, const std::filesystem::path& destination, Logger& logger) {
+    try {
+        platform::fs::moveItem(staging, destination);
+        return true;
+    } catch (const platform::Error& error) {
+        logCopyFailure(destination, error, logger);
+        return false;
+    }
+}
+
+void putBack(const std::filesystem::path& aside, const std::filesystem::path& destination, Logger& logger) {
+    try {
+        platform::fs::moveItem(aside, destination);
+    } catch (const platform::Error& error) {
+        logger.logError("Restoring Sketch plugin at " + urlText(destination) + " from " + urlText(aside) +
+                            " failed with " + error.description(),
+                        "");
+    }
+}
+
+} // namespace
+
+Controller::Error::Error(Case failure)
+    : platform::Error(errorDomain, static_cast<long long>(failure.index()), ""), failure_(std::move(failure)) {}
+
+std::string Controller::Error::description() const {
+    if (std::holds_alternative<ReadingBundlePluginVersionFailed>(failure_)) {
+        return "readingBundlePluginVersionFailed";
+    }
+    return "installingBundlePluginFailed(url: " +
+           urlText(std::get<InstallingBundlePluginFailed>(failure_).destination) + ")";
+}
+
+std::filesystem::path Controller::sketchPluginsDirectory() {
+    return homeDirectory() / pluginsPathBelowHome;
+}
+
+std::string Controller::install(const std::filesystem::path& bundle, Logger& logger,
+                                const std::filesystem::path& pluginsDirectory) {
+    auto offeredVersion = version(bundle);
+    if (!offeredVersion) {
+        throw Error(Error::ReadingBundlePluginVersionFailed{});
+    }
+    auto relativePaths = relativeCopies(pluginsDirectory, logger);
+    std::vector<std::filesystem::path> copies;
+    for (const auto& relativePath : relativePaths) {
+        copies.push_back(pluginsDirectory / relativePath);
+    }
+    if (copies.size() == 1) {
+        auto installedVersion = version(copies.front());
+        if (installedVersion && compareNumerically(*installedVersion, *offeredVersion) != std::weak_ordering::less) {
+            logger.logDebug(
+                "Sketch plugin at " + urlText(copies.front()) + " is up-to-date (" + *installedVersion + ")", "");
+            return *installedVersion;
+        }
+    } else if (copies.size() > 1) {
+        std::vector<std::string> paths;
+        std::vector<std::string> versions;
+        for (std::size_t index = 0; index < copies.size(); ++index) {
+            paths.push_back(relativePaths[index].string());
+            versions.push_back(version(copies[index]).value_or(""));
+        }
+        logger.logWarning("Located " + std::to_string(copies.size()) + " Sketch plugins at " + joined(paths) + " (" +
+                              joined(versions) + ")",
+                          "");
+    }
+    replace(outermost(copies), bundle, pluginsDirectory / bundleFileName(), logger);
+    return *offeredVersion;
+}
+
+std::optional<std::string> Controller::version(const std::filesystem::path& bundle) {
+    auto manifest = bundle / manifestPathComponent;
+    std::error_code error;
+    // Only a regular file is read: a pipe in its place would block the read.
+    if (!std::filesystem::is_regular_file(manifest, error)) {
+        return std::nullopt;
+    }
+    try {
+        platform::json::Reader reader;
+        return reader.parse(platform::fs::readFile(manifest), {}).container().decode<std::string>(versionKey);
+    } catch (const platform::Error&) {
+        return std::nullopt;
+    }
+}
+
+bool Controller::copy(const std::filesystem::path& bundle, const std::filesystem::path& staging,
+                      const std::filesystem::path& destination, Logger& logger) {
+    try {
+        platform::fs::copyItem(bundle, staging);
+        return true;
+    } catch (const platform::Error& error) {
+        logCopyFailure(destination, error, logger);
+        return false;
+    }
+}
+
+void Controller::remove(const std::vector<std::filesystem::path>& bundles, Logger& logger) {
+    for (const auto& bundle : bundles) {
+        try {
+            platform::fs::removeItem(bundle);
+        } catch (const platform::Error& error) {
+            logger.logError("Removing Sketch plugin at " + urlText(bundle) + " failed with " + error.description(), "");
+        }
+    }
+}
+
+void Controller::replace(const std::vector<std::filesystem::path>& copies, const std::filesystem::path& bundle,
+                         const std::filesystem::path& destination, Logger& logger) {
+    auto staging = sideName(destination, "installing");
+    auto fail = [&] {
+        if (isOccupied(staging)) {
+            remove({staging}, logger);
+        }
+        throw Error(Error::InstallingBundlePluginFailed{destination});
+    };
+    if (!copy(bundle, staging, destination, logger)) {
+        fail();
+    }
+    std::vector<std::filesystem::path> obsolete;
+    std::optional<std::filesystem::path> previous;
+    for (const auto& installed : copies) {
+        if (installed == destination) {
+            previous = sideName(destination, "replaced");
+        } else {
+            obsolete.push_back(installed);
+        }
+    }
+    if (previous && !moveAside(destination, *previous, logger)) {
+        fail();
+    }
+    if (!putInPlace(staging, destination, logger)) {
+        if (previous) {
+            putBack(*previous, destination, logger);
+        }
+        fail();
+    }
+    logger.logDebug("Copied Sketch plugin to " + urlText(destination), "");
+    if (previous) {
+        obsolete.push_back(*previous);
+    }
+    remove(obsolete, logger);
+}
+
+} // namespace quarveltool

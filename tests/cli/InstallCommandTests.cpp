@@ -1,0 +1,272 @@
+#include "cli/ToolRun.hpp"
+
+#include "QuarvelTool/LoopbackPackageServer.hpp"
+#include "QuarvelTool/ScopedEnvironment.hpp"
+#include "QuarvelTool/TemporaryFolder.hpp"
+#include "QuarvelTool/ZipArchive.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+using cli::runTool;
+
+namespace {
+
+const std::string fallbackBody =
+    R"({"kind":"processManager","description":"Exporting artboards failed with an unusual error."})";
+
+std::string failureLine(const std::string& logs) {
+    return R"({"success":false,"body":)" + fallbackBody + R"(,"logs":)" + logs + "}\n";
+}
+
+std::string successLine(const std::string& version, const std::string& logs) {
+    return R"({"success":true,"body":{"installedVersion":")" + version + R"("},"logs":)" + logs + "}\n";
+}
+
+std::string record(const std::string& kind, const std::string& message) {
+    return R"({"type":")" + kind + R"(","message":")" + message + R"(","detail":""})";
+}
+
+void makeBundle(const std::filesystem::path& bundle, const std::string& version, const std::string& marker) {
+    std::filesystem::create_directories(bundle / "Contents" / "Sketch");
+    std::ofstream(bundle / "Contents" / "Sketch" / "manifest.json") << R"({"version":")" << version << R"("})";
+    std::ofstream(bundle / "Contents" / "Sketch" / "marker.txt") << marker;
+}
+
+std::string marker(const std::filesystem::path& bundle) {
+    std::ifstream stream(bundle / "Contents" / "Sketch" / "marker.txt");
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// The tool runs with a home and folders of the test's own.
+class InstallCommandTest : public testing::Test {
+protected:
+    InstallCommandTest() {
+        environment.set("HOME", home.string());
+        environment.set("XDG_DATA_HOME", (root / "data").string());
+        environment.set("TMPDIR", (root / "tmp").string());
+        std::filesystem::create_directories(root / "tmp");
+    }
+
+    static void expectLine(const cli::ToolRun& run, const std::string& line) {
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.standardOutput, line);
+        EXPECT_EQ(run.standardError, "");
+    }
+
+    // The installed bundle's URL as the records name it: the space of "Application Support" percent-encoded.
+    std::string targetURL() const {
+        return "file://" + home.string() +
+               "/Library/Application%20Support/com.bohemiancoding.sketch3/Plugins/Brevon.sketchplugin";
+    }
+
+    fixture::TemporaryFolder root;
+    std::filesystem::path home = root / "home";
+    std::filesystem::path plugins = home / "Library" / "Application Support" / "com.bohemiancoding.sketch3" / "Plugins";
+    std::filesystem::path target = plugins / "Brevon.sketchplugin";
+    std::filesystem::path offered = root / "Shipped" / "Brevon.sketchplugin";
+    fixture::ScopedEnvironment environment;
+};
+
+} // namespace
+
+TEST_F(InstallCommandTest, FailsWithoutAPluginPath) {
+    expectLine(runTool({"install"}),
+               failureLine("[" + record("error", "Finding plugin path from arguments failed") + "]"));
+}
+
+TEST_F(InstallCommandTest, FailsForABundleWithoutAReadableVersion) {
+    std::filesystem::create_directories(root / "Empty.sketchplugin" / "Contents");
+    for (const auto& path : {root / "Empty.sketchplugin", root / "Missing.sketchplugin"}) {
+        expectLine(runTool({"install", "--plugin-path", path.string()}),
+                   failureLine("[" + record("error", "Reading plugin version from plugin path failed") + "]"));
+    }
+}
+
+TEST_F(InstallCommandTest, InstallsTheMainPluginUnlessAnEqualOrNewerCopyIsThere) {
+    struct Case {
+        std::string label;
+        std::optional<std::string> installed;
+        std::string offered;
+        std::string result;
+        bool isReplaced;
+    };
+    const std::vector<Case> cases = {
+        {"none installed", std::nullopt, "1.2.0", "1.2.0", true},
+        {"older installed", "1.9.0", "1.10.0", "1.10.0", true},
+        {"equal installed", "1.2.0", "1.2.0", "1.2.0", false},
+        {"newer installed", "1.10.0", "1.9.0", "1.10.0", false},
+    };
+    for (const auto& testCase : cases) {
+        std::filesystem::remove_all(root / "Shipped");
+        std::filesystem::remove_all(plugins);
+        std::filesystem::create_directories(plugins);
+        if (testCase.installed) {
+            makeBundle(target, *testCase.installed, "installed");
+        }
+        makeBundle(offered, testCase.offered, "offered");
+
+        auto message = testCase.isReplaced
+                           ? "Copied Sketch plugin to " + targetURL()
+                           : "Sketch plugin at " + targetURL() + " is up-to-date (" + testCase.result + ")";
+        expectLine(runTool({"install", "--plugin-path", offered.string()}),
+                   successLine(testCase.result, "[" + record("debug", message) + "]"));
+        EXPECT_EQ(marker(target), testCase.isReplaced ? "offered" : "installed") << testCase.label;
+    }
+}
+
+TEST_F(InstallCommandTest, ReportsAFailedInstallWhenSketchHasNoPluginFolder) {
+    makeBundle(offered, "1.0.0", "offered");
+    auto run = runTool({"install", "--plugin-path", offered.string()});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    auto start = R"({"success":false,"body":)" + fallbackBody + R"(,"logs":[{"type":"debug","message":)" +
+                 R"("Subpaths of Sketch plugins directory at )" + plugins.string() + " failed with error: ";
+    EXPECT_EQ(run.standardOutput.substr(0, start.size()), start) << run.standardOutput;
+    auto copying = R"({"type":"error","message":"Copying Sketch plugin to directory )" + targetURL() + " failed with ";
+    EXPECT_NE(run.standardOutput.find(copying), std::string::npos) << run.standardOutput;
+    auto end = "," + record("error", "Installing plugin from plugin path failed") + "]}\n";
+    ASSERT_GE(run.standardOutput.size(), end.size());
+    EXPECT_EQ(run.standardOutput.substr(run.standardOutput.size() - end.size()), end) << run.standardOutput;
+    EXPECT_FALSE(std::filesystem::exists(plugins));
+}
+
+TEST_F(InstallCommandTest, UsesAPluginPathWithShellCharactersAsAPathOnly) {
+    std::filesystem::create_directories(plugins);
+    auto shipped = root / "$(touch injected); `touch injected` 'x' | touch injected" / "Brevon.sketchplugin";
+    makeBundle(shipped, "3.0.0", "offered");
+
+    expectLine(runTool({"install", "--plugin-path", shipped.string()}),
+               successLine("3.0.0", "[" + record("debug", "Copied Sketch plugin to " + targetURL()) + "]"));
+    EXPECT_EQ(marker(target), "offered");
+    EXPECT_FALSE(std::filesystem::exists("injected"));
+    EXPECT_FALSE(std::filesystem::exists(root / "injected"));
+}
+
+namespace {
+
+const std::string tindrelBundleName = "Brevon Tindrel.sketchplugin";
+const std::string metadataPath = "/tindrel-sketch-plugin/latest/metadata.json";
+const std::string archivePath = "/tindrel-sketch-plugin/latest/brevon-tindrel-sketch-plugin.zip";
+
+std::string tindrelManifest(const std::string& version) {
+    return R"({"name":"Brevon Tindrel","version":")" + version + R"("})";
+}
+
+std::string releaseArchive(const std::string& version) {
+    return fixture::ZipArchive()
+        .folder(tindrelBundleName + "/")
+        .file(tindrelBundleName + "/Contents/Sketch/manifest.json", tindrelManifest(version))
+        .file(tindrelBundleName + "/Contents/Sketch/plugin.js", "// release " + version)
+        .bytes();
+}
+
+// The tool's copy of the Tindrel plugin lives in its application-support folder below the test's data folder.
+class TindrelInstallCommandTest : public InstallCommandTest {
+protected:
+    void installCopy(const std::string& version) {
+        std::filesystem::create_directories(tindrelBundle / "Contents" / "Sketch");
+        std::ofstream(tindrelBundle / "Contents" / "Sketch" / "manifest.json") << tindrelManifest(version);
+    }
+
+    std::string installedVersion() {
+        std::ifstream stream(tindrelBundle / "Contents" / "Sketch" / "manifest.json");
+        std::stringstream text;
+        text << stream.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path tindrelBundle = root / "data" / "io.quarvel.quarvelTool" / tindrelBundleName;
+    fixture::LoopbackPackageServer server;
+};
+
+} // namespace
+
+TEST_F(TindrelInstallCommandTest, InstallsTheLatestReleaseWhenNoCopyIsInstalled) {
+    server.serveTindrelRelease("3.0.0", releaseArchive("3.0.0"));
+    expectLine(runTool({"install", "--tindrel"}), successLine("3.0.0", "[]"));
+    EXPECT_EQ(installedVersion(), tindrelManifest("3.0.0"));
+}
+
+TEST_F(TindrelInstallCommandTest, UpdatesACopyWithinItsMajorVersion) {
+    installCopy("2.9.0");
+    server.serveTindrelRelease("2.10.0", releaseArchive("2.10.0"));
+    expectLine(runTool({"install", "--tindrel"}), successLine("2.10.0", "[]"));
+    EXPECT_EQ(installedVersion(), tindrelManifest("2.10.0"));
+}
+
+TEST_F(TindrelInstallCommandTest, ReportsACurrentCopyAsASuccessWithAWarningWithoutDownloading) {
+    installCopy("2.10.0");
+    server.serveTindrelRelease("2.9.0", releaseArchive("2.9.0"));
+    expectLine(runTool({"install", "--tindrel"}),
+               successLine("2.10.0", "[" + record("warning", "Tindrel Sketch plugin up to date, 2.10.0") + "]"));
+    EXPECT_EQ(server.requestedPaths(), std::vector<std::string>{metadataPath});
+    EXPECT_EQ(installedVersion(), tindrelManifest("2.10.0"));
+}
+
+TEST_F(TindrelInstallCommandTest, HandlesOnlyTheTindrelPluginWhenAPluginPathIsAlsoGiven) {
+    installCopy("1.0.0");
+    server.serveTindrelRelease("1.0.0", releaseArchive("1.0.0"));
+    std::filesystem::create_directories(plugins);
+    makeBundle(offered, "5.0.0", "offered");
+    expectLine(runTool({"install", "--plugin-path", offered.string(), "--tindrel"}),
+               successLine("1.0.0", "[" + record("warning", "Tindrel Sketch plugin up to date, 1.0.0") + "]"));
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(TindrelInstallCommandTest, RefusesAReleaseOfAHigherMajorVersion) {
+    installCopy("1.9.3");
+    server.serveTindrelRelease("2.0.0", releaseArchive("2.0.0"));
+    expectLine(runTool({"install", "--tindrel"}),
+               failureLine("[" +
+                           record("warning", "Tindrel Sketch plugin incompatible with version 2.0.0, installed "
+                                             "version: 1.9.3") +
+                           "]"));
+    EXPECT_EQ(installedVersion(), tindrelManifest("1.9.3"));
+}
+
+TEST_F(TindrelInstallCommandTest, ReportsEachFailureOfTheUpdateWithItsOwnMessage) {
+    struct Case {
+        std::string label;
+        std::function<void()> serve;
+        std::string messageStart;
+    };
+    const std::vector<Case> cases = {
+        {"metadata not found", [] {}, "Downloading latest Tindrel Sketch plugin version failed with underlying error "},
+        {"archive not found",
+         [&] {
+             server.serve(metadataPath, {200, R"({"version":"1.1.0"})"});
+         },
+         "Downloading latest Tindrel Sketch plugin version failed"},
+        {"archive without a readable manifest",
+         [&] {
+             server.serveTindrelRelease(
+                 "1.1.0",
+                 fixture::ZipArchive().file(tindrelBundleName + "/Contents/Sketch/plugin.js", "// none").bytes());
+         },
+         "Reading Tindrel Sketch plugin version failed at file://"},
+        // Last, as it leaves the tool without the loopback server; each case before adds to what the server answers.
+        {"server unreachable", [] { ::setenv("QUARVELTOOL_PACKAGE_SERVER", "http://127.0.0.1:1", 1); },
+         "Installing Tindrel Sketch plugin failed with unknown error "},
+    };
+    for (const auto& testCase : cases) {
+        installCopy("1.0.0");
+        testCase.serve();
+        auto run = runTool({"install", "--tindrel"});
+
+        EXPECT_EQ(run.exitStatus, 0) << testCase.label;
+        auto start = R"({"success":false,"body":)" + fallbackBody + R"(,"logs":[{"type":"error","message":")" +
+                     testCase.messageStart;
+        EXPECT_EQ(run.standardOutput.substr(0, start.size()), start) << testCase.label << "\n" << run.standardOutput;
+        EXPECT_TRUE(run.standardOutput.ends_with(R"(","detail":""}]})"
+                                                 "\n"))
+            << testCase.label;
+        EXPECT_EQ(installedVersion(), tindrelManifest("1.0.0")) << testCase.label;
+    }
+}
