@@ -26,7 +26,10 @@ public:
     }
 
 private:
-    std::string identifier() { return fmt::format("{:08X}-0000-4000-8000-{:012X}", counter_, counter_++); }
+    std::string identifier() {
+        auto number = counter_++;
+        return fmt::format("{:08X}-0000-4000-8000-{:012X}", number, number);
+    }
     double number(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
 
     void writeFrame(double width, double height) {
