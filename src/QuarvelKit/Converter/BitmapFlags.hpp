@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ModelKit/Layer.hpp"
+#include "ModelKit/Snapshot.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace QuarvelKit {
+
+// Marks what of a converted tree exports bitmap content, so that the export step knows which images to render as
+// bitmaps: the snapshot when any layer of the tree shows a bitmap, and each exportable slice when a bitmap lies
+// under it within its scope. A slice that exports its group only looks inside its parent group; any other slice
+// inside the nearest symbol master above it, or in the whole tree when there is none. `flattenedLayers` is the
+// tree's flattened list with the absolute frames stored.
+void setBitmapFlags(ModelKit::Snapshot& snapshot, const std::vector<std::shared_ptr<ModelKit::Layer>>& flattenedLayers);
+
+} // namespace QuarvelKit

@@ -1,0 +1,465 @@
+#include "QuarvelKit/Converter/LayerTreeConversion.hpp"
+
+#include "ModelKit/Destination.hpp"
+#include "QuarvelKit/Converter/LayerAdjustment.hpp"
+#include "QuarvelKit/Converter/Orders.hpp"
+#include "QuarvelKit/Converter/RenderBounds.hpp"
+#include "QuarvelKit/Converter/ResizingConstraints.hpp"
+#include "QuarvelKit/Converter/SymbolLookup.hpp"
+#include "QuarvelKit/Extensions/Foundation/CasePosition.hpp"
+#include "QuarvelKit/Extensions/ModelKit/LayerFromSketch.hpp"
+#include "QuarvelKit/Quarvel.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace QuarvelKit {
+
+namespace {
+
+using platform::Rect;
+using GroupKind = ModelKit::Layer::Kind::Group;
+using InteractionLevel = ModelKit::Layer::InteractionLevel;
+
+bool isEphemeral(const Layer& layer) {
+    return layer.pluginUserInfo && layer.pluginUserInfo->tindrel &&
+           layer.pluginUserInfo->tindrel->isEphemeral.value_or(false);
+}
+
+const LayerPluginUserInfo::Tindrel* tindrel(const Layer& layer) {
+    return layer.pluginUserInfo && layer.pluginUserInfo->tindrel ? &*layer.pluginUserInfo->tindrel : nullptr;
+}
+
+// The frame of the symbol instance that Sketch detached the layer from.
+std::optional<Rect> detachedInstanceFrame(const Layer& layer) {
+    if (!layer.pluginUserInfo || !layer.pluginUserInfo->sketchDetach ||
+        !layer.pluginUserInfo->sketchDetach->symbolInstance) {
+        return std::nullopt;
+    }
+    return layer.pluginUserInfo->sketchDetach->symbolInstance->frame;
+}
+
+bool hasSameSize(const Rect& first, const Rect& second) {
+    return first.width() == second.width() && first.height() == second.height();
+}
+
+Rect clipped(Rect frame, const std::vector<Rect>& bounds, const std::optional<Rect>& mask) {
+    for (const auto& rectangle : bounds) {
+        frame = frame.intersection(rectangle);
+    }
+    return mask ? frame.intersection(*mask) : frame;
+}
+
+// Only a clip that leaves nothing at all drops a layer: a line of zero width still shows.
+bool isClippedAway(const Rect& frame) {
+    return frame.width() == 0 && frame.height() == 0;
+}
+
+bool excludesSublayers(const Layer& layer) {
+    return layer.name.starts_with(Quarvel::excludeSublayersPrefix);
+}
+
+std::optional<Rect> united(const std::optional<Rect>& first, const std::optional<Rect>& second) {
+    if (!first) {
+        return second;
+    }
+    return second ? first->unionWith(*second) : first;
+}
+
+const std::vector<std::shared_ptr<const Layer>>* sublayers(const Layer& layer) {
+    if (!layer.kind) {
+        return nullptr;
+    }
+    if (auto symbol = layer.kind->as<Layer::Kind::Symbol>()) {
+        return &symbol->properties.layers;
+    }
+    if (auto group = layer.kind->as<Layer::Kind::Group>()) {
+        return &group->layers;
+    }
+    if (auto artboard = layer.kind->as<Layer::Kind::Artboard>()) {
+        return &artboard->properties.layers;
+    }
+    return nullptr;
+}
+
+bool isContainer(const Layer& layer) {
+    return layer.kind && (layer.kind->as<Layer::Kind::Symbol>() || layer.kind->as<Layer::Kind::Group>() ||
+                          layer.kind->as<Layer::Kind::Artboard>());
+}
+
+// Instances count as virtual components only inside screens that are drawn as a whole.
+bool recordsVirtualComponents(const Layer& rootLayer) {
+    if (!rootLayer.kind) {
+        return false;
+    }
+    if (rootLayer.kind->as<Layer::Kind::Artboard>()) {
+        return true;
+    }
+    auto group = rootLayer.kind->as<Layer::Kind::Group>();
+    return group && group->behavior != Layer::Kind::GroupBehavior::group;
+}
+
+} // namespace
+
+LayerTreeConversion::LayerTreeConversion(Settings settings, const NameIndex& names,
+                                         VirtualComponents& virtualComponents)
+    : settings_(std::move(settings)), names_(names), virtualComponents_(virtualComponents) {}
+
+LayerTree LayerTreeConversion::convert(std::shared_ptr<const Layer> layer, std::shared_ptr<const Layer> rootLayer) {
+    rootLayer_ = std::move(rootLayer);
+    Placement placement{{Rect{{0, 0}, layer->frame.size}}, std::nullopt, std::nullopt, {0, 0}};
+    std::array layers{std::move(layer)};
+    auto converted = models(layers, placement);
+    LayerTree tree;
+    for (auto& convertedLayer : converted) {
+        tree.layers.push_back(std::move(convertedLayer.node));
+    }
+    tree.links = std::move(links_);
+    links_.clear();
+    return tree;
+}
+
+// Each sibling is converted from its own adjusted copy, also when siblings share an identifier.
+std::vector<LayerTreeConversion::ConvertedLayer>
+LayerTreeConversion::models(std::span<const std::shared_ptr<const Layer>> layers, const Placement& placement) {
+    std::vector<ConvertedLayer> converted;
+    std::optional<Rect> mask = placement.maskFrame;
+    for (const auto& sibling : siblingOrder(layers)) {
+        Rect frame = adjustedFrame(*sibling, placement);
+        Layer layer =
+            adjustedLayer(*sibling, frame, parents_, settings_.source->document(), Quarvel::excludedFontNames);
+        if (isEphemeral(layer)) {
+            continue;
+        }
+        SiblingFrames frames{frame, frame};
+        if (auto instanceFrame = detachedInstanceFrame(layer); instanceFrame && !hasSameSize(frame, *instanceFrame)) {
+            frames.workingFrame = *instanceFrame;
+            frames.isDetachResized = true;
+        }
+        if (layer.breaksMask) {
+            mask = placement.maskFrame;
+        }
+        frames.workingFrame = clipped(frames.workingFrame, placement.bounds, mask);
+        if (isClippedAway(frames.workingFrame)) {
+            continue;
+        }
+        // A hidden mask clips all the same.
+        if (layer.masks) {
+            mask = frames.workingFrame;
+        }
+        if (!layer.isVisible) {
+            continue;
+        }
+        layer.frame = frames.workingFrame;
+        auto placed = std::make_shared<const Layer>(std::move(layer));
+        if (auto convertedLayer = convertSibling(placed, frames, placement, mask)) {
+            converted.push_back(std::move(*convertedLayer));
+        }
+    }
+    return converted;
+}
+
+// The sibling's frame in the space of its design-model parent, mirrored inside its parent container for every
+// odd number of flips above it.
+Rect LayerTreeConversion::adjustedFrame(const Layer& layer, const Placement& placement) const {
+    Rect frame = layer.frame.offsetBy(placement.offset.x, placement.offset.y);
+    if (!placement.superlayerResizedSize || flips_.empty()) {
+        return frame;
+    }
+    if (flips_.back().horizontal) {
+        frame.origin.x = placement.superlayerResizedSize->width - frame.maxX();
+    }
+    if (flips_.back().vertical) {
+        frame.origin.y = placement.superlayerResizedSize->height - frame.maxY();
+    }
+    return frame;
+}
+
+std::optional<LayerTreeConversion::ConvertedLayer>
+LayerTreeConversion::convertSibling(const std::shared_ptr<const Layer>& layer, const SiblingFrames& frames,
+                                    const Placement& placement, const std::optional<Rect>& mask) {
+    std::optional<ConvertedLayer> converted;
+    if (isContainer(*layer)) {
+        converted = container(layer, frames, placementBelow(placement, mask, frames));
+    } else if (!layer->kind || !layer->kind->as<Layer::Kind::Hotspot>()) {
+        converted = plainLayer(layer);
+    }
+    if (converted) {
+        finish(*converted->node, *layer);
+    }
+    appendLink(*layer, converted ? converted->node.get() : nullptr, frames.workingFrame);
+    return converted;
+}
+
+// The sublayers' frames are relative to the origin of the frame their container was adjusted for; the node stands
+// where the part that shows begins.
+LayerTreeConversion::Placement LayerTreeConversion::placementBelow(const Placement& placement,
+                                                                   const std::optional<Rect>& mask,
+                                                                   const SiblingFrames& frames) {
+    const Rect& working = frames.workingFrame;
+    const Rect& adjusted = frames.adjustedFrame;
+    Placement below;
+    for (const auto& rectangle : placement.bounds) {
+        below.bounds.push_back(rectangle.offsetBy(-working.minX(), -working.minY()));
+    }
+    if (mask) {
+        below.maskFrame = mask->offsetBy(-working.minX(), -working.minY());
+    }
+    below.superlayerResizedSize = adjusted.size;
+    below.offset = {adjusted.minX() - working.minX(), adjusted.minY() - working.minY()};
+    return below;
+}
+
+LayerTreeConversion::ConvertedLayer LayerTreeConversion::plainLayer(const std::shared_ptr<const Layer>& layer) {
+    auto node = makeLayer(layer, settings_.options, settings_.fontProvider);
+    node->exportsBitmap = !layer->exportFormats.empty() && layer->hasBitmap();
+    std::optional<Rect> perceivableBounds;
+    if (layer->isPerceivable()) {
+        perceivableBounds = node->frame;
+    }
+    return {std::move(node), perceivableBounds};
+}
+
+LayerTreeConversion::ConvertedLayer LayerTreeConversion::container(const std::shared_ptr<const Layer>& layer,
+                                                                   const SiblingFrames& frames,
+                                                                   Placement childPlacement) {
+    if (auto symbol = layer->kind->as<Layer::Kind::Symbol>()) {
+        auto converted =
+            sublayerModels(layer, symbol->properties.layers, std::move(childPlacement), symbol->shouldClipContents);
+        return symbolMaster(layer, *symbol, std::move(converted));
+    }
+    if (auto groupKind = layer->kind->as<Layer::Kind::Group>()) {
+        auto converted =
+            sublayerModels(layer, groupKind->layers, std::move(childPlacement), groupKind->shouldClipContents);
+        return group(layer, *groupKind, frames.isDetachResized, std::move(converted));
+    }
+    const auto& artboardKind = *layer->kind->as<Layer::Kind::Artboard>();
+    auto converted = sublayerModels(layer, artboardKind.properties.layers, std::move(childPlacement), true);
+    return artboard(layer, artboardKind, std::move(converted));
+}
+
+std::vector<LayerTreeConversion::ConvertedLayer>
+LayerTreeConversion::sublayerModels(const std::shared_ptr<const Layer>& layer,
+                                    std::span<const std::shared_ptr<const Layer>> sublayers, Placement childPlacement,
+                                    bool clipsContents) {
+    if (clipsContents) {
+        childPlacement.bounds.insert(childPlacement.bounds.begin(),
+                                     Rect::make(0, 0, layer->frame.width(), layer->frame.height()));
+    }
+    Flips above = flips_.empty() ? Flips{} : flips_.back();
+    parents_.push_back({layer, settings_.source});
+    flips_.push_back({above.horizontal != layer->isFlippedHorizontal, above.vertical != layer->isFlippedVertical});
+    auto converted = models(sublayers, childPlacement);
+    parents_.pop_back();
+    flips_.pop_back();
+    return converted;
+}
+
+LayerTreeConversion::ConvertedLayer LayerTreeConversion::symbolMaster(const std::shared_ptr<const Layer>& layer,
+                                                                      const Layer::Kind::Symbol& symbol,
+                                                                      std::vector<ConvertedLayer> sublayers) {
+    auto node = makeLayer(layer, settings_.options, settings_.fontProvider);
+    node->exportsBitmap = !layer->exportFormats.empty() && containsBitmap(symbol.properties.layers);
+    GroupKind kind;
+    kind.componentIdentifier = ModelKit::Identifier(symbol.identifier);
+    kind.componentName =
+        Quarvel::versionCollectionName(*layer, !settings_.options.contains(QuarvelOptions::keepGroupedSymbolNames));
+    if (excludesSublayers(*layer)) {
+        kind.interactionLevel = InteractionLevel::bottom;
+        return groupNode(std::move(node), *layer, std::move(kind), {});
+    }
+    if (!layer->exportFormats.empty()) {
+        kind.interactionLevel = InteractionLevel::top;
+    } else if (symbol.properties.backgroundColor) {
+        kind.interactionLevel = InteractionLevel::bottom;
+    }
+    return groupNode(std::move(node), *layer, std::move(kind), sublayers);
+}
+
+LayerTreeConversion::ConvertedLayer LayerTreeConversion::group(const std::shared_ptr<const Layer>& layer,
+                                                               const Layer::Kind::Group& groupKind,
+                                                               bool isDetachResized,
+                                                               std::vector<ConvertedLayer> sublayers) {
+    auto identity = ComponentIdentity::of(
+        *layer, [this](const std::string& symbolIdentifier) { return symbolMasterLayer(symbolIdentifier); },
+        settings_.libraryNamesBySymbolIdentifier, settings_.options);
+    auto shown = layer;
+    if (identity.layerName || identity.exportFormats) {
+        Layer copy = *layer;
+        copy.name = identity.layerName.value_or(copy.name);
+        copy.exportFormats = identity.exportFormats.value_or(copy.exportFormats);
+        shown = std::make_shared<const Layer>(std::move(copy));
+    }
+    auto node = makeLayer(shown, settings_.options, settings_.fontProvider);
+    node->exportsBitmap = !shown->exportFormats.empty() && containsBitmap(groupKind.layers);
+    bool isInteractive = groupKind.behavior != Layer::Kind::GroupBehavior::group || isDetachResized;
+    if (auto plugin = tindrel(*layer); plugin && plugin->isInteractive) {
+        isInteractive = *plugin->isInteractive;
+    }
+    recordVirtualComponent(identity);
+    GroupKind kind{{}, identity.identifier, identity.name, identity.source, std::nullopt, std::nullopt};
+    if (excludesSublayers(*shown)) {
+        kind.interactionLevel = InteractionLevel::bottom;
+        return groupNode(std::move(node), *shown, std::move(kind), {});
+    }
+    if (!shown->exportFormats.empty()) {
+        kind.interactionLevel = InteractionLevel::top;
+    } else if (isInteractive) {
+        kind.interactionLevel = InteractionLevel::bottom;
+    }
+    return groupNode(std::move(node), *shown, std::move(kind), sublayers);
+}
+
+LayerTreeConversion::ConvertedLayer LayerTreeConversion::artboard(const std::shared_ptr<const Layer>& layer,
+                                                                  const Layer::Kind::Artboard& artboardKind,
+                                                                  std::vector<ConvertedLayer> sublayers) {
+    auto node = makeLayer(layer, settings_.options, settings_.fontProvider);
+    GroupKind kind;
+    if (artboardKind.properties.backgroundColor) {
+        kind.interactionLevel = InteractionLevel::bottom;
+    }
+    return groupNode(std::move(node), *layer, std::move(kind), sublayers);
+}
+
+// The render frame covers what the group's perceivable descendants draw beyond its frame. Their bounds are
+// gathered on the way up, so that no subtree is walked again for each group above it.
+LayerTreeConversion::ConvertedLayer LayerTreeConversion::groupNode(std::shared_ptr<ModelKit::Layer> node,
+                                                                   const Layer& layer, GroupKind kind,
+                                                                   std::span<const ConvertedLayer> sublayers) {
+    std::optional<Rect> descendantBounds;
+    for (const auto& sublayer : sublayers) {
+        descendantBounds = united(descendantBounds, sublayer.perceivableBounds);
+        kind.layers.push_back(sublayer.node);
+    }
+    bool isListed = kind.interactionLevel.has_value();
+    node->setKind(std::move(kind));
+    node->renderFrame = renderFrame(node->frame, descendantBounds.value_or(Rect::make(0, 0, 0, 0)));
+    std::optional<Rect> perceivableBounds;
+    if (descendantBounds) {
+        perceivableBounds = descendantBounds->offsetBy(node->frame.origin.x, node->frame.origin.y);
+    }
+    if (isListed && layer.isPerceivable()) {
+        perceivableBounds = united(perceivableBounds, node->frame);
+    }
+    return {std::move(node), perceivableBounds};
+}
+
+void LayerTreeConversion::finish(ModelKit::Layer& node, const Layer& layer) const {
+    adjustTextRuns(node, layer);
+    setSharedStyle(node, layer);
+    node.constraints = constraints(layer, relatedLayerSourceIdentifier(parents_));
+    setFlexChildProperties(node, layer);
+}
+
+void LayerTreeConversion::adjustTextRuns(const ModelKit::Layer& node, const Layer& layer) const {
+    const auto* text = node.kind() ? node.kind()->asText() : nullptr;
+    if (!text) {
+        return;
+    }
+    std::optional<ModelKit::TextStyle::VerticalAlignment> verticalAlignment;
+    if (layer.style && layer.style->textStyle && layer.style->textStyle->verticalAlignment) {
+        verticalAlignment =
+            caseAtSamePosition<ModelKit::TextStyle::VerticalAlignment>(*layer.style->textStyle->verticalAlignment);
+    }
+    for (const auto& run : text->rangedTextStyles) {
+        if (auto fontName = names_.adjustedFontName(*run->textStyle)) {
+            run->textStyle->setFontName(std::move(*fontName));
+        }
+        if (verticalAlignment) {
+            run->textStyle->setVerticalAlignment(verticalAlignment);
+        }
+    }
+}
+
+void LayerTreeConversion::setSharedStyle(ModelKit::Layer& node, const Layer& layer) const {
+    if (!layer.sharedStyleIdentifier) {
+        return;
+    }
+    const std::string& identifier = *layer.sharedStyleIdentifier;
+    if (node.kind() && node.kind()->asText()) {
+        node.textStyleSourceIdentifier = ModelKit::Identifier(identifier);
+        node.textStyleName = names_.textStyleName(identifier);
+        return;
+    }
+    node.styleSourceIdentifier = ModelKit::Identifier(identifier);
+    node.styleName = names_.layerStyleName(identifier);
+}
+
+// A child of a flex layout grows along the main axis and stretches across it when it fills its parent that way.
+void LayerTreeConversion::setFlexChildProperties(ModelKit::Layer& node, const Layer& layer) const {
+    if (parents_.empty() || !layer.horizontalSizingMode || !layer.verticalSizingMode) {
+        return;
+    }
+    const auto& parentLayout = parents_.back().layer->groupLayout;
+    const auto* flex = parentLayout ? parentLayout->flex() : nullptr;
+    if (!flex) {
+        return;
+    }
+    bool isHorizontal = flex->direction == LayerGroupLayout::FlexDirection::horizontal;
+    auto mainAxis = isHorizontal ? *layer.horizontalSizingMode : *layer.verticalSizingMode;
+    auto crossAxis = isHorizontal ? *layer.verticalSizingMode : *layer.horizontalSizingMode;
+    node.layoutGrow = mainAxis == Layer::SizingMode::fill ? 1 : 0;
+    node.layoutAlignment = crossAxis == Layer::SizingMode::fill ? ModelKit::Layout::Alignment::stretch
+                                                                : ModelKit::Layout::Alignment::inherit;
+}
+
+// Links are placed in the space of the collection's top-level layer.
+void LayerTreeConversion::appendLink(const Layer& layer, const ModelKit::Layer* node, const Rect& workingFrame) {
+    if (!layer.connection || !layer.connection->destinationArtboardIdentifier) {
+        return;
+    }
+    const std::string& destinationIdentifier = *layer.connection->destinationArtboardIdentifier;
+    std::shared_ptr<ModelKit::Destination> destination;
+    if (destinationIdentifier == Quarvel::previousDestinationArtboardIdentifier) {
+        destination = ModelKit::Destination::make(ModelKit::Destination::Kind::Previous{});
+    } else if (auto name = names_.artboardName(destinationIdentifier)) {
+        destination = ModelKit::Destination::make(
+            ModelKit::Destination::Kind::Screen{std::move(*name), ModelKit::Identifier(destinationIdentifier)});
+    } else {
+        return;
+    }
+    Rect frame = workingFrame;
+    for (const auto& parent : parents_) {
+        frame = frame.offsetBy(parent.layer->frame.origin.x, parent.layer->frame.origin.y);
+    }
+    std::optional<ModelKit::Identifier> layerSourceIdentifier;
+    if (node) {
+        layerSourceIdentifier = node->sourceIdentifier;
+    }
+    links_.push_back(ModelKit::Link::make(std::nullopt, std::move(layerSourceIdentifier), frame, destination));
+}
+
+void LayerTreeConversion::recordVirtualComponent(const ComponentIdentity& identity) {
+    if (!identity.identifier || !identity.name || !recordsVirtualComponents(*rootLayer_)) {
+        return;
+    }
+    virtualComponents_.record(*identity.identifier, *identity.name, ModelKit::Identifier(rootLayer_->identifier));
+}
+
+std::shared_ptr<const Layer> LayerTreeConversion::symbolMasterLayer(const std::string& symbolIdentifier) {
+    auto [entry, isNew] = symbolMasters_.try_emplace(symbolIdentifier);
+    if (isNew) {
+        auto found = symbol(symbolIdentifier, settings_.source, {}, settings_.libraryPaths);
+        entry->second = found ? found->symbol : nullptr;
+    }
+    return entry->second;
+}
+
+bool LayerTreeConversion::containsBitmap(std::span<const std::shared_ptr<const Layer>> layers) {
+    return std::any_of(layers.begin(), layers.end(),
+                       [this](const std::shared_ptr<const Layer>& layer) { return subtreeHasBitmap(layer); });
+}
+
+// Whatever its kind or visibility, a layer and everything below it; the answer is kept for each layer, since the
+// subtree of an exportable container is asked again by every exportable container above it.
+bool LayerTreeConversion::subtreeHasBitmap(const std::shared_ptr<const Layer>& layer) {
+    if (auto known = subtreeHasBitmap_.find(layer.get()); known != subtreeHasBitmap_.end()) {
+        return known->second;
+    }
+    auto below = sublayers(*layer);
+    bool hasBitmap = layer->hasBitmap() || (below && containsBitmap(*below));
+    subtreeHasBitmap_.emplace(layer.get(), hasBitmap);
+    return hasBitmap;
+}
+
+} // namespace QuarvelKit

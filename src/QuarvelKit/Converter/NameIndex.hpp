@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ModelKit/TextStyle.hpp"
+#include "QuarvelKit/Models/Source.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace QuarvelKit {
+
+// The names that the layers and links of a converted document refer to, looked up in the main document. Each list
+// is indexed once, so that a lookup per layer costs no scan of the document; the answers are those of the lookups
+// in Names.hpp, which scan in document order and take the first match of canonically equal texts.
+class NameIndex {
+public:
+    explicit NameIndex(const Source& source);
+
+    NameIndex(const NameIndex&) = delete;
+    NameIndex& operator=(const NameIndex&) = delete;
+
+    // The document's own shared text styles first, then its copies of library text styles by the library's
+    // identifier of the style.
+    std::optional<std::string> textStyleName(std::string_view identifier) const;
+    // The document's own layer styles first, then its copies of library styles by either of their identifiers.
+    std::optional<std::string> layerStyleName(std::string_view identifier) const;
+    // The caller's name of the artboard when it has one, else the name of the first artboard, frame group or graphic
+    // group with that identifier at the top level of a page.
+    std::optional<std::string> artboardName(std::string_view identifier) const;
+    // The text style's font name as the family of the first font reference that lists the font, without blanks,
+    // "-" and the name's weight part; none when the name has no "-" or no reference lists it.
+    std::optional<std::string> adjustedFontName(const ModelKit::TextStyle& textStyle) const;
+
+private:
+    using NamesByKey = std::unordered_map<std::string, std::string>;
+
+    const Source& source_;
+    NamesByKey textStyleNames_;
+    NamesByKey layerStyleNames_;
+    NamesByKey artboardNames_;
+    // The family name of the first reference that lists each PostScript name.
+    NamesByKey familyNames_;
+};
+
+} // namespace QuarvelKit

@@ -1,0 +1,89 @@
+#include "QuarvelKit/Quarvel.hpp"
+
+#include "ModelKit/ColorRepresenting.hpp"
+#include "QuarvelKit/Converter/ColorCandidates.hpp"
+#include "QuarvelKit/Converter/LibrarySources.hpp"
+#include "QuarvelKit/Converter/Names.hpp"
+#include "QuarvelKit/Converter/SwatchIdentities.hpp"
+#include "QuarvelKit/Extensions/ModelKit/CandidateTextStyleFromSketch.hpp"
+
+#include <algorithm>
+#include <set>
+
+namespace QuarvelKit {
+
+namespace {
+
+using Colors = std::vector<std::shared_ptr<ModelKit::Color>>;
+
+void append(Colors& colors, Colors more) {
+    colors.insert(colors.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// Each colour once, at the place of its first occurrence, under the first name any occurrence has.
+Colors withoutDuplicates(const Colors& colors) {
+    Colors result;
+    for (const auto& color : colors) {
+        auto same = std::find_if(result.begin(), result.end(),
+                                 [&](const auto& kept) { return ModelKit::isSame(*kept, *color); });
+        if (same == result.end()) {
+            result.push_back(color);
+        } else if (color->name && !(*same)->name) {
+            *same = color;
+        }
+    }
+    return result;
+}
+
+std::vector<SharedTextStyle> copiesOfLibraryTextStyles(const Document& document) {
+    std::vector<SharedTextStyle> textStyles;
+    for (const auto& foreign : document.foreignTextStyles) {
+        textStyles.push_back(foreign.sharedTextStyle);
+    }
+    return textStyles;
+}
+
+SharedTextStyle withSwatchIdentity(SharedTextStyle sharedTextStyle, const Document& document) {
+    if (auto& color = sharedTextStyle.textStyle.color) {
+        color = colorWithSwatchIdentity(std::move(*color), document);
+    }
+    return sharedTextStyle;
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<ModelKit::Color>> Quarvel::colors() const {
+    const Document& document = defaultSource_->document();
+    auto swatches = document.allSwatches();
+    Colors colors = colorsFromSwatches(document.swatches, options_);
+    append(colors, colorsFromForeignSwatches(document.foreignSwatches, options_));
+    append(colors, candidateColorsFromStyles(document.styles, swatches, options_));
+    if (options_.contains(Options::exportColorsAndTextStylesFromLibraryPaths)) {
+        append(colors, libraryColors(foreignLibrarySources(document, libraryPaths_), swatches, options_));
+    } else {
+        append(colors, candidateColorsFromForeignStyles(document.foreignStyles, swatches, options_));
+    }
+    return withoutDuplicates(colors);
+}
+
+std::vector<ModelKit::Barrel::CandidateTextStyle> Quarvel::textStyles() const {
+    const Document& document = defaultSource_->document();
+    auto sharedTextStyles = options_.contains(Options::exportColorsAndTextStylesFromLibraryPaths)
+                                ? libraryTextStyles(document, libraryPaths_)
+                                : copiesOfLibraryTextStyles(document);
+    sharedTextStyles.insert(sharedTextStyles.end(), document.textStyles.begin(), document.textStyles.end());
+    std::vector<ModelKit::Barrel::CandidateTextStyle> candidates;
+    std::set<std::optional<ModelKit::Identifier>> sourceIdentifiers;
+    for (const auto& sharedTextStyle : sharedTextStyles) {
+        auto candidate =
+            makeCandidateTextStyle(withSwatchIdentity(sharedTextStyle, document), options_, *fontProvider_);
+        if (!sourceIdentifiers.insert(candidate.sourceIdentifier).second) {
+            continue;
+        }
+        adjustFontName(*candidate.textStyle, document.fontReferences);
+        candidates.push_back(std::move(candidate));
+    }
+    return candidates;
+}
+
+} // namespace QuarvelKit

@@ -1,0 +1,308 @@
+#include "QuarvelKit/Support/ConversionFixtures.hpp"
+
+#include "ModelKit/Snapshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+namespace {
+
+using namespace QuarvelKitTests;
+
+constexpr Frame artboardFrame{0, 0, 200, 100};
+const std::string solidFill =
+    R"(, "style": {"_class": "style", "fills": [{"_class": "fill", "isEnabled": true, "fillType": 0,
+        "color": {"_class": "color", "red": 1, "green": 0, "blue": 0, "alpha": 1},
+        "contextSettings": {"opacity": 1, "blendMode": 0}}], "contextSettings": {"opacity": 1, "blendMode": 0}})";
+
+std::string join(std::initializer_list<std::string> layers) {
+    std::string joined;
+    for (const auto& layer : layers) {
+        joined += (joined.empty() ? "" : ",") + layer;
+    }
+    return joined;
+}
+
+// The artboard A holding the layers, next to an artboard H named Home that links can lead to.
+ConversionFixture artboardHolding(const std::string& layers) {
+    return ConversionFixture({page("P", join({artboard("A", artboardFrame, layers),
+                                              artboard("H", {1000, 0, 10, 10}, "", R"(, "name": "Home")")}))});
+}
+
+struct TreeCase {
+    const char* description;
+    std::string layers;
+    std::string outline;
+};
+
+class LayerTreeGeometryTests : public testing::TestWithParam<TreeCase> {};
+
+TEST_P(LayerTreeGeometryTests, PlacesAndClipsTheLayers) {
+    auto result = artboardHolding(GetParam().layers).convert({"A"});
+    EXPECT_EQ(outline(result), "A@0,0,200x100{" + GetParam().outline + "}") << GetParam().description;
+}
+
+const std::string masking = R"(, "hasClippingMask": true)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayerTreeGeometryTests,
+    testing::Values(
+        TreeCase{"siblings read left to right, ties in document order",
+                 join({rectangle("R1", {30, 0, 10, 10}), rectangle("R2", {10, 0, 10, 10}),
+                       rectangle("R3", {10, 5, 10, 10})}),
+                 "R2@10,0,10x10 R3@10,5,10x10 R1@30,0,10x10"},
+        TreeCase{"a mask clips the siblings after it",
+                 join({rectangle("M", {0, 0, 50, 50}, masking), rectangle("S1", {20, 20, 60, 60}),
+                       rectangle("S2", {40, 0, 20, 20})}),
+                 "M@0,0,50x50 S1@20,20,30x30 S2@40,0,10x20"},
+        TreeCase{"a sibling that breaks the mask is clipped only by what its parent inherits",
+                 join({rectangle("M", {0, 0, 50, 50}, masking), rectangle("S1", {20, 20, 60, 60}),
+                       rectangle("S2", {40, 0, 20, 20}, R"(, "shouldBreakMaskChain": true)")}),
+                 "M@0,0,50x50 S1@20,20,30x30 S2@40,0,20x20"},
+        TreeCase{"a hidden mask still clips",
+                 join({rectangle("M", {0, 0, 50, 50}, R"(, "hasClippingMask": true, "isVisible": false)"),
+                       rectangle("S1", {20, 20, 60, 60})}),
+                 "S1@20,20,30x30"},
+        TreeCase{"a mask that is clipped away clips nothing",
+                 join({rectangle("M", {-100, 0, 50, 50}, masking), rectangle("S1", {20, 20, 60, 60})}),
+                 "S1@20,20,60x60"},
+        TreeCase{"a layer outside its parent is left out", rectangle("R", {300, 0, 10, 10}), ""},
+        TreeCase{"a line of zero width stays", rectangle("R", {10, 10, 0, 5}), "R@10,10,0x5"},
+        TreeCase{"hidden layers are left out",
+                 join({rectangle("R", {10, 10, 5, 5}, R"(, "isVisible": false)"), rectangle("S", {20, 10, 5, 5})}),
+                 "S@20,10,5x5"},
+        TreeCase{
+            "ephemeral plugin layers are left out with their sublayers",
+            join({group("E", {0, 0, 50, 50}, rectangle("E1", {0, 0, 5, 5}), tindrelMember(R"({"isEphemeral": true})")),
+                  group("K", {60, 0, 50, 50}, rectangle("K1", {0, 0, 5, 5}),
+                        tindrelMember(R"({"isEphemeral": false})"))}),
+            "K@60,0,50x50{K1@0,0,5x5}"},
+        TreeCase{"a flipped parent mirrors its sublayers",
+                 group("G", {0, 0, 100, 50}, rectangle("R", {10, 0, 20, 10}), R"(, "isFlippedHorizontal": true)"),
+                 "G@0,0,100x50{R@70,0,20x10}"},
+        TreeCase{"a vertically flipped grandparent mirrors every level below it",
+                 group("G", {0, 0, 100, 50}, group("H", {0, 10, 100, 20}, rectangle("R", {0, 0, 10, 5})),
+                       R"(, "isFlippedVertical": true)"),
+                 "G@0,0,100x50{H@0,20,100x20{R@0,15,10x5}}"},
+        TreeCase{"a clipping group clips its sublayers",
+                 group("G", {50, 0, 100, 50}, rectangle("R", {-20, 0, 40, 10}), R"(, "clippingBehavior": 1)"),
+                 "G@50,0,100x50{R@0,0,20x10}"},
+        TreeCase{
+            "a group cut at its left edge keeps its sublayers where they were",
+            group("G", {-50, 0, 100, 50}, join({rectangle("R", {60, 0, 10, 10}), rectangle("S", {10, 0, 10, 10})})),
+            "G@0,0,50x50{R@10,0,10x10}"},
+        TreeCase{"siblings that share an identifier each keep their own content",
+                 join({rectangle("R", {30, 0, 10, 10}, R"(, "name": "Second")"),
+                       rectangle("R", {10, 0, 10, 10}, R"(, "name": "First")")}),
+                 "First@10,0,10x10 Second@30,0,10x10"}),
+    [](const testing::TestParamInfo<TreeCase>& info) { return "case" + std::to_string(info.index); });
+
+struct LinkCase {
+    const char* description;
+    std::string layers;
+    std::string links;
+};
+
+class LayerTreeLinkTests : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(LayerTreeLinkTests, LinksLeadToScreens) {
+    auto result = artboardHolding(GetParam().layers).convert({"A"});
+    EXPECT_EQ(linksJson(result), GetParam().links) << GetParam().description;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayerTreeLinkTests,
+    testing::Values(
+        LinkCase{"a hotspot leads to a named artboard without a layer of its own",
+                 sketchLayer("MSImmutableHotspotLayer", "S", {5, 6, 10, 10}, flowMember("H")),
+                 R"([{"rect":{"x":5,"y":6,"width":10,"height":10},"destination":{"type":"screen","name":"Home",)"
+                 R"("sourceId":"H"}}])"},
+        LinkCase{"back leads to the previous screen", rectangle("R", {5, 6, 10, 10}, flowMember("back")),
+                 R"([{"layerSourceId":"R","rect":{"x":5,"y":6,"width":10,"height":10},)"
+                 R"("destination":{"type":"previous"}}])"},
+        LinkCase{"an artboard named nowhere gives no link", rectangle("R", {5, 6, 10, 10}, flowMember("NOWHERE")),
+                 "[]"},
+        LinkCase{"a layer clipped away gives no link", rectangle("R", {500, 6, 10, 10}, flowMember("back")), "[]"},
+        LinkCase{"links lie in the space of the screen, sublayers' links first",
+                 group("G", {20, 30, 100, 50}, rectangle("R", {5, 5, 10, 10}, flowMember("H")), flowMember("back")),
+                 R"([{"layerSourceId":"R","rect":{"x":25,"y":35,"width":10,"height":10},)"
+                 R"("destination":{"type":"screen","name":"Home","sourceId":"H"}},)"
+                 R"({"layerSourceId":"G","rect":{"x":20,"y":30,"width":100,"height":50},)"
+                 R"("destination":{"type":"previous"}}])"}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return "case" + std::to_string(info.index); });
+
+const ModelKit::Layer& firstSublayer(const QuarvelKit::Quarvel::VersionCollectionsAndVirtualComponents& result) {
+    const auto& top = result.versionCollections.front()->latestVersion()->snapshot()->layers()->front();
+    return *top->kind()->asGroup()->layers.front();
+}
+
+TEST(LayerTreeConversion, GroupsCoverWhatTheirPerceivableSublayersDrawBeyondThem) {
+    auto beyond =
+        artboardHolding(group("G", {10, 10, 50, 50}, rectangle("R", {0, 0, 60, 50}, solidFill))).convert({"A"});
+    ASSERT_TRUE(firstSublayer(beyond).renderFrame);
+    EXPECT_EQ(*firstSublayer(beyond).renderFrame, platform::Rect::make(10, 10, 60, 50));
+
+    auto inside =
+        artboardHolding(group("G", {10, 10, 50, 50}, rectangle("R", {0, 0, 40, 40}, solidFill))).convert({"A"});
+    EXPECT_FALSE(firstSublayer(inside).renderFrame);
+
+    auto unpainted = artboardHolding(group("G", {10, 10, 50, 50}, rectangle("R", {0, 0, 60, 50}))).convert({"A"});
+    EXPECT_FALSE(firstSublayer(unpainted).renderFrame);
+}
+
+TEST(LayerTreeConversion, RenderFramesReachThroughNestedGroups) {
+    auto result = artboardHolding(group("G", {10, 10, 50, 50},
+                                        group("H", {5, 5, 20, 20}, rectangle("R", {10, 10, 50, 10}, solidFill))))
+                      .convert({"A"});
+    const auto& outer = firstSublayer(result);
+    const auto& inner = *outer.kind()->asGroup()->layers.front();
+    ASSERT_TRUE(inner.renderFrame);
+    EXPECT_EQ(*inner.renderFrame, platform::Rect::make(5, 5, 60, 20));
+    ASSERT_TRUE(outer.renderFrame);
+    EXPECT_EQ(*outer.renderFrame, platform::Rect::make(10, 10, 65, 50));
+}
+
+TEST(LayerTreeConversion, ChildrenOfFlexLayoutsGrowAndStretch) {
+    const std::string flex = R"(, "groupLayout": {"_class": "MSImmutableFlexGroupLayout", "flexDirection": 1,
+        "justifyContent": 0, "alignItems": 0, "allGuttersGap": 4})";
+    auto result =
+        artboardHolding(group("G", {0, 0, 100, 100},
+                              join({rectangle("R", {0, 0, 10, 10}, R"(, "horizontalSizing": 0, "verticalSizing": 2)"),
+                                    rectangle("S", {20, 0, 10, 10}, R"(, "horizontalSizing": 2, "verticalSizing": 1)"),
+                                    rectangle("T", {40, 0, 10, 10}, R"(, "horizontalSizing": 2)")}),
+                              flex))
+            .convert({"A"});
+    const auto& sublayers = firstSublayer(result).kind()->asGroup()->layers;
+    ASSERT_EQ(sublayers.size(), 3u);
+    EXPECT_EQ(sublayers[0]->layoutGrow, 1);
+    EXPECT_EQ(sublayers[0]->layoutAlignment, ModelKit::Layout::Alignment::inherit);
+    EXPECT_EQ(sublayers[1]->layoutGrow, 0);
+    EXPECT_EQ(sublayers[1]->layoutAlignment, ModelKit::Layout::Alignment::stretch);
+    EXPECT_FALSE(sublayers[2]->layoutGrow);
+    EXPECT_FALSE(sublayers[2]->layoutAlignment);
+}
+
+} // namespace
+
+namespace {
+
+using InteractionLevel = ModelKit::Layer::InteractionLevel;
+
+std::string detachRecord(std::string_view symbolIdentifier, std::string_view instanceIdentifier, Frame instanceFrame) {
+    return fmt::format(R"("com.sketch.detach": {{
+        "symbolMaster": {{"do_objectID": "X", "symbolID": "{}"}},
+        "symbolInstance": {{"do_objectID": "{}", "frame": {{"_class": "rect", "x": {}, "y": {}, "width": {},
+        "height": {}}}}}}})",
+                       symbolIdentifier, instanceIdentifier, instanceFrame.x, instanceFrame.y, instanceFrame.width,
+                       instanceFrame.height);
+}
+
+const std::string white = R"({"_class": "color", "red": 1, "green": 1, "blue": 1, "alpha": 1})";
+const std::string withBackground = R"(, "includeBackgroundColorInExport": true, "backgroundColor": )" + white;
+const std::string png = R"(, "exportOptions": {"exportFormats": [{"scale": 1, "fileFormat": "png"}]})";
+
+struct ContainerCase {
+    const char* description;
+    std::string container;
+    std::optional<InteractionLevel> interactionLevel;
+    std::size_t sublayerCount;
+};
+
+class ContainerInteractionTests : public testing::TestWithParam<ContainerCase> {};
+
+TEST_P(ContainerInteractionTests, PlacesContainersAboveOrBelowTheirSublayers) {
+    auto result = artboardHolding(GetParam().container).convert({"A"});
+    const auto* group = firstSublayer(result).kind()->asGroup();
+    ASSERT_TRUE(group) << GetParam().description;
+    EXPECT_EQ(group->interactionLevel, GetParam().interactionLevel) << GetParam().description;
+    EXPECT_EQ(group->layers.size(), GetParam().sublayerCount) << GetParam().description;
+}
+
+const std::string square = rectangle("R", {0, 0, 10, 10});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContainerInteractionTests,
+    testing::Values(
+        ContainerCase{"a plain group", group("G", {0, 0, 50, 50}, square), std::nullopt, 1},
+        ContainerCase{"a frame", group("G", {0, 0, 50, 50}, square, R"(, "groupBehavior": 1)"),
+                      InteractionLevel::bottom, 1},
+        ContainerCase{"an exportable group", group("G", {0, 0, 50, 50}, square, png), InteractionLevel::top, 1},
+        ContainerCase{"a group taken without its sublayers",
+                      group("G", {0, 0, 50, 50}, square, R"(, "name": "-g-Header")"), InteractionLevel::bottom, 0},
+        ContainerCase{"an instance that Sketch resized",
+                      group("G", {0, 0, 50, 50}, square, userInfoMember(detachRecord("S9", "I1", {0, 0, 40, 40}))),
+                      InteractionLevel::bottom, 1},
+        ContainerCase{"an instance that Sketch did not resize",
+                      group("G", {0, 0, 50, 50}, square, userInfoMember(detachRecord("S9", "I1", {7, 7, 50, 50}))),
+                      std::nullopt, 1},
+        ContainerCase{"a resized instance that the plugin calls not interactive",
+                      group("G", {0, 0, 50, 50}, square,
+                            userInfoMember(detachRecord("S9", "I1", {0, 0, 40, 40}) + "," +
+                                           tindrelRecord(R"({"isInteractive": false})"))),
+                      std::nullopt, 1},
+        ContainerCase{"a symbol master with a background",
+                      symbolMaster("M", "S", {0, 0, 50, 50}, square, withBackground), InteractionLevel::bottom, 1},
+        ContainerCase{"a symbol master without a background", symbolMaster("M", "S", {0, 0, 50, 50}, square),
+                      std::nullopt, 1},
+        ContainerCase{"an exportable symbol master", symbolMaster("M", "S", {0, 0, 50, 50}, square, png),
+                      InteractionLevel::top, 1},
+        ContainerCase{"a nested artboard with a background", artboard("N", {0, 0, 50, 50}, square, withBackground),
+                      InteractionLevel::bottom, 1},
+        ContainerCase{"a nested artboard without a background", artboard("N", {0, 0, 50, 50}, square), std::nullopt,
+                      1}),
+    [](const testing::TestParamInfo<ContainerCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(LayerTreeConversion, AGroupTakenWithoutItsSublayersKeepsTheirLinks) {
+    auto result = artboardHolding(group("G", {10, 10, 50, 50}, rectangle("R", {5, 5, 10, 10}, flowMember("H")),
+                                        R"(, "name": "-g-Header")"))
+                      .convert({"A"});
+    EXPECT_EQ(outline(result), "A@0,0,200x100{Header@10,10,50x50{}}");
+    EXPECT_EQ(linksJson(result), R"([{"layerSourceId":"R","rect":{"x":15,"y":15,"width":10,"height":10},)"
+                                 R"("destination":{"type":"screen","name":"Home","sourceId":"H"}}])");
+}
+
+// Two artboards hold instances of one symbol; a symbol master requested as a screen holds a third.
+ConversionFixture documentWithInstances() {
+    auto instance = [](std::string_view identifier, std::string_view instanceIdentifier) {
+        return group(identifier, {10, 10, 40, 20}, rectangle(std::string(identifier) + "R", {0, 0, 40, 20}, solidFill),
+                     userInfoMember(detachRecord("S1", instanceIdentifier, {10, 10, 40, 20})) +
+                         R"(, "name": "Own name")");
+    };
+    return ConversionFixture(
+        {page("P", join({symbolMaster("M1", "S1", {0, 500, 40, 20}, "", R"(, "name": "Buttons/Primary")"),
+                         artboard("A1", {0, 0, 100, 100}, instance("G1", "I1")),
+                         artboard("A2", {200, 0, 100, 100}, instance("G2", "I2")),
+                         symbolMaster("M2", "S2", {400, 0, 100, 100}, instance("G3", "I3"))}))});
+}
+
+TEST(LayerTreeConversion, RecordsEachSymbolBehindInstancesOnceForAllScreens) {
+    auto result = documentWithInstances().convert({"A1", "A2", "M2"});
+    EXPECT_EQ(importJson(result.virtualComponents),
+              R"([{"sourceId":"M1","name":"Primary","rootLayerSourceIds":["A1","A2"]}])");
+    ASSERT_EQ(result.versionCollections.size(), 3u);
+    const auto& snapshot = *result.versionCollections.front()->latestVersion()->snapshot();
+    EXPECT_EQ(
+        importJson(snapshot.layers()),
+        R"([{"name":"A1","sourceId":"A1","type":"group","layers":[{"name":"Primary","sourceId":"G1",)"
+        R"("type":"group","layers":[{"name":"G1R","sourceId":"G1R","type":"shape",)"
+        R"("rect":{"x":0,"y":0,"width":40,"height":20},"rotation":0,"borderRadius":0,"opacity":1,)"
+        R"("blendMode":"normal","exportable":false,"fills":[{"fillType":"color","color":{"r":255,"g":0,"b":0,)"
+        R"("a":1},"opacity":1,"blendMode":"normal"}],"borders":[],"shadows":[],"exportsBitmap":false}],)"
+        R"("componentId":"M1","componentName":"Primary","fromLibrary":false,)"
+        R"("rect":{"x":10,"y":10,"width":40,"height":20},"rotation":0,"borderRadius":0,"opacity":1,)"
+        R"("blendMode":"normal","exportable":false,"fills":[],"borders":[],"shadows":[],"exportsBitmap":false}],)"
+        R"("rect":{"x":0,"y":0,"width":100,"height":100},"rotation":0,"borderRadius":0,"opacity":1,)"
+        R"("blendMode":"normal","exportable":false,"fills":[],"borders":[],"shadows":[],"exportsBitmap":false}])");
+    EXPECT_EQ(snapshot.componentIdentifiers, std::vector{ModelKit::Identifier("M1")});
+    EXPECT_EQ(snapshot.componentNames, std::vector<std::string>{"Primary"});
+}
+
+TEST(LayerTreeConversion, InstancesKeepTheirOwnNamesWhenAsked) {
+    auto result = documentWithInstances().convert({"A1"}, QuarvelKit::QuarvelOptions::deterministicOutput |
+                                                              QuarvelKit::QuarvelOptions::useSymbolInstanceNames);
+    EXPECT_EQ(outline(result), "A1@0,0,100x100{Own name@10,10,40x20{G1R@0,0,40x20}}");
+    EXPECT_EQ(firstSublayer(result).kind()->asGroup()->componentName, "Primary");
+}
+
+} // namespace
