@@ -1,0 +1,197 @@
+#include "QuarvelKit/Support/ConversionFixtures.hpp"
+
+#include "ModelKit/Component.hpp"
+#include "ModelKit/Snapshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+namespace {
+
+using namespace QuarvelKitTests;
+using QuarvelKit::Quarvel;
+using QuarvelKit::QuarvelOptions;
+
+std::string join(std::initializer_list<std::string> layers) {
+    std::string joined;
+    for (const auto& layer : layers) {
+        joined += (joined.empty() ? "" : ",") + layer;
+    }
+    return joined;
+}
+
+const ModelKit::Snapshot& snapshot(const Quarvel::VersionCollectionsAndVirtualComponents& result, std::size_t index) {
+    return *result.versionCollections.at(index)->latestVersion()->snapshot();
+}
+
+const std::string png = R"(, "exportOptions": {"exportFormats": [{"scale": 1, "fileFormat": "png"}]})";
+const std::string imageFill =
+    R"(, "style": {"_class": "style", "fills": [{"_class": "fill", "isEnabled": true, "fillType": 4,
+        "contextSettings": {"opacity": 1, "blendMode": 0}}], "contextSettings": {"opacity": 1, "blendMode": 0}})";
+
+TEST(VersionCollections, AScreenCarriesItsTreeLinksAndSourceFile) {
+    ConversionFixture fixture(
+        {page("P1", artboard("A", {100, 50, 200, 100}, rectangle("R", {10, 0, 10, 10}, flowMember("back"))))},
+        R"("do_objectID": "DOC")");
+    auto result = fixture.converter()->versionCollectionsAndVirtualComponents({"A"}, "SHARE", "Design.sketch");
+    EXPECT_EQ(
+        importJson(result.versionCollections),
+        R"([{"name":"A","sourceId":"A","latestVersion":{"snapshot":{"width":200,"height":100,"source":"sketch",)"
+        R"("componentIds":[],"componentNames":[],"assets":[],"layers":[{"name":"A","sourceId":"A","type":"group",)"
+        R"("layers":[{"name":"R","sourceId":"R","type":"shape","rect":{"x":10,"y":0,"width":10,"height":10},)"
+        R"("rotation":0,"borderRadius":0,"opacity":1,"blendMode":"normal","exportable":false,"fills":[],"borders":[],)"
+        R"("shadows":[],"exportsBitmap":false}],"rect":{"x":0,"y":0,"width":200,"height":100},"rotation":0,)"
+        R"("borderRadius":0,"opacity":1,"blendMode":"normal","exportable":false,"fills":[],"borders":[],"shadows":[],)"
+        R"("exportsBitmap":false}],"links":[{"layerSourceId":"R","rect":{"x":10,"y":0,"width":10,"height":10},)"
+        R"("destination":{"type":"previous"}}],"sourceFile":{"id":"DOC","name":"Design.sketch","pageId":"P1",)"
+        R"("pageName":"Page P1","coordinates":{"x":100,"y":50},"shareId":"SHARE"},"exportable":false,)"
+        R"("exportsBitmap":false}}}])");
+    EXPECT_TRUE(result.virtualComponents.empty());
+    EXPECT_TRUE(result.exportIdentifierBySourceIdentifier.empty());
+}
+
+TEST(VersionCollections, IdentifiersFoundNowhereGiveNothing) {
+    ConversionFixture fixture({page("P1", artboard("A", {0, 0, 10, 10}, ""))});
+    for (const auto& identifiers : {std::vector<std::string>{}, std::vector<std::string>{"Z"}}) {
+        auto result = fixture.convert(identifiers);
+        EXPECT_TRUE(result.versionCollections.empty());
+        EXPECT_TRUE(result.virtualComponents.empty());
+        EXPECT_TRUE(result.exportIdentifierBySourceIdentifier.empty());
+    }
+}
+
+TEST(VersionCollections, ArtboardsNameTheirExportIdentifiers) {
+    const std::string export7 = tindrelMember(R"({"exportIdentifier": "E7"})");
+    ConversionFixture fixture(
+        {page("P1", join({artboard("A", {0, 0, 10, 10}, "", export7), artboard("B", {20, 0, 10, 10}, "", export7),
+                          symbolMaster("M", "S", {40, 0, 10, 10}, "", export7), artboard("C", {60, 0, 10, 10}, "")}))});
+    auto result = fixture.convert({"A", "B", "M", "C"});
+    EXPECT_EQ(result.exportIdentifierBySourceIdentifier,
+              (std::map<std::string, std::string>{{"A", "E7"}, {"B", "E7"}}));
+}
+
+TEST(VersionCollections, PageLayersOverlappingAnArtboardJoinItsLayers) {
+    ConversionFixture fixture(
+        {page("P1", join({rectangle("Below", {90, 90, 20, 20}), rectangle("Far", {500, 500, 10, 10}),
+                          artboard("A", {100, 100, 100, 100}, rectangle("R", {10, 10, 10, 10})),
+                          rectangle("Above", {150, 150, 100, 100}), sketchLayer("slice", "S", {120, 120, 10, 10}),
+                          artboard("B", {180, 100, 100, 100}, "")}))});
+    auto result = fixture.convert({"A"});
+    EXPECT_EQ(outline(result), "A@0,0,100x100{Below@0,0,10x10 R@10,10,10x10 Above@50,50,50x50 B@80,0,20x100{}}");
+    EXPECT_EQ(snapshot(result, 0).sourceFile->coordinates, (platform::Point{100, 100}));
+}
+
+TEST(VersionCollections, NestedArtboardsStandAloneWhereTheirParentPutsThem) {
+    ConversionFixture fixture({page(
+        "P1", join({group("G", {50, 50, 300, 300}, artboard("N", {10, 20, 100, 100}, rectangle("R", {0, 0, 5, 5}))),
+                    rectangle("Over", {0, 0, 500, 500}), artboard("A", {600, 0, 10, 10}, "")}))});
+    auto result = fixture.convert({"A", "N"});
+    ASSERT_EQ(collectionNames(result), (std::vector<std::string>{"N", "A"}));
+    EXPECT_EQ(snapshot(result, 0).sourceFile->coordinates, (platform::Point{10, 20}));
+    EXPECT_EQ(snapshot(result, 0).layers()->front()->kind()->asGroup()->layers.size(), 1u);
+}
+
+TEST(VersionCollections, SymbolMastersBecomeComponentsWhenAsked) {
+    ConversionFixture fixture(
+        {page("P1", symbolMaster("M", "S", {0, 0, 10, 10}, "", png + R"(, "name": "Kit/Icon")"))});
+    auto asComponent =
+        fixture.convert({"M"}, QuarvelOptions::deterministicOutput | QuarvelOptions::convertSymbolsToComponents);
+    EXPECT_EQ(collectionNames(asComponent), std::vector<std::string>{"Icon"});
+    EXPECT_TRUE(snapshot(asComponent, 0).isExportable);
+    EXPECT_TRUE(std::dynamic_pointer_cast<ModelKit::Component>(asComponent.versionCollections.front()));
+
+    auto asScreen = fixture.convert({"M"});
+    EXPECT_EQ(collectionNames(asScreen), std::vector<std::string>{"Kit/Icon"});
+    EXPECT_FALSE(snapshot(asScreen, 0).isExportable);
+}
+
+TEST(VersionCollections, SnapshotsExportBitmapsWhenTheirTreesShowOne) {
+    ConversionFixture fixture(
+        {page("P1", join({artboard("A", {0, 0, 100, 100}, rectangle("R", {0, 0, 10, 10})),
+                          artboard("B", {200, 0, 100, 100}, sketchLayer("bitmap", "I", {0, 0, 10, 10})),
+                          artboard("C", {400, 0, 100, 100}, rectangle("F", {0, 0, 10, 10}, imageFill))}))});
+    auto result = fixture.convert({"A", "B", "C"});
+    EXPECT_FALSE(snapshot(result, 0).exportsBitmap);
+    EXPECT_TRUE(snapshot(result, 1).exportsBitmap);
+    EXPECT_TRUE(snapshot(result, 2).exportsBitmap);
+}
+
+std::string slice(std::string_view identifier, Frame frame, bool exportsGroupOnly) {
+    return sketchLayer("slice", identifier, frame,
+                       fmt::format(R"(, "exportOptions": {{"layerOptions": {}, "exportFormats": [{{"scale": 1}}]}})",
+                                   exportsGroupOnly ? 2 : 0));
+}
+
+bool sliceExportsBitmap(const Quarvel::VersionCollectionsAndVirtualComponents& result, std::string_view identifier) {
+    for (const auto& layer : *snapshot(result, 0).flattenedLayers) {
+        if (layer->sourceIdentifier.rawValue() == identifier) {
+            return layer->exportsBitmap;
+        }
+    }
+    throw std::logic_error("no such layer");
+}
+
+TEST(VersionCollections, SlicesExportBitmapsThatLieUnderThemWithinTheirScope) {
+    auto bitmap = [](std::string_view identifier, Frame frame) { return sketchLayer("bitmap", identifier, frame); };
+    ConversionFixture fixture({page(
+        "P1", artboard("A", {0, 0, 400, 400},
+                       join({group("G1", {0, 0, 100, 100},
+                                   join({slice("S1", {0, 0, 50, 50}, true), bitmap("I1", {10, 10, 10, 10})})),
+                             group("G2", {0, 0, 100, 100}, slice("S2", {0, 0, 50, 50}, true)),
+                             slice("S3", {5, 5, 10, 10}, false),
+                             symbolMaster("M", "SM", {200, 0, 100, 100},
+                                          join({slice("S4", {0, 0, 50, 50}, false), bitmap("I4", {20, 20, 10, 10})})),
+                             symbolMaster("N", "SN", {300, 0, 100, 100}, slice("S5", {0, 0, 50, 50}, false)),
+                             bitmap("I5", {300, 0, 10, 10}), slice("S6", {150, 150, 10, 10}, false)})))});
+    auto result = fixture.convert({"A"});
+    EXPECT_TRUE(sliceExportsBitmap(result, "S1"));
+    EXPECT_FALSE(sliceExportsBitmap(result, "S2"));
+    EXPECT_TRUE(sliceExportsBitmap(result, "S3"));
+    EXPECT_TRUE(sliceExportsBitmap(result, "S4"));
+    EXPECT_FALSE(sliceExportsBitmap(result, "S5"));
+    EXPECT_FALSE(sliceExportsBitmap(result, "S6"));
+}
+
+TEST(VersionCollections, ComponentNamesAndIdentifiersSortWithoutRegardToCase) {
+    auto instance = [](std::string_view identifier, std::string_view componentName, std::string_view componentId) {
+        return group(identifier, {0, 0, 10, 10}, "",
+                     tindrelMember(fmt::format(R"({{"componentName": "{}", "componentIdentifier": "{}"}})",
+                                               componentName, componentId)));
+    };
+    ConversionFixture fixture({page("P1", artboard("A", {0, 0, 100, 100},
+                                                   join({instance("G1", "beta", "c2"), instance("G2", "Alpha", "C1"),
+                                                         instance("G3", "beta", "c2")})))});
+    auto result = fixture.convert({"A"});
+    EXPECT_EQ(snapshot(result, 0).componentNames, (std::vector<std::string>{"Alpha", "beta"}));
+    EXPECT_EQ(snapshot(result, 0).componentIdentifiers,
+              (std::vector<ModelKit::Identifier>{ModelKit::Identifier("C1"), ModelKit::Identifier("c2")}));
+}
+
+struct SortCase {
+    Quarvel::SortKind sortKind;
+    std::vector<std::string> names;
+};
+
+class VersionCollectionOrderTests : public testing::TestWithParam<SortCase> {};
+
+TEST_P(VersionCollectionOrderTests, OrdersTheCollectionsByTheSortKind) {
+    auto named = [](std::string_view identifier, Frame frame, std::string_view name) {
+        return artboard(identifier, frame, "", fmt::format(R"(, "name": "{}")", name));
+    };
+    ConversionFixture fixture(
+        {page("P1", join({named("A", {500, 0, 100, 100}, "screen 10"), named("B", {0, 0, 100, 100}, "Screen 2"),
+                          named("C", {250, 0, 100, 100}, "screen 2")})),
+         page("P2", named("D", {0, 900, 100, 100}, "Screen 1"))});
+    auto result = fixture.convert({"D", "C", "B", "A"}, QuarvelOptions::deterministicOutput, GetParam().sortKind);
+    EXPECT_EQ(collectionNames(result), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SortKinds, VersionCollectionOrderTests,
+    testing::Values(SortCase{Quarvel::SortKind::layerList, {"screen 10", "Screen 2", "screen 2", "Screen 1"}},
+                    SortCase{Quarvel::SortKind::reverseLayerList, {"Screen 1", "screen 2", "Screen 2", "screen 10"}},
+                    SortCase{Quarvel::SortKind::name, {"Screen 1", "Screen 2", "screen 2", "screen 10"}},
+                    SortCase{Quarvel::SortKind::position, {"Screen 2", "screen 2", "screen 10", "Screen 1"}}));
+
+} // namespace
