@@ -114,7 +114,7 @@ TEST(Quarvel, CutsCollectionNamesToAHundredUtf16Units) {
     const Case cases[] = {
         {"a long ASCII name", std::string(150, 'a'), hundred},
         {"exactly a hundred", hundred, hundred},
-        {"a pair cut in two", std::string(99, 'a') + smile, "Untitled"},
+        {"a pair is never cut in two", std::string(99, 'a') + smile, std::string(99, 'a')},
         {"a pair kept whole", std::string(98, 'a') + smile + "b", std::string(98, 'a') + smile},
         {"two-byte characters count once", std::string(60, 'a') + "\xC3\xA9" + std::string(50, 'b'),
          std::string(60, 'a') + "\xC3\xA9" + std::string(39, 'b')},

@@ -205,6 +205,10 @@ std::optional<std::string> decodeHyperlink(const KeyedDecodingContainer& attribu
 }
 
 std::optional<platform::Range> decodeRange(const KeyedDecodingContainer& keys) {
+    // Styles without a range are common; settling them here spares a thrown error each.
+    if (!keys.contains(Range::CodingKeys::location) || !keys.contains(Range::CodingKeys::length)) {
+        return std::nullopt;
+    }
     try {
         return Range::decode(keys.selfDecoder()).range();
     } catch (const platform::Error&) {
