@@ -71,12 +71,14 @@ TEST(VersionCollections, ArtboardsNameTheirExportIdentifiers) {
               (std::map<std::string, std::string>{{"A", "E7"}, {"B", "E7"}}));
 }
 
+// Layers that only touch the artboard's edge or corner stay out.
 TEST(VersionCollections, PageLayersOverlappingAnArtboardJoinItsLayers) {
     ConversionFixture fixture(
         {page("P1", join({rectangle("Below", {90, 90, 20, 20}), rectangle("Far", {500, 500, 10, 10}),
                           artboard("A", {100, 100, 100, 100}, rectangle("R", {10, 10, 10, 10})),
                           rectangle("Above", {150, 150, 100, 100}), sketchLayer("slice", "S", {120, 120, 10, 10}),
-                          artboard("B", {180, 100, 100, 100}, "")}))});
+                          artboard("B", {180, 100, 100, 100}, ""), artboard("Beside", {200, 100, 100, 100}, ""),
+                          rectangle("Corner", {90, 200, 10, 10})}))});
     auto result = fixture.convert({"A"});
     EXPECT_EQ(outline(result), "A@0,0,100x100{Below@0,0,10x10 R@10,10,10x10 Above@50,50,50x50 B@80,0,20x100{}}");
     EXPECT_EQ(snapshot(result, 0).sourceFile->coordinates, (platform::Point{100, 100}));
@@ -132,6 +134,7 @@ bool sliceExportsBitmap(const Quarvel::VersionCollectionsAndVirtualComponents& r
     throw std::logic_error("no such layer");
 }
 
+// A bitmap that only touches a slice's edge does not lie under it.
 TEST(VersionCollections, SlicesExportBitmapsThatLieUnderThemWithinTheirScope) {
     auto bitmap = [](std::string_view identifier, Frame frame) { return sketchLayer("bitmap", identifier, frame); };
     ConversionFixture fixture({page(
@@ -143,7 +146,8 @@ TEST(VersionCollections, SlicesExportBitmapsThatLieUnderThemWithinTheirScope) {
                              symbolMaster("M", "SM", {200, 0, 100, 100},
                                           join({slice("S4", {0, 0, 50, 50}, false), bitmap("I4", {20, 20, 10, 10})})),
                              symbolMaster("N", "SN", {300, 0, 100, 100}, slice("S5", {0, 0, 50, 50}, false)),
-                             bitmap("I5", {300, 0, 10, 10}), slice("S6", {150, 150, 10, 10}, false)})))});
+                             bitmap("I5", {300, 0, 10, 10}), slice("S6", {150, 150, 10, 10}, false),
+                             bitmap("I6", {160, 150, 10, 10})})))});
     auto result = fixture.convert({"A"});
     EXPECT_TRUE(sliceExportsBitmap(result, "S1"));
     EXPECT_FALSE(sliceExportsBitmap(result, "S2"));

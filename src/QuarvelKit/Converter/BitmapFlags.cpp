@@ -1,5 +1,6 @@
 #include "QuarvelKit/Converter/BitmapFlags.hpp"
 
+#include "QuarvelKit/Converter/FrameOverlap.hpp"
 #include "QuarvelKit/Extensions/ModelKit/LayerFromSketch.hpp"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ public:
             }
         }
         return std::any_of(bitmapLayers_.begin(), bitmapLayers_.end(),
-                           [&](const auto& bitmapLayer) { return bitmapLayer->absoluteFrame().intersects(frame); });
+                           [&](const auto& bitmapLayer) { return overlaps(bitmapLayer->absoluteFrame(), frame); });
     }
 
 private:
@@ -60,7 +61,7 @@ private:
         const auto& identifiers = sketchIdentifiersBelow(scope, *group);
         return std::any_of(bitmapLayers_.begin(), bitmapLayers_.end(), [&](const auto& bitmapLayer) {
             return identifiers.contains(sketchLayer(*bitmapLayer)->identifier) &&
-                   bitmapLayer->absoluteFrame().intersects(frame);
+                   overlaps(bitmapLayer->absoluteFrame(), frame);
         });
     }
 

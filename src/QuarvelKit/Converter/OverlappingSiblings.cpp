@@ -1,5 +1,6 @@
 #include "QuarvelKit/Converter/OverlappingSiblings.hpp"
 
+#include "QuarvelKit/Converter/FrameOverlap.hpp"
 #include "QuarvelKit/Extensions/Foundation/CanonicalText.hpp"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ std::shared_ptr<const Layer> OverlappingSiblings::artboardAtOrigin(const Layer& 
 }
 
 // In page order. A layer whose left edge lies further left than the widest layer is wide cannot reach the artboard;
-// the margin keeps rounding of that bound from leaving out a layer that just touches it.
+// the margin keeps rounding of that bound from leaving out a layer that reaches just into it.
 std::vector<std::size_t> OverlappingSiblings::overlappingPositions(const Layer& artboard, std::size_t position) const {
     const auto& frame = artboard.frame;
     double margin = 1 + 1e-9 * (std::abs(frame.minX()) + maximumWidth_);
@@ -75,7 +76,7 @@ std::vector<std::size_t> OverlappingSiblings::overlappingPositions(const Layer& 
                                       [](const Indexed& indexed, double minX) { return indexed.minX < minX; });
     std::vector<std::size_t> positions;
     for (; candidate != byMinX_.end() && candidate->minX <= frame.maxX(); ++candidate) {
-        if (candidate->position != position && pageLayers_[candidate->position]->frame.intersects(frame)) {
+        if (candidate->position != position && overlaps(pageLayers_[candidate->position]->frame, frame)) {
             positions.push_back(candidate->position);
         }
     }
