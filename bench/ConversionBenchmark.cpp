@@ -1,0 +1,144 @@
+// Converting a generated document of about 100 MB of page JSON: every artboard of every page requested, against the
+// bare load of the same document. The counter "conversionToLoad" is the conversion time divided by the load time.
+//
+// The generator drops its artboards at random places on top of each other. A converted artboard takes in the page
+// layers that overlap it, so such a pile would convert every artboard once for each other artboard. The artboards
+// are therefore laid out side by side, as designers keep them, before anything is measured.
+
+#include "DocumentGenerator.hpp"
+
+#include "QuarvelKit/Models/Path.hpp"
+#include "QuarvelKit/Models/Source.hpp"
+#include "QuarvelKit/Quarvel.hpp"
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using QuarvelKit::Quarvel;
+
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "quarvel-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("Creating a temporary folder failed");
+        }
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string readText(const fs::path& file) {
+    std::ifstream stream(file, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+// The generator gives artboards, and only them, the frame size 375 × 812; each gets its own cell of a grid.
+std::string withArtboardsSideBySide(const std::string& page) {
+    constexpr std::string_view artboardSize = R"("width":375,"height":812})";
+    constexpr int columns = 20;
+    std::string result;
+    result.reserve(page.size());
+    std::size_t copied = 0;
+    int artboard = 0;
+    for (auto size = page.find(artboardSize); size != std::string::npos; size = page.find(artboardSize, size + 1)) {
+        auto origin = page.rfind(R"("x":)", size);
+        result.append(page, copied, origin - copied);
+        result += fmt::format(R"("x":{},"y":{},)", (artboard % columns) * 475, (artboard / columns) * 912);
+        copied = size;
+        ++artboard;
+    }
+    result.append(page, copied);
+    return result;
+}
+
+struct GeneratedDocument {
+    TemporaryFolder folder;
+    std::shared_ptr<QuarvelKit::Path> path;
+    std::vector<std::string> artboards;
+};
+
+const GeneratedDocument& generatedDocument() {
+    static const GeneratedDocument* document = [] {
+        auto generated = new GeneratedDocument;
+        bench::DocumentGenerator::writeDocument(generated->folder.path(), 100u << 20);
+        for (const auto& entry : fs::directory_iterator(generated->folder.path() / "pages")) {
+            auto laidOut = withArtboardsSideBySide(readText(entry.path()));
+            std::ofstream(entry.path(), std::ios::binary) << laidOut;
+        }
+        generated->path =
+            QuarvelKit::Path::make(QuarvelKit::DocumentKind::normal(), generated->folder.path() / "Generated.sketch",
+                                   generated->folder.path(), QuarvelKit::Path::Page::all());
+        auto source = QuarvelKit::Source::make(*generated->path, std::nullopt);
+        for (const auto& page : source->pages()) {
+            for (const auto& layer : page.layers) {
+                generated->artboards.push_back(layer->identifier);
+            }
+        }
+        return generated;
+    }();
+    return *document;
+}
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void ConvertGeneratedDocument(benchmark::State& state) {
+    const auto& document = generatedDocument();
+    double loadSeconds = 0;
+    double conversionSeconds = 0;
+    std::size_t collections = 0;
+    for (auto _ : state) {
+        auto loadStart = Clock::now();
+        Quarvel converter(*document.path, {}, std::nullopt,
+                          Quarvel::Options{Quarvel::Options::ignoreLeftTextAlignment, Quarvel::Options::roundColors},
+                          Quarvel::SortKind::position);
+        loadSeconds += secondsSince(loadStart);
+        auto conversionStart = Clock::now();
+        auto result = converter.versionCollectionsAndVirtualComponents(document.artboards, std::nullopt, std::nullopt);
+        double seconds = secondsSince(conversionStart);
+        conversionSeconds += seconds;
+        state.SetIterationTime(seconds);
+        collections = result.versionCollections.size();
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        result = {};
+        state.ResumeTiming();
+    }
+    state.counters["artboards"] = static_cast<double>(document.artboards.size());
+    state.counters["screens"] = static_cast<double>(collections);
+    state.counters["loadSeconds"] = loadSeconds / static_cast<double>(state.iterations());
+    state.counters["conversionToLoad"] = conversionSeconds / loadSeconds;
+}
+
+} // namespace
+
+BENCHMARK(ConvertGeneratedDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
