@@ -306,3 +306,48 @@ TEST(LayerTreeConversion, InstancesKeepTheirOwnNamesWhenAsked) {
 }
 
 } // namespace
+
+namespace {
+
+// Text runs take the document's family names and the layer's vertical alignment; layers name their shared styles
+// and take the constraints of their resizing mask, relative to their parent.
+TEST(LayerTreeConversion, NodesCarryStyleNamesFontsAlignmentAndConstraints) {
+    const std::string text = sketchLayer("text", "X", {10, 10, 80, 20},
+                                         R"(, "name": "X", "sharedStyleID": "T1", "textBehaviour": 0,
+        "style": {"_class": "style", "contextSettings": {"opacity": 1, "blendMode": 0},
+            "textStyle": {"encodedAttributes": {"MSAttributedStringFontAttribute":
+                {"attributes": {"name": "Inter-Bold", "size": 12}}}, "verticalAlignment": 1}},
+        "attributedString": {"string": "Hello", "attributes": [{"location": 0, "length": 5, "attributes":
+            {"MSAttributedStringFontAttribute": {"attributes": {"name": "Inter-Bold", "size": 12}}}}]})");
+    ConversionFixture fixture(
+        {page("P", artboard("A", artboardFrame,
+                            text + "," +
+                                rectangle("R", {100, 10, 20, 20},
+                                          R"(, "sharedStyleID": "ST1", "resizingConstraint": 18)")))},
+        R"("do_objectID": "DOC",
+        "layerStyles": {"objects": [{"do_objectID": "ST1", "name": "Card", "value": {"contextSettings":
+            {"opacity": 1, "blendMode": 0}}}]},
+        "layerTextStyles": {"objects": [{"do_objectID": "T1", "name": "Body", "value": {"textStyle":
+            {"encodedAttributes": {"MSAttributedStringFontAttribute": {"attributes": {"name": "Inter-Bold",
+            "size": 12}}}}}}]},
+        "fontReferences": [{"fontFamilyName": "Inter Display", "postscriptNames": ["Inter-Bold"]}])");
+    auto result = fixture.convert({"A"});
+    const auto& sublayers =
+        result.versionCollections.front()->latestVersion()->snapshot()->layers()->front()->kind()->asGroup()->layers;
+    ASSERT_EQ(sublayers.size(), 2u);
+    EXPECT_EQ(importJson(sublayers[0]),
+              R"({"name":"X","sourceId":"X","type":"text","content":"Hello","textStyles":[{"range":{"location":0,)"
+              R"("length":5},"style":{"fontFace":"InterDisplay-Bold","fontSize":12,"textAlign":"left",)"
+              R"("verticalAlignment":"center"}}],)"
+              R"("rect":{"x":10,"y":10,"width":80,"height":20},"rotation":0,"borderRadius":0,"opacity":1,)"
+              R"("blendMode":"normal","exportable":false,"fills":[],"borders":[],"shadows":[],"textStyleName":"Body",)"
+              R"("textStyleSourceId":"T1","exportsBitmap":false})");
+    EXPECT_EQ(importJson(sublayers[1]),
+              R"({"name":"R","sourceId":"R","type":"shape","rect":{"x":100,"y":10,"width":20,"height":20},)"
+              R"("rotation":0,"borderRadius":0,"opacity":1,"blendMode":"normal","exportable":false,"fills":[],)"
+              R"("borders":[],"shadows":[],"styleName":"Card","styleSourceId":"ST1","constraints":{"horizontal":)"
+              R"({"min":true,"max":true,"sizingMode":"stretch"},"vertical":{"min":true,"max":true,)"
+              R"("sizingMode":"stretch"},"relativeTo":"A"},"exportsBitmap":false})");
+}
+
+} // namespace

@@ -19,8 +19,9 @@ struct Frame {
     double height = 0;
 };
 
-// The JSON of a layer of the class at the frame, followed by `members`, each with a leading
-// comma. It is named by its identifier, visible and unflipped unless the members say otherwise (as `"name": ...`).
+// The JSON of a layer of the class at the frame, followed by `members`, each with a leading comma. It is named by its
+// identifier, visible and unflipped, except for what the members give: a key written anywhere in them, also inside
+// a nested object such as a font's "name", leaves its default out.
 std::string sketchLayer(std::string_view layerClass, std::string_view identifier, Frame frame,
                         std::string_view members = "");
 // Containers holding the layers, whose JSON objects are separated by commas.
