@@ -182,11 +182,6 @@ TEST(CommandLine, ReportsCommandsThatAreNotAvailableInTheEnvelope) {
         const char* prefix;
     };
     const Case cases[] = {
-        {{"dump", "tmp", "d.plist", "--use-symbol-instance-names", "false"}, "Dumping Sketch file failed with error "},
-        {{"parse", "a.sketch", "unzip", "d.plist", "out", "--barrel-type", "styleguide", "--keep-grouped-layer-names",
-          "true", "--keep-grouped-symbol-names", "false", "--use-symbol-instance-names", "true",
-          "--convert-symbols-to-components", "false", "--import-sorting-type", "reverseLayerList"},
-         "Parsing Sketch file failed with error "},
         {{"install", "--tindrel"}, "Installing Tindrel Sketch plugin failed with unknown error "},
         {{"source", "com.example.app"}, "Parsing version source dictionary failed with error "},
     };

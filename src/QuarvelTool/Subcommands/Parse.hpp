@@ -1,15 +1,34 @@
 #pragma once
 
+#include "ModelKit/Barrel.hpp"
+#include "ModelKit/Color.hpp"
+#include "ModelKit/Component.hpp"
+#include "ModelKit/Screen.hpp"
+#include "ModelKit/VirtualComponentDump.hpp"
+#include "Platform/Json/Coding.hpp"
 #include "Platform/Json/RawValues.hpp"
+#include "QuarvelKit/Models/Path.hpp"
+#include "QuarvelKit/QuarvelOptions.hpp"
+#include "QuarvelKit/QuarvelSortKind.hpp"
 
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace CLI {
 class App;
 }
 
 namespace quarveltool {
+
+class AtomicFileWriter;
+class Logger;
+struct SketchDirectives;
 
 // Converts an unpacked Sketch document into the design model and writes it as parse_output.json.
 struct Parse {
@@ -18,9 +37,67 @@ struct Parse {
     // The order of the screens and components in the result.
     enum class ImportSortingKind { position, layerList, reverseLayerList, name };
 
+    // What an artboards request writes: the converted screens and components with everything they refer to.
+    struct ParseArtboardsResponse {
+        struct CodingKeys {
+            static constexpr std::string_view screens = "screens", components = "components", colors = "colors",
+                                              textStyles = "textStyles", virtualComponents = "virtualComponents",
+                                              exportIdentifierBySourceIdentifier = "exportIdentifierBySourceIdentifier";
+        };
+
+        std::vector<std::shared_ptr<ModelKit::Screen>> screens;
+        std::vector<std::shared_ptr<ModelKit::Component>> components;
+        std::vector<std::shared_ptr<ModelKit::Color>> colors;
+        std::vector<ModelKit::Barrel::CandidateTextStyle> textStyles;
+        std::vector<std::shared_ptr<ModelKit::VirtualComponentDump::Component>> virtualComponents;
+        std::map<std::string, std::string> exportIdentifierBySourceIdentifier;
+
+        static ParseArtboardsResponse decode(const platform::json::Decoder& decoder);
+        // Writes the compact JSON text of the response, its members in the order of the keys above. Each element is
+        // released once it is written, so that a large response is never held whole both as objects and as text.
+        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) &&;
+    };
+
+    struct ParseColorsResponse {
+        struct CodingKeys {
+            static constexpr std::string_view colors = "colors";
+        };
+
+        std::vector<std::shared_ptr<ModelKit::Color>> colors;
+
+        static ParseColorsResponse decode(const platform::json::Decoder& decoder);
+        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) &&;
+    };
+
+    struct ParseTextStylesResponse {
+        struct CodingKeys {
+            static constexpr std::string_view textStyles = "textStyles";
+        };
+
+        std::vector<ModelKit::Barrel::CandidateTextStyle> textStyles;
+
+        static ParseTextStylesResponse decode(const platform::json::Decoder& decoder);
+        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) &&;
+    };
+
+    struct OutputBody {
+        struct CodingKeys {
+            static constexpr std::string_view responseFilePath = "responseFilePath";
+        };
+
+        // The full path of the written parse_output.json.
+        std::string responseFilePath;
+
+        static OutputBody decode(const platform::json::Decoder& decoder);
+        void encode(platform::json::Encoder& encoder) const;
+    };
+
     static constexpr std::string_view commandName = "parse";
     static constexpr std::string_view abstract = "Parse Sketch files.";
     static constexpr std::string_view failurePrefix = "Parsing Sketch file failed with error ";
+    static constexpr std::string_view responseFileName = "parse_output.json";
+    // Sketch versions from this one on have their colours rounded to whole channel values.
+    static constexpr std::string_view sketchRoundColorsMinimumVersion = "45";
 
     std::string filePath;
     std::string unzipPath;
@@ -36,6 +113,23 @@ struct Parse {
     // Declares the command under the root; the parser runs it once it has read the arguments.
     static void setup(CLI::App& root);
     void run() const;
+
+    // The converter's options for a document written by the Sketch version, from this command's settings.
+    QuarvelKit::QuarvelOptions converterOptions(std::string_view sketchVersion) const;
+    QuarvelKit::QuarvelSortKind sortKind() const;
+    // The pages to load: the listed pages of an artboards request, or all of them when it lists none; none at all
+    // for colours and text styles, which live in document.json.
+    static std::optional<QuarvelKit::Path::Page> pageSelection(const SketchDirectives& directives);
+
+private:
+    using Response = std::variant<ParseArtboardsResponse, ParseColorsResponse, ParseTextStylesResponse>;
+
+    void parse(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
+               const SketchDirectives& directives, const std::filesystem::path& responseOutputFileURL,
+               Logger& logger) const;
+    // The converter and its loaded document are released when this returns, before the response is encoded.
+    Response convert(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
+                     const SketchDirectives& directives, Logger& logger) const;
 };
 
 } // namespace quarveltool

@@ -1,0 +1,292 @@
+// The whole parse command, from the unpacked document and the directives to parse_output.json, against the least
+// any parse must do: read and parse the same JSON files and write an output of the same size. The command runs in a
+// child process of this executable, so that its peak memory is its own. Counters: parse and baseline seconds per
+// run, their ratio, the peak resident memory of the command, and that peak against the size of the input JSON.
+
+#include "DocumentGenerator.hpp"
+
+#include "Platform/FileSystem.hpp"
+#include "QuarvelKit/Models/Path.hpp"
+#include "QuarvelTool/QuarvelTool.hpp"
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view childFlag = "--parse-child";
+
+// A private temporary folder, removed at exit.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "quarvel-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("Creating a temporary folder failed");
+        }
+        path_ = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct ChildRun {
+    int status = -1;
+    double seconds = 0;
+    // Kilobytes, as the kernel counts them.
+    long peakResidentKilobytes = 0;
+};
+
+// Runs the program without a shell, its standard output into the file, and waits for it.
+ChildRun runChild(const std::string& program, const std::vector<std::string>& arguments, const fs::path& outputFile) {
+    std::vector<std::string> command{program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : command) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    ChildRun run;
+    auto start = Clock::now();
+    pid_t child = -1;
+    int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return run;
+    }
+    rusage usage{};
+    int status = 0;
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peakResidentKilobytes = usage.ru_maxrss;
+    return run;
+}
+
+std::vector<fs::path> inputFiles(const fs::path& unzipFolder) {
+    std::vector<fs::path> files{unzipFolder / QuarvelKit::Path::documentPathComponent};
+    for (const auto& entry : fs::directory_iterator(unzipFolder / QuarvelKit::Path::pagesPathComponent)) {
+        if (entry.path().extension() == ".json") {
+            files.push_back(entry.path());
+        }
+    }
+    return files;
+}
+
+std::size_t totalSize(const std::vector<fs::path>& files) {
+    std::size_t bytes = 0;
+    for (const auto& file : files) {
+        bytes += fs::file_size(file);
+    }
+    return bytes;
+}
+
+// Every artboard and symbol master at the top of a page: what a caller asking for the whole document lists.
+std::vector<std::string> requestedIdentifiers(const fs::path& unzipFolder) {
+    std::vector<std::string> identifiers;
+    simdjson::dom::parser parser;
+    for (const auto& file : inputFiles(unzipFolder)) {
+        if (file.filename() == QuarvelKit::Path::documentPathComponent) {
+            continue;
+        }
+        for (simdjson::dom::element layer : parser.load(file.string())["layers"].get_array()) {
+            std::string_view layerClass = layer["_class"].get_string();
+            if (layerClass == "artboard" || layerClass == "symbolMaster") {
+                identifiers.emplace_back(std::string_view(layer["do_objectID"].get_string()));
+            }
+        }
+    }
+    return identifiers;
+}
+
+fs::path writeDirectives(const fs::path& folder, const std::vector<std::string>& artboardIdentifiers) {
+    std::string text = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+                       "<key>path</key><string>Benchmark.sketch</string>"
+                       "<key>sketchtoolPath</key><string>/usr/bin/false</string>"
+                       "<key>version</key><string>100</string>"
+                       "<key>type</key><string>artboards</string>"
+                       "<key>containsArtboard</key><true/><key>artboardIds</key><array>";
+    for (const auto& identifier : artboardIdentifiers) {
+        text += "<string>" + identifier + "</string>";
+    }
+    text += "</array></dict></plist>";
+    auto path = folder / "directives.plist";
+    platform::fs::writeFile(path, text);
+    return path;
+}
+
+// Reading and parsing the same files, and writing as many bytes as the command wrote.
+double baselineSeconds(const std::vector<fs::path>& files, const std::string& output, const fs::path& outputFile) {
+    auto start = Clock::now();
+    simdjson::dom::parser parser;
+    for (const auto& file : files) {
+        simdjson::padded_string json = simdjson::padded_string::load(file.string());
+        simdjson::dom::element element = parser.parse(json);
+        benchmark::DoNotOptimize(element);
+    }
+    platform::fs::writeFile(outputFile, output);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const fs::path& workFolder) {
+    auto files = inputFiles(unzipFolder);
+    auto directives = writeDirectives(workFolder, requestedIdentifiers(unzipFolder));
+    auto outputFolder = workFolder / "output";
+    std::vector<std::string> arguments{std::string(childFlag),
+                                       "parse",
+                                       (workFolder / "Benchmark.sketch").string(),
+                                       unzipFolder.string(),
+                                       directives.string(),
+                                       outputFolder.string(),
+                                       "--barrel-type",
+                                       "project",
+                                       "--keep-grouped-layer-names",
+                                       "false",
+                                       "--keep-grouped-symbol-names",
+                                       "false",
+                                       "--use-symbol-instance-names",
+                                       "false",
+                                       "--convert-symbols-to-components",
+                                       "true",
+                                       "--import-sorting-type",
+                                       "position"};
+    double parseTotal = 0;
+    double baselineTotal = 0;
+    long peakKilobytes = 0;
+    std::size_t outputBytes = 0;
+    for (auto _ : state) {
+        auto run = runChild("/proc/self/exe", arguments, workFolder / "envelope.json");
+        auto envelope = platform::fs::readFile(workFolder / "envelope.json");
+        if (run.status != 0 || !envelope.starts_with(R"({"success":true)")) {
+            state.SkipWithError(("The parse command failed: " + envelope).c_str());
+            return;
+        }
+        auto output = platform::fs::readFile(outputFolder / "parse_output.json");
+        outputBytes = output.size();
+        double baseline = baselineSeconds(files, output, workFolder / "baseline_output.json");
+        state.SetIterationTime(run.seconds);
+        parseTotal += run.seconds;
+        baselineTotal += baseline;
+        peakKilobytes = std::max(peakKilobytes, run.peakResidentKilobytes);
+    }
+    double inputMegabytes = static_cast<double>(totalSize(files)) / (1 << 20);
+    double peakMegabytes = static_cast<double>(peakKilobytes) / 1024;
+    state.counters["parseSeconds"] = benchmark::Counter(parseTotal, benchmark::Counter::kAvgIterations);
+    state.counters["baselineSeconds"] = benchmark::Counter(baselineTotal, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = parseTotal / baselineTotal;
+    state.counters["inputMB"] = inputMegabytes;
+    state.counters["outputMB"] = static_cast<double>(outputBytes) / (1 << 20);
+    state.counters["peakMB"] = peakMegabytes;
+    state.counters["peakPerInput"] = peakMegabytes / inputMegabytes;
+}
+
+fs::path corpusFolder() {
+    if (const char* configured = std::getenv("QUARVEL_CORPUS_DIR")) {
+        return configured;
+    }
+    return fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "corpus";
+}
+
+bool isZipArchive(const fs::path& file) {
+    char signature[4] = {};
+    std::ifstream stream(file, std::ios::binary);
+    stream.read(signature, sizeof signature);
+    return stream && std::string_view(signature, sizeof signature) == std::string_view("PK\x03\x04", 4);
+}
+
+std::optional<fs::path> largestCorpusDocument() {
+    std::optional<fs::path> largest;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(corpusFolder(), error)) {
+        if (entry.path().extension() != ".sketch" || !isZipArchive(entry.path())) {
+            continue;
+        }
+        if (!largest || fs::file_size(entry.path()) > fs::file_size(*largest)) {
+            largest = entry.path();
+        }
+    }
+    return largest;
+}
+
+void ParseLargestCorpusDocument(benchmark::State& state) {
+    auto sketchFile = largestCorpusDocument();
+    if (!sketchFile) {
+        state.SkipWithError("The outside corpus is absent; set QUARVEL_CORPUS_DIR");
+        return;
+    }
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    auto unzip = runChild("/usr/bin/unzip",
+                          {"-q", sketchFile->string(), std::string(QuarvelKit::Path::documentPathComponent),
+                           QuarvelKit::Path::pagePathComponent("*"), "-d", unzipFolder.string()},
+                          "/dev/null");
+    if (unzip.status != 0) {
+        state.SkipWithError("Unzipping the corpus document failed");
+        return;
+    }
+    state.SetLabel(sketchFile->filename().string());
+    parseRepeatedly(state, unzipFolder, folder.path());
+}
+
+void ParseGeneratedDocument(benchmark::State& state) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    bench::DocumentGenerator::writeDocument(unzipFolder, static_cast<std::size_t>(state.range(0)) << 20);
+    parseRepeatedly(state, unzipFolder, folder.path());
+}
+
+} // namespace
+
+BENCHMARK(ParseLargestCorpusDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(ParseGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Run as the child, the executable is the tool itself.
+int main(int argc, char** argv) {
+    if (argc > 1 && argv[1] == childFlag) {
+        return quarveltool::QuarvelTool::main(argc - 1, argv + 1);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

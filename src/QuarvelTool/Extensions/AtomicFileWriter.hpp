@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace quarveltool {
+
+// Writes a file so that readers see either what was there before or the complete new file, never a part of it: the
+// bytes go to a hidden file beside it, which takes the file's name only when it is committed.
+class AtomicFileWriter {
+public:
+    // Starts the hidden file. Failures here and below are FileErrors naming the path.
+    explicit AtomicFileWriter(std::filesystem::path path);
+    // The hidden file of a writer that was not committed is removed; what was at the path stays.
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void write(std::string_view contents);
+    // Replaces whatever is at the path by the written file.
+    void commit();
+
+private:
+    [[noreturn]] void fail(int error) const;
+
+    std::filesystem::path path_;
+    std::filesystem::path temporaryPath_;
+    int descriptor_ = -1;
+    bool isCommitted_ = false;
+};
+
+} // namespace quarveltool
