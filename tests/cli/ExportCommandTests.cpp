@@ -4,11 +4,14 @@
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/PropertyListFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "QuarvelTool/ZipArchive.hpp"
 
 #include "Platform/FileSystem.hpp"
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
 #include <sstream>
 
 using cli::runTool;
@@ -36,6 +39,40 @@ std::string escaped(const std::string& text) {
         }
     }
     return result;
+}
+
+// The text under the key of the body of a successful run's envelope.
+std::string bodyText(const cli::ToolRun& run, std::string_view key) {
+    EXPECT_EQ(run.exitStatus, 0);
+    platform::json::Reader reader;
+    auto envelope = reader.parse(run.standardOutput, {}).container();
+    EXPECT_TRUE(envelope.decode<bool>("success")) << run.standardOutput;
+    return envelope.nestedContainer("body").decode<std::string>(key);
+}
+
+// The layer identifiers of the assets that the collection's snapshot should have: one per exportable layer, and
+// "snapshot" when the snapshot itself is exportable.
+std::set<std::string> expectedAssetLayers(const ModelKit::VersionCollection& collection) {
+    const auto& snapshot = collection.latestVersion()->snapshot();
+    std::set<std::string> identifiers;
+    if (snapshot->isExportable) {
+        identifiers.insert(Export::assetSnapshotLayerIdentifier.rawValue());
+    }
+    for (const auto& layer : snapshot->flattenedLayers.value_or(ModelKit::Snapshot::Layers{})) {
+        if (layer->isExportable) {
+            identifiers.insert(layer->sourceIdentifier.rawValue());
+        }
+    }
+    return identifiers;
+}
+
+std::set<std::string> assetLayers(const ModelKit::VersionCollection& collection) {
+    std::set<std::string> identifiers;
+    for (const auto& asset : collection.latestVersion()->snapshot()->assets().value()) {
+        EXPECT_FALSE(asset->contents().empty());
+        identifiers.insert(asset->layerIdentifier->rawValue());
+    }
+    return identifiers;
 }
 
 class ExportCommand : public ::testing::Test {
@@ -127,6 +164,51 @@ TEST_F(ExportCommand, RendersTheModelOfParseAndWritesItBackWithImagesAndAssets) 
     EXPECT_EQ(summary(*response.components[0]), "Button C1@2x.png 2 | snapshot: 7 | L3: 7");
     EXPECT_FALSE(fs::exists(output / "sketchtool"));
     EXPECT_TRUE(fs::exists(output / "X1@4x.jpg"));
+}
+
+TEST_F(ExportCommand, ExportsTheSampleDocumentThatDumpAndParsePrepared) {
+    auto examples = fs::path(QUARVEL_FIXTURES_DIR).parent_path().parent_path() / "examples";
+    fixture::ZipArchive archive;
+    for (const auto& entry : fs::recursive_directory_iterator(examples / "sample")) {
+        if (entry.is_regular_file()) {
+            archive.file(entry.path().lexically_relative(examples / "sample").string(),
+                         platform::fs::readFile(entry.path()));
+        }
+    }
+    archive.write(document);
+    auto directives = platform::fs::readFile(examples / "directives" / "artboards.plist");
+    directives =
+        std::regex_replace(directives, std::regex("(<key>path</key>\\s*<string>)[^<]*"), "$1" + document.string());
+    directives = std::regex_replace(directives, std::regex("(<key>sketchtoolPath</key>\\s*<string>)[^<]*"),
+                                    "$1" + std::string(FakeSketchToolControl::executable));
+    platform::fs::writeFile(directivesFile, directives);
+
+    auto unzipPath = bodyText(
+        runTool({"dump", (folder / "dump").string(), directivesFile.string(), "--use-symbol-instance-names", "false"}),
+        "unzipPath");
+    auto parseOutput =
+        bodyText(runTool({"parse", document.string(), unzipPath, directivesFile.string(),
+                          modelsFile.parent_path().string(), "--barrel-type", "project", "--keep-grouped-layer-names",
+                          "false", "--keep-grouped-symbol-names", "false", "--use-symbol-instance-names", "false",
+                          "--convert-symbols-to-components", "true", "--import-sorting-type", "position"}),
+                 "responseFilePath");
+    ASSERT_EQ(parseOutput, modelsFile.string());
+    EXPECT_EQ(exportAssets().standardOutput, successLine());
+
+    auto parsed = fixture::decodeModelsFile(platform::fs::readFile(modelsFile)).collections();
+    auto response = readOutput();
+    auto exported = Export::ModelsFileContent{response.screens, response.components, {}}.collections();
+    ASSERT_EQ(exported.size(), parsed.size());
+    ASSERT_FALSE(exported.empty());
+    std::size_t assetCount = 0;
+    for (std::size_t index = 0; index < exported.size(); ++index) {
+        SCOPED_TRACE(exported[index]->name);
+        EXPECT_EQ(exported[index]->sourceIdentifier, parsed[index]->sourceIdentifier);
+        summary(*exported[index]);
+        EXPECT_EQ(assetLayers(*exported[index]), expectedAssetLayers(*parsed[index]));
+        assetCount += assetLayers(*exported[index]).size();
+    }
+    EXPECT_GT(assetCount, 0u);
 }
 
 TEST_F(ExportCommand, ColoursAndTextStylesEndWithoutOutput) {
