@@ -1,9 +1,5 @@
 // Converting a generated document of about 100 MB of page JSON: every artboard of every page requested, against the
 // bare load of the same document. The counter "conversionToLoad" is the conversion time divided by the load time.
-//
-// The generator drops its artboards at random places on top of each other. A converted artboard takes in the page
-// layers that overlap it, so such a pile would convert every artboard once for each other artboard. The artboards
-// are therefore laid out side by side, as designers keep them, before anything is measured.
 
 #include "DocumentGenerator.hpp"
 
@@ -17,8 +13,6 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,32 +45,6 @@ private:
     fs::path path_;
 };
 
-std::string readText(const fs::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
-// The generator gives artboards, and only them, the frame size 375 × 812; each gets its own cell of a grid.
-std::string withArtboardsSideBySide(const std::string& page) {
-    constexpr std::string_view artboardSize = R"("width":375,"height":812})";
-    constexpr int columns = 20;
-    std::string result;
-    result.reserve(page.size());
-    std::size_t copied = 0;
-    int artboard = 0;
-    for (auto size = page.find(artboardSize); size != std::string::npos; size = page.find(artboardSize, size + 1)) {
-        auto origin = page.rfind(R"("x":)", size);
-        result.append(page, copied, origin - copied);
-        result += fmt::format(R"("x":{},"y":{},)", (artboard % columns) * 475, (artboard / columns) * 912);
-        copied = size;
-        ++artboard;
-    }
-    result.append(page, copied);
-    return result;
-}
-
 struct GeneratedDocument {
     TemporaryFolder folder;
     std::shared_ptr<QuarvelKit::Path> path;
@@ -87,10 +55,6 @@ const GeneratedDocument& generatedDocument() {
     static const GeneratedDocument* document = [] {
         auto generated = new GeneratedDocument;
         bench::DocumentGenerator::writeDocument(generated->folder.path(), 100u << 20);
-        for (const auto& entry : fs::directory_iterator(generated->folder.path() / "pages")) {
-            auto laidOut = withArtboardsSideBySide(readText(entry.path()));
-            std::ofstream(entry.path(), std::ios::binary) << laidOut;
-        }
         generated->path =
             QuarvelKit::Path::make(QuarvelKit::DocumentKind::normal(), generated->folder.path() / "Generated.sketch",
                                    generated->folder.path(), QuarvelKit::Path::Page::all());

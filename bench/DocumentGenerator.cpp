@@ -1,5 +1,7 @@
 #include "DocumentGenerator.hpp"
 
+#include "Platform/Geometry.hpp"
+
 #include <fmt/format.h>
 
 #include <fstream>
@@ -31,10 +33,15 @@ private:
         return fmt::format("{:08X}-0000-4000-8000-{:012X}", number, number);
     }
     double number(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
+    platform::Rect randomFrame(double minimumWidth, double maximumWidth, double minimumHeight, double maximumHeight) {
+        double x = number(0, 300);
+        double y = number(0, 600);
+        return platform::Rect::make(x, y, number(minimumWidth, maximumWidth), number(minimumHeight, maximumHeight));
+    }
 
-    void writeFrame(double width, double height) {
+    void writeFrame(double x, double y, double width, double height) {
         out_ += fmt::format(R"("frame":{{"_class":"rect","constrainProportions":false,"x":{},"y":{},"width":{},"height":{}}})",
-                            number(0, 800), number(0, 800), width, height);
+                            x, y, width, height);
     }
 
     void writeStyle() {
@@ -50,21 +57,21 @@ private:
             identifier(), number(0, 1), number(0, 1), number(0, 1), number(0, 1), number(0, 1), number(0, 1));
     }
 
-    void writeCommon(std::string_view layerClass, std::string_view name, double width, double height) {
+    void writeCommon(std::string_view layerClass, std::string_view name, platform::Rect frame) {
         out_ += fmt::format(
             R"("_class":"{}","do_objectID":"{}","booleanOperation":-1,"isFixedToViewport":false,"isFlippedHorizontal":false,)"
             R"("isFlippedVertical":false,"isLocked":false,"isVisible":true,"layerListExpandedType":0,"name":"{}","nameIsFixed":false,)"
             R"("resizingConstraint":63,"resizingType":0,"rotation":0,"shouldBreakMaskChain":false,)"
             R"("exportOptions":{{"_class":"exportOptions","includedLayerIds":[],"layerOptions":0,"shouldTrim":false,"exportFormats":[]}},)",
             layerClass, identifier(), name);
-        writeFrame(width, height);
+        writeFrame(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
         out_ += ',';
         writeStyle();
     }
 
     void writeRectangle() {
         out_ += '{';
-        writeCommon("rectangle", "Rectangle", number(4, 200), number(4, 200));
+        writeCommon("rectangle", "Rectangle", randomFrame(4, 200, 4, 200));
         out_ += R"(,"edited":false,"isClosed":true,"pointRadiusBehaviour":1,"fixedRadius":4,"hasConvertedToNewRoundCorners":true,"points":[)";
         for (int corner = 0; corner < 4; ++corner) {
             out_ += fmt::format(R"({}{{"_class":"curvePoint","cornerRadius":4,"curveFrom":"{{{}, {}}}","curveMode":1,"curveTo":"{{{}, {}}}","hasCurveFrom":false,"hasCurveTo":false,"point":"{{{}, {}}}"}})",
@@ -75,7 +82,7 @@ private:
 
     void writeText() {
         out_ += '{';
-        writeCommon("text", "Label", number(20, 300), 20);
+        writeCommon("text", "Label", randomFrame(20, 300, 20, 20));
         out_ += fmt::format(
             R"(,"automaticallyDrawOnUnderlyingPath":false,"dontSynchroniseWithSymbol":false,"lineSpacingBehaviour":2,"textBehaviour":0,)"
             R"("attributedString":{{"_class":"attributedString","string":"Label {}","attributes":[{{"_class":"stringAttribute","location":0,"length":7,)"
@@ -87,7 +94,7 @@ private:
 
     void writeGroup(int depth) {
         out_ += '{';
-        writeCommon("group", "Group", number(50, 400), number(50, 400));
+        writeCommon("group", "Group", randomFrame(50, 400, 50, 400));
         out_ += R"(,"hasClickThrough":false,"groupLayout":{"_class":"MSImmutableFreeformGroupLayout"},"layers":[)";
         for (int child = 0; child < 6; ++child) {
             if (child > 0) {
@@ -106,7 +113,9 @@ private:
 
     void writeArtboard(int index, std::size_t targetBytes) {
         out_ += '{';
-        writeCommon("artboard", fmt::format("Artboard {}", index), 375, 812);
+        // Artboards lie in rows side by side, as designers lay them out, never on top of each other.
+        platform::Rect frame = platform::Rect::make(index % 20 * 475.0, index / 20 * 912.0, 375, 812);
+        writeCommon("artboard", fmt::format("Artboard {}", index), frame);
         out_ += R"(,"hasClickThrough":true,"backgroundColor":{"_class":"color","alpha":1,"blue":1,"green":1,"red":1},"hasBackgroundColor":false,"includeBackgroundColorInExport":true,"isFlowHome":false,"resizesContent":false,"horizontalRulerData":{"_class":"rulerData","base":0,"guides":[]},"verticalRulerData":{"_class":"rulerData","base":0,"guides":[]},"layers":[)";
         for (int group = 0; group < 8 && out_.size() < targetBytes; ++group) {
             if (group > 0) {

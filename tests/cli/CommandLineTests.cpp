@@ -175,23 +175,3 @@ TEST_P(DirectivesCommand, ReportsDirectivesThatCannotBeWrittenAsJSONAsAFailure) 
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, DirectivesCommand, testing::Values(PlistFormat::xml, PlistFormat::binary),
                          [](const auto& info) { return std::string(fixture::formatName(info.param)); });
-
-TEST(CommandLine, ReportsCommandsThatAreNotAvailableInTheEnvelope) {
-    struct Case {
-        std::vector<std::string> arguments;
-        const char* prefix;
-    };
-    const Case cases[] = {
-        {{"install", "--tindrel"}, "Installing Tindrel Sketch plugin failed with unknown error "},
-        {{"source", "com.example.app"}, "Parsing version source dictionary failed with error "},
-    };
-    for (const auto& c : cases) {
-        auto run = runTool(c.arguments);
-        EXPECT_EQ(run.exitStatus, 0) << c.arguments[0];
-        EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":false,"body":{"kind":"processManager",)"))
-            << run.standardOutput;
-        EXPECT_NE(run.standardOutput.find(R"("message":")" + std::string(c.prefix)), std::string::npos)
-            << run.standardOutput;
-        EXPECT_EQ(std::count(run.standardOutput.begin(), run.standardOutput.end(), '\n'), 1) << c.arguments[0];
-    }
-}

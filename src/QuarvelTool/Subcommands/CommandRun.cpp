@@ -37,9 +37,4 @@ void CommandRun::printFailure(const std::exception& error, const Logger& logger)
     Util::print(output, platform::json::InvalidTextHandling::replace);
 }
 
-void CommandRun::failAsUnavailable(std::string_view commandName) {
-    throw platform::Error(std::string(Constant::toolIdentifier), 1,
-                          "The " + std::string(commandName) + " command is not available in this build.");
-}
-
 } // namespace quarveltool

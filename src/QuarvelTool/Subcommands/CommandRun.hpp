@@ -19,9 +19,6 @@ struct CommandRun {
     // Maps the failure and prints the failure envelope with all of the logger's records. Text that is not UTF-8 is
     // replaced rather than refused, so that a failure is always reported.
     static void printFailure(const std::exception& error, const Logger& logger);
-
-    // The failure of a command whose work this build does not carry.
-    [[noreturn]] static void failAsUnavailable(std::string_view commandName);
 };
 
 } // namespace quarveltool
