@@ -251,13 +251,12 @@ UnkeyedDecodingContainer Decoder::unkeyedContainer() const {
 // MARK: KeyedDecodingContainer
 
 std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) const {
-    auto object = dom::object(detail::element(object_));
-    for (auto field : object) {
-        if (field.key == key) {
-            return toHandle(field.value);
-        }
+    // The parser's own look-up compares raw key bytes on the tape without building each field.
+    dom::element value;
+    if (dom::object(detail::element(object_)).at_key(key).get(value)) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return toHandle(value);
 }
 
 Decoder KeyedDecodingContainer::decoder(std::string_view key) const {
