@@ -62,6 +62,8 @@ void readLayer(const Decoder& decoder, Totals& totals) {
 void BareSimdjsonParse(benchmark::State& state) {
     simdjson::padded_string padded(pageText());
     simdjson::dom::parser parser;
+    // Both readers allocate their buffers once before timing, as a long-running reader would have them.
+    benchmark::DoNotOptimize(parser.parse(padded));
     for (auto _ : state) {
         simdjson::dom::element root;
         if (parser.parse(padded).get(root)) {
@@ -76,6 +78,7 @@ void DecoderWalk(benchmark::State& state) {
     Reader reader;
     CodingContext context;
     Totals totals;
+    reader.parse(pageText(), context);
     for (auto _ : state) {
         totals = {};
         auto page = reader.parse(pageText(), context).container();
