@@ -2,6 +2,7 @@
 // bare load of the same document. The counter "conversionToLoad" is the conversion time divided by the load time.
 
 #include "DocumentGenerator.hpp"
+#include "TemporaryFolder.hpp"
 
 #include "QuarvelKit/Models/Path.hpp"
 #include "QuarvelKit/Models/Source.hpp"
@@ -23,27 +24,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using QuarvelKit::Quarvel;
 
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quarvel-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("Creating a temporary folder failed");
-        }
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::TemporaryFolder;
 
 struct GeneratedDocument {
     TemporaryFolder folder;

@@ -4,6 +4,7 @@
 // run, their ratio, the peak resident memory of the command, and that peak against the size of the input JSON.
 
 #include "DocumentGenerator.hpp"
+#include "TemporaryFolder.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "QuarvelKit/Models/Path.hpp"
@@ -38,27 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::string_view childFlag = "--parse-child";
 
 // A private temporary folder, removed at exit.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quarvel-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("Creating a temporary folder failed");
-        }
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::TemporaryFolder;
 
 struct ChildRun {
     int status = -1;

@@ -2,6 +2,7 @@
 // document of about 100 MB of page JSON. Throughput counts the bytes of "document.json" and the page files.
 
 #include "DocumentGenerator.hpp"
+#include "TemporaryFolder.hpp"
 
 #include "Platform/Process.hpp"
 #include "QuarvelKit/Models/Path.hpp"
@@ -28,27 +29,7 @@ using QuarvelKit::Path;
 using QuarvelKit::Source;
 
 // A private temporary folder, removed at exit.
-class TemporaryFolder {
-public:
-    TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quarvel-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("Creating a temporary folder failed");
-        }
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using bench::TemporaryFolder;
 
 fs::path corpusFolder() {
     if (const char* configured = std::getenv("QUARVEL_CORPUS_DIR")) {
