@@ -2,35 +2,13 @@
 
 #include "Platform/FileSystem.hpp"
 
-#include <cstdlib>
-#include <pwd.h>
 #include <string>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
 constexpr std::string_view propertyListExtension = ".plist";
-
-std::optional<std::filesystem::path> absoluteFolderFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value != '/') {
-        return std::nullopt;
-    }
-    return std::filesystem::path(value);
-}
-
-std::optional<std::filesystem::path> homeDirectory() {
-    if (auto home = absoluteFolderFromEnvironment("HOME")) {
-        return home;
-    }
-    if (const passwd* entry = ::getpwuid(::getuid());
-        entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir == '/') {
-        return std::filesystem::path(entry->pw_dir);
-    }
-    return std::nullopt;
-}
 
 bool isFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
@@ -53,10 +31,10 @@ std::optional<PropertyList> readValues(const std::filesystem::path& file) {
 } // namespace
 
 std::optional<std::filesystem::path> Defaults::standardPreferencesDirectory() {
-    if (auto directory = absoluteFolderFromEnvironment(preferencesDirectoryEnvironmentVariable)) {
+    if (auto directory = fs::absoluteFolderFromEnvironment(preferencesDirectoryEnvironmentVariable)) {
         return directory;
     }
-    if (auto home = homeDirectory()) {
+    if (auto home = fs::homeDirectory()) {
         return *home / "Library" / "Preferences";
     }
     return std::nullopt;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <cstdlib>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -150,6 +152,29 @@ void copyItem(const std::filesystem::path& source, const std::filesystem::path& 
     } catch (const std::filesystem::filesystem_error& error) {
         failWith("Copying “" + source.string() + "” to", target, error, FileError::Code::writeFailed);
     }
+}
+
+} // namespace platform::fs
+
+namespace platform::fs {
+
+std::optional<std::filesystem::path> absoluteFolderFromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value != '/') {
+        return std::nullopt;
+    }
+    return std::filesystem::path(value);
+}
+
+std::optional<std::filesystem::path> homeDirectory() {
+    if (auto home = absoluteFolderFromEnvironment("HOME")) {
+        return home;
+    }
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir == '/') {
+        return std::filesystem::path(entry->pw_dir);
+    }
+    return std::nullopt;
 }
 
 } // namespace platform::fs

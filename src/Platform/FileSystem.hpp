@@ -3,6 +3,7 @@
 #include "Platform/Error.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,14 @@ void removeItem(const std::filesystem::path& path);
 void moveItem(const std::filesystem::path& source, const std::filesystem::path& target);
 // Copies a file or folder; fails with a FileError when the target exists.
 void copyItem(const std::filesystem::path& source, const std::filesystem::path& target);
+
+} // namespace platform::fs
+
+namespace platform::fs {
+
+// A folder named by an environment variable; unset, empty or relative values count as unset.
+std::optional<std::filesystem::path> absoluteFolderFromEnvironment(const char* name);
+// The user's home folder: $HOME when absolute, else the account's entry; nothing when neither is known.
+std::optional<std::filesystem::path> homeDirectory();
 
 } // namespace platform::fs

@@ -1,40 +1,18 @@
 #include "QuarvelTool/Constant.hpp"
 
 #include "Platform/FatalError.hpp"
+#include "Platform/FileSystem.hpp"
 
-#include <cstdlib>
 #include <optional>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace quarveltool {
 
 namespace {
 
-// An environment variable that names an absolute folder; relative or empty values are ignored.
-std::optional<std::filesystem::path> absoluteFolderFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value != '/') {
-        return std::nullopt;
-    }
-    return std::filesystem::path(value);
-}
-
-std::optional<std::filesystem::path> homeDirectory() {
-    if (auto home = absoluteFolderFromEnvironment("HOME")) {
-        return home;
-    }
-    if (const passwd* entry = ::getpwuid(::getuid());
-        entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir == '/') {
-        return std::filesystem::path(entry->pw_dir);
-    }
-    return std::nullopt;
-}
-
 std::filesystem::path locateApplicationSupportDirectory() {
-    auto dataHome = absoluteFolderFromEnvironment("XDG_DATA_HOME");
+    auto dataHome = platform::fs::absoluteFolderFromEnvironment("XDG_DATA_HOME");
     if (!dataHome) {
-        auto home = homeDirectory();
+        auto home = platform::fs::homeDirectory();
         if (!home) {
             platform::fatalError("Locating application support directory path failed");
         }
@@ -44,7 +22,7 @@ std::filesystem::path locateApplicationSupportDirectory() {
 }
 
 std::filesystem::path locateTemporaryDirectory() {
-    auto temporary = absoluteFolderFromEnvironment("TMPDIR").value_or(std::filesystem::path("/tmp"));
+    auto temporary = platform::fs::absoluteFolderFromEnvironment("TMPDIR").value_or(std::filesystem::path("/tmp"));
     return temporary / Constant::toolIdentifier;
 }
 

@@ -9,22 +9,6 @@ namespace QuarvelKit {
 
 namespace {
 
-const std::vector<std::shared_ptr<const Layer>>* sublayers(const Layer& layer) {
-    if (!layer.kind) {
-        return nullptr;
-    }
-    if (auto symbol = layer.kind->as<Layer::Kind::Symbol>()) {
-        return &symbol->properties.layers;
-    }
-    if (auto group = layer.kind->as<Layer::Kind::Group>()) {
-        return &group->layers;
-    }
-    if (auto artboard = layer.kind->as<Layer::Kind::Artboard>()) {
-        return &artboard->properties.layers;
-    }
-    return nullptr;
-}
-
 bool isAncestor(const Layer& layer, const std::vector<std::string_view>& ancestorIdentifiers) {
     return std::any_of(ancestorIdentifiers.begin(), ancestorIdentifiers.end(),
                        [&](std::string_view identifier) { return isCanonicallyEqual(identifier, layer.identifier); });
@@ -60,7 +44,7 @@ std::vector<std::shared_ptr<const Layer>> flattenedLayers(std::span<const std::s
             continue;
         }
         result.push_back(layer);
-        if (auto children = sublayers(*layer)) {
+        if (auto children = layer->sublayers()) {
             ancestorIdentifiers.push_back(layer->identifier);
             levels.push_back({*children});
         }

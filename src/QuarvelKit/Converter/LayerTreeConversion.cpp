@@ -66,22 +66,6 @@ std::optional<Rect> united(const std::optional<Rect>& first, const std::optional
     return second ? first->unionWith(*second) : first;
 }
 
-const std::vector<std::shared_ptr<const Layer>>* sublayers(const Layer& layer) {
-    if (!layer.kind) {
-        return nullptr;
-    }
-    if (auto symbol = layer.kind->as<Layer::Kind::Symbol>()) {
-        return &symbol->properties.layers;
-    }
-    if (auto group = layer.kind->as<Layer::Kind::Group>()) {
-        return &group->layers;
-    }
-    if (auto artboard = layer.kind->as<Layer::Kind::Artboard>()) {
-        return &artboard->properties.layers;
-    }
-    return nullptr;
-}
-
 bool isContainer(const Layer& layer) {
     return layer.kind && (layer.kind->as<Layer::Kind::Symbol>() || layer.kind->as<Layer::Kind::Group>() ||
                           layer.kind->as<Layer::Kind::Artboard>());
@@ -456,7 +440,7 @@ bool LayerTreeConversion::subtreeHasBitmap(const std::shared_ptr<const Layer>& l
     if (auto known = subtreeHasBitmap_.find(layer.get()); known != subtreeHasBitmap_.end()) {
         return known->second;
     }
-    auto below = sublayers(*layer);
+    auto below = layer->sublayers();
     bool hasBitmap = layer->hasBitmap() || (below && containsBitmap(*below));
     subtreeHasBitmap_.emplace(layer.get(), hasBitmap);
     return hasBitmap;

@@ -10,9 +10,6 @@
 #include "Platform/Uuid.hpp"
 
 #include <algorithm>
-#include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace quarveltool {
 
@@ -25,12 +22,8 @@ constexpr std::string_view versionKey = "version";
 constexpr std::string_view pluginsPathBelowHome = "Library/Application Support/com.bohemiancoding.sketch3/Plugins";
 
 std::filesystem::path homeDirectory() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-        return home;
-    }
-    if (const passwd* entry = ::getpwuid(::getuid());
-        entry != nullptr && entry->pw_dir != nullptr && *entry->pw_dir == '/') {
-        return entry->pw_dir;
+    if (auto home = platform::fs::homeDirectory()) {
+        return *home;
     }
     platform::fatalError("Locating home directory failed");
 }

@@ -343,6 +343,22 @@ bool Layer::isPerceivable() const {
            std::ranges::any_of(style->shadows, shadowPaints) || std::ranges::any_of(style->innerShadows, shadowPaints);
 }
 
+const std::vector<std::shared_ptr<const Layer>>* Layer::sublayers() const {
+    if (!kind) {
+        return nullptr;
+    }
+    if (auto symbol = kind->as<Kind::Symbol>()) {
+        return &symbol->properties.layers;
+    }
+    if (auto group = kind->as<Kind::Group>()) {
+        return &group->layers;
+    }
+    if (auto artboard = kind->as<Kind::Artboard>()) {
+        return &artboard->properties.layers;
+    }
+    return nullptr;
+}
+
 bool Layer::hasBitmap() const {
     if (!isVisible) {
         return false;

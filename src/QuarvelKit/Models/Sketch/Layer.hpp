@@ -202,6 +202,8 @@ struct Layer {
     bool isPerceivable() const;
     // Whether the layer shows bitmap content: it is a visible bitmap, or a visible layer with an image or noise fill.
     bool hasBitmap() const;
+    // The child layers of a group, artboard or symbol master; nothing for other kinds.
+    const std::vector<std::shared_ptr<const Layer>>* sublayers() const;
 };
 
 } // namespace QuarvelKit
