@@ -3,6 +3,7 @@
 // child process of this executable, so that its peak memory is its own. Counters: parse and baseline seconds per
 // run, their ratio, the peak resident memory of the command, and that peak against the size of the input JSON.
 
+#include "Corpus.hpp"
 #include "DocumentGenerator.hpp"
 #include "TemporaryFolder.hpp"
 
@@ -198,33 +199,7 @@ void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const
     state.counters["peakPerInput"] = peakMegabytes / inputMegabytes;
 }
 
-fs::path corpusFolder() {
-    if (const char* configured = std::getenv("QUARVEL_CORPUS_DIR")) {
-        return configured;
-    }
-    return fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "corpus";
-}
-
-bool isZipArchive(const fs::path& file) {
-    char signature[4] = {};
-    std::ifstream stream(file, std::ios::binary);
-    stream.read(signature, sizeof signature);
-    return stream && std::string_view(signature, sizeof signature) == std::string_view("PK\x03\x04", 4);
-}
-
-std::optional<fs::path> largestCorpusDocument() {
-    std::optional<fs::path> largest;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(corpusFolder(), error)) {
-        if (entry.path().extension() != ".sketch" || !isZipArchive(entry.path())) {
-            continue;
-        }
-        if (!largest || fs::file_size(entry.path()) > fs::file_size(*largest)) {
-            largest = entry.path();
-        }
-    }
-    return largest;
-}
+using bench::largestCorpusDocument;
 
 void ParseLargestCorpusDocument(benchmark::State& state) {
     auto sketchFile = largestCorpusDocument();

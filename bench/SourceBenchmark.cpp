@@ -1,6 +1,7 @@
 // Loading whole unpacked documents into sources: the largest document of the outside corpus, and a generated
 // document of about 100 MB of page JSON. Throughput counts the bytes of "document.json" and the page files.
 
+#include "Corpus.hpp"
 #include "DocumentGenerator.hpp"
 #include "TemporaryFolder.hpp"
 
@@ -31,33 +32,7 @@ using QuarvelKit::Source;
 // A private temporary folder, removed at exit.
 using bench::TemporaryFolder;
 
-fs::path corpusFolder() {
-    if (const char* configured = std::getenv("QUARVEL_CORPUS_DIR")) {
-        return configured;
-    }
-    return fs::path(__FILE__).parent_path() / ".." / ".." / "shared" / "corpus";
-}
-
-bool isZipArchive(const fs::path& file) {
-    char signature[4] = {};
-    std::ifstream stream(file, std::ios::binary);
-    stream.read(signature, sizeof signature);
-    return stream && std::string_view(signature, sizeof signature) == std::string_view("PK\x03\x04", 4);
-}
-
-std::optional<fs::path> largestCorpusDocument() {
-    std::optional<fs::path> largest;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(corpusFolder(), error)) {
-        if (entry.path().extension() != ".sketch" || !isZipArchive(entry.path())) {
-            continue;
-        }
-        if (!largest || fs::file_size(entry.path()) > fs::file_size(*largest)) {
-            largest = entry.path();
-        }
-    }
-    return largest;
-}
+using bench::largestCorpusDocument;
 
 bool unzip(const fs::path& sketchFile, const fs::path& folder) {
     std::promise<int> status;
