@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ModelKit/Barrel.hpp"
-#include "ModelKit/Color.hpp"
-#include "ModelKit/VersionCollection.hpp"
-#include "ModelKit/VirtualComponentDump.hpp"
+#include "ModelKit/Workspace/Barrel.hpp"
+#include "ModelKit/Design/Color.hpp"
+#include "ModelKit/Design/VersionCollection.hpp"
+#include "ModelKit/Design/VirtualComponentDump.hpp"
 #include "QuarvelKit/FontProvider.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"

@@ -1,6 +1,6 @@
 #include "QuarvelKit/Quarvel.hpp"
 
-#include "ModelKit/ColorRepresenting.hpp"
+#include "ModelKit/Design/ColorRepresenting.hpp"
 #include "QuarvelKit/Converter/ColorCandidates.hpp"
 #include "QuarvelKit/Converter/LibrarySources.hpp"
 #include "QuarvelKit/Converter/Names.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Identifier.hpp"
+#include "ModelKit/Design/Identifier.hpp"
 #include "Platform/Date.hpp"
 
 #include <cstdint>

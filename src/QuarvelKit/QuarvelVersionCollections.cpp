@@ -1,7 +1,7 @@
 #include "QuarvelKit/Quarvel.hpp"
 
-#include "ModelKit/Snapshot.hpp"
-#include "ModelKit/SourceFile.hpp"
+#include "ModelKit/Design/Snapshot.hpp"
+#include "ModelKit/Design/SourceFile.hpp"
 #include "QuarvelKit/Converter/BitmapFlags.hpp"
 #include "QuarvelKit/Converter/LayerTreeConversion.hpp"
 #include "QuarvelKit/Converter/NameIndex.hpp"

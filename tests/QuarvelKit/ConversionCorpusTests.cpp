@@ -1,4 +1,4 @@
-#include "ModelKit/Snapshot.hpp"
+#include "ModelKit/Design/Snapshot.hpp"
 #include "QuarvelKit/Quarvel.hpp"
 #include "QuarvelKit/Support/ConversionFixtures.hpp"
 #include "QuarvelKit/Support/CorpusArchive.hpp"

@@ -1,6 +1,6 @@
 #include "QuarvelKit/Converter/PositionSort.hpp"
 
-#include "ModelKit/Screen.hpp"
+#include "ModelKit/Design/Screen.hpp"
 
 #include <gtest/gtest.h>
 

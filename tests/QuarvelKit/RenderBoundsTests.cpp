@@ -1,4 +1,4 @@
-#include "ModelKit/Layer.hpp"
+#include "ModelKit/Design/Layer.hpp"
 #include "QuarvelKit/Converter/RenderBounds.hpp"
 
 #include <gtest/gtest.h>

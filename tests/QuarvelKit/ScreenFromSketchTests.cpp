@@ -1,5 +1,5 @@
 #include "ModelKit/Extensions/CodingOptions.hpp"
-#include "ModelKit/Snapshot.hpp"
+#include "ModelKit/Design/Snapshot.hpp"
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Extensions/ModelKit/ComponentFromSketch.hpp"
 #include "QuarvelKit/Extensions/ModelKit/ScreenFromSketch.hpp"

@@ -1,7 +1,7 @@
 #include "QuarvelKit/Support/ConversionFixtures.hpp"
 
-#include "ModelKit/Component.hpp"
-#include "ModelKit/Snapshot.hpp"
+#include "ModelKit/Design/Component.hpp"
+#include "ModelKit/Design/Snapshot.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "QuarvelTool/Subcommands/Parse.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 
-#include "ModelKit/Layer.hpp"
-#include "ModelKit/Snapshot.hpp"
+#include "ModelKit/Design/Layer.hpp"
+#include "ModelKit/Design/Snapshot.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Coding.hpp"
 #include "Platform/Json/Reader.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelKit/Layer.hpp"
-#include "ModelKit/Snapshot.hpp"
+#include "ModelKit/Design/Layer.hpp"
+#include "ModelKit/Design/Snapshot.hpp"
 
 #include <memory>
 #include <vector>

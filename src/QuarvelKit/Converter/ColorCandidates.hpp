@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Color.hpp"
+#include "ModelKit/Design/Color.hpp"
 #include "QuarvelKit/Models/Sketch/ForeignSharedStyle.hpp"
 #include "QuarvelKit/Models/Sketch/ForeignSharedSwatch.hpp"
 #include "QuarvelKit/Models/Sketch/SharedStyle.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelKit/ComponentSource.hpp"
-#include "ModelKit/Identifier.hpp"
+#include "ModelKit/Design/ComponentSource.hpp"
+#include "ModelKit/Design/Identifier.hpp"
 #include "QuarvelKit/Models/Sketch/ExportFormat.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"

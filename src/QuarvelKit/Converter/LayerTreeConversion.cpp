@@ -1,6 +1,6 @@
 #include "QuarvelKit/Converter/LayerTreeConversion.hpp"
 
-#include "ModelKit/Destination.hpp"
+#include "ModelKit/Design/Destination.hpp"
 #include "QuarvelKit/Converter/LayerAdjustment.hpp"
 #include "QuarvelKit/Converter/Orders.hpp"
 #include "QuarvelKit/Converter/RenderBounds.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelKit/Layer.hpp"
-#include "ModelKit/Link.hpp"
+#include "ModelKit/Design/Layer.hpp"
+#include "ModelKit/Design/Link.hpp"
 #include "Platform/Geometry.hpp"
 #include "QuarvelKit/Converter/ComponentIdentity.hpp"
 #include "QuarvelKit/Converter/NameIndex.hpp"

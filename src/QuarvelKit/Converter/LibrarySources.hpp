@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Color.hpp"
+#include "ModelKit/Design/Color.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 #include "QuarvelKit/Models/Sketch/Document.hpp"
 #include "QuarvelKit/Models/Sketch/SharedSwatch.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/TextStyle.hpp"
+#include "ModelKit/Design/TextStyle.hpp"
 #include "QuarvelKit/Models/Source.hpp"
 
 #include <optional>

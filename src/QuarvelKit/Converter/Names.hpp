@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/TextStyle.hpp"
+#include "ModelKit/Design/TextStyle.hpp"
 #include "QuarvelKit/Models/Sketch/Document.hpp"
 #include "QuarvelKit/Models/Sketch/FontReference.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Identifier.hpp"
+#include "ModelKit/Design/Identifier.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 
 #include <algorithm>

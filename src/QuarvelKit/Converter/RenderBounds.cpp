@@ -1,6 +1,6 @@
 #include "QuarvelKit/Converter/RenderBounds.hpp"
 
-#include "ModelKit/Layer.hpp"
+#include "ModelKit/Design/Layer.hpp"
 
 namespace QuarvelKit {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelKit/Identifier.hpp"
-#include "ModelKit/LayerConstraints.hpp"
+#include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Design/LayerConstraints.hpp"
 #include "QuarvelKit/Converter/ParentLayer.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 #include "QuarvelKit/Models/Sketch/ResizeConstraint.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelKit/Identifier.hpp"
-#include "ModelKit/VirtualComponentDump.hpp"
+#include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Design/VirtualComponentDump.hpp"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/VersionCollection.hpp"
+#include "ModelKit/Design/VersionCollection.hpp"
 #include "Platform/Geometry.hpp"
 
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "QuarvelTool/Controllers/ProcessManager.hpp"
 
-#include "ModelKit/Identifier.hpp"
+#include "ModelKit/Design/Identifier.hpp"
 #include "Platform/Error.hpp"
 
 #include <filesystem>

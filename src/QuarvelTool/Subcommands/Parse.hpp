@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ModelKit/Barrel.hpp"
-#include "ModelKit/Color.hpp"
-#include "ModelKit/Component.hpp"
-#include "ModelKit/Screen.hpp"
-#include "ModelKit/VirtualComponentDump.hpp"
+#include "ModelKit/Workspace/Barrel.hpp"
+#include "ModelKit/Design/Color.hpp"
+#include "ModelKit/Design/Component.hpp"
+#include "ModelKit/Design/Screen.hpp"
+#include "ModelKit/Design/VirtualComponentDump.hpp"
 #include "Platform/Json/Coding.hpp"
 #include "Platform/Json/RawValues.hpp"
 #include "QuarvelKit/Models/Path.hpp"

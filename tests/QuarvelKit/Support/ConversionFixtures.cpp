@@ -1,6 +1,6 @@
 #include "QuarvelKit/Support/ConversionFixtures.hpp"
 
-#include "ModelKit/Snapshot.hpp"
+#include "ModelKit/Design/Snapshot.hpp"
 #include "QuarvelKit/Support/FixedFontProvider.hpp"
 
 #include <fmt/format.h>

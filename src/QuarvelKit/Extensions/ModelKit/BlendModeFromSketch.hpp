@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/BlendMode.hpp"
+#include "ModelKit/Design/BlendMode.hpp"
 #include "QuarvelKit/Models/Sketch/BlendMode.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Border.hpp"
+#include "ModelKit/Design/Border.hpp"
 #include "QuarvelKit/Models/Sketch/Border.hpp"
 #include "QuarvelKit/Models/Sketch/Style.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Barrel.hpp"
+#include "ModelKit/Workspace/Barrel.hpp"
 #include "QuarvelKit/FontProvider.hpp"
 #include "QuarvelKit/Models/Sketch/SharedTextStyle.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Color.hpp"
+#include "ModelKit/Design/Color.hpp"
 #include "QuarvelKit/Models/Sketch/Color.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
 

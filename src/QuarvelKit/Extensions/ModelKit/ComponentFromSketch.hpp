@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Component.hpp"
+#include "ModelKit/Design/Component.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
 

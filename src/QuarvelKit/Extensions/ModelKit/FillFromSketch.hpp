@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Fill.hpp"
+#include "ModelKit/Design/Fill.hpp"
 #include "QuarvelKit/Models/Sketch/Fill.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
 

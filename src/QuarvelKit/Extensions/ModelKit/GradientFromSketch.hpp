@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Gradient.hpp"
+#include "ModelKit/Design/Gradient.hpp"
 #include "QuarvelKit/Models/Sketch/Gradient.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
 

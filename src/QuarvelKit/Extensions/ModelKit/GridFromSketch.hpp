@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Grid.hpp"
+#include "ModelKit/Design/Grid.hpp"
 #include "QuarvelKit/Models/Sketch/Layout.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
 

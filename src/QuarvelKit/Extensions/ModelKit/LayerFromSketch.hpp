@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Layer.hpp"
+#include "ModelKit/Design/Layer.hpp"
 #include "QuarvelKit/FontProvider.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"

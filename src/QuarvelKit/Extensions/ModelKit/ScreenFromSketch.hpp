@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Screen.hpp"
+#include "ModelKit/Design/Screen.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/TextStyle.hpp"
+#include "ModelKit/Design/TextStyle.hpp"
 #include "QuarvelKit/FontProvider.hpp"
 #include "QuarvelKit/Models/Sketch/TextStyle.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"

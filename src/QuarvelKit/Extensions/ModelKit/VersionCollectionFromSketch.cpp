@@ -1,6 +1,6 @@
 #include "QuarvelKit/Extensions/ModelKit/VersionCollectionFromSketch.hpp"
 
-#include "ModelKit/Snapshot.hpp"
+#include "ModelKit/Design/Snapshot.hpp"
 #include "Platform/FatalError.hpp"
 #include "QuarvelKit/Extensions/ModelKit/ComponentFromSketch.hpp"
 #include "QuarvelKit/Extensions/ModelKit/ScreenFromSketch.hpp"

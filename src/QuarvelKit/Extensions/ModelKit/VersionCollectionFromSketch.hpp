@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/VersionCollection.hpp"
+#include "ModelKit/Design/VersionCollection.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
 

@@ -1,6 +1,6 @@
 #include "QuarvelKit/Extensions/ModelKit/VersionFromSketch.hpp"
 
-#include "ModelKit/Snapshot.hpp"
+#include "ModelKit/Design/Snapshot.hpp"
 #include "QuarvelKit/Extensions/ModelKit/ColorFromSketch.hpp"
 #include "QuarvelKit/Extensions/ModelKit/GridFromSketch.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelKit/Version.hpp"
+#include "ModelKit/Design/Version.hpp"
 #include "QuarvelKit/Models/Sketch/ArtboardProperties.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"

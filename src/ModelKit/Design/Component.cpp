@@ -1,0 +1,148 @@
+#include "ModelKit/Design/Component.hpp"
+
+#include "ModelKit/Workspace/ComponentSection.hpp"
+#include "ModelKit/Extensions/CodingOptions.hpp"
+#include "ModelKit/Workspace/Styleguide.hpp"
+#include "Platform/FatalError.hpp"
+
+#include <typeinfo>
+
+namespace ModelKit {
+
+using platform::json::Decoder;
+using platform::json::Encoder;
+
+using VariantProperty = Component::Variant::Property;
+
+// MARK: Variant property
+
+std::shared_ptr<VariantProperty> VariantProperty::make(Identifier identifier, std::optional<std::string> name,
+                                                       std::string value) {
+    std::shared_ptr<Property> property(new Property());
+    property->identifier = std::move(identifier);
+    property->name = std::move(name);
+    property->value = std::move(value);
+    return property;
+}
+
+std::shared_ptr<VariantProperty> VariantProperty::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    auto identifier =
+        isImportForm(decoder.userInfo()) ? Identifier::local() : keys.decode<Identifier>(CodingKeys::identifier);
+    auto name = keys.decodeIfPresent<std::string>(CodingKeys::name);
+    auto value = keys.decode<std::string>(CodingKeys::value);
+    return make(std::move(identifier), std::move(name), std::move(value));
+}
+
+void VariantProperty::encode(Encoder& encoder) const {
+    auto keys = encoder.container();
+    encodeIdentifier(keys, CodingKeys::identifier, identifier);
+    keys.encode(CodingKeys::value, value);
+}
+
+// MARK: Variant
+
+std::shared_ptr<Component::Variant> Component::Variant::make(Properties properties) {
+    std::shared_ptr<Variant> variant(new Variant());
+    variant->setProperties(std::move(properties));
+    return variant;
+}
+
+std::shared_ptr<Component::Variant> Component::Variant::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    return make(keys.decodeIfPresent<Properties>(CodingKeys::properties).value_or(Properties{}));
+}
+
+void Component::Variant::encode(Encoder& encoder) const {
+    auto keys = encoder.container();
+    keys.encode(CodingKeys::properties, properties_);
+}
+
+void Component::Variant::setProperties(Properties properties) {
+    properties_ = std::move(properties);
+    linkProperties();
+}
+
+void Component::Variant::modifyProperties(const std::function<void(Properties&)>& change) {
+    change(properties_);
+    linkProperties();
+}
+
+void Component::Variant::linkProperties() {
+    for (const auto& property : properties_) {
+        property->variant = weak_from_this();
+    }
+}
+
+// MARK: Component
+
+std::shared_ptr<Component> Component::make(Identifier identifier, std::string name, std::string description,
+                                           std::shared_ptr<Version> latestVersion,
+                                           std::optional<Identifier> sourceIdentifier,
+                                           std::optional<std::vector<Identifier>> tagIdentifiers,
+                                           std::optional<Versions> versions, std::shared_ptr<Variant> variant,
+                                           std::optional<Properties> properties) {
+    std::shared_ptr<Component> component(new Component());
+    component->setCollectionFields(std::move(identifier), std::move(name), std::move(description),
+                                   std::move(latestVersion), std::move(sourceIdentifier), std::move(tagIdentifiers),
+                                   std::move(versions));
+    component->properties = std::move(properties);
+    component->setVariant(std::move(variant));
+    return component;
+}
+
+std::shared_ptr<Component> Component::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    std::shared_ptr<Component> component(new Component());
+    component->decodeCollectionKeys(decoder);
+    component->variant_ = keys.decodeIfPresent<std::shared_ptr<Variant>>(ComponentCodingKeys::variant);
+    component->sourceKey = keys.decodeIfPresent<Identifier>(ComponentCodingKeys::sourceKey);
+    component->properties = keys.decodeIfPresent<Properties>(ComponentCodingKeys::properties);
+    component->linkVariant();
+    return component;
+}
+
+void Component::encode(Encoder& encoder) const {
+    VersionCollection::encode(encoder);
+    auto keys = encoder.container();
+    keys.encodeIfPresent(ComponentCodingKeys::variant, variant_);
+    if (encoder.userInfo().isOn(CodingUserInfoKey::forExtension)) {
+        return;
+    }
+    keys.encodeIfPresent(ComponentCodingKeys::properties, properties);
+}
+
+void Component::setVariant(std::shared_ptr<Variant> variant) {
+    variant_ = std::move(variant);
+    linkVariant();
+}
+
+void Component::modifyVariant(const std::function<void(std::shared_ptr<Variant>&)>& change) {
+    change(variant_);
+    linkVariant();
+}
+
+void Component::linkVariant() {
+    if (variant_) {
+        variant_->component = std::static_pointer_cast<Component>(shared_from_this());
+    }
+}
+
+std::string Component::pathComponent() const {
+    auto owner = section.lock();
+    if (!owner) {
+        platform::fatalError("Component should have section.");
+    }
+    return "componentSections/" + owner->identifierPathComponent() + "/components/" + identifier.rawValue();
+}
+
+std::string Component::versionsPath() const {
+    auto container = barrel.lock();
+    if (!container) {
+        platform::fatalError("VersionCollection should have project.");
+    }
+    auto prefix = typeid(*container) == typeid(Styleguide) ? "styleguides/" : "projects/";
+    return prefix + container->identifier.rawValue() + "/" + pathComponent() + "/versions";
+}
+
+} // namespace ModelKit

@@ -1,0 +1,73 @@
+#include "ModelKit/Design/Fill.hpp"
+
+namespace ModelKit {
+
+using platform::json::Decoder;
+using platform::json::Encoder;
+using platform::json::KeyedDecodingContainer;
+
+std::shared_ptr<Color> Fill::Kind::colorValue() const {
+    auto color = std::get_if<std::shared_ptr<Color>>(&payload);
+    return color ? *color : nullptr;
+}
+
+std::shared_ptr<Gradient> Fill::Kind::gradientValue() const {
+    auto gradient = std::get_if<std::shared_ptr<Gradient>>(&payload);
+    return gradient ? *gradient : nullptr;
+}
+
+std::shared_ptr<Fill> Fill::make(std::optional<Kind> kind, std::optional<double> opacity,
+                                 std::optional<BlendMode> blendMode,
+                                 std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences) {
+    auto fill = std::make_shared<Fill>();
+    fill->kind = std::move(kind);
+    fill->opacity = opacity;
+    fill->blendMode = blendMode;
+    fill->variableReferences = std::move(variableReferences);
+    return fill;
+}
+
+namespace {
+std::optional<Fill::Kind> decodeKind(const KeyedDecodingContainer& keys) {
+    auto key = keys.decodeLeniently<Fill::Kind::Key>(Fill::CodingKeys::kind);
+    if (!key) {
+        return std::nullopt;
+    }
+    switch (*key) {
+    case Fill::Kind::Key::color:
+        return Fill::Kind::color(keys.decode<std::shared_ptr<Color>>(Fill::CodingKeys::color));
+    case Fill::Kind::Key::gradient:
+        return Fill::Kind::gradient(keys.decode<std::shared_ptr<Gradient>>(Fill::CodingKeys::gradient));
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::shared_ptr<Fill> Fill::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    auto fill = std::make_shared<Fill>();
+    fill->kind = decodeKind(keys);
+    fill->opacity = keys.decodeIfPresent<double>(CodingKeys::opacity);
+    fill->blendMode = keys.decodeLeniently<BlendMode>(CodingKeys::blendMode);
+    fill->variableReferences =
+        keys.decodeIfPresent<std::vector<std::shared_ptr<VariableReference>>>(CodingKeys::variableReferences);
+    return fill;
+}
+
+void Fill::encode(Encoder& encoder) const {
+    auto keys = encoder.container();
+    if (kind) {
+        keys.encode(CodingKeys::kind, kind->key());
+        if (auto color = kind->colorValue()) {
+            keys.encode(CodingKeys::color, color);
+        }
+        if (auto gradient = kind->gradientValue()) {
+            keys.encode(CodingKeys::gradient, gradient);
+        }
+    }
+    keys.encodeIfPresent(CodingKeys::opacity, opacity);
+    keys.encodeIfPresent(CodingKeys::blendMode, blendMode);
+    keys.encodeIfPresent(CodingKeys::variableReferences, variableReferences);
+}
+
+} // namespace ModelKit

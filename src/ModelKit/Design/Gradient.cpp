@@ -1,0 +1,69 @@
+#include "ModelKit/Design/Gradient.hpp"
+
+#include "ModelKit/Extensions/GeometryCoding.hpp"
+
+namespace ModelKit {
+
+using platform::json::Decoder;
+using platform::json::Encoder;
+
+std::shared_ptr<Gradient::Stop> Gradient::Stop::make(double position, std::shared_ptr<Color> color) {
+    auto stop = std::make_shared<Stop>();
+    stop->position = position;
+    stop->color = std::move(color);
+    return stop;
+}
+
+std::shared_ptr<Gradient::Stop> Gradient::Stop::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    auto stop = std::make_shared<Stop>();
+    stop->position = keys.decode<double>(CodingKeys::position);
+    stop->color = keys.decode<std::shared_ptr<Color>>(CodingKeys::color);
+    return stop;
+}
+
+void Gradient::Stop::encode(Encoder& encoder) const {
+    auto keys = encoder.container();
+    keys.encode(CodingKeys::position, position);
+    keys.encode(CodingKeys::color, color);
+}
+
+std::shared_ptr<Gradient> Gradient::make(std::optional<Kind> kind, platform::Point from, platform::Point to,
+                                         std::optional<double> angle, std::optional<double> scale,
+                                         std::vector<std::shared_ptr<Stop>> stops, std::optional<double> aspectRatio) {
+    auto gradient = std::make_shared<Gradient>();
+    gradient->kind = kind;
+    gradient->from = from;
+    gradient->to = to;
+    gradient->angle = angle;
+    gradient->scale = scale;
+    gradient->stops = std::move(stops);
+    gradient->aspectRatio = aspectRatio;
+    return gradient;
+}
+
+std::shared_ptr<Gradient> Gradient::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    auto gradient = std::make_shared<Gradient>();
+    gradient->kind = keys.decodeLeniently<Kind>(CodingKeys::kind);
+    gradient->from = decodePoint(keys, CodingKeys::from);
+    gradient->to = decodePoint(keys, CodingKeys::to);
+    gradient->angle = keys.decodeIfPresent<double>(CodingKeys::angle);
+    gradient->scale = keys.decodeIfPresent<double>(CodingKeys::scale);
+    gradient->stops = keys.decode<std::vector<std::shared_ptr<Stop>>>(CodingKeys::stops);
+    gradient->aspectRatio = keys.decodeIfPresent<double>(CodingKeys::aspectRatio);
+    return gradient;
+}
+
+void Gradient::encode(Encoder& encoder) const {
+    auto keys = encoder.container();
+    keys.encodeIfPresent(CodingKeys::kind, kind);
+    encodePoint(keys, CodingKeys::from, from);
+    encodePoint(keys, CodingKeys::to, to);
+    keys.encodeIfPresent(CodingKeys::angle, angle);
+    keys.encodeIfPresent(CodingKeys::scale, scale);
+    keys.encode(CodingKeys::stops, stops);
+    keys.encodeIfPresent(CodingKeys::aspectRatio, aspectRatio);
+}
+
+} // namespace ModelKit

@@ -1,0 +1,258 @@
+#pragma once
+
+#include "ModelKit/Design/BlendMode.hpp"
+#include "ModelKit/Design/Blur.hpp"
+#include "ModelKit/Design/Border.hpp"
+#include "ModelKit/Design/ComponentProperty.hpp"
+#include "ModelKit/Design/ComponentSource.hpp"
+#include "ModelKit/Design/Fill.hpp"
+#include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Design/LayerConstraints.hpp"
+#include "ModelKit/Design/Layout.hpp"
+#include "ModelKit/Design/RangedTextStyle.hpp"
+#include "ModelKit/Design/Shadow.hpp"
+#include "ModelKit/Design/VariableReference.hpp"
+#include "Platform/Geometry.hpp"
+#include "Platform/Json/Coding.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ModelKit {
+
+class Snapshot;
+
+// One node of a snapshot's layer tree: a text, a group or a shape. A group owns its child layers; each child
+// keeps weak references back to its group and to the snapshot.
+class Layer : public std::enable_shared_from_this<Layer> {
+public:
+    using Constraints = LayerConstraints;
+
+    enum class ShapeType { rectangle, ellipse };
+    // Where a group stands relative to its children in the flattened layer list.
+    enum class InteractionLevel { top, bottom };
+
+    struct CornerRadii {
+        struct CodingKeys {
+            static constexpr std::string_view topLeft = "topLeft";
+            static constexpr std::string_view topRight = "topRight";
+            static constexpr std::string_view bottomRight = "bottomRight";
+            static constexpr std::string_view bottomLeft = "bottomLeft";
+        };
+
+        double topLeft = 0;
+        double topRight = 0;
+        double bottomRight = 0;
+        double bottomLeft = 0;
+
+        static CornerRadii decode(const platform::json::Decoder& decoder);
+        void encode(platform::json::Encoder& encoder) const;
+    };
+
+    struct Kind {
+        // The "type" text that tells the cases apart.
+        enum class Key { shape, text, group };
+
+        struct Text {
+            std::string content;
+            std::vector<std::shared_ptr<RangedTextStyle>> rangedTextStyles;
+        };
+        // A group of child layers; when it stands for a component instance, the component's identity.
+        struct Group {
+            std::vector<std::shared_ptr<Layer>> layers;
+            std::optional<Identifier> componentIdentifier;
+            std::optional<std::string> componentName;
+            std::optional<ComponentSource> componentSource;
+            std::optional<std::vector<std::shared_ptr<ComponentProperty>>> componentProperties;
+            std::optional<InteractionLevel> interactionLevel;
+        };
+        struct Shape {};
+
+        std::variant<Shape, Text, Group> value;
+
+        Kind(Shape shape) : value(shape) {}
+        Kind(Text text) : value(std::move(text)) {}
+        Kind(Group group) : value(std::move(group)) {}
+
+        Key key() const { return static_cast<Key>(value.index()); }
+        const Text* asText() const { return std::get_if<Text>(&value); }
+        const Group* asGroup() const { return std::get_if<Group>(&value); }
+        Group* asGroup() { return std::get_if<Group>(&value); }
+    };
+
+    // What the flattened walk finds: the layers in draw order and the components met on the way.
+    struct FlattenedTree {
+        std::vector<std::shared_ptr<Layer>> flattenedLayers;
+        std::set<Identifier> componentIdentifiers;
+        std::set<std::string> componentNames;
+    };
+
+    struct CodingKeys {
+        static constexpr std::string_view identifier = "_id";
+        static constexpr std::string_view name = "name";
+        static constexpr std::string_view sourceIdentifier = "sourceId";
+        static constexpr std::string_view kind = "type";
+        static constexpr std::string_view shapeType = "shapeType";
+        static constexpr std::string_view frame = "rect";
+        static constexpr std::string_view renderFrame = "renderRect";
+        static constexpr std::string_view rotation = "rotation";
+        static constexpr std::string_view cornerRadius = "borderRadius";
+        static constexpr std::string_view cornerRadii = "cornerRadius";
+        static constexpr std::string_view opacity = "opacity";
+        static constexpr std::string_view blendMode = "blendMode";
+        static constexpr std::string_view blur = "blur";
+        static constexpr std::string_view content = "content";
+        static constexpr std::string_view isExportable = "exportable";
+        static constexpr std::string_view componentIdentifier = "componentId";
+        static constexpr std::string_view componentName = "componentName";
+        static constexpr std::string_view componentProperties = "componentProperties";
+        static constexpr std::string_view fromLibrary = "fromLibrary";
+        static constexpr std::string_view libraryName = "libraryName";
+        static constexpr std::string_view interactionLevel = "interactionLevel";
+        static constexpr std::string_view layers = "layers";
+        static constexpr std::string_view fills = "fills";
+        static constexpr std::string_view borders = "borders";
+        static constexpr std::string_view shadows = "shadows";
+        static constexpr std::string_view rangedTextStyles = "textStyles";
+        static constexpr std::string_view styleName = "styleName";
+        static constexpr std::string_view styleSourceIdentifier = "styleSourceId";
+        static constexpr std::string_view textStyleName = "textStyleName";
+        static constexpr std::string_view textStyleSourceIdentifier = "textStyleSourceId";
+        static constexpr std::string_view layout = "layout";
+        static constexpr std::string_view layoutAlignment = "layoutAlignment";
+        static constexpr std::string_view layoutGrow = "layoutGrow";
+        static constexpr std::string_view constraints = "constraints";
+        static constexpr std::string_view variableReferences = "variableReferences";
+        static constexpr std::string_view exportsBitmap = "exportsBitmap";
+        static constexpr std::string_view sketchExportIdentifier = "sketchExportIdentifier";
+    };
+
+    Identifier identifier;
+    std::string name;
+    Identifier sourceIdentifier;
+    // Meaningful, and coded, for shapes only.
+    std::optional<ShapeType> shapeType;
+    // In the coordinate space of the parent layer, or of the snapshot for a top-level layer.
+    platform::Rect frame;
+    std::optional<platform::Rect> renderFrame;
+    std::optional<double> rotation;
+    double cornerRadius = 0;
+    std::optional<CornerRadii> cornerRadii;
+    double opacity = 1;
+    std::optional<BlendMode> blendMode;
+    std::shared_ptr<Blur> blur;
+    bool isExportable = false;
+    std::optional<std::vector<std::shared_ptr<Fill>>> fills;
+    std::optional<std::vector<std::shared_ptr<Border>>> borders;
+    std::optional<std::vector<std::shared_ptr<Shadow>>> shadows;
+    std::optional<std::string> styleName;
+    std::optional<Identifier> styleSourceIdentifier;
+    std::optional<std::string> textStyleName;
+    std::optional<Identifier> textStyleSourceIdentifier;
+    std::shared_ptr<Layout> layout;
+    std::optional<Layout::Alignment> layoutAlignment;
+    std::optional<std::int64_t> layoutGrow;
+    std::shared_ptr<Constraints> constraints;
+    std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences;
+    // The group layer that holds this layer; storing it does nothing else.
+    std::weak_ptr<Layer> parent;
+    // Coded in the import form only.
+    bool exportsBitmap = false;
+    // The identifier under which the exported image files of this layer are named; coded in the import form only.
+    std::optional<Identifier> sketchExportIdentifier;
+    // The Sketch layer this layer was converted from, attached by the converter and never coded. Type-erased so
+    // that the model does not depend on the document reader; the converter casts it back to its own layer type.
+    std::shared_ptr<const void> sketchLayer;
+
+    // A group's direct children point back to the new layer; no snapshot is linked.
+    static std::shared_ptr<Layer>
+    make(Identifier identifier, std::string name, Identifier sourceIdentifier, std::optional<Kind> kind,
+         std::optional<ShapeType> shapeType, platform::Rect frame, std::optional<platform::Rect> renderFrame,
+         std::optional<double> rotation, double cornerRadius, std::optional<CornerRadii> cornerRadii, double opacity,
+         std::optional<BlendMode> blendMode, std::shared_ptr<Blur> blur, bool isExportable,
+         std::optional<std::vector<std::shared_ptr<Fill>>> fills,
+         std::optional<std::vector<std::shared_ptr<Border>>> borders,
+         std::optional<std::vector<std::shared_ptr<Shadow>>> shadows, std::optional<std::string> styleName,
+         std::optional<Identifier> styleSourceIdentifier, std::optional<std::string> textStyleName,
+         std::optional<Identifier> textStyleSourceIdentifier, std::shared_ptr<Layout> layout,
+         std::optional<Layout::Alignment> layoutAlignment, std::optional<std::int64_t> layoutGrow,
+         std::shared_ptr<Constraints> constraints,
+         std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences);
+    // In the import form the layer gets a fresh local identifier and reads the import-only keys. A group's direct
+    // children point back to the new layer; no snapshot is linked.
+    static std::shared_ptr<Layer> decode(const platform::json::Decoder& decoder);
+    // Never writes "_id"; the import-only keys are written in the import form only.
+    void encode(platform::json::Encoder& encoder) const;
+
+    const std::optional<Kind>& kind() const { return kind_; }
+    // A group's children point back to this layer and share its snapshot, down to the leaves.
+    void setKind(std::optional<Kind> kind);
+    void modifyKind(const std::function<void(std::optional<Kind>&)>& change);
+
+    std::shared_ptr<Snapshot> snapshot() const { return snapshot_.lock(); }
+    // Passes the snapshot down the whole subtree; an absent one clears it there.
+    void setSnapshot(const std::weak_ptr<Snapshot>& snapshot);
+
+    // The frame in snapshot coordinates, computed from the ancestors' origins on first use and kept until set
+    // again or replaced by a walk.
+    platform::Rect absoluteFrame() const;
+    void setAbsoluteFrame(platform::Rect absoluteFrame) { absoluteFrame_ = absoluteFrame; }
+    // The render frame in snapshot coordinates, absent without a render frame; cached like absoluteFrame.
+    std::optional<platform::Rect> absoluteRenderFrame() const;
+    void setAbsoluteRenderFrame(std::optional<platform::Rect> absoluteRenderFrame) {
+        absoluteRenderFrame_ = absoluteRenderFrame;
+    }
+
+    // Every non-group layer of the trees and every group with an interaction level, in draw order: a top group
+    // after its children, a bottom group before them, a group without level left out. Stores the absolute frames
+    // of every layer, relative to the origin given.
+    static FlattenedTree
+    flattenedLayersAndComponentIdentifiersAndNames(const std::vector<std::shared_ptr<Layer>>& layers,
+                                                   platform::Point origin);
+    static std::vector<std::shared_ptr<Layer>> flattenedLayers(const std::vector<std::shared_ptr<Layer>>& layers,
+                                                               platform::Point origin);
+    // Every group layer of the trees, each after all groups below it.
+    static std::vector<std::shared_ptr<Layer>> groupLayers(const std::vector<std::shared_ptr<Layer>>& layers);
+
+private:
+    const Kind::Group* groupKind() const;
+    void linkChildren();
+    void relinkChildren();
+    void walk(platform::Point origin, FlattenedTree& tree);
+
+    std::optional<Kind> kind_;
+    std::weak_ptr<Snapshot> snapshot_;
+    mutable std::optional<platform::Rect> absoluteFrame_;
+    mutable std::optional<std::optional<platform::Rect>> absoluteRenderFrame_;
+};
+
+} // namespace ModelKit
+
+template <>
+inline constexpr auto platform::json::rawValues<ModelKit::Layer::Kind::Key> =
+    platform::json::stringRawValues<ModelKit::Layer::Kind::Key>({
+        {ModelKit::Layer::Kind::Key::shape, "shape"},
+        {ModelKit::Layer::Kind::Key::text, "text"},
+        {ModelKit::Layer::Kind::Key::group, "group"},
+    });
+
+template <>
+inline constexpr auto platform::json::rawValues<ModelKit::Layer::ShapeType> =
+    platform::json::stringRawValues<ModelKit::Layer::ShapeType>({
+        {ModelKit::Layer::ShapeType::rectangle, "rectangle"},
+        {ModelKit::Layer::ShapeType::ellipse, "ellipse"},
+    });
+
+template <>
+inline constexpr auto platform::json::rawValues<ModelKit::Layer::InteractionLevel> =
+    platform::json::stringRawValues<ModelKit::Layer::InteractionLevel>({
+        {ModelKit::Layer::InteractionLevel::top, "top"},
+        {ModelKit::Layer::InteractionLevel::bottom, "bottom"},
+    });

@@ -1,0 +1,25 @@
+#include "ModelKit/DesignModelTesting.hpp"
+
+#include "ModelKit/Design/Blur.hpp"
+
+#include <gtest/gtest.h>
+
+using designmodel::FailureCase;
+using designmodel::RoundTripCase;
+using Kind = platform::json::DecodingError::Kind;
+using ModelKit::Blur;
+
+TEST(Blur, RoundTripsAndFailures) {
+    const RoundTripCase cases[] = {
+        {"background blur", R"({"type":"background","radius":8})"},
+        {"unknown kind", R"({"type":"motion","radius":3})", R"({"radius":3})"},
+    };
+    designmodel::expectRoundTrips<Blur>(cases);
+
+    const FailureCase failures[] = {
+        {"missing radius", R"({"type":"background"})", Kind::keyNotFound},
+        {"radius as text", R"({"radius":"3"})", Kind::typeMismatch},
+    };
+    designmodel::expectDecodingFailures<Blur>(failures);
+    EXPECT_EQ(platform::json::encodeToText(Blur::make(Blur::Kind::gaussian, 2)), R"({"type":"gaussian","radius":2})");
+}

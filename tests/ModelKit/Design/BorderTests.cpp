@@ -1,0 +1,68 @@
+#include "ModelKit/DesignModelTesting.hpp"
+
+#include "ModelKit/Design/Border.hpp"
+
+#include <gtest/gtest.h>
+
+using designmodel::FailureCase;
+using designmodel::RoundTripCase;
+using Kind = platform::json::DecodingError::Kind;
+using ModelKit::Border;
+using ModelKit::Fill;
+
+TEST(Border, RoundTrips) {
+    const RoundTripCase cases[] = {
+        {"inside colour border",
+         R"({"position":"inside","thickness":1,"fillType":"color","color":{"r":0,"g":0,"b":0,"a":1}})"},
+        {"thickness only", R"({"thickness":2})"},
+        {"everything",
+         R"({"position":"outside","thickness":3,"individualThickness":{"top":1,"right":2,"bottom":3,"left":4},)"
+         R"("fillType":"color","color":{"r":0,"g":0,"b":0,"a":1},"opacity":0.5,"blendMode":"screen",)"
+         R"("variableReferences":[{"variableSourceId":"V"}],"dashPattern":{"dash":4,"gap":2,"cap":"arrow_lines"},)"
+         R"("join":"bevel","miterLimit":10})"},
+        {"lenient enumerations drop",
+         R"({"position":"middle","thickness":1,"dashPattern":{"dash":1,"gap":1,"cap":"arrow-lines"},"join":"square"})",
+         R"({"thickness":1,"dashPattern":{"dash":1,"gap":1}})"},
+        {"null optionals", R"({"thickness":1,"individualThickness":null,"dashPattern":null,"miterLimit":null})",
+         R"({"thickness":1})"},
+    };
+    designmodel::expectRoundTrips<Border>(cases);
+}
+
+TEST(Border, FillReadsTheSharedVariableReferences) {
+    auto border = designmodel::decode<Border>(
+        R"({"thickness":1,"variableReferences":[{"variableSourceId":"V","propertyName":"color"}]})");
+    ASSERT_TRUE(border->variableReferences && border->fill->variableReferences);
+    EXPECT_EQ(border->variableReferences->size(), 1u);
+    EXPECT_EQ(border->fill->variableReferences->front()->variableSourceIdentifier, ModelKit::Identifier("V"));
+    EXPECT_NE(border->variableReferences->front(), border->fill->variableReferences->front());
+    EXPECT_FALSE(border->fill->kind);
+}
+
+TEST(Border, BordersListIsTheOneKeptWhenBothHaveReferences) {
+    auto reference = [](const char* source) {
+        return designmodel::decode<ModelKit::VariableReference>(std::string(R"({"variableSourceId":")") + source +
+                                                                "\"}");
+    };
+    auto fill = Fill::make(std::nullopt, 1, std::nullopt, std::vector{reference("fill")});
+    auto border = Border::make(std::nullopt, 2, std::nullopt, fill, std::nullopt, std::nullopt, std::nullopt,
+                               std::vector{reference("border")});
+    EXPECT_EQ(platform::json::encodeToText(border),
+              R"({"thickness":2,"opacity":1,"variableReferences":[{"variableSourceId":"border"}]})");
+
+    border->variableReferences.reset();
+    EXPECT_EQ(platform::json::encodeToText(border),
+              R"({"thickness":2,"opacity":1,"variableReferences":[{"variableSourceId":"fill"}]})");
+}
+
+TEST(Border, DecodingFailures) {
+    const FailureCase cases[] = {
+        {"missing thickness", R"({"position":"inside"})", Kind::keyNotFound},
+        {"failing fill", R"({"thickness":1,"fillType":"color"})", Kind::keyNotFound},
+        {"three sides", R"({"thickness":1,"individualThickness":{"top":1,"right":1,"bottom":1}})", Kind::keyNotFound},
+        {"dash pattern without gap", R"({"thickness":1,"dashPattern":{"dash":1}})", Kind::keyNotFound},
+        {"miter limit as text", R"({"thickness":1,"miterLimit":"4"})", Kind::typeMismatch},
+        {"failing reference", R"({"thickness":1,"variableReferences":[{}]})", Kind::keyNotFound},
+    };
+    designmodel::expectDecodingFailures<Border>(cases);
+}
