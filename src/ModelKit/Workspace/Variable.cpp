@@ -3,6 +3,7 @@
 namespace ModelKit {
 
 using platform::json::Decoder;
+using platform::json::DecodingError;
 using platform::json::Encoder;
 using platform::json::KeyedDecodingContainer;
 using platform::json::KeyedEncodingContainer;
@@ -40,6 +41,33 @@ std::optional<Variable::Value::Kind> decodeKind(const KeyedDecodingContainer& ke
     return std::nullopt;
 }
 
+// The standalone form of a value's kind: the case's name as the only key, holding an object with the payload.
+struct KindCodingKeys {
+    static constexpr std::string_view color = "color";
+    static constexpr std::string_view number = "number";
+    static constexpr std::string_view text = "text";
+    static constexpr std::string_view variable = "variable";
+};
+
+struct KindPayloadCodingKeys {
+    static constexpr std::string_view payload = "_0";
+};
+
+std::optional<std::string_view> onlyKindKey(const KeyedDecodingContainer& keys) {
+    std::optional<std::string_view> found;
+    for (auto key : keys.allKeys()) {
+        if (key != KindCodingKeys::color && key != KindCodingKeys::number && key != KindCodingKeys::text &&
+            key != KindCodingKeys::variable) {
+            continue;
+        }
+        if (found) {
+            return std::nullopt;
+        }
+        found = key;
+    }
+    return found;
+}
+
 void encodeMode(KeyedEncodingContainer& keys, const VariableMode& mode) {
     using CodingKeys = Variable::Value::CodingKeys;
     if (mode.modeIdentifier && mode.name) {
@@ -69,6 +97,26 @@ void encodeKind(KeyedEncodingContainer& keys, const Variable::Value::Kind& kind)
         kind.payload);
 }
 } // namespace
+
+Variable::Value::Kind Variable::Value::Kind::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    auto key = onlyKindKey(keys);
+    if (!key) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, decoder.codingPath(),
+                            "Invalid number of keys found, expected one.");
+    }
+    auto payload = keys.nestedContainer(*key);
+    if (*key == KindCodingKeys::color) {
+        return color(payload.decode<std::shared_ptr<Color>>(KindPayloadCodingKeys::payload));
+    }
+    if (*key == KindCodingKeys::number) {
+        return number(payload.decode<double>(KindPayloadCodingKeys::payload));
+    }
+    if (*key == KindCodingKeys::text) {
+        return text(payload.decode<std::string>(KindPayloadCodingKeys::payload));
+    }
+    return variable(payload.decode<Identifier>(KindPayloadCodingKeys::payload));
+}
 
 std::shared_ptr<Variable::Value> Variable::Value::decode(const Decoder& decoder) {
     auto keys = decoder.container();

@@ -2,8 +2,8 @@
 
 #include "ModelKit/Design/Color.hpp"
 #include "ModelKit/Design/Identifier.hpp"
-#include "ModelKit/Workspace/VariableMode.hpp"
 #include "ModelKit/Design/VariableReference.hpp"
+#include "ModelKit/Workspace/VariableMode.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <memory>
@@ -36,6 +36,10 @@ public:
             static Kind variable(Identifier variableSourceIdentifier) { return {std::move(variableSourceIdentifier)}; }
 
             Key key() const { return static_cast<Key>(payload.index()); }
+
+            // Reads the standalone form, one object with exactly one case key whose object holds the payload
+            // under "_0"; no model type writes that form, so there is no encoder for it.
+            static Kind decode(const platform::json::Decoder& decoder);
         };
 
         struct CodingKeys {

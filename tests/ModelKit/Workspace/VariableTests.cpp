@@ -67,3 +67,31 @@ TEST(Variable, RoundTripsAndFailures) {
     };
     designmodel::expectDecodingFailures<Variable>(failures);
 }
+
+TEST(Variable, KindReadsItsStandaloneForm) {
+    using ValueKind = Variable::Value::Kind;
+    auto color = designmodel::decode<ValueKind>(R"({"color":{"_0":{"r":1,"g":2,"b":3,"a":1}},"other":1})");
+    ASSERT_EQ(color.key(), ValueKind::Key::color);
+    EXPECT_EQ(std::get<std::shared_ptr<ModelKit::Color>>(color.payload)->blue, 3);
+    EXPECT_EQ(std::get<double>(designmodel::decode<ValueKind>(R"({"number":{"_0":4}})").payload), 4);
+    EXPECT_EQ(std::get<std::string>(designmodel::decode<ValueKind>(R"({"text":{"_0":"Hi"}})").payload), "Hi");
+    EXPECT_EQ(std::get<Identifier>(designmodel::decode<ValueKind>(R"({"variable":{"_0":"V2"}})").payload),
+              Identifier("V2"));
+
+    for (const char* input : {"{}", R"({"text":{"_0":"a"},"number":{"_0":1}})", R"({"type":"text"})"}) {
+        SCOPED_TRACE(input);
+        try {
+            designmodel::decode<ValueKind>(input);
+            ADD_FAILURE() << "decoded without an error";
+        } catch (const platform::json::DecodingError& error) {
+            EXPECT_EQ(error.kind(), Kind::typeMismatch);
+            EXPECT_EQ(error.debugDescription(), "Invalid number of keys found, expected one.");
+        }
+    }
+    const FailureCase failures[] = {
+        {"payload without _0", R"({"text":{}})", Kind::keyNotFound},
+        {"payload of the wrong type", R"({"number":{"_0":"4"}})", Kind::typeMismatch},
+        {"case holding no object", R"({"text":"Hi"})", Kind::typeMismatch},
+    };
+    designmodel::expectDecodingFailures<ValueKind>(failures);
+}
