@@ -1,0 +1,45 @@
+#include "ModelKit/Workspace/BarrelColor.hpp"
+
+namespace ModelKit {
+
+std::shared_ptr<BarrelColor> BarrelColor::make(Identifier identifier, std::optional<Identifier> sourceIdentifier,
+                                               std::string name, double red, double green, double blue, double alpha,
+                                               std::shared_ptr<VariableInfo> variableInfo) {
+    auto color = std::make_shared<BarrelColor>();
+    color->identifier = std::move(identifier);
+    color->sourceIdentifier = std::move(sourceIdentifier);
+    color->name = std::move(name);
+    color->red = red;
+    color->green = green;
+    color->blue = blue;
+    color->alpha = alpha;
+    color->variableInfo = std::move(variableInfo);
+    return color;
+}
+
+std::shared_ptr<BarrelColor> BarrelColor::decode(const platform::json::Decoder& decoder) {
+    auto keys = decoder.container();
+    auto color = std::make_shared<BarrelColor>();
+    color->identifier = keys.decode<Identifier>(CodingKeys::identifier);
+    color->sourceIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::sourceIdentifier);
+    color->name = keys.decode<std::string>(CodingKeys::name);
+    color->red = keys.decode<double>(CodingKeys::red);
+    color->green = keys.decode<double>(CodingKeys::green);
+    color->blue = keys.decode<double>(CodingKeys::blue);
+    color->alpha = keys.decode<double>(CodingKeys::alpha);
+    color->variableInfo = keys.decodeIfPresent<std::shared_ptr<VariableInfo>>(CodingKeys::variableInfo);
+    return color;
+}
+
+void BarrelColor::encode(platform::json::Encoder& encoder) const {
+    auto keys = encoder.container();
+    encodeIdentifier(keys, CodingKeys::sourceIdentifier, sourceIdentifier);
+    keys.encode(CodingKeys::name, name);
+    keys.encode(CodingKeys::red, red);
+    keys.encode(CodingKeys::green, green);
+    keys.encode(CodingKeys::blue, blue);
+    keys.encode(CodingKeys::alpha, alpha);
+    keys.encodeIfPresent(CodingKeys::variableInfo, variableInfo);
+}
+
+} // namespace ModelKit
