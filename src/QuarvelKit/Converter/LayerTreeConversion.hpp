@@ -31,9 +31,8 @@ struct LayerTree {
 // Turns the Sketch layers of a document's screens and components into design-model layer trees. Every layer is
 // placed relative to its design-model parent and clipped to what its containers and the clipping masks stacked
 // below it among its siblings let show; what cannot be seen is left out. Sublayers read left to right by their
-// frames, whatever their stacking order. Groups that
-// are what is left of symbol instances become component instances, and their symbols are recorded as virtual
-// components of the whole conversion.
+// frames, whatever their stacking order. Groups that are what is left of symbol instances become component
+// instances, and their symbols are recorded as virtual components of the whole conversion.
 //
 // One conversion serves all collections of a document: it keeps what it learns about the document (which master a
 // symbol identifier leads to) for the next tree.
