@@ -66,6 +66,7 @@ Organization::make(Identifier identifier, std::optional<Status> status, std::str
                    std::optional<bool> willSubscriptionCancelAtPeriodEnd,
                    std::optional<Date> subscriptionCancellationDate, std::shared_ptr<SingleSignOn> singleSignOn,
                    std::optional<WorkflowStatuses> workflowStatuses,
+                   std::optional<BarrelMember::Role> minRoleForMemberManagement,
                    std::optional<std::vector<Identifier>> sectionIdentifiers, std::optional<Sections> sections,
                    std::optional<Date> trialEndDate, std::optional<Date> freeTrialFrozenExpireDate,
                    std::optional<TrialStatus> freeTrialStatus) {
@@ -81,6 +82,7 @@ Organization::make(Identifier identifier, std::optional<Status> status, std::str
     organization->subscriptionCancellationDate = subscriptionCancellationDate;
     organization->singleSignOn = std::move(singleSignOn);
     organization->workflowStatuses = std::move(workflowStatuses);
+    organization->minRoleForMemberManagement = minRoleForMemberManagement;
     organization->sectionIdentifiers = std::move(sectionIdentifiers);
     organization->trialEndDate = trialEndDate;
     organization->freeTrialFrozenExpireDate = freeTrialFrozenExpireDate;
@@ -105,6 +107,8 @@ std::shared_ptr<Organization> Organization::decode(const Decoder& decoder) {
     organization->subscriptionCancellationDate = keys.decodeIfPresent<Date>(CodingKeys::subscriptionCancellationDate);
     organization->singleSignOn = keys.decodeLeniently<std::shared_ptr<SingleSignOn>>(CodingKeys::singleSignOn);
     organization->workflowStatuses = keys.decodeIfPresent<WorkflowStatuses>(CodingKeys::workflowStatuses);
+    organization->minRoleForMemberManagement =
+        keys.decodeLeniently<BarrelMember::Role>(CodingKeys::minRoleForMemberManagement);
     organization->sectionIdentifiers = keys.decodeIfPresent<std::vector<Identifier>>(CodingKeys::sectionIdentifiers);
     organization->sections_ = keys.decodeIfPresent<Sections>(CodingKeys::sections);
     organization->trialEndDate = keys.decodeIfPresent<Date>(CodingKeys::trialEndDate);
@@ -132,6 +136,7 @@ void Organization::encode(Encoder& encoder) const {
     keys.encodeIfPresent(CodingKeys::subscriptionCancellationDate, subscriptionCancellationDate);
     keys.encodeIfPresent(CodingKeys::singleSignOn, singleSignOn);
     keys.encodeIfPresent(CodingKeys::workflowStatuses, workflowStatuses);
+    keys.encodeIfPresent(CodingKeys::minRoleForMemberManagement, minRoleForMemberManagement);
     keys.encodeIfPresent(CodingKeys::sectionIdentifiers, sectionIdentifiers);
     keys.encodeIfPresent(CodingKeys::sections, sections_);
     keys.encodeIfPresent(CodingKeys::trialEndDate, trialEndDate);

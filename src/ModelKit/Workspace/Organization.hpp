@@ -3,6 +3,7 @@
 #include "ModelKit/Collaboration/NoteKind.hpp"
 #include "ModelKit/Design/Identifier.hpp"
 #include "ModelKit/Service/SingleSignOn.hpp"
+#include "ModelKit/Workspace/BarrelMember.hpp"
 #include "ModelKit/Workspace/WorkflowStatus.hpp"
 #include "Platform/Date.hpp"
 #include "Platform/Json/Coding.hpp"
@@ -106,6 +107,7 @@ public:
     std::optional<platform::Date> subscriptionCancellationDate;
     std::shared_ptr<SingleSignOn> singleSignOn;
     std::optional<WorkflowStatuses> workflowStatuses;
+    std::optional<BarrelMember::Role> minRoleForMemberManagement;
     // Kept as sent; nothing matches them against the sections.
     std::optional<std::vector<Identifier>> sectionIdentifiers;
     std::optional<platform::Date> trialEndDate;
@@ -118,8 +120,9 @@ public:
          std::optional<platform::Url> logoURL, std::optional<std::string> planIdentifier,
          std::optional<SubscriptionStatus> subscriptionStatus, std::optional<bool> willSubscriptionCancelAtPeriodEnd,
          std::optional<platform::Date> subscriptionCancellationDate, std::shared_ptr<SingleSignOn> singleSignOn,
-         std::optional<WorkflowStatuses> workflowStatuses, std::optional<std::vector<Identifier>> sectionIdentifiers,
-         std::optional<Sections> sections, std::optional<platform::Date> trialEndDate,
+         std::optional<WorkflowStatuses> workflowStatuses,
+         std::optional<BarrelMember::Role> minRoleForMemberManagement,
+         std::optional<std::vector<Identifier>> sectionIdentifiers, std::optional<Sections> sections, std::optional<platform::Date> trialEndDate,
          std::optional<platform::Date> freeTrialFrozenExpireDate, std::optional<TrialStatus> freeTrialStatus);
     // The statuses, the sign-on settings and the minimum role are lenient: what cannot be read leaves them absent.
     static std::shared_ptr<Organization> decode(const platform::json::Decoder& decoder);

@@ -31,7 +31,7 @@ TEST(Organization, BareOrganizationWritesItsNameAndANullPlan) {
     EXPECT_EQ(organization->identifier, Identifier("O"));
     EXPECT_FALSE(organization->status || organization->noteKinds || organization->logoURL ||
                  organization->planIdentifier || organization->projectLimit || organization->subscriptionStatus ||
-                 organization->willSubscriptionCancelAtPeriodEnd || organization->subscriptionCancellationDate ||
+                 organization->minRoleForMemberManagement || organization->willSubscriptionCancelAtPeriodEnd || organization->subscriptionCancellationDate ||
                  organization->singleSignOn || organization->workflowStatuses || organization->sectionIdentifiers ||
                  organization->sections() || organization->trialEndDate || organization->freeTrialFrozenExpireDate ||
                  organization->freeTrialStatus);
@@ -45,7 +45,7 @@ TEST(Organization, WritesItsKeysInOrderAndNeverItsIdentifier) {
         R"("subscriptionStatus":"past_due","subscriptionCancelAtPeriodEnd":true,"subscriptionCancelAt":10,)"
         R"("sso":{"provider":{"identifier":"okta","type":"saml"}},)"
         R"("workflowStatuses":[{"_id":"W","name":"Done","color":{"r":0,"g":0,"b":0,"a":1}}],)"
-        R"("sectionIds":["S9"],"sections":[)" +
+        R"("minRoleForMemberManagement":"admin","sectionIds":["S9"],"sections":[)" +
         std::string(section) + R"(],"trialEndDate":20,"freeTrialFrozenExpireDate":30,)"
         R"("freeTrialStatus":"finished_with_purchase")");
     const std::string fullWritten =
@@ -54,7 +54,7 @@ TEST(Organization, WritesItsKeysInOrderAndNeverItsIdentifier) {
         R"("subscriptionStatus":"past_due","subscriptionCancelAtPeriodEnd":true,"subscriptionCancelAt":10,)"
         R"("sso":{"provider":{"identifier":"okta","type":"saml"}},)"
         R"("workflowStatuses":[{"_id":"W","name":"Done","color":{"r":0,"g":0,"b":0,"a":1}}],)"
-        R"("sectionIds":["S9"],"sections":[)" +
+        R"("minRoleForMemberManagement":"admin","sectionIds":["S9"],"sections":[)" +
         std::string(section) + R"(],"trialEndDate":20,"freeTrialFrozenExpireDate":30,)"
         R"("freeTrialStatus":"finished_with_purchase"})";
     const RoundTripCase cases[] = {
@@ -72,9 +72,12 @@ TEST(Organization, LenientKeysLeaveTheirFieldAbsent) {
         bool expectSignOn;
     };
     const Case cases[] = {
-        {R"(,"status":"FROZEN","subscriptionStatus":"pastDue","freeTrialStatus":1,"sso":{"sessionDuration":5})",
+        {R"(,"status":"FROZEN","subscriptionStatus":"pastDue","freeTrialStatus":1,"sso":{"sessionDuration":5},)"
+         R"("minRoleForMemberManagement":"Admin")",
          false},
-        {R"(,"status":7,"subscriptionStatus":null,"freeTrialStatus":"used","sso":"okta")", false},
+        {R"(,"status":7,"subscriptionStatus":null,"freeTrialStatus":"used","sso":"okta",)"
+         R"("minRoleForMemberManagement":2)",
+         false},
         {R"(,"sso":{"provider":{"identifier":"okta"}})", false},
         {R"(,"sso":{"provider":{"identifier":"okta","type":"saml"},"sessionDuration":"long"})", false},
         {R"(,"sso":{"provider":{"identifier":"okta","type":"saml"}})", true},
@@ -82,15 +85,18 @@ TEST(Organization, LenientKeysLeaveTheirFieldAbsent) {
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.members);
         auto organization = designmodel::decode<Organization>(organizationWith(testCase.members));
-        EXPECT_FALSE(organization->status || organization->subscriptionStatus || organization->freeTrialStatus);
+        EXPECT_FALSE(organization->status || organization->subscriptionStatus || organization->freeTrialStatus ||
+                     organization->minRoleForMemberManagement);
         EXPECT_EQ(organization->singleSignOn != nullptr, testCase.expectSignOn);
         EXPECT_EQ(organization->name, "Acme");
     }
     auto organization = designmodel::decode<Organization>(organizationWith(
-        R"(,"status":"frozen","subscriptionStatus":"past_due","freeTrialStatus":"finished_with_purchase")"));
+        R"(,"status":"frozen","subscriptionStatus":"past_due","freeTrialStatus":"finished_with_purchase",)"
+        R"("minRoleForMemberManagement":"king")"));
     EXPECT_EQ(organization->status, Organization::Status::frozen);
     EXPECT_EQ(organization->subscriptionStatus, Organization::SubscriptionStatus::pastDue);
     EXPECT_EQ(organization->freeTrialStatus, Organization::TrialStatus::finishedWithPurchase);
+    EXPECT_EQ(organization->minRoleForMemberManagement, ModelKit::BarrelMember::Role::king);
 }
 
 TEST(Organization, OtherKeysFailTheOrganization) {
@@ -172,10 +178,11 @@ TEST(Organization, SectionsPointBackToTheirOrganization) {
 
     auto given = makeSection("G");
     auto made = Organization::make(Identifier("O2"), std::nullopt, "Made", std::nullopt, std::nullopt, std::nullopt,
-                                   std::nullopt, std::nullopt, std::nullopt, nullptr, std::nullopt, std::nullopt,
-                                   Organization::Sections{given}, std::nullopt, std::nullopt, std::nullopt);
+                                   std::nullopt, std::nullopt, std::nullopt, nullptr, std::nullopt,
+                                   ModelKit::BarrelMember::Role::admin, std::nullopt, Organization::Sections{given}, std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(given->organization.lock(), made);
     EXPECT_FALSE(made->projectLimit);
+    EXPECT_EQ(made->minRoleForMemberManagement, ModelKit::BarrelMember::Role::admin);
     made.reset();
     EXPECT_TRUE(given->organization.expired());
 }
