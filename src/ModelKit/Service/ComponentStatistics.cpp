@@ -4,8 +4,8 @@ namespace ModelKit {
 
 using platform::json::Decoder;
 
-std::shared_ptr<ComponentStatistics::ComponentUsedIn> ComponentStatistics::ComponentUsedIn::decode(
-    const Decoder& decoder) {
+std::shared_ptr<ComponentStatistics::ComponentUsedIn>
+ComponentStatistics::ComponentUsedIn::decode(const Decoder& decoder) {
     auto keys = decoder.container();
     std::shared_ptr<ComponentUsedIn> usedIn(new ComponentUsedIn());
     usedIn->projectCount = keys.decode<std::int64_t>(CodingKeys::projectCount);

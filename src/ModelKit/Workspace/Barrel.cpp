@@ -66,8 +66,8 @@ void Barrel::setContainerFields(
     Identifier identifier, std::string name, std::string description, std::optional<Status> status, Date createDate,
     Date updateDate, std::optional<Kind> kind, std::optional<double> densityScale, std::optional<Colors> colors,
     std::optional<TextStyles> textStyles, std::optional<SpacingSections> spacingSections,
-    std::optional<ComponentSections> componentSections, std::shared_ptr<REMPreferences> remPreferences,
-    Members members, std::optional<Url> thumbnailURL, std::shared_ptr<Integration> integration,
+    std::optional<ComponentSections> componentSections, std::shared_ptr<REMPreferences> remPreferences, Members members,
+    std::optional<Url> thumbnailURL, std::shared_ptr<Integration> integration,
     std::optional<ConnectedComponents> connectedComponents, std::shared_ptr<WorkflowStatus> workflowStatus,
     std::optional<std::int64_t> maxMemberCount, std::shared_ptr<Metadata> metadata, std::optional<Flows> flows,
     std::optional<VariableCollections> variableCollections) {

@@ -86,7 +86,8 @@ public:
     using Flows = std::vector<std::shared_ptr<Flow>>;
     using VariableCollections = std::vector<std::shared_ptr<VariableCollection>>;
 
-    // Read, never written; so are the description, the status, the dates and everything below the integration.
+    // The encoder writes the name, the kind, the density scale and the thumbnail, and for the extension the colours,
+    // text styles, spacing and component sections; every other field is read only or kept in memory only.
     Identifier identifier;
     std::string name;
     std::string description;
@@ -95,13 +96,12 @@ public:
     platform::Date updateDate;
     std::optional<Kind> kind;
     std::optional<double> densityScale;
-    // Written only for the extension, like the spacing and component sections.
     std::optional<Colors> colors;
     std::optional<TextStyles> textStyles;
     std::shared_ptr<REMPreferences> remPreferences;
     std::optional<platform::Url> thumbnailURL;
     std::shared_ptr<Integration> integration;
-    // Kept in memory only, down to the Jira workspace.
+    // Kept in memory only, down to the Jira workspace, and so is the latest source of the connected components.
     std::optional<Extensions> extensions;
     std::optional<std::vector<std::shared_ptr<Color>>> candidateColors;
     std::optional<std::vector<CandidateTextStyle>> candidateTextStyles;
@@ -165,16 +165,15 @@ protected:
     // Stores what a kind of container's own factory is given for the container and links the children.
     void setContainerFields(Identifier identifier, std::string name, std::string description,
                             std::optional<Status> status, platform::Date createDate, platform::Date updateDate,
-                            std::optional<Kind> kind, std::optional<double> densityScale,
-                            std::optional<Colors> colors, std::optional<TextStyles> textStyles,
-                            std::optional<SpacingSections> spacingSections,
+                            std::optional<Kind> kind, std::optional<double> densityScale, std::optional<Colors> colors,
+                            std::optional<TextStyles> textStyles, std::optional<SpacingSections> spacingSections,
                             std::optional<ComponentSections> componentSections,
                             std::shared_ptr<REMPreferences> remPreferences, Members members,
                             std::optional<platform::Url> thumbnailURL, std::shared_ptr<Integration> integration,
                             std::optional<ConnectedComponents> connectedComponents,
-                            std::shared_ptr<WorkflowStatus> workflowStatus,
-                            std::optional<std::int64_t> maxMemberCount, std::shared_ptr<Metadata> metadata,
-                            std::optional<Flows> flows, std::optional<VariableCollections> variableCollections);
+                            std::shared_ptr<WorkflowStatus> workflowStatus, std::optional<std::int64_t> maxMemberCount,
+                            std::shared_ptr<Metadata> metadata, std::optional<Flows> flows,
+                            std::optional<VariableCollections> variableCollections);
     // Reads the container's keys from a kind of container's object and links the children.
     void decodeContainerKeys(const platform::json::Decoder& decoder);
 

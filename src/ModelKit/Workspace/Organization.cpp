@@ -59,17 +59,15 @@ void Organization::Section::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::projectIdentifiers, projectIdentifiers);
 }
 
-std::shared_ptr<Organization>
-Organization::make(Identifier identifier, std::optional<Status> status, std::string name,
-                   std::optional<NoteKinds> noteKinds, std::optional<Url> logoURL,
-                   std::optional<std::string> planIdentifier, std::optional<SubscriptionStatus> subscriptionStatus,
-                   std::optional<bool> willSubscriptionCancelAtPeriodEnd,
-                   std::optional<Date> subscriptionCancellationDate, std::shared_ptr<SingleSignOn> singleSignOn,
-                   std::optional<WorkflowStatuses> workflowStatuses,
-                   std::optional<BarrelMember::Role> minRoleForMemberManagement,
-                   std::optional<std::vector<Identifier>> sectionIdentifiers, std::optional<Sections> sections,
-                   std::optional<Date> trialEndDate, std::optional<Date> freeTrialFrozenExpireDate,
-                   std::optional<TrialStatus> freeTrialStatus) {
+std::shared_ptr<Organization> Organization::make(
+    Identifier identifier, std::optional<Status> status, std::string name, std::optional<NoteKinds> noteKinds,
+    std::optional<Url> logoURL, std::optional<std::string> planIdentifier,
+    std::optional<SubscriptionStatus> subscriptionStatus, std::optional<bool> willSubscriptionCancelAtPeriodEnd,
+    std::optional<Date> subscriptionCancellationDate, std::shared_ptr<SingleSignOn> singleSignOn,
+    std::optional<WorkflowStatuses> workflowStatuses, std::optional<BarrelMember::Role> minRoleForMemberManagement,
+    std::optional<std::vector<Identifier>> sectionIdentifiers, std::optional<Sections> sections,
+    std::optional<Date> trialEndDate, std::optional<Date> freeTrialFrozenExpireDate,
+    std::optional<TrialStatus> freeTrialStatus) {
     std::shared_ptr<Organization> organization(new Organization());
     organization->identifier = std::move(identifier);
     organization->status = status;

@@ -76,12 +76,12 @@ public:
 
     // The key of the sections stands before the trial keys, unlike the field.
     struct CodingKeys {
-        static constexpr std::string_view identifier = "_id", status = "status", name = "name",
-                                          noteKinds = "noteTypes", logoURL = "logo", planIdentifier = "paymentPlan",
+        static constexpr std::string_view identifier = "_id", status = "status", name = "name", noteKinds = "noteTypes",
+                                          logoURL = "logo", planIdentifier = "paymentPlan",
                                           projectLimit = "projectLimit", subscriptionStatus = "subscriptionStatus",
                                           willSubscriptionCancelAtPeriodEnd = "subscriptionCancelAtPeriodEnd",
-                                          subscriptionCancellationDate = "subscriptionCancelAt",
-                                          singleSignOn = "sso", workflowStatuses = "workflowStatuses",
+                                          subscriptionCancellationDate = "subscriptionCancelAt", singleSignOn = "sso",
+                                          workflowStatuses = "workflowStatuses",
                                           minRoleForMemberManagement = "minRoleForMemberManagement",
                                           sectionIdentifiers = "sectionIds", sections = "sections",
                                           trialEndDate = "trialEndDate",
@@ -120,10 +120,10 @@ public:
          std::optional<platform::Url> logoURL, std::optional<std::string> planIdentifier,
          std::optional<SubscriptionStatus> subscriptionStatus, std::optional<bool> willSubscriptionCancelAtPeriodEnd,
          std::optional<platform::Date> subscriptionCancellationDate, std::shared_ptr<SingleSignOn> singleSignOn,
-         std::optional<WorkflowStatuses> workflowStatuses,
-         std::optional<BarrelMember::Role> minRoleForMemberManagement,
-         std::optional<std::vector<Identifier>> sectionIdentifiers, std::optional<Sections> sections, std::optional<platform::Date> trialEndDate,
-         std::optional<platform::Date> freeTrialFrozenExpireDate, std::optional<TrialStatus> freeTrialStatus);
+         std::optional<WorkflowStatuses> workflowStatuses, std::optional<BarrelMember::Role> minRoleForMemberManagement,
+         std::optional<std::vector<Identifier>> sectionIdentifiers, std::optional<Sections> sections,
+         std::optional<platform::Date> trialEndDate, std::optional<platform::Date> freeTrialFrozenExpireDate,
+         std::optional<TrialStatus> freeTrialStatus);
     // The statuses, the sign-on settings and the minimum role are lenient: what cannot be read leaves them absent.
     static std::shared_ptr<Organization> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;

@@ -66,13 +66,12 @@ std::shared_ptr<Project> Project::make(
     Identifier identifier, std::string name, std::string description, std::optional<Status> status, Date createDate,
     Date updateDate, std::optional<Kind> kind, std::optional<double> densityScale, std::optional<Colors> colors,
     std::optional<TextStyles> textStyles, std::optional<SpacingSections> spacingSections,
-    std::optional<ComponentSections> componentSections, std::shared_ptr<REMPreferences> remPreferences,
-    Members members, std::optional<Url> thumbnailURL, std::shared_ptr<Integration> integration,
-    std::optional<bool> isPublic, std::optional<NoteKinds> noteKinds,
-    std::optional<ByIdentifier<Section>> sectionsByIdentifier, std::optional<ByIdentifier<Screen>> screensByIdentifier,
-    std::shared_ptr<StyleguideLink> styleguideLink, std::optional<ConnectedComponents> connectedComponents,
-    std::shared_ptr<WorkflowStatus> workflowStatus, std::optional<VariantGroups> variantGroups,
-    std::optional<std::int64_t> maxMemberCount, std::optional<Flows> flows,
+    std::optional<ComponentSections> componentSections, std::shared_ptr<REMPreferences> remPreferences, Members members,
+    std::optional<Url> thumbnailURL, std::shared_ptr<Integration> integration, std::optional<bool> isPublic,
+    std::optional<NoteKinds> noteKinds, std::optional<ByIdentifier<Section>> sectionsByIdentifier,
+    std::optional<ByIdentifier<Screen>> screensByIdentifier, std::shared_ptr<StyleguideLink> styleguideLink,
+    std::optional<ConnectedComponents> connectedComponents, std::shared_ptr<WorkflowStatus> workflowStatus,
+    std::optional<VariantGroups> variantGroups, std::optional<std::int64_t> maxMemberCount, std::optional<Flows> flows,
     std::optional<ComponentAnnotations> componentAnnotations, std::optional<ByIdentifier<Tag>> tagsByIdentifier,
     std::optional<TagGroups> tagGroups, ProjectKind projectKind,
     BySourceIdentifier<ComponentUsageStatistics> componentUsageStatisticsBySourceIdentifiers,
@@ -116,7 +115,8 @@ std::shared_ptr<Project> Project::decode(const Decoder& decoder) {
     project->screensByIdentifier_ =
         byIdentifier(keys.decodeIfPresent<std::vector<std::shared_ptr<Screen>>>(ProjectCodingKeys::screens));
     project->variantGroups_ = keys.decodeIfPresent<VariantGroups>(ProjectCodingKeys::variantGroups);
-    project->componentAnnotations_ = keys.decodeIfPresent<ComponentAnnotations>(ProjectCodingKeys::componentAnnotations);
+    project->componentAnnotations_ =
+        keys.decodeIfPresent<ComponentAnnotations>(ProjectCodingKeys::componentAnnotations);
     project->styleguideLink = keys.decodeLeniently<std::shared_ptr<StyleguideLink>>(ProjectCodingKeys::styleguideLink);
     project->tagGroups_ = keys.decodeIfPresent<TagGroups>(ProjectCodingKeys::tagGroups);
     project->tagsByIdentifier_ =

@@ -82,8 +82,7 @@ public:
          std::optional<ConnectedComponents> connectedComponents, std::shared_ptr<WorkflowStatus> workflowStatus,
          std::optional<VariantGroups> variantGroups, std::optional<std::int64_t> maxMemberCount,
          std::optional<Flows> flows, std::optional<ComponentAnnotations> componentAnnotations,
-         std::optional<ByIdentifier<Tag>> tagsByIdentifier, std::optional<TagGroups> tagGroups,
-         ProjectKind projectKind,
+         std::optional<ByIdentifier<Tag>> tagsByIdentifier, std::optional<TagGroups> tagGroups, ProjectKind projectKind,
          BySourceIdentifier<ComponentUsageStatistics> componentUsageStatisticsBySourceIdentifiers,
          BySourceIdentifier<VirtualComponentUsageStatistics> virtualComponentUsageStatisticsBySourceIdentifiers,
          BySourceIdentifier<VirtualComponent> virtualComponentsBySourceIdentifiers);

@@ -18,12 +18,12 @@ Styleguide::make(Identifier identifier, std::string name, std::string descriptio
     std::shared_ptr<Styleguide> styleguide(new Styleguide());
     styleguide->parentIdentifier = std::move(parentIdentifier);
     styleguide->ancestorIdentifiers = std::move(ancestorIdentifiers);
-    styleguide->setContainerFields(std::move(identifier), std::move(name), std::move(description), status,
-                                   createDate, updateDate, kind, densityScale, std::move(colors),
-                                   std::move(textStyles), std::move(spacingSections), std::move(componentSections),
-                                   std::move(remPreferences), std::move(members), std::move(thumbnailURL),
-                                   std::move(integration), std::move(connectedComponents), std::move(workflowStatus),
-                                   maxMemberCount, nullptr, std::move(flows), std::nullopt);
+    styleguide->setContainerFields(std::move(identifier), std::move(name), std::move(description), status, createDate,
+                                   updateDate, kind, densityScale, std::move(colors), std::move(textStyles),
+                                   std::move(spacingSections), std::move(componentSections), std::move(remPreferences),
+                                   std::move(members), std::move(thumbnailURL), std::move(integration),
+                                   std::move(connectedComponents), std::move(workflowStatus), maxMemberCount, nullptr,
+                                   std::move(flows), std::nullopt);
     return styleguide;
 }
 

@@ -35,8 +35,8 @@ TEST(ComponentStatistics, ReadsTheCountsAndTheOptionalVariantAndSimilars) {
         EXPECT_FALSE(bare->similars) << members;
     }
 
-    auto full = decode<ComponentStatistics>(statistics(
-        R"("variant":{"usedIn":{"screenCount":2.0}},"similars":{"count":4,"usedIn":{"screenCount":9}})"));
+    auto full = decode<ComponentStatistics>(
+        statistics(R"("variant":{"usedIn":{"screenCount":2.0}},"similars":{"count":4,"usedIn":{"screenCount":9}})"));
     EXPECT_EQ(full->variant->usedIn->screenCount, 2);
     EXPECT_EQ(full->similars->count, 4);
     EXPECT_EQ(full->similars->usedIn->screenCount, 9);

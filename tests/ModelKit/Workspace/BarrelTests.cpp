@@ -98,9 +98,8 @@ std::string containerWithChildren() {
         "B",
         std::string(R"(,"componentSections":[{"_id":"T","name":"Top","componentSections":[{"_id":"M",)"
                     R"("name":"Middle","componentSections":[{"_id":"L","name":"Leaf","components":[)") +
-                 component + R"(]}]}]}],"spacingSections":[)" + spacingSection + R"(],"connectedComponents":[)" +
-                 connectedComponent + R"(],"flows":[)" + flow + R"(],"variableCollections":[)" + variableCollection +
-                 "]",
+            component + R"(]}]}]}],"spacingSections":[)" + spacingSection + R"(],"connectedComponents":[)" +
+            connectedComponent + R"(],"flows":[)" + flow + R"(],"variableCollections":[)" + variableCollection + "]",
         std::string("[") + member + "]");
 }
 
@@ -171,7 +170,8 @@ TEST(Barrel, StatusKindAndDensityScaleAreLenient) {
 
 TEST(Barrel, OtherKeysFailTheContainer) {
     const std::string colourWithoutRed = workspace::containerJson(
-        "B", R"(,"colors":[{"_id":"C1","name":"Red","r":255,"g":0,"b":0,"a":1},{"_id":"C2","name":"X","g":0,"b":0,"a":1}])");
+        "B",
+        R"(,"colors":[{"_id":"C1","name":"Red","r":255,"g":0,"b":0,"a":1},{"_id":"C2","name":"X","g":0,"b":0,"a":1}])");
     const std::string memberWithoutUser = workspace::containerJson("B", "", R"([{"role":"admin"}])");
     const std::string descriptionAsNumber = workspace::containerJson("B", R"(,"description":5)");
     const std::string updatedAsText = workspace::containerJson("B", R"(,"updated":"yesterday")");
@@ -202,14 +202,15 @@ TEST(Barrel, OtherKeysFailTheContainer) {
 
 TEST(Barrel, WritesTheNarrowFormUnlessTheExtensionOptionIsTrue) {
     const std::string container = workspace::containerJson(
-        "B", R"(,"description":"D","status":"active","updated":3,"type":"ios","densityScale":2,)"
-             R"("thumbnail":"https://example.com/t.png","colors":[{"_id":"C","name":"Red","r":255,"g":0,"b":0,"a":1}],)"
-             R"("textStyles":[{"_id":"T","name":"Body","fontFace":"Inter","fontSize":14}],"spacingSections":[)" +
-                 std::string(spacingSection) +
-                 R"(],"componentSections":[{"_id":"S","name":"Top"}],"remPreferences":{"status":"on","useForMeasurements":true,)"
-                 R"("useForFontSizes":false,"remRootFontSize":16},"maxUserLimit":3,"metadata":{},"flows":[)" +
-                 flow + R"(],"variableCollections":[)" + variableCollection + R"(],"connectedComponents":[)" +
-                 connectedComponent + "]");
+        "B",
+        R"(,"description":"D","status":"active","updated":3,"type":"ios","densityScale":2,)"
+        R"("thumbnail":"https://example.com/t.png","colors":[{"_id":"C","name":"Red","r":255,"g":0,"b":0,"a":1}],)"
+        R"("textStyles":[{"_id":"T","name":"Body","fontFace":"Inter","fontSize":14}],"spacingSections":[)" +
+            std::string(spacingSection) +
+            R"(],"componentSections":[{"_id":"S","name":"Top"}],"remPreferences":{"status":"on","useForMeasurements":true,)"
+            R"("useForFontSizes":false,"remRootFontSize":16},"maxUserLimit":3,"metadata":{},"flows":[)" +
+            flow + R"(],"variableCollections":[)" + variableCollection + R"(],"connectedComponents":[)" +
+            connectedComponent + "]");
     const std::string narrow = R"({"name":"N","type":"ios","densityScale":2,"thumbnail":"https://example.com/t.png"})";
     const std::string wide =
         R"({"name":"N","type":"ios","densityScale":2,"thumbnail":"https://example.com/t.png",)"
@@ -288,11 +289,10 @@ TEST(Barrel, MadeContainerLinksWhatItIsGiven) {
     auto spacing = designmodel::decode<ModelKit::SpacingSection>(spacingSection);
     auto collection = designmodel::decode<ModelKit::VariableCollection>(variableCollection);
     auto metadata = designmodel::decode<ModelKit::Metadata>("{}");
-    auto barrel = Barrel::make(Identifier("B"), "Made", "", std::nullopt, platform::Date(), platform::Date(),
-                               Barrel::Kind::web, std::nullopt, std::nullopt, std::nullopt,
-                               Barrel::SpacingSections{spacing}, std::nullopt, nullptr, {member}, std::nullopt,
-                               nullptr, std::nullopt, nullptr, std::nullopt, metadata, std::nullopt,
-                               Barrel::VariableCollections{collection});
+    auto barrel = Barrel::make(
+        Identifier("B"), "Made", "", std::nullopt, platform::Date(), platform::Date(), Barrel::Kind::web, std::nullopt,
+        std::nullopt, std::nullopt, Barrel::SpacingSections{spacing}, std::nullopt, nullptr, {member}, std::nullopt,
+        nullptr, std::nullopt, nullptr, std::nullopt, metadata, std::nullopt, Barrel::VariableCollections{collection});
     EXPECT_EQ(member->barrel.lock(), barrel);
     EXPECT_EQ(spacing->barrel.lock(), barrel);
     EXPECT_EQ(collection->barrel.lock(), barrel);

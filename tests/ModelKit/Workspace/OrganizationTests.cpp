@@ -31,9 +31,10 @@ TEST(Organization, BareOrganizationWritesItsNameAndANullPlan) {
     EXPECT_EQ(organization->identifier, Identifier("O"));
     EXPECT_FALSE(organization->status || organization->noteKinds || organization->logoURL ||
                  organization->planIdentifier || organization->projectLimit || organization->subscriptionStatus ||
-                 organization->minRoleForMemberManagement || organization->willSubscriptionCancelAtPeriodEnd || organization->subscriptionCancellationDate ||
-                 organization->singleSignOn || organization->workflowStatuses || organization->sectionIdentifiers ||
-                 organization->sections() || organization->trialEndDate || organization->freeTrialFrozenExpireDate ||
+                 organization->minRoleForMemberManagement || organization->willSubscriptionCancelAtPeriodEnd ||
+                 organization->subscriptionCancellationDate || organization->singleSignOn ||
+                 organization->workflowStatuses || organization->sectionIdentifiers || organization->sections() ||
+                 organization->trialEndDate || organization->freeTrialFrozenExpireDate ||
                  organization->freeTrialStatus);
     EXPECT_EQ(platform::json::encodeToText(organization), R"({"name":"Acme","paymentPlan":null})");
 }
@@ -46,7 +47,8 @@ TEST(Organization, WritesItsKeysInOrderAndNeverItsIdentifier) {
         R"("sso":{"provider":{"identifier":"okta","type":"saml"}},)"
         R"("workflowStatuses":[{"_id":"W","name":"Done","color":{"r":0,"g":0,"b":0,"a":1}}],)"
         R"("minRoleForMemberManagement":"admin","sectionIds":["S9"],"sections":[)" +
-        std::string(section) + R"(],"trialEndDate":20,"freeTrialFrozenExpireDate":30,)"
+        std::string(section) +
+        R"(],"trialEndDate":20,"freeTrialFrozenExpireDate":30,)"
         R"("freeTrialStatus":"finished_with_purchase")");
     const std::string fullWritten =
         R"({"status":"frozen","name":"Acme","noteTypes":[{"color":{"r":1,"g":2,"b":3,"a":1}}],)"
@@ -55,11 +57,13 @@ TEST(Organization, WritesItsKeysInOrderAndNeverItsIdentifier) {
         R"("sso":{"provider":{"identifier":"okta","type":"saml"}},)"
         R"("workflowStatuses":[{"_id":"W","name":"Done","color":{"r":0,"g":0,"b":0,"a":1}}],)"
         R"("minRoleForMemberManagement":"admin","sectionIds":["S9"],"sections":[)" +
-        std::string(section) + R"(],"trialEndDate":20,"freeTrialFrozenExpireDate":30,)"
+        std::string(section) +
+        R"(],"trialEndDate":20,"freeTrialFrozenExpireDate":30,)"
         R"("freeTrialStatus":"finished_with_purchase"})";
     const RoundTripCase cases[] = {
         {"every key", full.c_str(), fullWritten.c_str()},
-        {"local identifier", R"({"_id":"MACOS-1","name":"A","paymentPlan":null})", R"({"name":"A","paymentPlan":null})"},
+        {"local identifier", R"({"_id":"MACOS-1","name":"A","paymentPlan":null})",
+         R"({"name":"A","paymentPlan":null})"},
         {"null optionals", R"({"_id":"O","name":"A","logo":null,"sections":null,"trialEndDate":null})",
          R"({"name":"A","paymentPlan":null})"},
     };
@@ -179,7 +183,8 @@ TEST(Organization, SectionsPointBackToTheirOrganization) {
     auto given = makeSection("G");
     auto made = Organization::make(Identifier("O2"), std::nullopt, "Made", std::nullopt, std::nullopt, std::nullopt,
                                    std::nullopt, std::nullopt, std::nullopt, nullptr, std::nullopt,
-                                   ModelKit::BarrelMember::Role::admin, std::nullopt, Organization::Sections{given}, std::nullopt, std::nullopt, std::nullopt);
+                                   ModelKit::BarrelMember::Role::admin, std::nullopt, Organization::Sections{given},
+                                   std::nullopt, std::nullopt, std::nullopt);
     EXPECT_EQ(given->organization.lock(), made);
     EXPECT_FALSE(made->projectLimit);
     EXPECT_EQ(made->minRoleForMemberManagement, ModelKit::BarrelMember::Role::admin);

@@ -26,8 +26,7 @@ namespace {
 
 std::string screen(const std::string& identifier, const std::string& keys = "") {
     return R"({"_id":")" + identifier +
-           R"(","name":"Home","latestVersion":{"_id":"v1","snapshot":{"_id":"sn","width":1,"height":2}})" + keys +
-           "}";
+           R"(","name":"Home","latestVersion":{"_id":"v1","snapshot":{"_id":"sn","width":1,"height":2}})" + keys + "}";
 }
 
 std::string section(const std::string& identifier, const std::string& name) {
@@ -41,8 +40,8 @@ std::string tag(const std::string& identifier, const std::string& name) {
 std::string variantGroup(const std::string& identifier, const std::string& screenIdentifiers) {
     std::string entries;
     for (char screenIdentifier : screenIdentifiers) {
-        entries += std::string(entries.empty() ? "" : ",") + R"({"id":"s)" + screenIdentifier +
-                   R"(","variantName":"V"})";
+        entries +=
+            std::string(entries.empty() ? "" : ",") + R"({"id":"s)" + screenIdentifier + R"(","variantName":"V"})";
     }
     return R"({"_id":")" + identifier + R"(","name":"G","screens":[)" + entries + "]}";
 }
@@ -130,10 +129,10 @@ TEST(Project, OwnKeysFailTheProject) {
 }
 
 TEST(Project, LaterDuplicatesWinAndAreWired) {
-    auto project = decodeProject(
-        R"(,"sections":[)" + section("x", "First") + "," + section("x", "Second") + R"(],"screens":[)" +
-        screen("s1", R"(,"description":"first")") + "," + screen("s1", R"(,"description":"second")") +
-        R"(],"tags":[)" + tag("t", "First") + "," + tag("t", "Second") + "]");
+    auto project =
+        decodeProject(R"(,"sections":[)" + section("x", "First") + "," + section("x", "Second") + R"(],"screens":[)" +
+                      screen("s1", R"(,"description":"first")") + "," + screen("s1", R"(,"description":"second")") +
+                      R"(],"tags":[)" + tag("t", "First") + "," + tag("t", "Second") + "]");
     ASSERT_EQ(project->sectionsByIdentifier()->size(), 1u);
     const auto& keptSection = project->sectionsByIdentifier()->at(Identifier("x"));
     EXPECT_EQ(keptSection->name, "Second");
@@ -147,17 +146,17 @@ TEST(Project, LaterDuplicatesWinAndAreWired) {
 }
 
 TEST(Project, EachScreenTakesTheFirstVariantGroupThatListsIt) {
-    auto project = decodeProject(
-        R"(,"screens":[)" + screen("s1") + "," + screen("s2") + "," +
-        screen("s3", R"(,"variantGroup":{"_id":"own","name":"Own"})") + R"(],"variantGroups":[)" +
-        variantGroup("g1", "21") + "," + variantGroup("g2", "12") + "]");
+    auto project =
+        decodeProject(R"(,"screens":[)" + screen("s1") + "," + screen("s2") + "," +
+                      screen("s3", R"(,"variantGroup":{"_id":"own","name":"Own"})") + R"(],"variantGroups":[)" +
+                      variantGroup("g1", "21") + "," + variantGroup("g2", "12") + "]");
     const auto& screens = *project->screensByIdentifier();
     EXPECT_EQ(screens.at(Identifier("s1"))->variantGroup->identifier, Identifier("g1"));
     EXPECT_EQ(screens.at(Identifier("s2"))->variantGroup->identifier, Identifier("g1"));
     EXPECT_FALSE(screens.at(Identifier("s3"))->variantGroup);
 
-    auto withoutGroups = decodeProject(R"(,"screens":[)" +
-                                       screen("s1", R"(,"variantGroup":{"_id":"own","name":"Own"})") + "]");
+    auto withoutGroups =
+        decodeProject(R"(,"screens":[)" + screen("s1", R"(,"variantGroup":{"_id":"own","name":"Own"})") + "]");
     EXPECT_FALSE(withoutGroups->screensByIdentifier()->at(Identifier("s1"))->variantGroup);
 }
 
@@ -173,9 +172,9 @@ TEST(Project, EachTagTakesTheFirstTagGroupThatListsIt) {
 }
 
 TEST(Project, AssignmentsRelinkWhatTheirSetterNames) {
-    auto project = decodeProject(R"(,"screens":[)" + screen("s1") + R"(],"variantGroups":[)" +
-                                 variantGroup("g1", "1") + R"(],"tags":[)" + tag("t1", "A") + R"(],"tagGroups":[)" +
-                                 tagGroup("g1", R"(["t1"])") + "]");
+    auto project =
+        decodeProject(R"(,"screens":[)" + screen("s1") + R"(],"variantGroups":[)" + variantGroup("g1", "1") +
+                      R"(],"tags":[)" + tag("t1", "A") + R"(],"tagGroups":[)" + tagGroup("g1", R"(["t1"])") + "]");
     auto screenOne = project->screensByIdentifier()->at(Identifier("s1"));
     auto firstGroup = screenOne->variantGroup;
 

@@ -100,14 +100,15 @@ TEST(Styleguide, LinkedProjectRoundTrips) {
         {"without kind", R"({"_id":"P","name":"App","updated":5})"},
         {"kind in another case", R"({"_id":"P","name":"App","updated":5,"type":"iOS"})",
          R"({"_id":"P","name":"App","updated":5})"},
-        {"kind as number", R"({"_id":"P","name":"App","updated":5,"type":1})", R"({"_id":"P","name":"App","updated":5})"},
+        {"kind as number", R"({"_id":"P","name":"App","updated":5,"type":1})",
+         R"({"_id":"P","name":"App","updated":5})"},
         {"local identifier is left out", R"({"_id":"MACOS-1","name":"App","updated":5,"type":"web"})",
          R"({"name":"App","updated":5,"type":"web"})"},
     };
     designmodel::expectRoundTrips<Styleguide::LinkedProject>(cases);
-    EXPECT_EQ(designmodel::decode<Styleguide::LinkedProject>(R"({"_id":"P","name":"App","updated":5,"type":"ios"})")
-                  ->kind,
-              Barrel::Kind::iOS);
+    EXPECT_EQ(
+        designmodel::decode<Styleguide::LinkedProject>(R"({"_id":"P","name":"App","updated":5,"type":"ios"})")->kind,
+        Barrel::Kind::iOS);
 
     platform::json::CodingContext textDates;
     textDates.dateStrategy = platform::json::DateStrategy::iso8601WithMilliseconds;
