@@ -88,8 +88,8 @@ void Dump::OutputBody::encode(platform::json::Encoder& encoder) const {
 void Dump::setup(CLI::App& root) {
     auto command = std::make_shared<Dump>();
     auto subcommand = root.add_subcommand(std::string(commandName), std::string(abstract));
-    subcommand->add_option("temporary-directory-path", command->temporaryDirectoryPath)->required();
-    subcommand->add_option("directives-path", command->directivesPath)->required();
+    CommandLineOptions::addPathArgument(*subcommand, "temporary-directory-path", command->temporaryDirectoryPath);
+    CommandLineOptions::addPathArgument(*subcommand, "directives-path", command->directivesPath);
     CommandLineOptions::addBooleanOption(*subcommand, "--use-symbol-instance-names", command->useSymbolInstanceNames);
     subcommand->callback([command] { command->run(); });
 }
