@@ -169,6 +169,18 @@ std::optional<PropertyList> PropertyList::parse(std::string_view bytes) {
     return convert(parsed);
 }
 
+const std::string* PropertyList::text() const {
+    return std::get_if<std::string>(&value);
+}
+
+const PropertyList::Array* PropertyList::array() const {
+    return std::get_if<Array>(&value);
+}
+
+const PropertyList::Dictionary* PropertyList::dictionary() const {
+    return std::get_if<Dictionary>(&value);
+}
+
 std::optional<double> PropertyList::number() const {
     if (auto integer = std::get_if<std::int64_t>(&value)) {
         return static_cast<double>(*integer);
