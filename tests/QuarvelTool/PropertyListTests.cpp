@@ -60,6 +60,28 @@ std::string deepBinary(std::uint32_t depth) {
     return bytes;
 }
 
+// XML arrays nested to the depth, with markup around each level that a purely textual count of tags misreads.
+struct HiddenNesting {
+    const char* name;
+    std::string prologue;
+    // Inside the outermost array, before the nesting.
+    std::string lead;
+    std::string opening;
+    std::string closing;
+    std::string epilogue;
+};
+
+std::string hiddenNestingXML(const HiddenNesting& hiding, std::size_t depth) {
+    std::string text = hiding.prologue + "<plist version=\"1.0\"><array>" + hiding.lead;
+    for (std::size_t level = 0; level < depth; ++level) {
+        text += hiding.opening;
+    }
+    for (std::size_t level = 0; level < depth; ++level) {
+        text += hiding.closing;
+    }
+    return text + "</array></plist>" + hiding.epilogue;
+}
+
 class PropertyListTest : public testing::TestWithParam<PlistFormat> {};
 
 } // namespace
@@ -105,6 +127,20 @@ TEST(PropertyList, RefusesNestingThatWouldExhaustTheParsersStack) {
     EXPECT_FALSE(PropertyList::parse(deepXML(100000)));
     EXPECT_FALSE(PropertyList::parse(deepBinary(100000)));
     EXPECT_TRUE(PropertyList::parse(deepBinary(8)));
+}
+
+TEST(PropertyList, RefusesNestingHiddenInMarkupThatTheParserSkips) {
+    const HiddenNesting cases[] = {
+        {"closing tags in quoted attribute values", "", "", R"(<array a="</x></x>">)", "</array>", ""},
+        {"an empty processing instruction", "<?>", "", "<array>", "</array>", "<!-- ?> -->"},
+        {"a quoted document type", R"(<!DOCTYPE plist "><!--">)", "", "<array>", "</array>", "<!-- -->"},
+        {"a quoted closing tag", "", R"(<array></array a="><!--">)", "<array>", "</array>", "<!-- -->"},
+    };
+    for (const auto& hiding : cases) {
+        EXPECT_TRUE(PropertyList::parse(hiddenNestingXML(hiding, 3))) << hiding.name;
+        EXPECT_FALSE(PropertyList::parse(hiddenNestingXML(hiding, PropertyList::maximumDepth))) << hiding.name;
+        EXPECT_FALSE(PropertyList::parse(hiddenNestingXML(hiding, 24000))) << hiding.name;
+    }
 }
 
 TEST(PropertyList, RefusesBytesThatAreNoPropertyList) {
