@@ -171,14 +171,21 @@ struct TooDeep {};
 
 PropertyList convert(plist_t node, std::size_t depth);
 
+// Walks the elements in order: the parser links them as a list, so fetching each by index would start from the first.
 PropertyList::Array convertArray(plist_t node, std::size_t depth) {
     PropertyList::Array elements;
-    uint32_t count = plist_array_get_size(node);
-    elements.reserve(count);
-    for (uint32_t index = 0; index < count; ++index) {
-        elements.push_back(convert(plist_array_get_item(node, index), depth + 1));
+    elements.reserve(plist_array_get_size(node));
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+    while (true) {
+        plist_t element = nullptr;
+        plist_array_next_item(node, iterator, &element);
+        if (element == nullptr) {
+            return elements;
+        }
+        elements.push_back(convert(element, depth + 1));
     }
-    return elements;
 }
 
 PropertyList::Dictionary convertDictionary(plist_t node, std::size_t depth) {

@@ -60,6 +60,34 @@ std::string deepBinary(std::uint32_t depth) {
     return bytes;
 }
 
+// A binary property list whose top-level array refers to one shared text from every element, written out by hand so
+// that a million elements take a few megabytes.
+std::string longBinaryArray(std::uint32_t count) {
+    std::string bytes = "bplist00";
+    auto appendBigEndian = [&](std::uint64_t value, int width) {
+        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
+            bytes += static_cast<char>((value >> shift) & 0xFF);
+        }
+    };
+    std::uint64_t arrayOffset = bytes.size();
+    bytes += static_cast<char>(0xAF);
+    bytes += static_cast<char>(0x12);
+    appendBigEndian(count, 4);
+    bytes += std::string(count, '\x01');
+    std::uint64_t textOffset = bytes.size();
+    bytes += "\x51p";
+    auto tableOffset = bytes.size();
+    appendBigEndian(arrayOffset, 4);
+    appendBigEndian(textOffset, 4);
+    bytes += std::string(6, '\0');
+    bytes += static_cast<char>(4);
+    bytes += static_cast<char>(1);
+    appendBigEndian(2, 8);
+    appendBigEndian(0, 8);
+    appendBigEndian(tableOffset, 8);
+    return bytes;
+}
+
 // XML arrays nested to the depth, with markup around each level that a purely textual count of tags misreads.
 struct HiddenNesting {
     const char* name;
@@ -141,6 +169,14 @@ TEST(PropertyList, RefusesNestingHiddenInMarkupThatTheParserSkips) {
         EXPECT_FALSE(PropertyList::parse(hiddenNestingXML(hiding, PropertyList::maximumDepth))) << hiding.name;
         EXPECT_FALSE(PropertyList::parse(hiddenNestingXML(hiding, 24000))) << hiding.name;
     }
+}
+
+TEST(PropertyList, ReadsAMillionElementsOfABinaryArray) {
+    auto plist = PropertyList::parse(longBinaryArray(1000000));
+    ASSERT_TRUE(plist);
+    ASSERT_NE(plist->array(), nullptr);
+    ASSERT_EQ(plist->array()->size(), 1000000u);
+    EXPECT_EQ(*plist->array()->back().text(), "p");
 }
 
 TEST(PropertyList, RefusesBytesThatAreNoPropertyList) {
