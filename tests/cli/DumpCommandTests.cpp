@@ -1,5 +1,6 @@
 #include "cli/ToolRun.hpp"
 
+#include "QuarvelTool/DeflatedZip.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/LoopbackPackageServer.hpp"
 #include "QuarvelTool/PropertyListFixture.hpp"
@@ -353,6 +354,20 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
     }
     // Only the document that is not a zip got as far as unpacking.
     EXPECT_EQ(unzipFolders.size(), 1u);
+}
+
+// A 1 MB document whose "document.json" expands to 1 GiB: refused before anything is unpacked.
+TEST_F(DumpCommand, RefusesADecompressionBombWithoutUnpackingIt) {
+    fixture::RawZip({{"document.json", fixture::deflatedMethod, 1u << 30, {}, fixture::gibibyteOfDeflatedZeros()},
+                     {"pages/P1.json", fixture::storedMethod, 2, {}, "{}"}})
+        .write(document);
+    auto envelope = dump(directives("52"));
+
+    expectFailure(envelope, "fileManager",
+                  "Copying \u201CApp.sketch\u201D to a temporary directory failed.\n\n\u261D\uFE0F Make sure that you have "
+                  "access to the file or try disabling unused libraries.");
+    EXPECT_NE(envelope.logs.back().find("far more than any document needs"), std::string::npos) << envelope.logs.back();
+    EXPECT_TRUE(fs::is_empty(temporaryDirectory));
 }
 
 TEST_F(DumpCommand, DumpsEveryDocumentOfTheCorpusWithSketch52) {

@@ -4,6 +4,7 @@
 #include "QuarvelTool/Controllers/SketchTool.hpp"
 #include "QuarvelTool/Controllers/TindrelSketchPluginController.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
+#include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 #include "QuarvelTool/Extensions/Util.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
 #include "QuarvelTool/Models/Output.hpp"
@@ -119,6 +120,7 @@ Dump::OutputBody Dump::dump(const std::filesystem::path& temporaryDirectoryURL, 
                                        useSymbolInstanceNames, logger);
     }
 
+    DocumentArchiveExpansion::requireModestExpansion(sketchFile);
     auto unzipFolder = uniqueEntry(temporaryDirectoryURL, unzipExtension);
     createPrivateFolder(unzipFolder);
     unzipDocument(sketchFile, unzipFolder);
