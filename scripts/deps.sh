@@ -9,6 +9,7 @@ packages=(
     libfontconfig-dev libfreetype-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     unzip zip
+    clang libclang-rt-dev llvm
 )
 
 missing=()
