@@ -9,7 +9,7 @@ std::optional<Url> Url::make(std::string_view text) {
     if (text.empty()) {
         return std::nullopt;
     }
-    auto parsed = boost::urls::parse_absolute_uri(text);
+    auto parsed = boost::urls::parse_uri(text);
     if (!parsed) {
         return std::nullopt;
     }
@@ -25,12 +25,12 @@ Url Url::fileUrl(std::string_view path) {
 }
 
 bool Url::isFileUrl() const {
-    auto parsed = boost::urls::parse_absolute_uri(text_);
+    auto parsed = boost::urls::parse_uri(text_);
     return parsed && parsed->scheme() == "file";
 }
 
 std::string Url::path() const {
-    auto parsed = boost::urls::parse_absolute_uri(text_);
+    auto parsed = boost::urls::parse_uri(text_);
     if (!parsed) {
         return {};
     }

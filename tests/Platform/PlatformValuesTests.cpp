@@ -20,9 +20,16 @@ TEST(Url, OnlyAbsoluteUrlsAreUrls) {
         const char* text;
         bool valid;
     };
-    const Case cases[] = {{"https://example.com/a?b=1", true}, {"file:///tmp/x", true}, {"mailto:a@b.c", true},
-                          {"", false},                         {"/tmp/x", false},       {"relative/path", false},
-                          {"http://exa mple.com", false}};
+    const Case cases[] = {{"https://example.com/a?b=1", true},
+                          {"https://example.com/app/#/home?tab=1", true},
+                          {"file:///tmp/x", true},
+                          {"mailto:a@b.c", true},
+                          {"", false},
+                          {"/tmp/x", false},
+                          {"relative/path", false},
+                          {"#fragment", false},
+                          {"http://exa mple.com", false},
+                          {"https://example.com/a#b#c", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(platform::Url::make(c.text).has_value(), c.valid) << c.text;
     }
