@@ -2,10 +2,53 @@
 
 namespace ModelKit {
 
-std::shared_ptr<Approval> Approval::make(Identifier identifier) {
+using platform::json::Decoder;
+
+std::shared_ptr<Approval::Note> Approval::Note::make(std::string text, platform::Date updateDate,
+                                                     platform::Date createDate) {
+    std::shared_ptr<Note> note(new Note());
+    note->text = std::move(text);
+    note->updateDate = updateDate;
+    note->createDate = createDate;
+    return note;
+}
+
+std::shared_ptr<Approval::Note> Approval::Note::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    auto text = keys.decode<std::string>(CodingKeys::text);
+    auto updateDate = keys.decode<platform::Date>(CodingKeys::updateDate);
+    auto createDate = keys.decode<platform::Date>(CodingKeys::createDate);
+    return make(std::move(text), updateDate, createDate);
+}
+
+std::shared_ptr<Approval> Approval::make(Identifier identifier, std::optional<Status> status,
+                                         std::shared_ptr<User> requestedBy, std::shared_ptr<User> requestedFrom,
+                                         std::shared_ptr<Note> note, platform::Date updateDate,
+                                         platform::Date createDate, std::optional<platform::Date> reviewDate) {
     std::shared_ptr<Approval> approval(new Approval());
     approval->identifier = std::move(identifier);
+    approval->status = status;
+    approval->requestedBy = std::move(requestedBy);
+    approval->requestedFrom = std::move(requestedFrom);
+    approval->note = std::move(note);
+    approval->updateDate = updateDate;
+    approval->createDate = createDate;
+    approval->reviewDate = reviewDate;
     return approval;
+}
+
+std::shared_ptr<Approval> Approval::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    auto identifier = keys.decode<Identifier>(CodingKeys::identifier);
+    auto status = keys.decodeLeniently<Status>(CodingKeys::status);
+    auto requestedBy = keys.decodeIfPresent<std::shared_ptr<User>>(CodingKeys::requestedBy);
+    auto requestedFrom = keys.decodeIfPresent<std::shared_ptr<User>>(CodingKeys::requestedFrom);
+    auto note = keys.decodeIfPresent<std::shared_ptr<Note>>(CodingKeys::note);
+    auto updateDate = keys.decode<platform::Date>(CodingKeys::updateDate);
+    auto createDate = keys.decode<platform::Date>(CodingKeys::createDate);
+    auto reviewDate = keys.decodeIfPresent<platform::Date>(CodingKeys::reviewDate);
+    return make(std::move(identifier), status, std::move(requestedBy), std::move(requestedFrom), std::move(note),
+                updateDate, createDate, reviewDate);
 }
 
 } // namespace ModelKit

@@ -1,0 +1,40 @@
+#include "ModelKit/Collaboration/FlowVariantGroupNode.hpp"
+
+namespace ModelKit {
+
+using platform::json::Decoder;
+using platform::json::Encoder;
+
+Flow::VariantGroupNode::VariantGroupNode(Identifier identifier, std::optional<platform::Point> position,
+                                         std::shared_ptr<VariantGroup> variantGroup,
+                                         Identifier defaultVariantIdentifier)
+    : Node(std::move(identifier), Kind::variantGroup, position), variantGroup(std::move(variantGroup)),
+      defaultVariantIdentifier(std::move(defaultVariantIdentifier)) {}
+
+std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::make(Identifier identifier,
+                                                                     std::optional<platform::Point> position,
+                                                                     std::shared_ptr<VariantGroup> variantGroup,
+                                                                     Identifier defaultVariantIdentifier) {
+    return std::shared_ptr<VariantGroupNode>(new VariantGroupNode(
+        std::move(identifier), position, std::move(variantGroup), std::move(defaultVariantIdentifier)));
+}
+
+std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    std::shared_ptr<VariantGroupNode> node(new VariantGroupNode());
+    node->variantGroup = keys.decode<std::shared_ptr<VariantGroup>>(VariantGroupNodeCodingKeys::variantGroup);
+    node->defaultVariantIdentifier = keys.decode<Identifier>(VariantGroupNodeCodingKeys::defaultVariantIdentifier);
+    node->decodeNodeKeys(decoder);
+    return node;
+}
+
+void Flow::VariantGroupNode::encode(Encoder& encoder) const {
+    auto keys = encoder.container();
+    if (variantGroup) {
+        encodeIdentifier(keys, VariantGroupNodeCodingKeys::variantGroup, variantGroup->identifier);
+    }
+    encodeIdentifier(keys, VariantGroupNodeCodingKeys::defaultVariantIdentifier, defaultVariantIdentifier);
+    Node::encode(encoder);
+}
+
+} // namespace ModelKit

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ModelKit/Collaboration/Approval.hpp"
+#include "ModelKit/Design/Identifier.hpp"
+#include "Platform/Json/Coding.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ModelKit {
+
+// A screen with the approvals still waiting for review, as the service lists them. Read only.
+class PendingApprovalScreen : public std::enable_shared_from_this<PendingApprovalScreen> {
+public:
+    struct CodingKeys {
+        static constexpr std::string_view identifier = "_id", name = "name", approvals = "approvals";
+    };
+    using Approvals = std::vector<std::shared_ptr<Approval>>;
+
+    Identifier identifier;
+    std::optional<std::string> name;
+
+    static std::shared_ptr<PendingApprovalScreen> make(Identifier identifier, std::optional<std::string> name,
+                                                       Approvals approvals);
+    static std::shared_ptr<PendingApprovalScreen> decode(const platform::json::Decoder& decoder);
+
+    // Every approval of the new list points back to this screen; its project is left to the project's own linking.
+    const Approvals& approvals() const { return approvals_; }
+    void setApprovals(Approvals approvals);
+    void modifyApprovals(const std::function<void(Approvals&)>& change);
+
+private:
+    PendingApprovalScreen() = default;
+    void linkApprovals();
+
+    Approvals approvals_;
+};
+
+} // namespace ModelKit

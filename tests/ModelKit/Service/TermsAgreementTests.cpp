@@ -1,0 +1,69 @@
+#include "ModelKit/Service/TermsAgreement.hpp"
+#include "Platform/Json/Reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+using ModelKit::Identifier;
+using ModelKit::TermsAgreement;
+using platform::json::decodeText;
+using platform::json::DecodingError;
+
+namespace {
+
+std::shared_ptr<TermsAgreement> decodeAgreement(const std::string& text) {
+    return decodeText<std::shared_ptr<TermsAgreement>>(text);
+}
+
+constexpr std::pair<std::string_view, std::string_view> completeMembers[] = {
+    {"_id", R"("t1")"},          {"name", R"("terms")"},           {"version", R"("2.1")"},
+    {"title", R"("New terms")"}, {"summary", R"("What changed")"}, {"notificationText", R"("Please agree")"},
+};
+
+// The complete agreement with one member's value replaced, or that member left out when no value is given.
+std::string agreementWhere(std::string_view key, std::optional<std::string_view> value) {
+    std::string text;
+    for (auto [member, memberValue] : completeMembers) {
+        if (member == key && !value) {
+            continue;
+        }
+        text += (text.empty() ? "{\"" : ",\"") + std::string(member) + "\":";
+        text += member == key ? *value : memberValue;
+    }
+    return text + R"(,"other":1})";
+}
+
+} // namespace
+
+TEST(TermsAgreement, ReadsEveryTextAndIgnoresOtherKeys) {
+    auto agreement = decodeAgreement(agreementWhere("", std::nullopt));
+    EXPECT_EQ(agreement->identifier, Identifier("t1"));
+    EXPECT_EQ(agreement->name, "terms");
+    EXPECT_EQ(agreement->version, "2.1");
+    EXPECT_EQ(agreement->title, "New terms");
+    EXPECT_EQ(agreement->summary, "What changed");
+    EXPECT_EQ(agreement->notificationText, "Please agree");
+}
+
+TEST(TermsAgreement, EmptyTextsAreTexts) {
+    auto agreement =
+        decodeAgreement(R"({"_id":"","name":"","version":"","title":"","summary":"","notificationText":""})");
+    EXPECT_EQ(agreement->identifier, Identifier(""));
+    EXPECT_EQ(agreement->version, "");
+    EXPECT_EQ(agreement->notificationText, "");
+}
+
+TEST(TermsAgreement, EveryKeyIsARequiredText) {
+    for (auto [key, value] : completeMembers) {
+        for (std::optional<std::string_view> replacement :
+             {std::optional<std::string_view>(), {"null"}, {"2"}, {"true"}}) {
+            const auto text = agreementWhere(key, replacement);
+            EXPECT_THROW(decodeAgreement(text), DecodingError) << text;
+        }
+    }
+    EXPECT_THROW(decodeAgreement("[]"), DecodingError);
+}
