@@ -31,6 +31,9 @@ public:
     // Never fails: whatever cannot be read, an unknown enumeration text included, leaves the field empty.
     template <class T> Field<T> lenient(std::string_view key) const { return keys_.decodeLeniently<T>(key); }
 
+    // The payload's object, for fields that have a reader of their own.
+    const platform::json::KeyedDecodingContainer& container() const { return keys_; }
+
 private:
     platform::json::KeyedDecodingContainer keys_;
 };
