@@ -38,7 +38,7 @@ template <class Partial> std::string failurePath(std::string_view json) {
 
 // One input that must fail, and the coding path at which it must fail.
 struct FailureCase {
-    const char* input;
+    std::string input;
     const char* path;
 };
 
