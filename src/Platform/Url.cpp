@@ -6,11 +6,9 @@
 namespace platform {
 
 std::optional<Url> Url::make(std::string_view text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    auto parsed = boost::urls::parse_uri(text);
-    if (!parsed) {
+    // A URL needs a scheme and may end in a fragment ("https://cdn.example/s.png#v2"); the empty text and relative
+    // references have no scheme.
+    if (!boost::urls::parse_uri(text)) {
         return std::nullopt;
     }
     return Url(std::string(text));

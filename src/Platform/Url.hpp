@@ -6,8 +6,7 @@
 
 namespace platform {
 
-// A URL with a scheme, kept as the text it was made from; it may end in a fragment. The empty text and relative
-// references are not URLs.
+// An absolute URL, kept as the text it was made from. The empty text and relative references are not URLs.
 class Url {
 public:
     static std::optional<Url> make(std::string_view text);

@@ -50,6 +50,21 @@ SharedTextStyle withSwatchIdentity(SharedTextStyle sharedTextStyle, const Docume
     return sharedTextStyle;
 }
 
+// Every candidate's font name is adjusted again each time a later candidate joins the list, so the one that joined
+// k-th from the end is adjusted k times: where font names collide, an adjusted name can itself be adjusted. Once an
+// adjustment gives nothing new, the ones after it would not either.
+void adjustFontNames(std::vector<ModelKit::Barrel::CandidateTextStyle>& candidates,
+                     std::span<const FontReference> fontReferences) {
+    for (std::size_t index = 0; index < candidates.size(); ++index) {
+        auto& textStyle = *candidates[index].textStyle;
+        for (std::size_t adjustment = index; adjustment < candidates.size(); ++adjustment) {
+            if (!adjustFontName(textStyle, fontReferences)) {
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::shared_ptr<ModelKit::Color>> Quarvel::colors() const {
@@ -77,12 +92,11 @@ std::vector<ModelKit::Barrel::CandidateTextStyle> Quarvel::textStyles() const {
     for (const auto& sharedTextStyle : sharedTextStyles) {
         auto candidate =
             makeCandidateTextStyle(withSwatchIdentity(sharedTextStyle, document), options_, *fontProvider_);
-        if (!sourceIdentifiers.insert(candidate.sourceIdentifier).second) {
-            continue;
+        if (sourceIdentifiers.insert(candidate.sourceIdentifier).second) {
+            candidates.push_back(std::move(candidate));
         }
-        adjustFontName(*candidate.textStyle, document.fontReferences);
-        candidates.push_back(std::move(candidate));
     }
+    adjustFontNames(candidates, document.fontReferences);
     return candidates;
 }
 

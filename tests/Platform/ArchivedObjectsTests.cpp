@@ -1,7 +1,8 @@
 #include "Platform/ArchivedObjects.hpp"
 
 #include "Platform/Support/ArchiveBuilder.hpp"
-#include "Platform/Support/CorpusDocument.hpp"
+#include "Platform/Support/ArchiveTexts.hpp"
+#include "Support/CorpusDocument.hpp"
 
 #include <gtest/gtest.h>
 
@@ -467,11 +468,12 @@ const char* const archivingCorpusDocuments[] = {"StackExchange_Stacks-Icons_icon
 std::vector<PlatformTests::ArchiveText> corpusArchiveTexts() {
     std::vector<PlatformTests::ArchiveText> found;
     for (const auto* name : archivingCorpusDocuments) {
-        auto path = PlatformTests::CorpusDocument::find(name);
+        auto path = testsupport::corpusDocument(name);
         if (path.empty()) {
             return {};
         }
-        PlatformTests::CorpusDocument document(path);
+        testsupport::UnzippedDocument document(path);
+        EXPECT_TRUE(document.isUnzipped()) << path;
         for (const auto& file : document.jsonFiles()) {
             auto texts = PlatformTests::archiveTexts(file);
             found.insert(found.end(), texts.begin(), texts.end());

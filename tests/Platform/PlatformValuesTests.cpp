@@ -21,18 +21,25 @@ TEST(Url, OnlyAbsoluteUrlsAreUrls) {
         bool valid;
     };
     const Case cases[] = {{"https://example.com/a?b=1", true},
-                          {"https://example.com/app/#/home?tab=1", true},
                           {"file:///tmp/x", true},
                           {"mailto:a@b.c", true},
+                          {"https://cdn.example/s.png#v2", true},
+                          {"https://cdn.example/s.png?size=2#v2", true},
                           {"", false},
                           {"/tmp/x", false},
                           {"relative/path", false},
-                          {"#fragment", false},
-                          {"http://exa mple.com", false},
-                          {"https://example.com/a#b#c", false}};
+                          {"s.png#v2", false},
+                          {"#v2", false},
+                          {"//cdn.example/s.png#v2", false},
+                          {"http://exa mple.com", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(platform::Url::make(c.text).has_value(), c.valid) << c.text;
     }
+    auto withFragment = platform::Url::make("file:///tmp/s.png#v2");
+    ASSERT_TRUE(withFragment);
+    EXPECT_EQ(withFragment->absoluteString(), "file:///tmp/s.png#v2");
+    EXPECT_TRUE(withFragment->isFileUrl());
+    EXPECT_EQ(withFragment->path(), "/tmp/s.png");
     auto file = platform::Url::fileUrl("/tmp/a b");
     EXPECT_TRUE(file.isFileUrl());
     EXPECT_EQ(file.path(), "/tmp/a b");

@@ -1,6 +1,6 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Sketch/Page.hpp"
-#include "QuarvelKit/Support/CorpusArchive.hpp"
+#include "Support/CorpusDocument.hpp"
 
 #include <gtest/gtest.h>
 
@@ -75,11 +75,12 @@ void collectTexts(const std::vector<std::shared_ptr<const Layer>>& layers,
 
 TEST(ArchivedTextCorpusTests, EveryTextLayerOfArchivingSketchVersionsHasItsTextAndRuns) {
     for (const auto* name : archivingDocuments) {
-        auto path = std::filesystem::path(QUARVEL_CORPUS_DIR) / name;
-        if (!std::filesystem::exists(path)) {
-            GTEST_SKIP() << "The outside corpus document " << path << " is absent";
+        auto path = testsupport::corpusDocument(name);
+        if (path.empty()) {
+            GTEST_SKIP() << "The outside corpus document " << name << " is absent from " << QUARVEL_CORPUS_DIR;
         }
-        QuarvelKitTests::CorpusArchive archive(path);
+        testsupport::UnzippedDocument archive(path);
+        ASSERT_TRUE(archive.isUnzipped()) << name;
         int written = 0;
         std::vector<QuarvelKit::Page> pages;
         for (const auto& pageFile : archive.pageFiles()) {

@@ -1,9 +1,8 @@
 #include "ModelKit/Design/Snapshot.hpp"
 #include "QuarvelKit/Quarvel.hpp"
 #include "QuarvelKit/Support/ConversionFixtures.hpp"
-#include "QuarvelKit/Support/CorpusArchive.hpp"
 #include "QuarvelKit/Support/FixedFontProvider.hpp"
-#include "QuarvelKit/Support/UnzippedDocument.hpp"
+#include "Support/CorpusDocument.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,17 +55,17 @@ void expectEncodes(const Quarvel& converter, const Quarvel::VersionCollectionsAn
 // Every artboard at the top of a page is selected by its identifier and becomes a screen; no rule of the
 // conversion drops one. Symbol masters requested with them become components.
 TEST(ConversionCorpus, EveryArtboardOfEveryDocumentBecomesAScreen) {
-    auto documents = QuarvelKitTests::corpusDocuments();
+    auto documents = testsupport::corpusDocuments();
     if (documents.empty()) {
         GTEST_SKIP() << "The outside corpus is absent: " << QUARVEL_CORPUS_DIR;
     }
     std::size_t screens = 0;
     for (const auto& sketchFile : documents) {
-        if (!QuarvelKitTests::isZipArchive(sketchFile)) {
+        if (!testsupport::isZipArchive(sketchFile)) {
             continue;
         }
         auto name = sketchFile.filename().string();
-        QuarvelKitTests::UnzippedDocument unzipped(sketchFile);
+        testsupport::UnzippedDocument unzipped(sketchFile);
         auto path = QuarvelKit::Path::make(QuarvelKit::DocumentKind::normal(), sketchFile, unzipped.directory(),
                                            QuarvelKit::Path::Page::all());
         Quarvel converter(*path, {}, std::nullopt,

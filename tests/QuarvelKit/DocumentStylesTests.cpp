@@ -119,6 +119,25 @@ TEST(DocumentStyles, TextStylesComeFromLibraryCopiesThenTheDocumentEachOnce) {
     EXPECT_EQ(ownOnly[0].sourceIdentifier, ModelKit::Identifier("T1"));
 }
 
+// Where font names collide an adjusted name can be adjusted again: each text style's font name is adjusted once
+// more for every text style that joins the list after it; a dropped duplicate does not count.
+TEST(DocumentStyles, FontNamesAreAdjustedAgainForEveryTextStyleThatFollows) {
+    ConversionFixture fixture({}, documentWith(fmt::format(
+                                      R"("layerTextStyles": {}, "fontReferences": [
+                {{"fontFamilyName": "Inter Display", "postscriptNames": ["Inter-Bold"]}},
+                {{"fontFamilyName": "Brand Face", "postscriptNames": ["InterDisplay-Bold"]}},
+                {{"fontFamilyName": "Final", "postscriptNames": ["BrandFace-Bold"]}}])",
+                                      objects({textStyle("T1", "First", "Inter-Bold", color(0, 0, 0, 1)),
+                                               textStyle("T2", "Second", "Inter-Bold", color(0, 0, 0, 1)),
+                                               textStyle("T2", "Dropped", "Inter-Bold", color(0, 0, 0, 1)),
+                                               textStyle("T3", "Third", "Plain", color(0, 0, 0, 1))}))));
+    auto candidates = converterOf(fixture)->textStyles();
+    ASSERT_EQ(candidates.size(), 3u);
+    EXPECT_EQ(candidates[0].textStyle->fontName(), "Final-Bold");
+    EXPECT_EQ(candidates[1].textStyle->fontName(), "BrandFace-Bold");
+    EXPECT_EQ(candidates[2].textStyle->fontName(), "Plain");
+}
+
 TEST(DocumentStyles, RepeatedCallsGiveTheSameValues) {
     ConversionFixture fixture(
         {page("P1", artboard("A", {0, 0, 10, 10}, ""))},

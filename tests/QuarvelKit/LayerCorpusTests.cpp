@@ -1,7 +1,7 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Extensions/Foundation/Children.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
-#include "QuarvelKit/Support/CorpusArchive.hpp"
+#include "Support/CorpusDocument.hpp"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ std::string summary(const Counts& counts) {
 } // namespace
 
 TEST(LayerCorpus, EveryPageOfEveryDocumentDecodesWithAKindForEveryKnownClass) {
-    auto documents = QuarvelKitTests::corpusDocuments();
+    auto documents = testsupport::corpusDocuments();
     if (documents.empty()) {
         GTEST_SKIP() << "The outside corpus is absent: " << QUARVEL_CORPUS_DIR;
     }
@@ -102,11 +102,12 @@ TEST(LayerCorpus, EveryPageOfEveryDocumentDecodesWithAKindForEveryKnownClass) {
     platform::json::CodingContext context;
     int layerCount = 0;
     for (const auto& document : documents) {
-        if (!QuarvelKitTests::isZipArchive(document)) {
+        if (!testsupport::isZipArchive(document)) {
             continue;
         }
         SCOPED_TRACE(document.filename().string());
-        QuarvelKitTests::CorpusArchive archive(document);
+        testsupport::UnzippedDocument archive(document);
+        ASSERT_TRUE(archive.isUnzipped());
         Counts decoded;
         Counts written;
         int rejectedStyles = 0;

@@ -60,6 +60,21 @@ INSTANTIATE_TEST_SUITE_P(
                  join({rectangle("M", {0, 0, 50, 50}, masking), rectangle("S1", {20, 20, 60, 60}),
                        rectangle("S2", {40, 0, 20, 20}, R"(, "shouldBreakMaskChain": true)")}),
                  "M@0,0,50x50 S1@20,20,30x30 S2@40,0,20x20"},
+        TreeCase{"a mask clips the siblings stacked above it, not those beside it that lie below it",
+                 join({rectangle("B", {40, 0, 60, 20}), rectangle("M", {20, 0, 50, 50}, masking),
+                       rectangle("T", {10, 20, 60, 60})}),
+                 "T@20,20,50x30 M@20,0,50x50 B@40,0,60x20"},
+        TreeCase{"a group stacked above a mask hands the mask down, wherever it lies",
+                 join({rectangle("M", {20, 0, 50, 50}, masking),
+                       group("G", {0, 0, 100, 100}, rectangle("R", {0, 0, 100, 100}))}),
+                 "G@20,0,50x50{R@0,0,50x50} M@20,0,50x50"},
+        TreeCase{"a layer that nothing cuts keeps its exact size", rectangle("R", {12.3, 10.1, 20, 12.5}),
+                 "R@12.3,10.1,20x12.5"},
+        TreeCase{"a layer under a mask that does not cut it keeps its exact size",
+                 join({rectangle("M", {0, 0, 100, 100}, masking), rectangle("R", {12.3, 10.1, 20, 12.5})}),
+                 "M@0,0,100x100 R@12.3,10.1,20x12.5"},
+        TreeCase{"a layer cut at one side keeps its exact height", rectangle("R", {190.5, 10.1, 20, 12.5}),
+                 "R@190.5,10.1,9.5x12.5"},
         TreeCase{"a hidden mask still clips",
                  join({rectangle("M", {0, 0, 50, 50}, R"(, "hasClippingMask": true, "isVisible": false)"),
                        rectangle("S1", {20, 20, 60, 60})}),
@@ -163,6 +178,28 @@ TEST(LayerTreeConversion, RenderFramesReachThroughNestedGroups) {
     EXPECT_EQ(*outer.renderFrame, platform::Rect::make(10, 10, 65, 50));
 }
 
+// The bounds of what a group's descendants draw are taken in whole numbers from the group's own origin.
+TEST(LayerTreeConversion, RenderFramesTakeWholeNumbersFromTheGroupsOrigin) {
+    const struct {
+        const char* description;
+        std::string group;
+        platform::Rect expected;
+    } cases[] = {
+        {"a glow around a card",
+         group("Card", {120, 40, 50, 30},
+               join({rectangle("Background", {0, 0, 50, 30}, solidFill),
+                     rectangle("Glow", {-8.5, -8.5, 67, 47}, solidFill)})),
+         platform::Rect::make(111, 31, 68, 48)},
+        {"a group at a fractional place", group("G", {10.5, 10, 50, 50}, rectangle("R", {-0.3, 0, 10, 10}, solidFill)),
+         platform::Rect::make(9.5, 10, 51, 50)},
+    };
+    for (const auto& testCase : cases) {
+        auto result = artboardHolding(testCase.group).convert({"A"});
+        ASSERT_TRUE(firstSublayer(result).renderFrame) << testCase.description;
+        EXPECT_EQ(*firstSublayer(result).renderFrame, testCase.expected) << testCase.description;
+    }
+}
+
 TEST(LayerTreeConversion, ChildrenOfFlexLayoutsGrowAndStretch) {
     const std::string flex = R"(, "groupLayout": {"_class": "MSImmutableFlexGroupLayout", "flexDirection": 1,
         "justifyContent": 0, "alignItems": 0, "allGuttersGap": 4})";
@@ -252,6 +289,28 @@ INSTANTIATE_TEST_SUITE_P(
         ContainerCase{"a nested artboard without a background", artboard("N", {0, 0, 50, 50}, square), std::nullopt,
                       1}),
     [](const testing::TestParamInfo<ContainerCase>& info) { return "case" + std::to_string(info.index); });
+
+// A layer below a copy of one of the container's ancestors is not looked at: no layer is taken to lie below itself.
+TEST(LayerTreeConversion, ExportableContainersExportBitmapsFoundBelowThem) {
+    const std::string bitmap = sketchLayer("bitmap", "P", {0, 0, 10, 10});
+    const struct {
+        const char* description;
+        std::string container;
+        bool exportsBitmap;
+    } cases[] = {
+        {"a group", group("G", {0, 0, 50, 50}, group("Q", {0, 0, 20, 20}, bitmap), png), true},
+        {"a group without export formats", group("G", {0, 0, 50, 50}, group("Q", {0, 0, 20, 20}, bitmap)), false},
+        {"a group holding a copy of the screen", group("G", {0, 0, 50, 50}, group("A", {0, 0, 20, 20}, bitmap), png),
+         false},
+        {"a symbol master", symbolMaster("M", "S", {0, 0, 50, 50}, group("Q", {0, 0, 20, 20}, bitmap), png), true},
+        {"a symbol master holding a copy of the screen",
+         symbolMaster("M", "S", {0, 0, 50, 50}, group("A", {0, 0, 20, 20}, bitmap), png), false},
+    };
+    for (const auto& testCase : cases) {
+        auto result = artboardHolding(testCase.container).convert({"A"});
+        EXPECT_EQ(firstSublayer(result).exportsBitmap, testCase.exportsBitmap) << testCase.description;
+    }
+}
 
 TEST(LayerTreeConversion, AGroupTakenWithoutItsSublayersKeepsTheirLinks) {
     auto result = artboardHolding(group("G", {10, 10, 50, 50}, rectangle("R", {5, 5, 10, 10}, flowMember("H")),

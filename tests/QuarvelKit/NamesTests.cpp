@@ -178,13 +178,13 @@ TEST(Names, AdjustingAFontNameChangesOnlyListedFonts) {
     const std::vector<FontReference> references = {{"Open Sans", {"OpenSans-Bold"}}};
     auto listed = textStyle("OpenSans-Bold");
     auto unlisted = textStyle("Inter-Bold");
-    QuarvelKit::adjustFontName(*listed, references);
-    QuarvelKit::adjustFontName(*unlisted, references);
+    EXPECT_FALSE(QuarvelKit::adjustFontName(*listed, references));
+    EXPECT_FALSE(QuarvelKit::adjustFontName(*unlisted, references));
     EXPECT_EQ(listed->fontName(), "OpenSans-Bold");
     EXPECT_EQ(unlisted->fontName(), "Inter-Bold");
 
     auto spaced = textStyle("Open-Sans-Bold");
-    QuarvelKit::adjustFontName(*spaced, std::vector<FontReference>{{"Open Sans", {"Open-Sans-Bold"}}});
+    EXPECT_TRUE(QuarvelKit::adjustFontName(*spaced, std::vector<FontReference>{{"Open Sans", {"Open-Sans-Bold"}}}));
     EXPECT_EQ(spaced->fontName(), "OpenSans-Bold");
 }
 

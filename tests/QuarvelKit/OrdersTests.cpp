@@ -37,7 +37,9 @@ TEST(Orders, SiblingsGoByTheLeftEdgeOfTheirFramesKeepingDocumentOrderOnTies) {
         {"no layers", {}, {}},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(identifiersOf(QuarvelKit::siblingOrder(testCase.layers)), testCase.expected) << testCase.description;
+        auto layers = testCase.layers;
+        QuarvelKit::sortInSiblingOrder(layers, [](const auto& layer) -> const Layer& { return *layer; });
+        EXPECT_EQ(identifiersOf(layers), testCase.expected) << testCase.description;
     }
 }
 

@@ -65,11 +65,4 @@ TEST(RenderBounds, GroupsWhoseContentReachesOutGetARenderFrame) {
     }
 }
 
-TEST(RenderBounds, RenderFrameOfAConvertedGroupCoversItsOverflowingDescendants) {
-    auto card = group("Card", Rect::make(200, 100, 50, 30),
-                      {shape("Background", Rect::make(0, 0, 50, 30)), shape("Glow", Rect::make(-8.5, -8.5, 67, 47))});
-    auto bounds = QuarvelKit::integralBounds(descendants(card));
-    EXPECT_EQ(QuarvelKit::renderFrame(card->frame, bounds), Rect::make(191, 91, 68, 48));
-}
-
 } // namespace

@@ -1,9 +1,8 @@
 #include "Platform/FileSystem.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 #include "QuarvelKit/Models/Source.hpp"
-#include "QuarvelKit/Support/CorpusArchive.hpp"
 #include "QuarvelKit/Support/UnpackedDocument.hpp"
-#include "QuarvelKit/Support/UnzippedDocument.hpp"
+#include "Support/CorpusDocument.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,7 @@ using QuarvelKit::DocumentKind;
 using QuarvelKit::Path;
 using QuarvelKit::Source;
 using QuarvelKitTests::UnpackedDocument;
-using QuarvelKitTests::UnzippedDocument;
+using testsupport::UnzippedDocument;
 
 namespace {
 
@@ -320,7 +319,7 @@ TEST(SourceResult, AnUnsafePageIdentifierIsAReadingFailure) {
 }
 
 TEST(SourceCorpus, EveryZipDocumentLoadsAndTheLegacyDocumentFailsCleanly) {
-    auto documents = QuarvelKitTests::corpusDocuments();
+    auto documents = testsupport::corpusDocuments();
     if (documents.empty()) {
         GTEST_SKIP() << "The outside corpus is absent: " << QUARVEL_CORPUS_DIR;
     }
@@ -328,8 +327,8 @@ TEST(SourceCorpus, EveryZipDocumentLoadsAndTheLegacyDocumentFailsCleanly) {
         UnzippedDocument unzipped(sketchFile);
         auto path = Path::make(DocumentKind::normal(), sketchFile, unzipped.directory(), Path::Page::all());
         const auto& result = path->sourceResult();
-        EXPECT_EQ(unzipped.isUnzipped(), QuarvelKitTests::isZipArchive(sketchFile)) << sketchFile;
-        if (!QuarvelKitTests::isZipArchive(sketchFile)) {
+        EXPECT_EQ(unzipped.isUnzipped(), testsupport::isZipArchive(sketchFile)) << sketchFile;
+        if (!testsupport::isZipArchive(sketchFile)) {
             auto error = std::get_if<QuarvelKit::Error>(&result);
             ASSERT_NE(error, nullptr) << sketchFile;
             if (auto reading = std::get_if<QuarvelKit::Error::Reading>(&error->value)) {
@@ -359,8 +358,8 @@ TEST(SourceCorpus, ReadsEverySharedResourceOfRealDocuments) {
         {"shapehq_tartelet_host-machine-wallpapers", 1, 2, 0, 0, 0, 0, 0, 0, 12},
     };
     for (const auto& c : cases) {
-        auto sketchFile = std::filesystem::path(QUARVEL_CORPUS_DIR) / (std::string(c.name) + ".sketch");
-        if (!std::filesystem::exists(sketchFile)) {
+        auto sketchFile = testsupport::corpusDocument(std::string(c.name) + ".sketch");
+        if (sketchFile.empty()) {
             GTEST_SKIP() << "The outside corpus is absent: " << QUARVEL_CORPUS_DIR;
         }
         UnzippedDocument unzipped(sketchFile);
@@ -384,9 +383,8 @@ TEST(SourceCorpus, ReadsEverySharedResourceOfRealDocuments) {
 }
 
 TEST(SourceCorpus, LibraryTextStylesKeepBothIdentifiers) {
-    auto sketchFile =
-        std::filesystem::path(QUARVEL_CORPUS_DIR) / "sketch-hq_sketch-assistants_multi-library-text-style.sketch";
-    if (!std::filesystem::exists(sketchFile)) {
+    auto sketchFile = testsupport::corpusDocument("sketch-hq_sketch-assistants_multi-library-text-style.sketch");
+    if (sketchFile.empty()) {
         GTEST_SKIP() << "The outside corpus is absent: " << QUARVEL_CORPUS_DIR;
     }
     UnzippedDocument unzipped(sketchFile);

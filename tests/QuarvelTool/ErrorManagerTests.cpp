@@ -169,6 +169,7 @@ TEST(ErrorManager, DescribesTheToolsOwnFailuresForTheLog) {
     for (const auto& c : cases) {
         try {
             c.raise();
+            ADD_FAILURE() << c.description << ": nothing raised";
         } catch (const std::exception& error) {
             EXPECT_EQ(error.what(), c.description);
         }

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <grp.h>
+#include <iostream>
+#include <unistd.h>
 
 using quarveltool::FileManager;
 
@@ -22,6 +26,50 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
 std::vector<std::filesystem::path> sorted(std::vector<std::filesystem::path> paths) {
     std::sort(paths.begin(), paths.end());
     return paths;
+}
+
+// Folder permissions bind every user but the superuser, so a test that needs a folder nobody can list gives up the
+// superuser's rights first, for good: only in a child process of its own.
+void becomeUnprivileged() {
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
+        std::cerr << "Giving up the superuser's rights failed\n";
+        std::exit(2);
+    }
+}
+
+// A folder that its owner cannot list either, opened again when the value goes, so that it can be removed.
+class ClosedFolder {
+public:
+    explicit ClosedFolder(std::filesystem::path path) : path_(std::move(path)) {
+        std::filesystem::permissions(path_, std::filesystem::perms::none);
+    }
+    ~ClosedFolder() {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+    }
+    ClosedFolder(const ClosedFolder&) = delete;
+    ClosedFolder& operator=(const ClosedFolder&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Both listings of a folder that holds files beside, above and below a subfolder that cannot be listed.
+bool listsAroundAClosedSubfolder() {
+    fixture::TemporaryFolder folder;
+    writeText(folder / "top.png", "");
+    writeText(folder / "a/b/deep.png", "");
+    writeText(folder / "a/closed/hidden.png", "");
+    writeText(folder / "z/manifest.json", "{}");
+    ClosedFolder closed(folder / "a/closed");
+    auto files = sorted(FileManager::paths(folder.path()));
+    auto manifests = FileManager::subpathsOfDirectory(folder.path(), "manifest.json");
+
+    std::vector<std::filesystem::path> expectedFiles{folder / "a/b/deep.png", folder / "top.png",
+                                                     folder / "z/manifest.json"};
+    std::vector<std::filesystem::path> expectedManifests{"z/manifest.json"};
+    return files == expectedFiles && manifests == expectedManifests;
 }
 
 } // namespace
@@ -85,4 +133,20 @@ TEST(FileManager, PathsFailsForAFolderWithoutFiles) {
             EXPECT_EQ(error.userInfo().count(platform::filePathKey), 0u);
         }
     }
+}
+
+TEST(FileManager, ListingsLeaveOutOnlyTheSubfoldersThatCannotBeListed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            becomeUnprivileged();
+            bool listed = false;
+            try {
+                listed = listsAroundAClosedSubfolder();
+            } catch (const std::exception& error) {
+                std::cerr << error.what() << "\n";
+            }
+            std::exit(listed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

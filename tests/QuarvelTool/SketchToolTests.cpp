@@ -244,15 +244,44 @@ TEST_F(SketchToolTests, exportWithoutAnyImageFailsAndKeepsTheWorkFolder) {
     }
 }
 
-TEST_F(SketchToolTests, exportNeverReplacesAnImageInTheOutputFolder) {
-    fs::create_directories(output);
-    std::ofstream(output / "E1@2x.png") << "earlier";
+TEST_F(SketchToolTests, exportReplacesTheImagesOfAnEarlierRunAndTheWorkFolderItLeft) {
+    fs::create_directories(output / "sketchtool" / "2x");
+    std::ofstream(output / "sketchtool" / "2x" / "OLD@2x.png") << "left by a failed run";
+    std::ofstream(output / "S1@2x.png") << "earlier";
+    std::ofstream(output / "S1@2x.svg") << "earlier";
+    std::ofstream(output / "S1@3x.png") << "earlier";
+    std::ofstream(output / "S10@2x.png") << "earlier";
     SketchTool tool(control.executable, "TAG", manager);
 
-    EXPECT_THROW(exportLayers(tool, {pngRequest(identifiers({"E1"}), 2, "2x")}), platform::FileError);
+    exportLayers(tool, {{identifiers({"E1"}), 2, Formats::png | Formats::svg, "2x", "/d.sketch", false}},
+                 {{"S1", "E1"}});
 
-    EXPECT_EQ(contents(output / "E1@2x.png"), "earlier");
-    EXPECT_TRUE(fs::exists(output / "sketchtool" / "2x" / "E1@2x.png"));
+    EXPECT_EQ(fileNames(output), (std::vector<std::string>{"S10@2x.png", "S1@2x.png", "S1@2x.svg", "S1@3x.png"}));
+    EXPECT_EQ(contents(output / "S1@2x.png"), "png image of E1 at 2.0");
+    EXPECT_EQ(contents(output / "S1@2x.svg"), "svg image of E1 at 2.0");
+    EXPECT_EQ(contents(output / "S1@3x.png"), "earlier");
+    EXPECT_EQ(contents(output / "S10@2x.png"), "earlier");
+}
+
+TEST_F(SketchToolTests, anImageThatFailsToRenderLeavesNoEarlierImageUnderItsName) {
+    fs::create_directories(output);
+    std::ofstream(output / "A@2x.png") << "earlier";
+    control.set("FAKE_SKETCHTOOL_FAIL_ON_ARGUMENT", "--output=" + (output / "sketchtool" / "2x").string());
+    SketchTool tool(control.executable, "TAG", manager);
+
+    exportLayers(tool, {pngRequest(identifiers({"A"}), 1, "1x"), pngRequest(identifiers({"A"}), 2, "2x")});
+
+    EXPECT_EQ(fileNames(output), std::vector<std::string>{"A@1x.png"});
+}
+
+TEST_F(SketchToolTests, twoImagesOfOneRunUnderOneNameFailTheExportAndKeepTheWorkFolder) {
+    SketchTool tool(control.executable, "TAG", manager);
+
+    EXPECT_THROW(exportLayers(tool, {pngRequest(identifiers({"E1", "S1"}), 2, "2x")}, {{"S1", "E1"}}),
+                 platform::FileError);
+
+    EXPECT_TRUE(fs::exists(output / "S1@2x.png"));
+    EXPECT_EQ(fileNames(output / "sketchtool" / "2x").size(), 1u);
 }
 
 TEST_F(SketchToolTests, namesThatWouldLeaveTheOutputFolderOrAddItemsFailBeforeAnyRun) {
@@ -273,14 +302,16 @@ TEST_F(SketchToolTests, namesThatWouldLeaveTheOutputFolderOrAddItemsFailBeforeAn
     EXPECT_FALSE(fs::exists(output));
 }
 
-TEST_F(SketchToolTests, aSourceIdentifierThatWouldLeaveTheOutputFolderFailsBeforeAnyMove) {
+TEST_F(SketchToolTests, aSourceIdentifierThatWouldLeaveTheOutputFolderFailsBeforeAnyRun) {
+    fs::create_directories(control.folder() / "escaped@2x.png");
     SketchTool tool(control.executable, "TAG", manager);
 
     EXPECT_THROW(exportLayers(tool, {pngRequest(identifiers({"E1"}), 2, "2x")}, {{"../escaped", "E1"}}),
                  SketchTool::InvalidNameError);
 
-    EXPECT_EQ(fileNames(control.folder()), (std::vector<std::string>{"output", "records"}));
-    EXPECT_TRUE(fs::exists(output / "sketchtool" / "2x" / "E1@2x.png"));
+    EXPECT_TRUE(control.recordedArguments().empty());
+    EXPECT_TRUE(fs::exists(control.folder() / "escaped@2x.png"));
+    EXPECT_FALSE(fs::exists(output));
 }
 
 TEST_F(SketchToolTests, releasingTheToolInterruptsTheChildrenOfItsTagOnly) {

@@ -219,11 +219,16 @@ TEST_F(TindrelInstallTests, ReportsEachKindOfFailedUpdateByItsOwnError) {
     server.serve(archivePath, {200, "not a zip"});
     EXPECT_THROW(Controller::install(bundle), ProcessManagerError);
 
-    server.serve(archivePath, {200, fixture::ZipArchive().file("plugin.js", "// stray").bytes()});
-    auto failure = expectInstallError<InstallError::ReadingVersion>();
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->url.absoluteString().ends_with("/unpacked/Brevon%20Tindrel.sketchplugin"))
-        << failure->url.absoluteString();
+    // The release is named by where its bundle was looked for: the archive at its address, not a staging folder
+    // that is gone by the time the failure is reported.
+    for (const auto& archive :
+         {fixture::ZipArchive().file("plugin.js", "// stray"),
+          fixture::ZipArchive().file(bundleName + "/Contents/Sketch/plugin.js", "// no manifest")}) {
+        server.serve(archivePath, {200, archive.bytes()});
+        auto failure = expectInstallError<InstallError::ReadingVersion>();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->url.absoluteString(), S3Controller::packageServerBaseURL() + archivePath);
+    }
 
     server.serve("/tindrel-sketch-plugin/latest/metadata.json", {200, "<html></html>"});
     EXPECT_THROW(Controller::install(bundle), S3Controller::Error);

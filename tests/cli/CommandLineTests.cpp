@@ -65,6 +65,43 @@ TEST(CommandLine, RefusesArgumentsItCannotReadWithoutPrintingAnEnvelope) {
     }
 }
 
+TEST(CommandLine, RefusesPathsThatAreNotUTF8TextBeforeAnyWork) {
+    fixture::TemporaryFolder folder;
+    // "café" in Latin-1: no JSON text can report it.
+    const std::string notUTF8 = (folder / "caf\xE9").string();
+    const std::string directives = (folder / "d.plist").string();
+    const std::string output = (folder / "out").string();
+    struct Command {
+        std::vector<std::string> arguments;
+        std::vector<std::string> pathNames;
+    };
+    const Command commands[] = {
+        {{"dump", output, directives, "--use-symbol-instance-names", "false"},
+         {"temporary-directory-path", "directives-path"}},
+        {{"parse", "a.sketch", "unzip", directives, output, "--barrel-type", "project", "--keep-grouped-layer-names",
+          "true", "--keep-grouped-symbol-names", "true", "--use-symbol-instance-names", "true",
+          "--convert-symbols-to-components", "true", "--import-sorting-type", "name"},
+         {"file-path", "unzip-path", "directives-path", "output-directory-path"}},
+        {{"export", "a.sketch", "parse_output.json", directives, output, "--density-scale", "2", "--platform", "ios",
+          "--jpg-quality", "0.8"},
+         {"file-path", "models-file-path", "directives-path", "output-directory-path"}},
+    };
+    for (const auto& command : commands) {
+        for (std::size_t index = 0; index < command.pathNames.size(); ++index) {
+            SCOPED_TRACE(command.arguments[0] + " " + command.pathNames[index]);
+            auto arguments = command.arguments;
+            arguments[index + 1] = notUTF8;
+            auto run = runTool(arguments);
+            EXPECT_NE(run.exitStatus, 0);
+            EXPECT_EQ(run.standardOutput, "");
+            EXPECT_NE(run.standardError.find(command.pathNames[index] + ": The path is not UTF-8 text"),
+                      std::string::npos)
+                << run.standardError;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
 TEST(CommandLine, EndsWithAFailureStatusWhenNoEnvelopeCanBePrinted) {
     fixture::TemporaryFolder folder;
     auto run = runTool({"directives", (folder / "missing.plist").string()}, "/dev/full");

@@ -5,6 +5,7 @@
 #include "QuarvelTool/PropertyListFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
+#include "Support/CorpusDocument.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Coding.hpp"
@@ -93,6 +94,12 @@ fixture::ZipArchive sketchDocument(const std::string& name) {
 }
 
 const std::vector<std::string> unpackedMembers{"document.json", "pages/P1.json", "pages/P2.json"};
+
+std::string legacyDocumentMessage(const fs::path& document) {
+    return "The document “" + document.string() +
+           "” was saved by a Sketch version before 43, as an SQLite database rather than a zip archive. Open it in a "
+           "newer Sketch and save it again.";
+}
 
 // One environment of its own per test: the fake sketchtool, the tool's folders and the documents.
 class DumpCommand : public ::testing::Test {
@@ -336,6 +343,12 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
              return directives("52");
          },
          "processManager", extracting, "Error Domain=io.quarvel.osx.errorDomain.ProcessManager"},
+        {"document of Sketch before 43",
+         [&] {
+             platform::fs::writeFile(document, std::string("SQLite format 3\0\x10\0\x01\x01", 20));
+             return directives("52");
+         },
+         "processManager", unusual, legacyDocumentMessage(document)},
         {"directives without a document", [&] { return directives("52").without("path"); }, "sketchDirectives",
          "Collecting data from the Sketch plugin failed with an error.", "invalidData"},
     };
@@ -351,27 +364,22 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
             unzipFolders.push_back(entry.path().string());
         }
     }
-    // Only the document that is not a zip got as far as unpacking.
-    EXPECT_EQ(unzipFolders.size(), 1u);
+    // The document that is not a zip got as far as unpacking, and its unzip folder went with the failure.
+    EXPECT_TRUE(unzipFolders.empty());
 }
 
 TEST_F(DumpCommand, DumpsEveryDocumentOfTheCorpusWithSketch52) {
-    std::error_code error;
-    if (!fs::is_directory(QUARVEL_CORPUS_DIR, error)) {
+    auto documents = testsupport::corpusDocuments();
+    if (documents.empty()) {
         GTEST_SKIP() << "The outside corpus is absent: " << QUARVEL_CORPUS_DIR;
     }
-    int documents = 0;
-    for (const auto& entry : fs::directory_iterator(QUARVEL_CORPUS_DIR)) {
-        if (entry.path().extension() != ".sketch") {
-            continue;
-        }
-        SCOPED_TRACE(entry.path().filename().string());
-        ++documents;
-        document = entry.path();
+    for (const auto& corpusDocument : documents) {
+        SCOPED_TRACE(corpusDocument.filename().string());
+        document = corpusDocument;
         auto envelope = dump(directives("52"));
-        if (!platform::fs::readFile(document).starts_with("PK\x03\x04")) {
-            expectFailure(envelope, "processManager",
-                          "Extracting Sketch document and library documents failed with an unusual error.");
+        if (!testsupport::isZipArchive(document)) {
+            expectFailure(envelope, "processManager", "Exporting artboards failed with an unusual error.");
+            EXPECT_EQ(envelope.logs.back(), "error: " + failurePrefix + legacyDocumentMessage(document));
             continue;
         }
         ASSERT_TRUE(envelope.success);
@@ -384,7 +392,6 @@ TEST_F(DumpCommand, DumpsEveryDocumentOfTheCorpusWithSketch52) {
             EXPECT_TRUE(file == "document.json" || (file.starts_with("pages/") && file.ends_with(".json"))) << file;
         }
     }
-    EXPECT_GT(documents, 0);
 }
 
 } // namespace

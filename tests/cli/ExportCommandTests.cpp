@@ -98,10 +98,11 @@ protected:
             .write(directivesFile, fixture::PlistFormat::binary);
     }
 
-    cli::ToolRun exportAssets(const std::string& densityScale = "2", const std::string& outputPath = "") {
+    cli::ToolRun exportAssets(const std::string& densityScale = "2", const std::string& outputPath = "",
+                              const std::string& platform = "ios") {
         return runTool({"export", document.string(), modelsFile.string(), directivesFile.string(),
                         outputPath.empty() ? output.string() : outputPath, "--density-scale", densityScale,
-                        "--platform", "ios", "--jpg-quality", "0.8"});
+                        "--platform", platform, "--jpg-quality", "0.8"});
     }
 
     std::string successLine(const std::string& logs = "") const {
@@ -209,6 +210,40 @@ TEST_F(ExportCommand, ExportsTheSampleDocumentThatDumpAndParsePrepared) {
         assetCount += assetLayers(*exported[index]).size();
     }
     EXPECT_GT(assetCount, 0u);
+}
+
+TEST_F(ExportCommand, RunsAgainAndAgainIntoTheSameFolder) {
+    auto icon = ExportLayer("L2", "Icon").sized(24, 24);
+    std::vector<ExportCollection> screens{ExportCollection("Home", "S1").withLayers({icon}),
+                                          ExportCollection("Banner", "S2").sized(600, 300).exportable(true)};
+    platform::fs::writeFile(modelsFile, fixture::modelsFile(screens, {}, R"({"S1":"E1"})"));
+    struct Case {
+        const char* platform;
+        const char* home;
+        const char* banner;
+        std::vector<std::string> newImages;
+    };
+    // The asset matching reads every image in the folder, so after the Android run the Icon's contents are its
+    // seven Android images and the seven of the runs before.
+    const Case cases[] = {
+        {"ios", "Home S1@versionCollection.png 2 | L2: 7", "Banner S2@2x.png 2 | snapshot: 10", {"L2@1.5x.png"}},
+        {"ios", "Home S1@versionCollection.png 2 | L2: 7", "Banner S2@2x.png 2 | snapshot: 10", {"L2@1.5x.png"}},
+        {"android", "Home S1@versionCollection.png 2 | L2: 14", "Banner S2@xhdpi.png 2 | snapshot: 20",
+         {"L2@hdpi.png", "L2@xhdpi.svg", "L2@mdpi.pdf", "S2@xxxhdpi.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        auto run = exportAssets("2", "", c.platform);
+        EXPECT_EQ(run.standardOutput, successLine());
+        auto response = readOutput();
+        ASSERT_EQ(response.screens.size(), 2u);
+        EXPECT_EQ(summary(*response.screens[0]), c.home);
+        EXPECT_EQ(summary(*response.screens[1]), c.banner);
+        for (const auto& image : c.newImages) {
+            EXPECT_TRUE(fs::is_regular_file(output / image)) << image;
+        }
+        EXPECT_FALSE(fs::exists(output / "sketchtool"));
+    }
 }
 
 TEST_F(ExportCommand, ColoursAndTextStylesEndWithoutOutput) {

@@ -250,7 +250,7 @@ TEST_F(TindrelInstallCommandTest, ReportsEachFailureOfTheUpdateWithItsOwnMessage
                  "1.1.0",
                  fixture::ZipArchive().file(tindrelBundleName + "/Contents/Sketch/plugin.js", "// none").bytes());
          },
-         "Reading Tindrel Sketch plugin version failed at file://"},
+         "Reading Tindrel Sketch plugin version failed at " + server.baseURL() + archivePath + "\""},
         // Last, as it leaves the tool without the loopback server; each case before adds to what the server answers.
         {"server unreachable", [] { ::setenv("QUARVELTOOL_PACKAGE_SERVER", "http://127.0.0.1:1", 1); },
          "Installing Tindrel Sketch plugin failed with unknown error "},

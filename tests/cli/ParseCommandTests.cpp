@@ -3,6 +3,7 @@
 #include "QuarvelTool/Extensions/JSONCoding.hpp"
 #include "QuarvelTool/Subcommands/Parse.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/CorpusDocument.hpp"
 
 #include "ModelKit/Design/Layer.hpp"
 #include "ModelKit/Design/Snapshot.hpp"
@@ -644,15 +645,6 @@ TEST_F(ParseCommand, RefusesIncompleteOptionsWithoutRunning) {
 // every page asked for, and the colours and text styles.
 class ParseCorpusDocument : public ParseCommand {
 protected:
-    static fs::path corpusFolder() { return QUARVEL_CORPUS_DIR; }
-
-    static bool isZipArchive(const fs::path& file) {
-        char signature[4] = {};
-        std::ifstream stream(file, std::ios::binary);
-        stream.read(signature, sizeof signature);
-        return stream && std::string_view(signature, sizeof signature) == std::string_view("PK\x03\x04", 4);
-    }
-
     // Versions below the detach thresholds, so that dump only unpacks.
     fs::path unpack(const fs::path& document) {
         auto plist = kindDirectives("colors", "52");
@@ -684,18 +676,13 @@ protected:
 };
 
 TEST_F(ParseCorpusDocument, ConvertsEveryRequestedArtboardOrWarnsAboutIt) {
-    std::error_code error;
-    fs::directory_iterator documents(corpusFolder(), error);
-    if (error) {
-        GTEST_SKIP() << "The outside corpus is absent at " << corpusFolder();
-    }
     std::size_t parsed = 0;
-    for (const auto& entry : documents) {
-        if (entry.path().extension() != ".sketch" || !isZipArchive(entry.path())) {
+    for (const auto& document : testsupport::corpusDocuments()) {
+        if (!testsupport::isZipArchive(document)) {
             continue;
         }
-        SCOPED_TRACE(entry.path().filename().string());
-        auto unzip = unpack(entry.path());
+        SCOPED_TRACE(document.filename().string());
+        auto unzip = unpack(document);
         auto requested = artboardsAndSymbolMasters(unzip);
         Options options;
         options.convertSymbolsToComponents = "true";
@@ -721,7 +708,7 @@ TEST_F(ParseCorpusDocument, ConvertsEveryRequestedArtboardOrWarnsAboutIt) {
         ++parsed;
     }
     if (parsed == 0) {
-        GTEST_SKIP() << "The outside corpus at " << corpusFolder() << " holds no zipped document";
+        GTEST_SKIP() << "The outside corpus at " << QUARVEL_CORPUS_DIR << " holds no zipped document";
     }
 }
 

@@ -4,25 +4,112 @@
 
 namespace ModelKit {
 
-std::shared_ptr<ComponentSection> ComponentSection::make(Identifier identifier, std::string name,
-                                                         std::optional<Sections> sections,
-                                                         std::optional<Components> components) {
+using platform::json::Decoder;
+using platform::json::Encoder;
+
+using VariantProperty = ComponentSection::Variant::Property;
+
+// MARK: Variant property
+
+std::shared_ptr<VariantProperty> VariantProperty::make(Identifier identifier, std::string name,
+                                                       std::vector<std::string> values) {
+    std::shared_ptr<Property> property(new Property());
+    property->identifier = std::move(identifier);
+    property->name = std::move(name);
+    property->values = std::move(values);
+    return property;
+}
+
+std::shared_ptr<VariantProperty> VariantProperty::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    auto identifier = keys.decode<Identifier>(CodingKeys::identifier);
+    auto name = keys.decode<std::string>(CodingKeys::name);
+    auto values = keys.decode<std::vector<std::string>>(CodingKeys::values);
+    return make(std::move(identifier), std::move(name), std::move(values));
+}
+
+void VariantProperty::encode(Encoder& encoder) const {
+    auto keys = encoder.container();
+    encodeIdentifier(keys, CodingKeys::identifier, identifier);
+    keys.encode(CodingKeys::name, name);
+    keys.encode(CodingKeys::values, values);
+}
+
+// MARK: Variant
+
+std::shared_ptr<ComponentSection::Variant> ComponentSection::Variant::make(Properties properties) {
+    std::shared_ptr<Variant> variant(new Variant());
+    variant->setProperties(std::move(properties));
+    return variant;
+}
+
+std::shared_ptr<ComponentSection::Variant> ComponentSection::Variant::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    return make(keys.decodeIfPresent<Properties>(CodingKeys::properties).value_or(Properties{}));
+}
+
+void ComponentSection::Variant::encode(Encoder& encoder) const {
+    auto keys = encoder.container();
+    keys.encode(CodingKeys::properties, properties_);
+}
+
+void ComponentSection::Variant::setProperties(Properties properties) {
+    properties_ = std::move(properties);
+    linkProperties();
+}
+
+void ComponentSection::Variant::modifyProperties(const std::function<void(Properties&)>& change) {
+    change(properties_);
+    linkProperties();
+}
+
+void ComponentSection::Variant::linkProperties() {
+    for (const auto& property : properties_) {
+        property->variant = weak_from_this();
+    }
+}
+
+// MARK: Section
+
+std::shared_ptr<ComponentSection>
+ComponentSection::make(Identifier identifier, std::string name, std::optional<std::string> description,
+                       std::optional<Sections> sections, std::optional<Components> components,
+                       std::shared_ptr<Variant> variant, std::optional<Identifier> sourceIdentifier) {
     std::shared_ptr<ComponentSection> section(new ComponentSection());
     section->identifier = std::move(identifier);
     section->name = std::move(name);
+    section->description = std::move(description);
     section->sections_ = std::move(sections);
     section->components_ = std::move(components);
-    if (section->sections_) {
-        for (const auto& child : *section->sections_) {
-            child->parent = section;
-        }
-    }
-    if (section->components_) {
-        for (const auto& component : *section->components_) {
-            component->section = section;
-        }
-    }
+    section->variant_ = std::move(variant);
+    section->sourceIdentifier = std::move(sourceIdentifier);
+    section->linkChildren();
     return section;
+}
+
+std::shared_ptr<ComponentSection> ComponentSection::decode(const Decoder& decoder) {
+    auto keys = decoder.container();
+    std::shared_ptr<ComponentSection> section(new ComponentSection());
+    section->identifier = keys.decode<Identifier>(CodingKeys::identifier);
+    section->name = keys.decode<std::string>(CodingKeys::name);
+    section->description = keys.decodeIfPresent<std::string>(CodingKeys::description);
+    section->sections_ = keys.decodeIfPresent<Sections>(CodingKeys::sections);
+    section->components_ = keys.decodeIfPresent<Components>(CodingKeys::components);
+    section->variant_ = keys.decodeIfPresent<std::shared_ptr<Variant>>(CodingKeys::variant);
+    section->sourceIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::sourceIdentifier);
+    section->linkChildren();
+    return section;
+}
+
+void ComponentSection::encode(Encoder& encoder) const {
+    auto keys = encoder.container();
+    encodeIdentifier(keys, CodingKeys::identifier, identifier);
+    keys.encode(CodingKeys::name, name);
+    keys.encodeIfPresent(CodingKeys::description, description);
+    keys.encodeIfPresent(CodingKeys::sections, sections_);
+    keys.encodeIfPresent(CodingKeys::components, components_);
+    keys.encodeIfPresent(CodingKeys::variant, variant_);
+    encodeIdentifier(keys, CodingKeys::sourceIdentifier, sourceIdentifier);
 }
 
 void ComponentSection::setSections(std::optional<Sections> sections) {
@@ -45,6 +132,13 @@ void ComponentSection::modifyComponents(const std::function<void(std::optional<C
     adoptComponents();
 }
 
+void ComponentSection::setVariant(std::shared_ptr<Variant> variant) {
+    variant_ = std::move(variant);
+    if (variant_) {
+        variant_->section = weak_from_this();
+    }
+}
+
 void ComponentSection::setBarrel(std::weak_ptr<Barrel> barrel) {
     barrel_ = std::move(barrel);
     passBarrelDown();
@@ -56,6 +150,23 @@ std::string ComponentSection::identifierPathComponent() const {
         path = ancestor->identifier.rawValue() + "/" + path;
     }
     return path;
+}
+
+// A tree that has just been made or read is linked inside itself only; its container comes from above.
+void ComponentSection::linkChildren() {
+    if (sections_) {
+        for (const auto& child : *sections_) {
+            child->parent = weak_from_this();
+        }
+    }
+    if (components_) {
+        for (const auto& component : *components_) {
+            component->section = weak_from_this();
+        }
+    }
+    if (variant_) {
+        variant_->section = weak_from_this();
+    }
 }
 
 void ComponentSection::adoptSections() {

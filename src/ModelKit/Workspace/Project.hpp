@@ -15,6 +15,8 @@ class VirtualComponentUsageStatistics;
 // A container of screens and components for one product.
 class Project : public Barrel {
 public:
+    class StyleguideLink;
+
     template <class Value> using BySourceIdentifier = std::unordered_map<Identifier, std::shared_ptr<Value>>;
 
     // Never coded; they start empty.

@@ -13,6 +13,8 @@
 
 namespace platform::json {
 
+static_assert(maximumNestingDepth == simdjson::DEFAULT_MAX_DEPTH);
+
 // One growing buffer with the parser's padding behind the text, so files are read straight into it and no
 // text is copied again before parsing.
 struct Reader::State {

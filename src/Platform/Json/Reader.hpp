@@ -2,11 +2,16 @@
 
 #include "Platform/Json/Decoder.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
 namespace platform::json {
+
+// How deeply arrays and objects may nest; deeper text fails to parse as invalid JSON, so no decoder that recurses
+// along the nesting can run out of stack.
+inline constexpr std::size_t maximumNestingDepth = 1024;
 
 // Parses JSON text and hands out decoders for it. The decoders of one parse stay valid until the reader parses
 // again or is destroyed; reusing one reader reuses its buffers.

@@ -2,6 +2,7 @@
 
 #include "ModelKit/Design/Destination.hpp"
 #include "QuarvelKit/Converter/LayerAdjustment.hpp"
+#include "QuarvelKit/Converter/LayerFlattening.hpp"
 #include "QuarvelKit/Converter/Orders.hpp"
 #include "QuarvelKit/Converter/RenderBounds.hpp"
 #include "QuarvelKit/Converter/ResizingConstraints.hpp"
@@ -43,11 +44,31 @@ bool hasSameSize(const Rect& first, const Rect& second) {
     return first.width() == second.width() && first.height() == second.height();
 }
 
+// The part of the frame inside the rectangle. Along an axis on which the rectangle cuts nothing the frame keeps its
+// own numbers: working out its far edge and back would change by a rounding step a width or height that needs no
+// change.
+Rect clippedTo(const Rect& frame, const Rect& rectangle) {
+    Rect clipped = frame.intersection(rectangle);
+    if (clipped.isNull()) {
+        return clipped;
+    }
+    Rect whole = frame.standardized();
+    if (whole.minX() >= rectangle.minX() && whole.maxX() <= rectangle.maxX()) {
+        clipped.origin.x = whole.origin.x;
+        clipped.size.width = whole.size.width;
+    }
+    if (whole.minY() >= rectangle.minY() && whole.maxY() <= rectangle.maxY()) {
+        clipped.origin.y = whole.origin.y;
+        clipped.size.height = whole.size.height;
+    }
+    return clipped;
+}
+
 Rect clipped(Rect frame, const std::vector<Rect>& bounds, const std::optional<Rect>& mask) {
     for (const auto& rectangle : bounds) {
-        frame = frame.intersection(rectangle);
+        frame = clippedTo(frame, rectangle);
     }
-    return mask ? frame.intersection(*mask) : frame;
+    return mask ? clippedTo(frame, *mask) : frame;
 }
 
 // Only a clip that leaves nothing at all drops a layer: a line of zero width still shows.
@@ -59,11 +80,15 @@ bool excludesSublayers(const Layer& layer) {
     return layer.name.starts_with(Quarvel::excludeSublayersPrefix);
 }
 
-std::optional<Rect> united(const std::optional<Rect>& first, const std::optional<Rect>& second) {
-    if (!first) {
-        return second;
-    }
-    return second ? first->unionWith(*second) : first;
+// The layers that the flattened tree of the group lists below it and that draw something, with their frames
+// measured from the group's own origin.
+std::vector<std::shared_ptr<ModelKit::Layer>> perceivableDescendants(const ModelKit::Layer::Kind::Group& group) {
+    auto descendants = ModelKit::Layer::flattenedLayers(group.layers, {0, 0});
+    std::erase_if(descendants, [](const std::shared_ptr<ModelKit::Layer>& descendant) {
+        auto sketch = sketchLayer(*descendant);
+        return !sketch || !sketch->isPerceivable();
+    });
+    return descendants;
 }
 
 bool isContainer(const Layer& layer) {
@@ -93,22 +118,36 @@ LayerTree LayerTreeConversion::convert(std::shared_ptr<const Layer> layer, std::
     rootLayer_ = std::move(rootLayer);
     Placement placement{{Rect{{0, 0}, layer->frame.size}}, std::nullopt, std::nullopt, {0, 0}};
     std::array layers{std::move(layer)};
-    auto converted = models(layers, placement);
     LayerTree tree;
-    for (auto& convertedLayer : converted) {
-        tree.layers.push_back(std::move(convertedLayer.node));
-    }
+    tree.layers = models(layers, placement);
     tree.links = std::move(links_);
     links_.clear();
     return tree;
 }
 
-// Each sibling is converted from its own adjusted copy, also when siblings share an identifier.
-std::vector<LayerTreeConversion::ConvertedLayer>
-LayerTreeConversion::models(std::span<const std::shared_ptr<const Layer>> layers, const Placement& placement) {
-    std::vector<ConvertedLayer> converted;
+// Masks clip in stacking order: a mask clips the siblings stacked above it, which follow it in the document, up to
+// one that breaks the mask chain. The converted siblings are listed left to right all the same.
+LayerTreeConversion::Nodes LayerTreeConversion::models(std::span<const std::shared_ptr<const Layer>> layers,
+                                                       const Placement& placement) {
+    auto siblings = placedSiblings(layers, placement);
+    sortInSiblingOrder(siblings, [](const PlacedSibling& sibling) -> const Layer& { return *sibling.stored; });
+    Nodes nodes;
+    for (const auto& sibling : siblings) {
+        if (auto node = convertSibling(sibling, placement)) {
+            nodes.push_back(std::move(node));
+        }
+    }
+    return nodes;
+}
+
+// The siblings that show, in document order. Each is placed from its own adjusted copy, also when siblings share an
+// identifier.
+std::vector<LayerTreeConversion::PlacedSibling>
+LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>> layers,
+                                    const Placement& placement) const {
+    std::vector<PlacedSibling> placed;
     std::optional<Rect> mask = placement.maskFrame;
-    for (const auto& sibling : siblingOrder(layers)) {
+    for (const auto& sibling : layers) {
         Rect frame = adjustedFrame(*sibling, placement);
         Layer layer =
             adjustedLayer(*sibling, frame, parents_, settings_.source->document(), Quarvel::excludedFontNames);
@@ -135,12 +174,9 @@ LayerTreeConversion::models(std::span<const std::shared_ptr<const Layer>> layers
             continue;
         }
         layer.frame = frames.workingFrame;
-        auto placed = std::make_shared<const Layer>(std::move(layer));
-        if (auto convertedLayer = convertSibling(placed, frames, placement, mask)) {
-            converted.push_back(std::move(*convertedLayer));
-        }
+        placed.push_back({sibling.get(), std::make_shared<const Layer>(std::move(layer)), frames, mask});
     }
-    return converted;
+    return placed;
 }
 
 // The sibling's frame in the space of its design-model parent, mirrored inside its parent container for every
@@ -159,20 +195,20 @@ Rect LayerTreeConversion::adjustedFrame(const Layer& layer, const Placement& pla
     return frame;
 }
 
-std::optional<LayerTreeConversion::ConvertedLayer>
-LayerTreeConversion::convertSibling(const std::shared_ptr<const Layer>& layer, const SiblingFrames& frames,
-                                    const Placement& placement, const std::optional<Rect>& mask) {
-    std::optional<ConvertedLayer> converted;
+std::shared_ptr<ModelKit::Layer> LayerTreeConversion::convertSibling(const PlacedSibling& sibling,
+                                                                     const Placement& placement) {
+    const auto& layer = sibling.layer;
+    std::shared_ptr<ModelKit::Layer> node;
     if (isContainer(*layer)) {
-        converted = container(layer, frames, placementBelow(placement, mask, frames));
+        node = container(layer, sibling.frames, placementBelow(placement, sibling.mask, sibling.frames));
     } else if (!layer->kind || !layer->kind->as<Layer::Kind::Hotspot>()) {
-        converted = plainLayer(layer);
+        node = plainLayer(layer);
     }
-    if (converted) {
-        finish(*converted->node, *layer);
+    if (node) {
+        finish(*node, *layer);
     }
-    appendLink(*layer, converted ? converted->node.get() : nullptr, frames.workingFrame);
-    return converted;
+    appendLink(*layer, node.get(), sibling.frames.workingFrame);
+    return node;
 }
 
 // The sublayers' frames are relative to the origin of the frame their container was adjusted for; the node stands
@@ -194,19 +230,14 @@ LayerTreeConversion::Placement LayerTreeConversion::placementBelow(const Placeme
     return below;
 }
 
-LayerTreeConversion::ConvertedLayer LayerTreeConversion::plainLayer(const std::shared_ptr<const Layer>& layer) {
+std::shared_ptr<ModelKit::Layer> LayerTreeConversion::plainLayer(const std::shared_ptr<const Layer>& layer) {
     auto node = makeLayer(layer, settings_.options, settings_.fontProvider);
     node->exportsBitmap = !layer->exportFormats.empty() && layer->hasBitmap();
-    std::optional<Rect> perceivableBounds;
-    if (layer->isPerceivable()) {
-        perceivableBounds = node->frame;
-    }
-    return {std::move(node), perceivableBounds};
+    return node;
 }
 
-LayerTreeConversion::ConvertedLayer LayerTreeConversion::container(const std::shared_ptr<const Layer>& layer,
-                                                                   const SiblingFrames& frames,
-                                                                   Placement childPlacement) {
+std::shared_ptr<ModelKit::Layer> LayerTreeConversion::container(const std::shared_ptr<const Layer>& layer,
+                                                                const SiblingFrames& frames, Placement childPlacement) {
     if (auto symbol = layer->kind->as<Layer::Kind::Symbol>()) {
         auto converted =
             sublayerModels(layer, symbol->properties.layers, std::move(childPlacement), symbol->shouldClipContents);
@@ -222,10 +253,9 @@ LayerTreeConversion::ConvertedLayer LayerTreeConversion::container(const std::sh
     return artboard(layer, artboardKind, std::move(converted));
 }
 
-std::vector<LayerTreeConversion::ConvertedLayer>
-LayerTreeConversion::sublayerModels(const std::shared_ptr<const Layer>& layer,
-                                    std::span<const std::shared_ptr<const Layer>> sublayers, Placement childPlacement,
-                                    bool clipsContents) {
+LayerTreeConversion::Nodes LayerTreeConversion::sublayerModels(const std::shared_ptr<const Layer>& layer,
+                                                               std::span<const std::shared_ptr<const Layer>> sublayers,
+                                                               Placement childPlacement, bool clipsContents) {
     if (clipsContents) {
         childPlacement.bounds.insert(childPlacement.bounds.begin(),
                                      Rect::make(0, 0, layer->frame.width(), layer->frame.height()));
@@ -239,9 +269,8 @@ LayerTreeConversion::sublayerModels(const std::shared_ptr<const Layer>& layer,
     return converted;
 }
 
-LayerTreeConversion::ConvertedLayer LayerTreeConversion::symbolMaster(const std::shared_ptr<const Layer>& layer,
-                                                                      const Layer::Kind::Symbol& symbol,
-                                                                      std::vector<ConvertedLayer> sublayers) {
+std::shared_ptr<ModelKit::Layer> LayerTreeConversion::symbolMaster(const std::shared_ptr<const Layer>& layer,
+                                                                   const Layer::Kind::Symbol& symbol, Nodes sublayers) {
     auto node = makeLayer(layer, settings_.options, settings_.fontProvider);
     node->exportsBitmap = !layer->exportFormats.empty() && containsBitmap(symbol.properties.layers);
     GroupKind kind;
@@ -250,20 +279,19 @@ LayerTreeConversion::ConvertedLayer LayerTreeConversion::symbolMaster(const std:
         Quarvel::versionCollectionName(*layer, !settings_.options.contains(QuarvelOptions::keepGroupedSymbolNames));
     if (excludesSublayers(*layer)) {
         kind.interactionLevel = InteractionLevel::bottom;
-        return groupNode(std::move(node), *layer, std::move(kind), {});
+        return groupNode(std::move(node), std::move(kind), {});
     }
     if (!layer->exportFormats.empty()) {
         kind.interactionLevel = InteractionLevel::top;
     } else if (symbol.properties.backgroundColor) {
         kind.interactionLevel = InteractionLevel::bottom;
     }
-    return groupNode(std::move(node), *layer, std::move(kind), sublayers);
+    return groupNode(std::move(node), std::move(kind), std::move(sublayers));
 }
 
-LayerTreeConversion::ConvertedLayer LayerTreeConversion::group(const std::shared_ptr<const Layer>& layer,
-                                                               const Layer::Kind::Group& groupKind,
-                                                               bool isDetachResized,
-                                                               std::vector<ConvertedLayer> sublayers) {
+std::shared_ptr<ModelKit::Layer> LayerTreeConversion::group(const std::shared_ptr<const Layer>& layer,
+                                                            const Layer::Kind::Group& groupKind, bool isDetachResized,
+                                                            Nodes sublayers) {
     auto identity = ComponentIdentity::of(
         *layer, [this](const std::string& symbolIdentifier) { return symbolMasterLayer(symbolIdentifier); },
         settings_.libraryNamesBySymbolIdentifier, settings_.options);
@@ -284,48 +312,36 @@ LayerTreeConversion::ConvertedLayer LayerTreeConversion::group(const std::shared
     GroupKind kind{{}, identity.identifier, identity.name, identity.source, std::nullopt, std::nullopt};
     if (excludesSublayers(*shown)) {
         kind.interactionLevel = InteractionLevel::bottom;
-        return groupNode(std::move(node), *shown, std::move(kind), {});
+        return groupNode(std::move(node), std::move(kind), {});
     }
     if (!shown->exportFormats.empty()) {
         kind.interactionLevel = InteractionLevel::top;
     } else if (isInteractive) {
         kind.interactionLevel = InteractionLevel::bottom;
     }
-    return groupNode(std::move(node), *shown, std::move(kind), sublayers);
+    return groupNode(std::move(node), std::move(kind), std::move(sublayers));
 }
 
-LayerTreeConversion::ConvertedLayer LayerTreeConversion::artboard(const std::shared_ptr<const Layer>& layer,
-                                                                  const Layer::Kind::Artboard& artboardKind,
-                                                                  std::vector<ConvertedLayer> sublayers) {
+std::shared_ptr<ModelKit::Layer> LayerTreeConversion::artboard(const std::shared_ptr<const Layer>& layer,
+                                                               const Layer::Kind::Artboard& artboardKind,
+                                                               Nodes sublayers) {
     auto node = makeLayer(layer, settings_.options, settings_.fontProvider);
     GroupKind kind;
     if (artboardKind.properties.backgroundColor) {
         kind.interactionLevel = InteractionLevel::bottom;
     }
-    return groupNode(std::move(node), *layer, std::move(kind), sublayers);
+    return groupNode(std::move(node), std::move(kind), std::move(sublayers));
 }
 
-// The render frame covers what the group's perceivable descendants draw beyond its frame. Their bounds are
-// gathered on the way up, so that no subtree is walked again for each group above it.
-LayerTreeConversion::ConvertedLayer LayerTreeConversion::groupNode(std::shared_ptr<ModelKit::Layer> node,
-                                                                   const Layer& layer, GroupKind kind,
-                                                                   std::span<const ConvertedLayer> sublayers) {
-    std::optional<Rect> descendantBounds;
-    for (const auto& sublayer : sublayers) {
-        descendantBounds = united(descendantBounds, sublayer.perceivableBounds);
-        kind.layers.push_back(sublayer.node);
-    }
-    bool isListed = kind.interactionLevel.has_value();
+// The render frame covers what the group's perceivable descendants draw beyond its frame, in whole numbers
+// measured from the group's own origin.
+std::shared_ptr<ModelKit::Layer> LayerTreeConversion::groupNode(std::shared_ptr<ModelKit::Layer> node, GroupKind kind,
+                                                                Nodes sublayers) {
+    kind.layers = std::move(sublayers);
+    auto bounds = integralBounds(perceivableDescendants(kind));
     node->setKind(std::move(kind));
-    node->renderFrame = renderFrame(node->frame, descendantBounds.value_or(Rect::make(0, 0, 0, 0)));
-    std::optional<Rect> perceivableBounds;
-    if (descendantBounds) {
-        perceivableBounds = descendantBounds->offsetBy(node->frame.origin.x, node->frame.origin.y);
-    }
-    if (isListed && layer.isPerceivable()) {
-        perceivableBounds = united(perceivableBounds, node->frame);
-    }
-    return {std::move(node), perceivableBounds};
+    node->renderFrame = renderFrame(node->frame, bounds);
+    return node;
 }
 
 void LayerTreeConversion::finish(ModelKit::Layer& node, const Layer& layer) const {
@@ -429,21 +445,10 @@ std::shared_ptr<const Layer> LayerTreeConversion::symbolMasterLayer(const std::s
     return entry->second;
 }
 
-bool LayerTreeConversion::containsBitmap(std::span<const std::shared_ptr<const Layer>> layers) {
-    return std::any_of(layers.begin(), layers.end(),
-                       [this](const std::shared_ptr<const Layer>& layer) { return subtreeHasBitmap(layer); });
-}
-
-// Whatever its kind or visibility, a layer and everything below it; the answer is kept for each layer, since the
-// subtree of an exportable container is asked again by every exportable container above it.
-bool LayerTreeConversion::subtreeHasBitmap(const std::shared_ptr<const Layer>& layer) {
-    if (auto known = subtreeHasBitmap_.find(layer.get()); known != subtreeHasBitmap_.end()) {
-        return known->second;
-    }
-    auto below = layer->sublayers();
-    bool hasBitmap = layer->hasBitmap() || (below && containsBitmap(*below));
-    subtreeHasBitmap_.emplace(layer.get(), hasBitmap);
-    return hasBitmap;
+// Only exportable containers ask, so listing the layers below each anew costs little.
+bool LayerTreeConversion::containsBitmap(std::span<const std::shared_ptr<const Layer>> layers) const {
+    auto flattened = flattenedLayers(layers, parents_);
+    return std::ranges::any_of(flattened, [](const std::shared_ptr<const Layer>& layer) { return layer->hasBitmap(); });
 }
 
 } // namespace QuarvelKit

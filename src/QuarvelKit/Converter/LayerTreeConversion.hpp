@@ -29,13 +29,13 @@ struct LayerTree {
 };
 
 // Turns the Sketch layers of a document's screens and components into design-model layer trees. Every layer is
-// placed relative to its design-model parent and clipped to what its containers and the clipping masks among its
-// siblings let show; what cannot be seen is left out. Sublayers read left to right by their frames. Groups that
-// are what is left of symbol instances become component instances, and their symbols are recorded as virtual
-// components of the whole conversion.
+// placed relative to its design-model parent and clipped to what its containers and the clipping masks stacked
+// below it among its siblings let show; what cannot be seen is left out. Sublayers read left to right by their
+// frames, whatever their stacking order. Groups that are what is left of symbol instances become component
+// instances, and their symbols are recorded as virtual components of the whole conversion.
 //
-// One conversion serves all collections of a document: it keeps what it learns about the document (whether a
-// subtree holds a bitmap, which master a symbol identifier leads to) for the next tree.
+// One conversion serves all collections of a document: it keeps what it learns about the document (which master a
+// symbol identifier leads to) for the next tree.
 class LayerTreeConversion {
 public:
     struct Settings {
@@ -75,12 +75,16 @@ private:
         bool isDetachResized = false;
     };
 
-    // A converted layer with the union of the frames of the perceivable layers that the flattened tree lists for
-    // it and below it, in its parent's space; none when there are none.
-    struct ConvertedLayer {
-        std::shared_ptr<ModelKit::Layer> node;
-        std::optional<platform::Rect> perceivableBounds;
+    // A sibling that shows, as the masking pass leaves it: its adjusted copy, placed where it shows; its frames;
+    // the mask in force for its sublayers; and the sibling as stored, which decides the order it is listed in.
+    struct PlacedSibling {
+        const Layer* stored = nullptr;
+        std::shared_ptr<const Layer> layer;
+        SiblingFrames frames;
+        std::optional<platform::Rect> mask;
     };
+
+    using Nodes = std::vector<std::shared_ptr<ModelKit::Layer>>;
 
     // Whether an odd number of the enclosing containers are flipped, along each axis.
     struct Flips {
@@ -88,28 +92,28 @@ private:
         bool vertical = false;
     };
 
-    std::vector<ConvertedLayer> models(std::span<const std::shared_ptr<const Layer>> layers,
-                                       const Placement& placement);
+    Nodes models(std::span<const std::shared_ptr<const Layer>> layers, const Placement& placement);
+    std::vector<PlacedSibling> placedSiblings(std::span<const std::shared_ptr<const Layer>> layers,
+                                              const Placement& placement) const;
     platform::Rect adjustedFrame(const Layer& layer, const Placement& placement) const;
-    std::optional<ConvertedLayer> convertSibling(const std::shared_ptr<const Layer>& layer, const SiblingFrames& frames,
-                                                 const Placement& placement, const std::optional<platform::Rect>& mask);
+    std::shared_ptr<ModelKit::Layer> convertSibling(const PlacedSibling& sibling, const Placement& placement);
     static Placement placementBelow(const Placement& placement, const std::optional<platform::Rect>& mask,
                                     const SiblingFrames& frames);
 
-    ConvertedLayer plainLayer(const std::shared_ptr<const Layer>& layer);
-    ConvertedLayer container(const std::shared_ptr<const Layer>& layer, const SiblingFrames& frames,
-                             Placement childPlacement);
-    std::vector<ConvertedLayer> sublayerModels(const std::shared_ptr<const Layer>& layer,
-                                               std::span<const std::shared_ptr<const Layer>> sublayers,
-                                               Placement childPlacement, bool clipsContents);
-    ConvertedLayer symbolMaster(const std::shared_ptr<const Layer>& layer, const Layer::Kind::Symbol& symbol,
-                                std::vector<ConvertedLayer> sublayers);
-    ConvertedLayer group(const std::shared_ptr<const Layer>& layer, const Layer::Kind::Group& group,
-                         bool isDetachResized, std::vector<ConvertedLayer> sublayers);
-    ConvertedLayer artboard(const std::shared_ptr<const Layer>& layer, const Layer::Kind::Artboard& artboard,
-                            std::vector<ConvertedLayer> sublayers);
-    static ConvertedLayer groupNode(std::shared_ptr<ModelKit::Layer> node, const Layer& layer,
-                                    ModelKit::Layer::Kind::Group kind, std::span<const ConvertedLayer> sublayers);
+    std::shared_ptr<ModelKit::Layer> plainLayer(const std::shared_ptr<const Layer>& layer);
+    std::shared_ptr<ModelKit::Layer> container(const std::shared_ptr<const Layer>& layer, const SiblingFrames& frames,
+                                               Placement childPlacement);
+    Nodes sublayerModels(const std::shared_ptr<const Layer>& layer,
+                         std::span<const std::shared_ptr<const Layer>> sublayers, Placement childPlacement,
+                         bool clipsContents);
+    std::shared_ptr<ModelKit::Layer> symbolMaster(const std::shared_ptr<const Layer>& layer,
+                                                  const Layer::Kind::Symbol& symbol, Nodes sublayers);
+    std::shared_ptr<ModelKit::Layer> group(const std::shared_ptr<const Layer>& layer, const Layer::Kind::Group& group,
+                                           bool isDetachResized, Nodes sublayers);
+    std::shared_ptr<ModelKit::Layer> artboard(const std::shared_ptr<const Layer>& layer,
+                                              const Layer::Kind::Artboard& artboard, Nodes sublayers);
+    static std::shared_ptr<ModelKit::Layer> groupNode(std::shared_ptr<ModelKit::Layer> node,
+                                                      ModelKit::Layer::Kind::Group kind, Nodes sublayers);
 
     void finish(ModelKit::Layer& node, const Layer& layer) const;
     void adjustTextRuns(const ModelKit::Layer& node, const Layer& layer) const;
@@ -119,8 +123,7 @@ private:
 
     void recordVirtualComponent(const ComponentIdentity& identity);
     std::shared_ptr<const Layer> symbolMasterLayer(const std::string& symbolIdentifier);
-    bool containsBitmap(std::span<const std::shared_ptr<const Layer>> layers);
-    bool subtreeHasBitmap(const std::shared_ptr<const Layer>& layer);
+    bool containsBitmap(std::span<const std::shared_ptr<const Layer>> layers) const;
 
     Settings settings_;
     const NameIndex& names_;
@@ -131,7 +134,6 @@ private:
     std::vector<ParentLayer> parents_;
     std::vector<Flips> flips_;
     std::vector<std::shared_ptr<ModelKit::Link>> links_;
-    std::unordered_map<const Layer*, bool> subtreeHasBitmap_;
     std::unordered_map<std::string, std::shared_ptr<const Layer>> symbolMasters_;
 };
 

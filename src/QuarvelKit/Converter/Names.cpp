@@ -137,10 +137,13 @@ std::optional<std::string> adjustedFontName(const ModelKit::TextStyle& textStyle
     return withoutBlanks(reference->familyName) + std::string(Quarvel::fontWeightSeparator) + weight;
 }
 
-void adjustFontName(ModelKit::TextStyle& textStyle, std::span<const FontReference> fontReferences) {
-    if (auto fontName = adjustedFontName(textStyle, fontReferences)) {
-        textStyle.setFontName(std::move(*fontName));
+bool adjustFontName(ModelKit::TextStyle& textStyle, std::span<const FontReference> fontReferences) {
+    auto fontName = adjustedFontName(textStyle, fontReferences);
+    if (!fontName || *fontName == textStyle.fontName()) {
+        return false;
     }
+    textStyle.setFontName(std::move(*fontName));
+    return true;
 }
 
 std::string versionCollectionName(const Layer& layer, bool usingLastPathComponent) {

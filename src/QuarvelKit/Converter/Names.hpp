@@ -35,8 +35,8 @@ std::optional<std::string> artboardName(std::string_view identifier, const Sourc
 std::optional<std::string> adjustedFontName(const ModelKit::TextStyle& textStyle,
                                             std::span<const FontReference> fontReferences);
 
-// Gives the text style its adjusted font name, when there is one.
-void adjustFontName(ModelKit::TextStyle& textStyle, std::span<const FontReference> fontReferences);
+// Gives the text style its adjusted font name, when there is one; whether that changed the name.
+bool adjustFontName(ModelKit::TextStyle& textStyle, std::span<const FontReference> fontReferences);
 
 // The name of the screen or component made from the layer: its name without the "-g-" prefix, reduced to the last
 // path component when asked, cut to at most 100 UTF-16 code units, and "Untitled" when nothing remains. A cut that

@@ -96,13 +96,6 @@ std::vector<Text> caseAndDiacriticInsensitiveOrder(const std::set<Text>& texts, 
 
 } // namespace
 
-std::vector<std::shared_ptr<const Layer>> siblingOrder(std::span<const std::shared_ptr<const Layer>> layers) {
-    std::vector<std::shared_ptr<const Layer>> ordered(layers.begin(), layers.end());
-    std::ranges::stable_sort(
-        ordered, [](const auto& first, const auto& second) { return first->frame.minX() < second->frame.minX(); });
-    return ordered;
-}
-
 std::weak_ordering localizedStandardCompare(std::string_view first, std::string_view second) {
     UErrorCode status = U_ZERO_ERROR;
     auto comparison = standardCollator().compareUTF8(stringPiece(first), stringPiece(second), status);

@@ -18,9 +18,14 @@ namespace QuarvelKit {
 
 // The orders the converter puts its lists in. All sorts are stable unless a tie rule is given.
 
-// The order in which sibling layers are converted: by the left edge of their frames (the smaller of x and x plus
-// width), ascending; layers with the same left edge keep their document order.
-std::vector<std::shared_ptr<const Layer>> siblingOrder(std::span<const std::shared_ptr<const Layer>> layers);
+// Puts siblings in the order in which their converted layers are listed: by the left edge of their layers' frames
+// (the smaller of x and x plus width), ascending; siblings with the same left edge keep their document order.
+// `layerOf` gives the layer of an element.
+template <class Element, class LayerOf> void sortInSiblingOrder(std::vector<Element>& elements, LayerOf layerOf) {
+    std::ranges::stable_sort(elements, [&](const Element& first, const Element& second) {
+        return layerOf(first).frame.minX() < layerOf(second).frame.minX();
+    });
+}
 
 // Names as people sort them, the same on every machine: the root locale's collation, with case and width ignored
 // and runs of digits compared by their value ("Screen 1" < "screen 2" < "Screen 10").

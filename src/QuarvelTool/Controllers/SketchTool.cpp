@@ -65,31 +65,65 @@ std::string sourceIdentifier(std::string identifier,
     return identifier;
 }
 
+// The names of the formats present, in the order png, jpg, svg, pdf; the tool ends its images' names with them.
+std::vector<std::string_view> formatNames(ExportRequest::Formats formats) {
+    using Formats = ExportRequest::Formats;
+    constexpr std::array<std::pair<Formats, std::string_view>, 4> names{
+        {{Formats::png, "png"}, {Formats::jpg, "jpg"}, {Formats::svg, "svg"}, {Formats::pdf, "pdf"}}};
+    std::vector<std::string_view> present;
+    for (const auto &[member, name] : names) {
+        if (formats.contains(member)) {
+            present.push_back(name);
+        }
+    }
+    return present;
+}
+
 struct Move {
     std::filesystem::path source;
     std::filesystem::path target;
 };
 
 // "<work folder>/<suffix>/E1@2x.png" becomes "<output folder>/S1@<suffix>.png".
-Move moveToFinalName(const std::filesystem::path &file, const std::filesystem::path &outputDirectory,
-                     const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
+std::filesystem::path finalPath(const std::filesystem::path &file, const std::filesystem::path &outputDirectory,
+                                const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
     auto stem = file.stem().string();
     auto identifier = sourceIdentifier(stem.substr(0, stem.find('@')), exportIdentifierBySourceIdentifier);
     requireFileName(identifier);
     auto folderName = file.parent_path().filename().string();
-    return {file, outputDirectory / (identifier + "@" + folderName + file.extension().string())};
+    return outputDirectory / (identifier + "@" + folderName + file.extension().string());
+}
+
+// The final path of every image the requests ask for, named as the tool names them before the move.
+std::vector<std::filesystem::path>
+finalPaths(const std::vector<ExportRequest> &requests, const std::filesystem::path &outputDirectory,
+           const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
+    std::vector<std::filesystem::path> paths;
+    for (const auto &request : requests) {
+        for (const auto &identifier : request.identifiers) {
+            for (auto name : formatNames(request.formats)) {
+                auto renderedFile =
+                    std::filesystem::path(request.suffix) / (identifier.rawValue() + "." + std::string(name));
+                paths.push_back(finalPath(renderedFile, outputDirectory, exportIdentifierBySourceIdentifier));
+            }
+        }
+    }
+    return paths;
+}
+
+// Removes what is at the path, a link itself rather than what it points to; nothing there is no failure.
+void removeIfPresent(const std::filesystem::path &path) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+        platform::fs::removeItem(path);
+    }
 }
 
 } // namespace
 
 std::string SketchTool::ExportRequest::Formats::description() const {
-    constexpr std::array<std::pair<Formats, std::string_view>, 4> names{
-        {{png, "png"}, {jpg, "jpg"}, {svg, "svg"}, {pdf, "pdf"}}};
     std::string text;
-    for (const auto &[member, name] : names) {
-        if (!contains(member)) {
-            continue;
-        }
+    for (auto name : formatNames(*this)) {
         if (!text.empty()) {
             text += ',';
         }
@@ -166,16 +200,25 @@ void SketchTool::exportLayers(const std::vector<ExportRequest> &requests, std::s
                               const std::filesystem::path &outputDirectoryURL,
                               const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
     requireFileNames(requests);
+    auto imagesOfThisRun = finalPaths(requests, outputDirectoryURL, exportIdentifierBySourceIdentifier);
     platform::fs::createDirectories(outputDirectoryURL);
     auto workDirectory = outputDirectoryURL / workDirectoryName;
+    // The work folder is this object's own scratch space: one left by an earlier run that failed holds only images
+    // of that run.
+    removeIfPresent(workDirectory);
     platform::fs::createDirectories(workDirectory);
+    // An image of an earlier run under a name this run renders to would block the move, or, when this run fails to
+    // render it, be taken for this run's image.
+    for (const auto &image : imagesOfThisRun) {
+        removeIfPresent(image);
+    }
 
     bool cropsAllowed = compareNumerically(version, cropExportsMinimumVersion) != std::weak_ordering::less;
     runExports(requests, cropsAllowed, jpgQuality, workDirectory);
 
     std::vector<Move> moves;
     for (const auto &file : FileManager::paths(workDirectory)) {
-        moves.push_back(moveToFinalName(file, outputDirectoryURL, exportIdentifierBySourceIdentifier));
+        moves.push_back({file, finalPath(file, outputDirectoryURL, exportIdentifierBySourceIdentifier)});
     }
     for (const auto &move : moves) {
         platform::fs::moveItem(move.source, move.target);

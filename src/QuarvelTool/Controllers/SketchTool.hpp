@@ -79,8 +79,10 @@ public:
     // Writes a copy of the document, its symbol instances detached, to the output file.
     void detach(const std::filesystem::path &fileURL, const std::filesystem::path &outputFileURL);
     // Renders every request, four runs at a time, and moves the images into the output folder, each named by its
-    // layer's source identifier, "@", its request's suffix and its extension. A run that fails only leaves its
-    // images out; no image at all, an invalid name or a name already taken in the output folder fails the export.
+    // layer's source identifier, "@", its request's suffix and its extension. Before rendering it removes the work
+    // folder an earlier run left and every file under a name this run's images will take, so the folder serves
+    // any number of runs. A run that fails only leaves its images out; no image at all, an invalid name, or two
+    // images of this run under one name fail the export.
     void exportLayers(const std::vector<ExportRequest> &requests, std::string_view version, double jpgQuality,
                       const std::filesystem::path &outputDirectoryURL,
                       const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier);

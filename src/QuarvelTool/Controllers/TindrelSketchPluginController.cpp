@@ -51,7 +51,7 @@ struct InstallErrorDescription {
     throw InstallError(InstallError::ReadingVersion{platform::Url::fileUrl(bundle.string())});
 }
 
-std::optional<std::string> installedVersion(const std::filesystem::path& bundle) {
+std::optional<std::string> readableVersion(const std::filesystem::path& bundle) {
     try {
         return Controller::version(bundle);
     } catch (const InstallError&) {
@@ -88,13 +88,14 @@ bool isOccupied(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
-// A release is complete when its archive held the bundle as a real folder whose version can be read.
-void requireCompleteBundle(const std::filesystem::path& bundle) {
+// A release is complete when its archive held the bundle as a real folder whose version can be read. An incomplete
+// one is named by the address of its archive: the unpacked copy goes with the staging folder.
+void requireCompleteBundle(const std::filesystem::path& bundle, const platform::Url& archiveURL) {
     std::error_code error;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(bundle, error))) {
-        failReadingVersion(bundle);
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(bundle, error)) ||
+        !readableVersion(bundle)) {
+        throw InstallError(InstallError::ReadingVersion{archiveURL});
     }
-    Controller::version(bundle);
 }
 
 // The installed copy steps aside into the staging folder, which removes it afterwards; if the new copy cannot
@@ -270,7 +271,7 @@ std::string Controller::version(const std::filesystem::path& bundle) {
 }
 
 void Controller::install(const std::filesystem::path& bundle) {
-    auto localVersion = installedVersion(bundle);
+    auto localVersion = readableVersion(bundle);
     auto remoteVersion = S3Controller::latestRelease(application()).version;
     if (localVersion) {
         requireUpdate(*localVersion, remoteVersion);
@@ -281,14 +282,15 @@ void Controller::install(const std::filesystem::path& bundle) {
 void Controller::installLatestRelease(const std::filesystem::path& bundle) {
     auto staging = StagingFolder::make(bundle.parent_path(), ".install-");
     auto archive = staging / (std::string(pluginName) + ".zip");
-    S3Controller::downloadLatestRelease(application().downloadURL(), archive);
+    auto archiveURL = application().downloadURL();
+    S3Controller::downloadLatestRelease(archiveURL, archive);
 
     auto unpacked = staging / "unpacked";
     ProcessManager::shared().launchProcess(std::string(unzipPath), {"-o", archive.string(), "-d", unpacked.string()},
                                            platform::QualityOfService::systemDefault,
                                            platform::Operation::QueuePriority::normal, std::nullopt);
     auto newBundle = unpacked / bundle.filename();
-    requireCompleteBundle(newBundle);
+    requireCompleteBundle(newBundle, archiveURL);
     putInPlace(newBundle, bundle, staging);
 }
 

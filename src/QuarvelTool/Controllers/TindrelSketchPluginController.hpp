@@ -32,7 +32,8 @@ struct TindrelSketchPluginController {
     // The outcomes of installing that are not a plain success.
     class InstallError : public platform::Error {
     public:
-        // The bundle's manifest version cannot be read (no bundle, no manifest, no text "version").
+        // The bundle's manifest version cannot be read (no bundle, no manifest, no text "version"). The URL is the
+        // bundle's, or for a downloaded release without a readable bundle the address of its archive.
         struct ReadingVersion {
             platform::Url url;
         };

@@ -14,6 +14,9 @@ namespace quarveltool {
 
 // Option declarations that several subcommands share.
 struct CommandLineOptions {
+    // A required positional path, which must be UTF-8 text: the tool reports paths in JSON, which holds nothing else.
+    static void addPathArgument(CLI::App& command, const std::string& name, std::string& target);
+
     // A required Boolean written as the following value, which must be exactly true or false.
     static void addBooleanOption(CLI::App& command, const std::string& name, bool& target);
 

@@ -17,18 +17,35 @@ bool isOccupied(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
-// Lists every path below the folder, relative to it, without following links to folders.
+// Appends the paths below the subfolder, relative to the listed folder, in the order of a recursive listing:
+// each entry, then what is below it. A subfolder further down that cannot be listed is left out with everything
+// below it, so one unreadable corner hides nothing else. Links to folders are not followed. Returns why the
+// subfolder itself could not be listed, if it could not.
+std::error_code appendSubpaths(const std::filesystem::path& directory, const std::filesystem::path& subfolder,
+                    std::vector<std::filesystem::path>& subpaths) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(directory / subfolder, error);
+    if (error) {
+        return error;
+    }
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        auto subpath = subfolder / entries->path().filename();
+        subpaths.push_back(subpath);
+        std::error_code ignored;
+        if (entries->symlink_status(ignored).type() == std::filesystem::file_type::directory) {
+            appendSubpaths(directory, subpath, subpaths);
+        }
+    }
+    return {};
+}
+
+// Lists every path below the folder, relative to it; fails when the folder itself cannot be listed.
 std::vector<std::filesystem::path> allSubpaths(const std::filesystem::path& directory) {
     std::vector<std::filesystem::path> subpaths;
-    try {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-            subpaths.push_back(entry.path().lexically_relative(directory));
-        }
-    } catch (const std::filesystem::filesystem_error& error) {
-        auto path = error.path1().empty() ? directory : error.path1();
+    if (auto error = appendSubpaths(directory, {}, subpaths)) {
         throw platform::FileError(platform::FileError::Code::readFailed,
-                                  "Listing the folder “" + path.string() + "” failed: " + error.code().message(),
-                                  path.string());
+                                  "Listing the folder “" + directory.string() + "” failed: " + error.message(),
+                                  directory.string());
     }
     return subpaths;
 }

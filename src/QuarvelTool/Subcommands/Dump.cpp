@@ -1,5 +1,6 @@
 #include "QuarvelTool/Subcommands/Dump.hpp"
 
+#include "QuarvelTool/Constant.hpp"
 #include "QuarvelTool/Controllers/ProcessManager.hpp"
 #include "QuarvelTool/Controllers/SketchTool.hpp"
 #include "QuarvelTool/Controllers/TindrelSketchPluginController.hpp"
@@ -20,6 +21,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 
@@ -49,13 +51,31 @@ void createPrivateFolder(const std::filesystem::path& folder) {
     }
 }
 
-// Only the members parse reads are extracted; unzip matches the page wildcard itself.
+// Documents saved before Sketch 43 are SQLite databases, which unzip can only call a broken archive.
+bool isSQLiteDocument(const std::filesystem::path& sketchFile) {
+    constexpr std::string_view signature("SQLite format 3\0", 16);
+    std::string start(signature.size(), '\0');
+    std::ifstream stream(sketchFile, std::ios::binary);
+    stream.read(start.data(), static_cast<std::streamsize>(start.size()));
+    return stream && start == signature;
+}
+
+// Only the members parse reads are extracted; unzip matches the page wildcard itself. A folder that unzip could not
+// fill is of no use to anybody, so it goes.
 void unzipDocument(const std::filesystem::path& sketchFile, const std::filesystem::path& unzipFolder) {
     std::vector<std::string> arguments{sketchFile.string(), "-d", unzipFolder.string(),
                                        std::string(QuarvelKit::Path::documentPathComponent),
                                        QuarvelKit::Path::pagePathComponent("*")};
-    ProcessManager::shared().launchProcess(std::string(unzipPath), arguments, platform::QualityOfService::systemDefault,
-                                           platform::Operation::QueuePriority::normal, std::nullopt);
+    createPrivateFolder(unzipFolder);
+    try {
+        ProcessManager::shared().launchProcess(std::string(unzipPath), arguments,
+                                               platform::QualityOfService::systemDefault,
+                                               platform::Operation::QueuePriority::normal, std::nullopt);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(unzipFolder, ignored);
+        throw;
+    }
 }
 
 std::optional<std::filesystem::path> temporaryDocumentPath(const SketchDirectives& directives) {
@@ -66,6 +86,12 @@ std::optional<std::filesystem::path> temporaryDocumentPath(const SketchDirective
 }
 
 } // namespace
+
+Dump::SQLiteDocumentError::SQLiteDocumentError(const std::filesystem::path& sketchFile)
+    : platform::Error(std::string(Constant::reverseDNSPrefix) + ".osx.errorDomain.Dump", 1,
+                      "The document “" + sketchFile.string() +
+                          "” was saved by a Sketch version before 43, as an SQLite database rather than a zip "
+                          "archive. Open it in a newer Sketch and save it again.") {}
 
 void Dump::DetachMethod::encode(platform::json::Encoder& encoder) const {
     encoder.encode(kind);
@@ -88,8 +114,8 @@ void Dump::OutputBody::encode(platform::json::Encoder& encoder) const {
 void Dump::setup(CLI::App& root) {
     auto command = std::make_shared<Dump>();
     auto subcommand = root.add_subcommand(std::string(commandName), std::string(abstract));
-    subcommand->add_option("temporary-directory-path", command->temporaryDirectoryPath)->required();
-    subcommand->add_option("directives-path", command->directivesPath)->required();
+    CommandLineOptions::addPathArgument(*subcommand, "temporary-directory-path", command->temporaryDirectoryPath);
+    CommandLineOptions::addPathArgument(*subcommand, "directives-path", command->directivesPath);
     CommandLineOptions::addBooleanOption(*subcommand, "--use-symbol-instance-names", command->useSymbolInstanceNames);
     subcommand->callback([command] { command->run(); });
 }
@@ -119,8 +145,10 @@ Dump::OutputBody Dump::dump(const std::filesystem::path& temporaryDirectoryURL, 
                                        useSymbolInstanceNames, logger);
     }
 
+    if (isSQLiteDocument(sketchFile)) {
+        throw SQLiteDocumentError(sketchFile);
+    }
     auto unzipFolder = uniqueEntry(temporaryDirectoryURL, unzipExtension);
-    createPrivateFolder(unzipFolder);
     unzipDocument(sketchFile, unzipFolder);
     return {sketchFile.string(),
             documentPath.string(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Error.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <filesystem>
@@ -61,6 +62,12 @@ struct Dump {
         Metadata metadata;
 
         void encode(platform::json::Encoder& encoder) const;
+    };
+
+    // The document is of the SQLite form that Sketch wrote before version 43, which cannot be unpacked.
+    class SQLiteDocumentError : public platform::Error {
+    public:
+        explicit SQLiteDocumentError(const std::filesystem::path& sketchFile);
     };
 
     static constexpr std::string_view commandName = "dump";

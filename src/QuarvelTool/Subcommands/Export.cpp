@@ -84,10 +84,10 @@ void Export::OutputBody::encode(platform::json::Encoder& encoder) const {
 void Export::setup(CLI::App& root) {
     auto command = std::make_shared<Export>();
     auto subcommand = root.add_subcommand(std::string(commandName), std::string(abstract));
-    subcommand->add_option("file-path", command->filePath)->required();
-    subcommand->add_option("models-file-path", command->modelsFilePath)->required();
-    subcommand->add_option("directives-path", command->directivesPath)->required();
-    subcommand->add_option("output-directory-path", command->outputDirectoryPath)->required();
+    CommandLineOptions::addPathArgument(*subcommand, "file-path", command->filePath);
+    CommandLineOptions::addPathArgument(*subcommand, "models-file-path", command->modelsFilePath);
+    CommandLineOptions::addPathArgument(*subcommand, "directives-path", command->directivesPath);
+    CommandLineOptions::addPathArgument(*subcommand, "output-directory-path", command->outputDirectoryPath);
     subcommand->add_option("--density-scale", command->densityScale)->required()->check(positiveFiniteNumber);
     CommandLineOptions::addRawValueOption(*subcommand, "--platform", command->platform);
     subcommand->add_option("--jpg-quality", command->jpgQuality)->required();

@@ -191,10 +191,10 @@ void Parse::OutputBody::encode(platform::json::Encoder& encoder) const {
 void Parse::setup(CLI::App& root) {
     auto command = std::make_shared<Parse>();
     auto subcommand = root.add_subcommand(std::string(commandName), std::string(abstract));
-    subcommand->add_option("file-path", command->filePath)->required();
-    subcommand->add_option("unzip-path", command->unzipPath)->required();
-    subcommand->add_option("directives-path", command->directivesPath)->required();
-    subcommand->add_option("output-directory-path", command->outputDirectoryPath)->required();
+    CommandLineOptions::addPathArgument(*subcommand, "file-path", command->filePath);
+    CommandLineOptions::addPathArgument(*subcommand, "unzip-path", command->unzipPath);
+    CommandLineOptions::addPathArgument(*subcommand, "directives-path", command->directivesPath);
+    CommandLineOptions::addPathArgument(*subcommand, "output-directory-path", command->outputDirectoryPath);
     CommandLineOptions::addRawValueOption(*subcommand, "--barrel-type", command->barrelKind);
     CommandLineOptions::addBooleanOption(*subcommand, "--keep-grouped-layer-names", command->keepGroupedLayerNames);
     CommandLineOptions::addBooleanOption(*subcommand, "--keep-grouped-symbol-names", command->keepGroupedSymbolNames);

@@ -156,8 +156,10 @@ TEST(Component, VariantsPointBackToTheirOwners) {
 
 TEST(Component, ServicePathsFollowTheSectionChainAndTheContainer) {
     auto component = decodeComponent(componentWith(""));
-    auto inner = ComponentSection::make(Identifier("S2"), "Inner", std::nullopt, std::vector{component});
-    auto outer = ComponentSection::make(Identifier("S1"), "Outer", std::vector{inner}, std::nullopt);
+    auto inner = ComponentSection::make(Identifier("S2"), "Inner", std::nullopt, std::nullopt, std::vector{component},
+                                        nullptr, std::nullopt);
+    auto outer = ComponentSection::make(Identifier("S1"), "Outer", std::nullopt, std::vector{inner}, std::nullopt,
+                                        nullptr, std::nullopt);
     EXPECT_EQ(component->section.lock(), inner);
     EXPECT_EQ(component->pathComponent(), "componentSections/S1/S2/components/c1");
 
@@ -170,7 +172,8 @@ TEST(Component, ServicePathsFollowTheSectionChainAndTheContainer) {
     outer->setBarrel(project);
     EXPECT_EQ(component->versionsPath(), "projects/P/componentSections/S1/S2/components/c1/versions");
 
-    auto top = ComponentSection::make(Identifier("T"), "Top", std::nullopt, std::nullopt);
+    auto top =
+        ComponentSection::make(Identifier("T"), "Top", std::nullopt, std::nullopt, std::nullopt, nullptr, std::nullopt);
     top->setComponents(std::vector{component});
     EXPECT_EQ(component->pathComponent(), "componentSections/T/components/c1");
 }

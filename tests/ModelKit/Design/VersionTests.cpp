@@ -55,6 +55,12 @@ TEST(Version, DecodesEveryField) {
     EXPECT_EQ(version->snapshot()->identifier, Identifier("sn"));
 }
 
+TEST(Version, ASnapshotAddressWithAFragmentIsAnAddress) {
+    auto version = decodeText<std::shared_ptr<Version>>(
+        versionWith(R"(,"fullSnapshotUrl":"https://cdn.example/full.png#v2")"));
+    EXPECT_EQ(version->snapshotURL->absoluteString(), "https://cdn.example/full.png#v2");
+}
+
 TEST(Version, WritesOnlyCommitAndSnapshot) {
     auto full = decodeText<std::shared_ptr<Version>>(
         versionWith(R"(,"commit":{"message":"First"},"creator":{"_id":"u1"},"created":12,)"
@@ -77,6 +83,7 @@ TEST(Version, RejectsMissingOrUnreadableKeys) {
         versionWith(R"(,"created":"yesterday")"),
         versionWith(R"(,"fullSnapshotUrl":"")"),
         versionWith(R"(,"fullSnapshotUrl":3)"),
+        versionWith(R"(,"fullSnapshotUrl":"full.png#v2")"),
     };
     for (const auto& input : inputs) {
         EXPECT_THROW(decodeText<std::shared_ptr<Version>>(input), DecodingError) << input;

@@ -1,4 +1,4 @@
-#include "QuarvelKit/Support/UnzippedDocument.hpp"
+#include "Support/CorpusDocument.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -6,14 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 extern char** environ;
 
-namespace QuarvelKitTests {
+namespace testsupport {
 
 namespace {
 
@@ -46,6 +48,31 @@ bool runQuietly(const std::vector<std::string>& arguments) {
 
 } // namespace
 
+std::vector<std::filesystem::path> corpusDocuments() {
+    std::vector<std::filesystem::path> documents;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(QUARVEL_CORPUS_DIR, error)) {
+        if (entry.path().extension() == ".sketch") {
+            documents.push_back(entry.path());
+        }
+    }
+    std::ranges::sort(documents);
+    return documents;
+}
+
+std::filesystem::path corpusDocument(std::string_view fileName) {
+    auto document = std::filesystem::path(QUARVEL_CORPUS_DIR) / fileName;
+    std::error_code error;
+    return std::filesystem::is_regular_file(document, error) ? document : std::filesystem::path();
+}
+
+bool isZipArchive(const std::filesystem::path& file) {
+    std::array<char, 4> signature{};
+    std::ifstream stream(file, std::ios::binary);
+    stream.read(signature.data(), signature.size());
+    return stream && signature == std::array<char, 4>{'P', 'K', '\x03', '\x04'};
+}
+
 UnzippedDocument::UnzippedDocument(const std::filesystem::path& sketchFile) {
     std::string pattern = (std::filesystem::temp_directory_path() / "quarvel-unzipped-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
@@ -61,4 +88,22 @@ UnzippedDocument::~UnzippedDocument() {
     std::filesystem::remove_all(directory_, ignored);
 }
 
-} // namespace QuarvelKitTests
+std::vector<std::filesystem::path> UnzippedDocument::pageFiles() const {
+    std::vector<std::filesystem::path> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(directory_ / "pages")) {
+        if (entry.path().extension() == ".json") {
+            pages.push_back(entry.path());
+        }
+    }
+    std::ranges::sort(pages);
+    return pages;
+}
+
+std::vector<std::filesystem::path> UnzippedDocument::jsonFiles() const {
+    std::vector<std::filesystem::path> files{directory_ / "document.json"};
+    auto pages = pageFiles();
+    files.insert(files.end(), pages.begin(), pages.end());
+    return files;
+}
+
+} // namespace testsupport
