@@ -21,6 +21,9 @@ public:
                                           updateDate = "updated";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/AnnotationPartial.hpp).
+    class Partial;
+
     // The identifier of the annotation's note kind.
     std::optional<Identifier> kindIdentifier;
     std::string text;

@@ -45,6 +45,9 @@ public:
         Note() = default;
     };
 
+    // A sparse, decode-only copy of the fields (ModelKit/Partial/ApprovalPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     // Lenient: a text the service adds later leaves it empty rather than failing the approval.
     std::optional<Status> status;

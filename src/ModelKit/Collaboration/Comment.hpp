@@ -22,6 +22,9 @@ public:
                                           updatedAt = "updatedAt";
     };
 
+    // A sparse, decode-only copy of the fields (ModelKit/Partial/CommentPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     // The comment's text.
     std::string note;

@@ -22,6 +22,9 @@ public:
         static constexpr std::string_view componentSourceIdentifier = "componentSourceId";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/ComponentAnnotationPartial.hpp).
+    class Partial;
+
     Identifier componentSourceIdentifier;
     // Set by the project that holds the annotation; never coded.
     std::weak_ptr<Project> project;

@@ -25,6 +25,9 @@ public:
         static constexpr std::string_view status = "status", name = "name", color = "color", comments = "comments";
     };
 
+    // A sparse, decode-only copy of the fields (ModelKit/Partial/DotPartial.hpp).
+    class Partial;
+
     std::optional<Status> status;
     std::string name;
     std::shared_ptr<Color> color;

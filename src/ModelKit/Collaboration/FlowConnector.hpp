@@ -102,6 +102,9 @@ public:
                                           endPoint = "end", label = "label", pathPoints = "lineTrajectory";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/FlowConnectorPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     // Lenient: a line style this model does not know has none.
     std::optional<Kind> kind;

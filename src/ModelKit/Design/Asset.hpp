@@ -65,6 +65,9 @@ public:
         static constexpr std::string_view isAutoExported = "autoExported";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/AssetPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::string displayName;
     std::string layerName;

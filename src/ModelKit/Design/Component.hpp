@@ -35,6 +35,9 @@ public:
                 static constexpr std::string_view identifier = "propertyId", name = "propertyName", value = "value";
             };
 
+            // A sparse, decode-only copy of some of the fields (ModelKit/Partial/ComponentPartial.hpp).
+            class Partial;
+
             // The identifier of the variant property this value is for.
             Identifier identifier;
             // Read, never written.
@@ -85,6 +88,8 @@ public:
                                           sourceKey = "sourceKey", properties = "properties";
     };
     using Properties = std::vector<std::shared_ptr<Property>>;
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/ComponentPartial.hpp).
+    class Partial;
 
     // Read, never written.
     std::optional<Identifier> sourceKey;

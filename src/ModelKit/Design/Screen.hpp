@@ -27,6 +27,8 @@ public:
     };
     using Annotations = std::vector<std::shared_ptr<Annotation>>;
     using Dots = std::vector<std::shared_ptr<Dot>>;
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/ScreenPartial.hpp).
+    class Partial;
 
     // Read only.
     std::shared_ptr<VariantGroup> variantGroup;

@@ -79,6 +79,8 @@ public:
 
     using Layers = std::vector<std::shared_ptr<Layer>>;
     using Assets = std::vector<std::shared_ptr<Asset>>;
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/SnapshotPartial.hpp).
+    class Partial;
 
     Identifier identifier;
     platform::Size size;

@@ -26,6 +26,8 @@ public:
             std::optional<std::string> identifier;
             std::int64_t index = 0;
         };
+        // A sparse, decode-only copy of some of the fields (ModelKit/Partial/VariantGroupPartial.hpp).
+        class Partial;
 
         Identifier identifier;
         std::string variantName;
@@ -43,6 +45,8 @@ public:
     struct CodingKeys {
         static constexpr std::string_view identifier = "_id", name = "name", screens = "screens";
     };
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/VariantGroupPartial.hpp).
+    class Partial;
 
     Identifier identifier;
     std::string name;

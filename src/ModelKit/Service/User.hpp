@@ -168,6 +168,9 @@ public:
                                           didUsePaidPlan = "previouslyUsedPaidPlan";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/UserPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::string email;
     std::optional<std::string> username;

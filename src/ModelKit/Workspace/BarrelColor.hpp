@@ -34,6 +34,9 @@ public:
         static constexpr std::string_view variableInfo = "variableInfo";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/BarrelColorPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::optional<Identifier> sourceIdentifier;
     std::string name;

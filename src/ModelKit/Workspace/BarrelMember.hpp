@@ -23,6 +23,9 @@ public:
         static constexpr std::string_view user = "user", role = "role", tags = "tags", isRestricted = "restricted";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/BarrelMemberPartial.hpp).
+    class Partial;
+
     std::shared_ptr<User> user;
     std::optional<Role> role;
     std::optional<std::vector<std::string>> tags;

@@ -24,6 +24,9 @@ public:
         static constexpr std::string_view name = "name";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/BarrelTextStylePartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::string name;
     std::optional<Identifier> sourceIdentifier;

@@ -28,6 +28,9 @@ public:
                 static constexpr std::string_view identifier = "_id", name = "name", values = "values";
             };
 
+            // A sparse, decode-only copy of the fields (ModelKit/Partial/ComponentSectionPartial.hpp).
+            class Partial;
+
             Identifier identifier;
             std::string name;
             std::vector<std::string> values;
@@ -75,6 +78,9 @@ public:
     };
     using Sections = std::vector<std::shared_ptr<ComponentSection>>;
     using Components = std::vector<std::shared_ptr<Component>>;
+
+    // A sparse, decode-only copy of the fields (ModelKit/Partial/ComponentSectionPartial.hpp).
+    class Partial;
 
     Identifier identifier;
     std::string name;

@@ -22,6 +22,9 @@ public:
                                           parentSectionIdentifier = "parent";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/SectionPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::string name;
     std::optional<std::string> description;

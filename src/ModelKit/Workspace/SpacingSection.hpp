@@ -29,6 +29,9 @@ public:
 
     using Tokens = std::vector<std::shared_ptr<SpacingToken>>;
 
+    // A sparse, decode-only copy of the fields (ModelKit/Partial/SpacingSectionPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::string name;
     std::string description;

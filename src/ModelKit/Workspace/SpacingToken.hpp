@@ -22,6 +22,9 @@ public:
         static constexpr std::string_view value = "value";
     };
 
+    // A sparse, decode-only copy of the fields (ModelKit/Partial/SpacingTokenPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::string name;
     std::shared_ptr<Color> color;

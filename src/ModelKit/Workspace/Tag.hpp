@@ -20,6 +20,9 @@ public:
         static constexpr std::string_view identifier = "_id", name = "name", order = "order", color = "color";
     };
 
+    // A sparse, decode-only copy of the fields (ModelKit/Partial/TagPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::string name;
     std::optional<std::string> order;

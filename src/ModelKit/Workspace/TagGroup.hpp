@@ -26,6 +26,9 @@ public:
                                           tagIdentifiers = "tags", tagsOrderBy = "tagsOrderBy";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/TagGroupPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     bool isLocked = false;
     std::string name;

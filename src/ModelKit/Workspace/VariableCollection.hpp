@@ -48,6 +48,9 @@ public:
     using Modes = std::vector<std::shared_ptr<VariableMode>>;
     using Groups = std::vector<std::shared_ptr<VariableGroup>>;
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/VariableCollectionPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::string name;
     std::optional<std::string> description;

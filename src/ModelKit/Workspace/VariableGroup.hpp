@@ -28,6 +28,9 @@ public:
         static constexpr std::string_view manuallyOrdered = "manuallyOrdered";
     };
 
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/VariableGroupPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::string name;
     std::optional<std::string> description;

@@ -19,6 +19,9 @@ public:
         static constexpr std::string_view color = "color";
     };
 
+    // A sparse, decode-only copy of the fields (ModelKit/Partial/WorkflowStatusPartial.hpp).
+    class Partial;
+
     Identifier identifier;
     std::string name;
     std::shared_ptr<Color> color;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ModelKit/Design/Color.hpp"
+#include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Workspace/BarrelTextStyle.hpp"
+#include "Platform/Json/Coding.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ModelKit {
+
+// A container text style as the service reports a change to its name or colour. Only ever decoded; every field
+// may be empty.
+class BarrelTextStyle::Partial {
+public:
+    static Partial decode(const platform::json::Decoder& decoder);
+
+    const std::optional<Identifier>& identifier() const { return identifier_; }
+    const std::optional<std::string>& name() const { return name_; }
+    const std::shared_ptr<Color>& color() const { return color_; }
+
+private:
+    Partial() = default;
+
+    std::optional<Identifier> identifier_;
+    std::optional<std::string> name_;
+    std::shared_ptr<Color> color_;
+};
+
+} // namespace ModelKit

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ModelKit/Extensions/CodingOptions.hpp"
+#include "Platform/Json/Reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+// Shared helpers of the partial-payload tests.
+namespace partialtesting {
+
+template <class Partial> Partial decode(std::string_view json, const platform::json::CodingContext& context = {}) {
+    return platform::json::decodeText<Partial>(json, context);
+}
+
+inline platform::json::CodingContext importForm() {
+    platform::json::CodingContext context;
+    context.userInfo.set(std::string(ModelKit::CodingUserInfoKey::fromImportSource), true);
+    return context;
+}
+
+// Where the decode failed, as "key[0].key"; a decode that succeeds is a test failure.
+template <class Partial> std::string failurePath(std::string_view json) {
+    try {
+        decode<Partial>(json);
+    } catch (const platform::json::DecodingError& error) {
+        std::string path;
+        for (const auto& component : error.codingPath()) {
+            path += (path.empty() || component.front() == '[' ? "" : ".") + component;
+        }
+        return path;
+    }
+    ADD_FAILURE() << "decoded without an error: " << json;
+    return {};
+}
+
+// One input that must fail, and the coding path at which it must fail.
+struct FailureCase {
+    std::string input;
+    const char* path;
+};
+
+template <class Partial, std::size_t Count> void expectFailures(const FailureCase (&cases)[Count]) {
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(failurePath<Partial>(testCase.input), testCase.path) << testCase.input;
+    }
+}
+
+} // namespace partialtesting
