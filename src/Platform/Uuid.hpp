@@ -7,4 +7,8 @@ namespace platform {
 // A new random UUID in upper-case 8-4-4-4-12 text form.
 std::string makeUuidString();
 
+// A UUID of the same form from a sequence seeded once per process: never one this process made before, and cheap
+// enough for identifiers made by the thousand that never leave the process.
+std::string makeProcessUniqueUuidString();
+
 } // namespace platform

@@ -162,6 +162,18 @@ Reader::~Reader() = default;
 Reader::Reader(Reader&&) noexcept = default;
 Reader& Reader::operator=(Reader&&) noexcept = default;
 
+void Reader::reserve(std::size_t size) {
+    // One byte more than the text, so that reading a file to its end never grows the buffer.
+    state_->reserve(size + 1);
+    // A failed allocation is tried again, and reported, by the parse that needs it.
+    if (state_->parser.capacity() < size) {
+        [[maybe_unused]] auto parserError = state_->parser.allocate(size);
+    }
+    if (state_->document->capacity() < size) {
+        [[maybe_unused]] auto documentError = state_->document->allocate(size);
+    }
+}
+
 Decoder Reader::parse(std::string_view text, const CodingContext& context) {
     std::memcpy(state_->reserve(text.size()), text.data(), text.size());
     state_->length = text.size();
@@ -204,9 +216,14 @@ Decoder Reader::parseFile(const std::filesystem::path& path, const CodingContext
     }
     std::size_t expected = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
     std::size_t length = 0;
+    // One byte more than the file's size, so that its end is seen without growing the buffer.
+    state_->reserve(expected + 1);
     while (true) {
         // Files that grow while being read, or report no size, are read to their end all the same.
-        char* buffer = state_->reserve(std::max(expected, length + 65536), length);
+        if (length + simdjson::SIMDJSON_PADDING >= state_->capacity) {
+            state_->reserve(length + std::max<std::size_t>(length, 65536), length);
+        }
+        char* buffer = state_->buffer.get();
         ssize_t count = ::read(file.descriptor(), buffer + length, state_->capacity - simdjson::SIMDJSON_PADDING - length);
         if (count < 0) {
             if (errno == EINTR) {
@@ -218,9 +235,6 @@ Decoder Reader::parseFile(const std::filesystem::path& path, const CodingContext
             break;
         }
         length += static_cast<std::size_t>(count);
-        if (length + simdjson::SIMDJSON_PADDING >= state_->capacity) {
-            expected = length * 2;
-        }
     }
     state_->length = length;
     return state_->parse(context);
