@@ -2,6 +2,10 @@
 // any parse must do: read and parse the same JSON files and write an output of the same size. The command runs in a
 // child process of this executable, so that its peak memory is its own. Counters: parse and baseline seconds per
 // run, their ratio, the peak resident memory of the command, and that peak against the size of the input JSON.
+// The CountInstructions benchmarks run the command and the floor (ParseFloor, a process that only parses and
+// writes) under valgrind's callgrind and count the instructions of each: wall time on a shared machine moves by
+// tens of percent, instruction counts hardly at all. They need valgrind (bench/instructions.sh installs it and runs
+// them); --benchmark_filter=Parse leaves them out.
 
 #include "Corpus.hpp"
 #include "DocumentGenerator.hpp"
@@ -21,6 +25,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -147,28 +152,32 @@ double baselineSeconds(const std::vector<fs::path>& files, const std::string& ou
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+std::vector<std::string> parseArguments(const fs::path& unzipFolder, const fs::path& workFolder) {
+    auto directives = writeDirectives(workFolder, requestedIdentifiers(unzipFolder));
+    return {std::string(childFlag),
+            "parse",
+            (workFolder / "Benchmark.sketch").string(),
+            unzipFolder.string(),
+            directives.string(),
+            (workFolder / "output").string(),
+            "--barrel-type",
+            "project",
+            "--keep-grouped-layer-names",
+            "false",
+            "--keep-grouped-symbol-names",
+            "false",
+            "--use-symbol-instance-names",
+            "false",
+            "--convert-symbols-to-components",
+            "true",
+            "--import-sorting-type",
+            "position"};
+}
+
 void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const fs::path& workFolder) {
     auto files = inputFiles(unzipFolder);
-    auto directives = writeDirectives(workFolder, requestedIdentifiers(unzipFolder));
+    auto arguments = parseArguments(unzipFolder, workFolder);
     auto outputFolder = workFolder / "output";
-    std::vector<std::string> arguments{std::string(childFlag),
-                                       "parse",
-                                       (workFolder / "Benchmark.sketch").string(),
-                                       unzipFolder.string(),
-                                       directives.string(),
-                                       outputFolder.string(),
-                                       "--barrel-type",
-                                       "project",
-                                       "--keep-grouped-layer-names",
-                                       "false",
-                                       "--keep-grouped-symbol-names",
-                                       "false",
-                                       "--use-symbol-instance-names",
-                                       "false",
-                                       "--convert-symbols-to-components",
-                                       "true",
-                                       "--import-sorting-type",
-                                       "position"};
     double parseTotal = 0;
     double baselineTotal = 0;
     long peakKilobytes = 0;
@@ -199,9 +208,75 @@ void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const
     state.counters["peakPerInput"] = peakMegabytes / inputMegabytes;
 }
 
+constexpr std::string_view valgrindPath = "/usr/bin/valgrind";
+
+// The instructions the command executes under callgrind, or nothing when the run failed.
+std::optional<double> countInstructions(const std::string& program, const std::vector<std::string>& arguments,
+                                        const fs::path& workFolder) {
+    auto log = workFolder / "callgrind.log";
+    std::vector<std::string> valgrindArguments{"--tool=callgrind", "--callgrind-out-file=/dev/null",
+                                               "--log-file=" + log.string(), program};
+    valgrindArguments.insert(valgrindArguments.end(), arguments.begin(), arguments.end());
+    auto run = runChild(std::string(valgrindPath), valgrindArguments, workFolder / "envelope.json");
+    if (run.status != 0) {
+        return std::nullopt;
+    }
+    // callgrind closes its log with "==<pid>== Collected : <count>".
+    auto text = platform::fs::readFile(log);
+    constexpr std::string_view marker = "Collected : ";
+    auto found = text.rfind(marker);
+    if (found == std::string::npos) {
+        return std::nullopt;
+    }
+    auto start = text.data() + found + marker.size();
+    unsigned long long count = 0;
+    if (std::from_chars(start, text.data() + text.size(), count).ec != std::errc()) {
+        return std::nullopt;
+    }
+    return static_cast<double>(count);
+}
+
+void countParseInstructions(benchmark::State& state, const fs::path& unzipFolder, const fs::path& workFolder) {
+    if (!fs::exists(valgrindPath)) {
+        state.SkipWithError("valgrind is missing: bench/instructions.sh installs it");
+        return;
+    }
+    auto files = inputFiles(unzipFolder);
+    auto arguments = parseArguments(unzipFolder, workFolder);
+    auto self = fs::read_symlink("/proc/self/exe").string();
+    double parseInstructions = 0;
+    double floorInstructions = 0;
+    for (auto _ : state) {
+        auto parse = countInstructions(self, arguments, workFolder);
+        auto envelope = platform::fs::readFile(workFolder / "envelope.json");
+        if (!parse || !envelope.starts_with(R"({"success":true)")) {
+            state.SkipWithError(("The parse command failed: " + envelope).c_str());
+            return;
+        }
+        auto outputBytes = fs::file_size(workFolder / "output" / "parse_output.json");
+        std::vector<std::string> floorArguments{std::to_string(outputBytes),
+                                                (workFolder / "floor_output.json").string()};
+        for (const auto& file : files) {
+            floorArguments.push_back(file.string());
+        }
+        auto floor = countInstructions(PARSE_FLOOR_EXECUTABLE, floorArguments, workFolder);
+        if (!floor) {
+            state.SkipWithError("The floor process failed");
+            return;
+        }
+        parseInstructions = *parse;
+        floorInstructions = *floor;
+    }
+    state.counters["parseMInstructions"] = parseInstructions / 1e6;
+    state.counters["floorMInstructions"] = floorInstructions / 1e6;
+    state.counters["instructionRatio"] = parseInstructions / floorInstructions;
+}
+
+using Measure = void (*)(benchmark::State&, const fs::path& unzipFolder, const fs::path& workFolder);
+
 using bench::largestCorpusDocument;
 
-void ParseLargestCorpusDocument(benchmark::State& state) {
+void onLargestCorpusDocument(benchmark::State& state, Measure measure) {
     auto sketchFile = largestCorpusDocument();
     if (!sketchFile) {
         state.SkipWithError("The outside corpus is absent; set QUARVEL_CORPUS_DIR");
@@ -218,20 +293,29 @@ void ParseLargestCorpusDocument(benchmark::State& state) {
         return;
     }
     state.SetLabel(sketchFile->filename().string());
-    parseRepeatedly(state, unzipFolder, folder.path());
+    measure(state, unzipFolder, folder.path());
 }
 
-void ParseGeneratedDocument(benchmark::State& state) {
+void onGeneratedDocument(benchmark::State& state, Measure measure) {
     TemporaryFolder folder;
     auto unzipFolder = folder.path() / "unzip";
     bench::DocumentGenerator::writeDocument(unzipFolder, static_cast<std::size_t>(state.range(0)) << 20);
-    parseRepeatedly(state, unzipFolder, folder.path());
+    measure(state, unzipFolder, folder.path());
 }
+
+void ParseLargestCorpusDocument(benchmark::State& state) { onLargestCorpusDocument(state, parseRepeatedly); }
+void ParseGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, parseRepeatedly); }
+void CountInstructionsLargestCorpusDocument(benchmark::State& state) {
+    onLargestCorpusDocument(state, countParseInstructions);
+}
+void CountInstructionsGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, countParseInstructions); }
 
 } // namespace
 
 BENCHMARK(ParseLargestCorpusDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(ParseGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(CountInstructionsLargestCorpusDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Run as the child, the executable is the tool itself.
 int main(int argc, char** argv) {

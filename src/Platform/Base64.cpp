@@ -41,12 +41,28 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
         return std::nullopt;
     }
     auto data = text.substr(0, text.size() - padded);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(data.size() * 3 / 4);
+    // Four characters make three bytes; archived text runs to megabytes, so whole groups are decoded at once.
+    std::vector<std::uint8_t> bytes(data.size() / 4 * 3 + (data.size() % 4 == 0 ? 0 : data.size() % 4 - 1));
+    auto* output = bytes.data();
+    std::size_t index = 0;
+    for (; index + 4 <= data.size(); index += 4) {
+        int first = sextetOf(data[index]);
+        int second = sextetOf(data[index + 1]);
+        int third = sextetOf(data[index + 2]);
+        int fourth = sextetOf(data[index + 3]);
+        if ((first | second | third | fourth) < 0) {
+            return std::nullopt;
+        }
+        auto group = static_cast<std::uint32_t>(first << 18 | second << 12 | third << 6 | fourth);
+        *output++ = static_cast<std::uint8_t>(group >> 16);
+        *output++ = static_cast<std::uint8_t>(group >> 8);
+        *output++ = static_cast<std::uint8_t>(group);
+    }
+    // Two or three characters before the padding make one or two bytes.
     std::uint32_t bits = 0;
     int bitCount = 0;
-    for (char character : data) {
-        auto sextet = sextetOf(character);
+    for (; index < data.size(); ++index) {
+        auto sextet = sextetOf(data[index]);
         if (sextet == notInAlphabet) {
             return std::nullopt;
         }
@@ -54,7 +70,7 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
         bitCount += 6;
         if (bitCount >= 8) {
             bitCount -= 8;
-            bytes.push_back(static_cast<std::uint8_t>(bits >> bitCount));
+            *output++ = static_cast<std::uint8_t>(bits >> bitCount);
             bits &= (1u << bitCount) - 1;
         }
     }

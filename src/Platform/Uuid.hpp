@@ -11,4 +11,8 @@ std::string makeUuidString();
 // Whether the text is a UUID in 8-4-4-4-12 text form, in either case.
 bool isUuidString(std::string_view text);
 
+// A UUID of the same form from a sequence seeded once per process: never one this process made before, and cheap
+// enough for identifiers made by the thousand that never leave the process.
+std::string makeProcessUniqueUuidString();
+
 } // namespace platform

@@ -43,6 +43,11 @@ std::shared_ptr<ModelKit::SourceFile> sourceFile(const Document& document, const
 void storeTree(ModelKit::Snapshot& snapshot, LayerTree tree) {
     auto flattened = ModelKit::Layer::flattenedLayersAndComponentIdentifiersAndNames(tree.layers, {0, 0});
     setBitmapFlags(snapshot, flattened.flattenedLayers);
+    // Nothing reads the Sketch layers after the bitmap flags; the output of large documents is written with
+    // their memory free.
+    for (const auto& layer : flattened.flattenedLayers) {
+        layer->sketchLayer.reset();
+    }
     snapshot.setLayers(std::move(tree.layers));
     if (!tree.links.empty()) {
         snapshot.links = std::move(tree.links);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <unordered_set>
 
 using platform::Rect;
 
@@ -13,6 +14,22 @@ TEST(Uuid, RandomUpperCaseText) {
     EXPECT_TRUE(std::regex_match(first, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
         << first;
     EXPECT_NE(first, platform::makeUuidString());
+}
+
+TEST(Uuid, ProcessUniqueUuidsNeverRepeatAndLookRandom) {
+    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    std::unordered_set<std::string> seen;
+    for (int index = 0; index < 100000; ++index) {
+        auto uuid = platform::makeProcessUniqueUuidString();
+        ASSERT_TRUE(seen.insert(uuid).second) << uuid;
+        if (index < 100) {
+            EXPECT_TRUE(std::regex_match(uuid, form)) << uuid;
+        }
+    }
+    // Consecutive ones differ in more than their last digits.
+    auto first = platform::makeProcessUniqueUuidString();
+    auto second = platform::makeProcessUniqueUuidString();
+    EXPECT_NE(first.substr(19, 8), second.substr(19, 8));
 }
 
 TEST(Url, OnlyAbsoluteUrlsAreUrls) {

@@ -170,6 +170,34 @@ TEST(Source, LayersThatFailToDecodeAreLeftOutOfTheirPage) {
     EXPECT_FALSE(source->pages()[0].layers[1]->kind.has_value());
 }
 
+// Each failing element of a lenient list once cost a walk of the page from its root, which made a page of many
+// failing layers take minutes to load.
+TEST(Source, PagesOfManyFailingLayersLoad) {
+    constexpr std::size_t count = 40000;
+    const std::vector<std::string> failingLayers = {"{}", R"({"_class":"rectangle","do_objectID":"x"})"};
+    for (const auto& failing : failingLayers) {
+        UnpackedDocument document;
+        document.writeDocument(minimalDocument);
+        std::vector<std::string> layers(count, failing);
+        layers.push_back(layer("last", "rectangle"));
+        document.writePage("P.json", page("P", layers));
+        auto source = load(document, Path::Page::all());
+        ASSERT_EQ(source->pages()[0].layers.size(), 1u) << failing;
+        EXPECT_EQ(source->pages()[0].layers[0]->identifier, "last");
+    }
+}
+
+TEST(Source, IntegersBeyond64BitsAndAByteOrderMarkLoad) {
+    UnpackedDocument document;
+    document.writeDocument("\xEF\xBB\xBF" + std::string(minimalDocument));
+    document.writePage("P.json", page("P", {layer("first", "rectangle",
+                                                  R"(,"userInfo":{"com.example.other":{"id":123456789012345678901234567890}})")}));
+    auto source = load(document, Path::Page::all());
+    EXPECT_EQ(source->document().identifier, "DOC");
+    ASSERT_EQ(source->pages()[0].layers.size(), 1u);
+    EXPECT_EQ(source->pages()[0].layers[0]->identifier, "first");
+}
+
 TEST(Source, RefusesFilesThatSymbolicLinksPlaceOutsideTheUnpackedDocument) {
     struct Case {
         const char* description;

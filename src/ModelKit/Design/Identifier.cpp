@@ -4,7 +4,10 @@
 
 namespace ModelKit {
 
-Identifier Identifier::local() { return Identifier(std::string(localPrefix) + "-" + platform::makeUuidString()); }
+// Conversion makes one for every layer, version and collection; none of them leaves the process.
+Identifier Identifier::local() {
+    return Identifier(std::string(localPrefix) + "-" + platform::makeProcessUniqueUuidString());
+}
 
 Identifier Identifier::decode(const platform::json::Decoder& decoder) {
     return decodeSingleValue<Identifier>(decoder, "Identifier",

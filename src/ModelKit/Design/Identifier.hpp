@@ -18,7 +18,7 @@ public:
     Identifier() = default;
     explicit Identifier(std::string rawValue) : rawValue_(std::move(rawValue)) {}
 
-    // "MACOS-" followed by a new random UUID in upper case.
+    // "MACOS-" followed by a UUID in upper case that no identifier of this process had before.
     static Identifier local();
 
     const std::string& rawValue() const { return rawValue_; }

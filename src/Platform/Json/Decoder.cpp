@@ -72,20 +72,29 @@ std::string numberText(const dom::element& value) {
     }
 }
 
-struct TapePosition {
-    const dom::document* document;
-    std::size_t index;
-};
+using detail::TapePosition;
 
-TapePosition tapePosition(const dom::element& value) { return detail::fromHandle<TapePosition>(toHandle(value)); }
+TapePosition tapePosition(const dom::element& value) { return detail::tapePosition(toHandle(value)); }
 
+std::shared_ptr<const detail::SharedDocument> documentOf(const ElementHandle& at) {
+    const auto* document = detail::tapePosition(at).document;
+    if (document == nullptr) {
+        return nullptr;
+    }
+    return static_cast<const detail::SharedDocument*>(document)->shared_from_this();
+}
+
+// The path is found only when the error is reported; lenient reads drop most failures unread.
 [[noreturn]] void fail(DecodingError::Kind kind, const ElementHandle& at, std::string message,
                        std::optional<std::string> lastComponent = std::nullopt) {
-    auto path = codingPathOf(at);
-    if (lastComponent) {
-        path.push_back(std::move(*lastComponent));
-    }
-    throw DecodingError(kind, std::move(path), std::move(message));
+    auto findCodingPath = [document = documentOf(at), at, lastComponent = std::move(lastComponent)] {
+        auto path = codingPathOf(at);
+        if (lastComponent) {
+            path.push_back(*lastComponent);
+        }
+        return path;
+    };
+    throw DecodingError::withCodingPathFinder(kind, std::move(findCodingPath), std::move(message));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "Platform/Json/Errors.hpp"
 
+#include <mutex>
+
 namespace platform::json {
 
 namespace {
@@ -29,11 +31,40 @@ std::string_view kindName(DecodingError::Kind kind) {
     return "dataCorrupted";
 }
 
-DecodingError::DecodingError(Kind kind, std::vector<std::string> codingPath, std::string debugDescription)
-    : Error(errorDomain, decodingCode(kind), std::move(debugDescription)), kind_(kind),
-      codingPath_(std::move(codingPath)) {}
+struct DecodingError::CodingPath {
+    std::once_flag found;
+    CodingPathFinder find;
+    std::vector<std::string> components;
+};
 
-std::string DecodingError::description() const { return describe(kindName(kind_), codingPath_, message()); }
+DecodingError::DecodingError(Kind kind, std::string debugDescription)
+    : Error(errorDomain, decodingCode(kind), std::move(debugDescription)), kind_(kind),
+      codingPath_(std::make_shared<CodingPath>()) {}
+
+DecodingError::DecodingError(Kind kind, std::vector<std::string> codingPath, std::string debugDescription)
+    : DecodingError(kind, std::move(debugDescription)) {
+    codingPath_->components = std::move(codingPath);
+}
+
+DecodingError DecodingError::withCodingPathFinder(Kind kind, CodingPathFinder findCodingPath,
+                                                  std::string debugDescription) {
+    DecodingError error(kind, std::move(debugDescription));
+    error.codingPath_->find = std::move(findCodingPath);
+    return error;
+}
+
+const std::vector<std::string>& DecodingError::codingPath() const {
+    std::call_once(codingPath_->found, [this] {
+        if (codingPath_->find) {
+            codingPath_->components = codingPath_->find();
+            // What the finder held (a parsed document, for one) is no longer needed.
+            codingPath_->find = nullptr;
+        }
+    });
+    return codingPath_->components;
+}
+
+std::string DecodingError::description() const { return describe(kindName(kind_), codingPath(), message()); }
 
 EncodingError::EncodingError(std::vector<std::string> codingPath, std::string debugDescription)
     : Error(errorDomain, 4866, std::move(debugDescription)), codingPath_(std::move(codingPath)) {}

@@ -3,9 +3,13 @@
 #include "Platform/Error.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -15,20 +19,112 @@ namespace platform::json {
 
 static_assert(maximumNestingDepth == simdjson::DEFAULT_MAX_DEPTH);
 
-// One growing buffer with the parser's padding behind the text, so files are read straight into it and no
-// text is copied again before parsing.
+namespace {
+
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+bool isDigit(char character) { return character >= '0' && character <= '9'; }
+
+// Whether the digits of an integer (sign excluded) lie beyond the 64-bit range the parser reads integers in:
+// below -2^63 for a negative integer, above 2^64 - 1 otherwise.
+bool isBeyond64Bits(std::string_view digits, bool negative) {
+    std::string_view largest = negative ? "9223372036854775808" : "18446744073709551615";
+    return digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest);
+}
+
+// Writes the integer token again as the nearest double, in no more characters: the shortest round-trip digits
+// with a positive decimal exponent ("-12345678901234567e5"), blanks after it. A token beyond the doubles stays.
+void rewriteAsDouble(char* token, std::size_t length) {
+    double value = std::strtod(std::string(token, length).c_str(), nullptr);
+    if (!std::isfinite(value)) {
+        return;
+    }
+    char scientific[32];
+    auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
+    std::string_view text(scientific, static_cast<std::size_t>(written.ptr - scientific));
+    auto exponentStart = text.find('e');
+    std::string digits;
+    for (char character : text.substr(0, exponentStart)) {
+        if (isDigit(character) || character == '-') {
+            digits += character;
+        }
+    }
+    auto exponentText = text.substr(exponentStart + 1);
+    if (exponentText.starts_with('+')) {
+        exponentText.remove_prefix(1);
+    }
+    int exponent = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+    int significantDigits = static_cast<int>(digits.size()) - (value < 0 ? 1 : 0);
+    std::string rewritten = digits + "e" + std::to_string(exponent - significantDigits + 1);
+    if (rewritten.size() > length) {
+        return;
+    }
+    std::memcpy(token, rewritten.data(), rewritten.size());
+    std::memset(token + rewritten.size(), ' ', length - rewritten.size());
+}
+
+// Standard JSON allows integers of any size, but the parser reads integers only within 64 bits and fails the
+// whole text on a larger one. Such integers are written again as doubles, in place; strings are left alone.
+// Returns whether any integer was rewritten.
+bool widenIntegersBeyond64Bits(char* text, std::size_t length) {
+    bool rewritten = false;
+    bool insideString = false;
+    for (std::size_t index = 0; index < length; ++index) {
+        char character = text[index];
+        if (insideString) {
+            if (character == '\\') {
+                ++index;
+            } else if (character == '"') {
+                insideString = false;
+            }
+            continue;
+        }
+        if (character == '"') {
+            insideString = true;
+            continue;
+        }
+        if (character != '-' && !isDigit(character)) {
+            continue;
+        }
+        std::size_t start = index;
+        bool negative = character == '-';
+        std::size_t digitsStart = start + (negative ? 1 : 0);
+        std::size_t end = digitsStart;
+        while (end < length && isDigit(text[end])) {
+            ++end;
+        }
+        bool isInteger = end == length || (text[end] != '.' && text[end] != 'e' && text[end] != 'E');
+        if (isInteger && isBeyond64Bits(std::string_view(text + digitsStart, end - digitsStart), negative)) {
+            rewriteAsDouble(text + start, end - start);
+            rewritten = true;
+        }
+        while (end < length && (isDigit(text[end]) || std::strchr(".eE+-", text[end]) != nullptr)) {
+            ++end;
+        }
+        index = end - 1;
+    }
+    return rewritten;
+}
+
+} // namespace
+
+// One buffer with the parser's padding behind the text, so files are read straight into it and no text is copied
+// again before parsing. The document is shared with the decoding errors that point into it.
 struct Reader::State {
     simdjson::dom::parser parser;
+    std::shared_ptr<detail::SharedDocument> document = std::make_shared<detail::SharedDocument>();
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
     std::size_t length = 0;
     CodingContext context;
 
-    // Room for size bytes of text and the padding; the first kept bytes survive a growth.
+    // Room for size bytes of text and the padding; the first kept bytes survive a growth. The buffer is not
+    // cleared: every byte parsed is read into it first.
     char* reserve(std::size_t size, std::size_t kept = 0) {
         if (size + simdjson::SIMDJSON_PADDING > capacity) {
             auto newCapacity = size + size / 4 + simdjson::SIMDJSON_PADDING;
-            auto grown = std::make_unique<char[]>(newCapacity);
+            auto grown = std::make_unique_for_overwrite<char[]>(newCapacity);
             if (kept > 0) {
                 std::memcpy(grown.get(), buffer.get(), kept);
             }
@@ -41,8 +137,20 @@ struct Reader::State {
     Decoder parse(const CodingContext& codingContext) {
         std::memset(buffer.get() + length, 0, simdjson::SIMDJSON_PADDING);
         context = codingContext;
+        // A failure still holding the previous document keeps it; this parse gets a document of its own.
+        if (document.use_count() > 1) {
+            document = std::make_shared<detail::SharedDocument>();
+        }
+        std::string_view text(buffer.get(), length);
+        if (text.starts_with(byteOrderMark)) {
+            text.remove_prefix(byteOrderMark.size());
+        }
+        char* start = buffer.get() + (length - text.size());
         simdjson::dom::element root;
-        auto error = parser.parse(buffer.get(), length, false).get(root);
+        auto error = parser.parse_into_document(*document, start, text.size(), false).get(root);
+        if (error == simdjson::NUMBER_ERROR && widenIntegersBeyond64Bits(start, text.size())) {
+            error = parser.parse_into_document(*document, start, text.size(), false).get(root);
+        }
         if (error) {
             throw DecodingError(DecodingError::Kind::dataCorrupted, {},
                                 std::string("The given data was not valid JSON. ") + simdjson::error_message(error));
@@ -55,6 +163,18 @@ Reader::Reader() : state_(std::make_unique<State>()) {}
 Reader::~Reader() = default;
 Reader::Reader(Reader&&) noexcept = default;
 Reader& Reader::operator=(Reader&&) noexcept = default;
+
+void Reader::reserve(std::size_t size) {
+    // One byte more than the text, so that reading a file to its end never grows the buffer.
+    state_->reserve(size + 1);
+    // A failed allocation is tried again, and reported, by the parse that needs it.
+    if (state_->parser.capacity() < size) {
+        [[maybe_unused]] auto parserError = state_->parser.allocate(size);
+    }
+    if (state_->document->capacity() < size) {
+        [[maybe_unused]] auto documentError = state_->document->allocate(size);
+    }
+}
 
 Decoder Reader::parse(std::string_view text, const CodingContext& context) {
     std::memcpy(state_->reserve(text.size()), text.data(), text.size());
@@ -98,9 +218,14 @@ Decoder Reader::parseFile(const std::filesystem::path& path, const CodingContext
     }
     std::size_t expected = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
     std::size_t length = 0;
+    // One byte more than the file's size, so that its end is seen without growing the buffer.
+    state_->reserve(expected + 1);
     while (true) {
         // Files that grow while being read, or report no size, are read to their end all the same.
-        char* buffer = state_->reserve(std::max(expected, length + 65536), length);
+        if (length + simdjson::SIMDJSON_PADDING >= state_->capacity) {
+            state_->reserve(length + std::max<std::size_t>(length, 65536), length);
+        }
+        char* buffer = state_->buffer.get();
         ssize_t count = ::read(file.descriptor(), buffer + length, state_->capacity - simdjson::SIMDJSON_PADDING - length);
         if (count < 0) {
             if (errno == EINTR) {
@@ -112,9 +237,6 @@ Decoder Reader::parseFile(const std::filesystem::path& path, const CodingContext
             break;
         }
         length += static_cast<std::size_t>(count);
-        if (length + simdjson::SIMDJSON_PADDING >= state_->capacity) {
-            expected = length * 2;
-        }
     }
     state_->length = length;
     return state_->parse(context);

@@ -7,6 +7,7 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 namespace platform::json::detail {
@@ -29,5 +30,17 @@ template <class T> inline T fromHandle(const ElementHandle& handle) {
 }
 
 inline simdjson::dom::element element(const ElementHandle& handle) { return fromHandle<simdjson::dom::element>(handle); }
+
+// Every document a reader parses is one of these, so that a decoding failure can keep its document alive until
+// its coding path is asked for, even after the reader has moved on.
+struct SharedDocument : simdjson::dom::document, std::enable_shared_from_this<SharedDocument> {};
+
+// Where a parsed value lies: its document and its index on the document's tape.
+struct TapePosition {
+    const simdjson::dom::document* document;
+    std::size_t index;
+};
+
+inline TapePosition tapePosition(const ElementHandle& handle) { return fromHandle<TapePosition>(handle); }
 
 } // namespace platform::json::detail

@@ -95,9 +95,25 @@ private:
         writeNumber(number);
     }
 
+    // Printable ASCII other than the quote and the backslash is written as it is.
+    static bool isPlainAscii(char character) {
+        auto byte = static_cast<unsigned char>(character);
+        return byte >= 0x20 && byte < 0x80 && character != '"' && character != '\\';
+    }
+
     void writeString(std::string_view text) {
         output_ += '"';
         for (std::size_t position = 0; position < text.size();) {
+            // Most text is plain ASCII: it is copied a run at a time, and only the rest is checked and escaped.
+            std::size_t runEnd = position;
+            while (runEnd < text.size() && isPlainAscii(text[runEnd])) {
+                ++runEnd;
+            }
+            output_.append(text.data() + position, runEnd - position);
+            position = runEnd;
+            if (position == text.size()) {
+                break;
+            }
             std::size_t length = validSequenceLength(text, position);
             if (length == 0) {
                 if (invalidText_ == InvalidTextHandling::fail) {

@@ -4,6 +4,8 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 
+#include <algorithm>
+
 namespace QuarvelKit {
 
 namespace {
@@ -13,6 +15,19 @@ namespace {
 class DocumentFileReader {
 public:
     explicit DocumentFileReader(const std::filesystem::path& directory) : directory_(realLocation(directory)) {}
+
+    // Sizes the reader once for the largest of the files, instead of growing it page by page.
+    void prepareFor(const std::vector<std::filesystem::path>& files) {
+        std::uintmax_t largest = 0;
+        for (const auto& file : files) {
+            std::error_code error;
+            auto size = std::filesystem::file_size(file, error);
+            if (!error) {
+                largest = std::max(largest, size);
+            }
+        }
+        reader_.reserve(static_cast<std::size_t>(largest));
+    }
 
     template <class T> T decode(const std::filesystem::path& file) {
         requireInsideDirectory(file);
@@ -75,7 +90,9 @@ std::shared_ptr<const Source> Source::make(const Path& path,
     DocumentFileReader reader(path.directoryURL());
     auto document = reader.decode<Document>(path.directoryURL() / Path::documentPathComponent);
     // The folder of pages is listed only once the document file has loaded.
-    auto pages = loadPages(path.directoryPageURLs(), reader);
+    auto pageURLs = path.directoryPageURLs();
+    reader.prepareFor(pageURLs);
+    auto pages = loadPages(pageURLs, reader);
     return std::shared_ptr<const Source>(new Source(path.documentKind(), path.fileURL(), std::move(document),
                                                     std::move(pages), std::move(artboardNamesByIdentifier)));
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 using namespace platform::json;
@@ -231,6 +232,52 @@ TEST(EnumCoding, RawValuesBothWaysAndUnknownIsCorrupted) {
     auto error = decodingErrorOf([] { readValue<Tone>("\"quiet\""); });
     EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
     EXPECT_EQ(encodeToText(std::vector<Tone>{Tone::calm, Tone::loud}), R"(["calm","loud"])");
+}
+
+TEST(DecoderErrors, PathsOutliveTheReaderAndItsNextParse) {
+    Reader reader;
+    CodingContext context;
+    auto error = decodingErrorOf(
+        [&] { reader.parse(R"({"layers":[{"name":"a"},{"name":2}]})", context).decode<std::map<std::string, std::vector<std::map<std::string, std::string>>>>(); });
+    reader.parse(R"({"other":[[[]]]})", context);
+    reader = Reader();
+    EXPECT_EQ(codingPathText(error.codingPath()), "layers[1].name");
+    auto copy = error;
+    EXPECT_EQ(copy.description(), error.description());
+}
+
+TEST(Reader, NumbersBeyond64BitsReadAsDoubles) {
+    const std::string json = R"({"big": 123456789012345678901234567890, "negative": -98765432109876543210,
+        "edge": 18446744073709551616, "unsigned": 18446744073709551615, "lowest": -9223372036854775808,
+        "text": "123456789012345678901234567890", "list": [1, 200000000000000000000000, 3],
+        "plugin": {"deep": [[99999999999999999999999999999999999999]]}, "after": 7})";
+    Reader reader;
+    CodingContext context;
+    auto keys = reader.parse(json, context).container();
+    EXPECT_EQ(keys.decode<double>("big"), 123456789012345678901234567890.0);
+    EXPECT_EQ(keys.decode<double>("negative"), -98765432109876543210.0);
+    EXPECT_EQ(keys.decode<double>("edge"), 18446744073709551616.0);
+    EXPECT_EQ(keys.decode<std::uint64_t>("unsigned"), 18446744073709551615ull);
+    EXPECT_EQ(keys.decode<std::int64_t>("lowest"), INT64_MIN);
+    EXPECT_EQ(keys.decode<std::string>("text"), "123456789012345678901234567890");
+    EXPECT_EQ(keys.decode<std::vector<double>>("list"), (std::vector<double>{1, 2e23, 3}));
+    EXPECT_EQ(keys.decode<int>("after"), 7);
+    auto error = decodingErrorOf([&] { keys.decode<std::int64_t>("big"); });
+    EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+    // Every rounding of the shortest form is the double nearest to the whole integer.
+    for (const char* digits : {"18446744073709551617", "99999999999999999999", "12345678901234567890123456789012345",
+                               "-9223372036854775809", "100000000000000000000000"}) {
+        Reader numberReader;
+        EXPECT_EQ(numberReader.parse(digits, context).decode<double>(), std::strtod(digits, nullptr)) << digits;
+    }
+}
+
+TEST(Reader, LeadingByteOrderMarkIsPassedOver) {
+    Reader reader;
+    CodingContext context;
+    EXPECT_EQ(reader.parse("\xEF\xBB\xBF{\"v\": 1}", context).container().decode<int>("v"), 1);
+    EXPECT_THROW(reader.parse("\xEF\xBB{\"v\": 1}", context), DecodingError);
+    EXPECT_THROW(reader.parse("{\"v\": 1}\xEF\xBB\xBF", context), DecodingError);
 }
 
 TEST(Reader, ReadsFilesOfAnySizeAndReusesItsBuffers) {

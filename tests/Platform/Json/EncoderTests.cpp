@@ -67,6 +67,26 @@ TEST(JsonWriter, TextIsEscapedAndMustBeUtf8) {
     }
 }
 
+TEST(JsonWriter, EscapesAndReplacementsInsidePlainRunsKeepTheirPlace) {
+    struct Case {
+        std::string text;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"", "\"\""},
+        {"plain text, with / and \x7f", "\"plain text, with / and \x7f\""},
+        {"ab\xff" "cd", "\"ab\xEF\xBF\xBD" "cd\""},
+        {"\xff", "\"\xEF\xBF\xBD\""},
+        {"x\"", "\"x\\\"\""},
+        {"\x1f" "end", "\"\\u001fend\""},
+        {"caf\xC3\xA9 ok", "\"caf\xC3\xA9 ok\""},
+    };
+    for (const auto& c : cases) {
+        boost::json::value tree = boost::json::string(c.text);
+        EXPECT_EQ(write(tree, InvalidTextHandling::replace), c.json) << c.text;
+    }
+}
+
 namespace {
 struct Layered {
     void encode(Encoder& encoder) const {

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Counts the instructions of the parse command and of its floor (parse the same JSON once, write as many bytes) on
+# the largest corpus document and on a generated 100 MB document, under valgrind's callgrind, and prints both
+# counts and their ratio. Installs valgrind when it is missing; the tests and CI never need it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${BUILD_DIR:-build}"
+
+if ! command -v valgrind >/dev/null; then
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends valgrind
+fi
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build_dir" --target ParseBenchmark --parallel "${JOBS:-3}"
+uptime
+"$build_dir/bench/ParseBenchmark" --benchmark_filter=CountInstructions "$@"
