@@ -348,7 +348,7 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
              platform::fs::writeFile(document, std::string("SQLite format 3\0\x10\0\x01\x01", 20));
              return directives("52");
          },
-         "processManager", unusual, legacyDocumentMessage(document)},
+         "fileManager", legacyDocumentMessage(document), legacyDocumentMessage(document)},
         {"directives without a document", [&] { return directives("52").without("path"); }, "sketchDirectives",
          "Collecting data from the Sketch plugin failed with an error.", "invalidData"},
     };
@@ -378,7 +378,7 @@ TEST_F(DumpCommand, DumpsEveryDocumentOfTheCorpusWithSketch52) {
         document = corpusDocument;
         auto envelope = dump(directives("52"));
         if (!testsupport::isZipArchive(document)) {
-            expectFailure(envelope, "processManager", "Exporting artboards failed with an unusual error.");
+            expectFailure(envelope, "fileManager", legacyDocumentMessage(document));
             EXPECT_EQ(envelope.logs.back(), "error: " + failurePrefix + legacyDocumentMessage(document));
             continue;
         }

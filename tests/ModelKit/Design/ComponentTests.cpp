@@ -2,9 +2,8 @@
 #include "ModelKit/Design/Component.hpp"
 #include "ModelKit/Workspace/ComponentSection.hpp"
 #include "ModelKit/Extensions/CodingOptions.hpp"
-#include "ModelKit/Workspace/Project.hpp"
+#include "ModelKit/WorkspaceTesting.hpp"
 #include "ModelKit/Design/Snapshot.hpp"
-#include "ModelKit/Workspace/Styleguide.hpp"
 #include "Platform/Json/Reader.hpp"
 
 #include <gtest/gtest.h>
@@ -163,12 +162,12 @@ TEST(Component, ServicePathsFollowTheSectionChainAndTheContainer) {
     EXPECT_EQ(component->section.lock(), inner);
     EXPECT_EQ(component->pathComponent(), "componentSections/S1/S2/components/c1");
 
-    auto styleguide = ModelKit::Styleguide::make(Identifier("G"));
+    auto styleguide = workspace::styleguide("G");
     outer->setBarrel(styleguide);
     EXPECT_EQ(component->barrel.lock(), styleguide);
     EXPECT_EQ(component->versionsPath(), "styleguides/G/componentSections/S1/S2/components/c1/versions");
 
-    auto project = ModelKit::Project::make(Identifier("P"), {});
+    auto project = workspace::project("P");
     outer->setBarrel(project);
     EXPECT_EQ(component->versionsPath(), "projects/P/componentSections/S1/S2/components/c1/versions");
 
@@ -182,7 +181,7 @@ TEST(ComponentDeathTest, PathsWithoutSectionOrContainerStop) {
     auto component = decodeComponent(componentWith(""));
     EXPECT_DEATH(component->versionsPath(), "VersionCollection should have project\\.");
     EXPECT_DEATH(component->pathComponent(), "Component should have section\\.");
-    auto project = ModelKit::Project::make(Identifier("P"), {});
+    auto project = workspace::project("P");
     component->barrel = project;
     EXPECT_DEATH(component->versionsPath(), "Component should have section\\.");
 }

@@ -1,9 +1,8 @@
 #include "ModelKit/CollectionTesting.hpp"
 #include "ModelKit/Extensions/CodingOptions.hpp"
-#include "ModelKit/Workspace/Project.hpp"
+#include "ModelKit/WorkspaceTesting.hpp"
 #include "ModelKit/Design/Screen.hpp"
 #include "ModelKit/Design/Snapshot.hpp"
-#include "ModelKit/Workspace/Styleguide.hpp"
 #include "Platform/Json/Reader.hpp"
 
 #include <gtest/gtest.h>
@@ -179,10 +178,10 @@ TEST(Screen, MadeScreensLinkTheirChildren) {
 TEST(Screen, VersionsPathDependsOnTheContainer) {
     auto screen = decodeScreen(screenWith(""));
     EXPECT_EQ(screen->pathComponent(), "screens/s1");
-    auto project = ModelKit::Project::make(Identifier("P"), {});
+    auto project = workspace::project("P");
     screen->barrel = project;
     EXPECT_EQ(screen->versionsPath(), "v2/projects/P/screens/s1/versions");
-    auto styleguide = ModelKit::Styleguide::make(Identifier("G"));
+    auto styleguide = workspace::styleguide("G");
     screen->barrel = styleguide;
     EXPECT_EQ(screen->versionsPath(), "styleguides/G/screens/s1/versions");
 }
@@ -190,7 +189,7 @@ TEST(Screen, VersionsPathDependsOnTheContainer) {
 TEST(ScreenDeathTest, VersionsPathWithoutAContainerStops) {
     auto screen = decodeScreen(screenWith(""));
     {
-        auto project = ModelKit::Project::make(Identifier("P"), {});
+        auto project = workspace::project("P");
         screen->barrel = project;
     }
     EXPECT_DEATH(screen->versionsPath(), "Locating project for screen failed\\.");

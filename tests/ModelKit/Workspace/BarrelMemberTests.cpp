@@ -1,5 +1,5 @@
 #include "ModelKit/Workspace/BarrelMember.hpp"
-#include "ModelKit/Workspace/Styleguide.hpp"
+#include "ModelKit/WorkspaceTesting.hpp"
 #include "Platform/Json/Reader.hpp"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ TEST(BarrelMember, UnreadableKeysFailTheMember) {
 TEST(BarrelMember, ContainerReferenceDoesNotKeepTheContainer) {
     auto member = BarrelMember::make(ModelKit::User::make(Identifier("u1"), "a@b.c"), std::nullopt, std::nullopt,
                                      std::nullopt);
-    auto styleguide = ModelKit::Styleguide::make(Identifier("G"));
+    auto styleguide = workspace::styleguide("G");
     member->barrel = styleguide;
     EXPECT_EQ(member->barrel.lock(), styleguide);
     styleguide.reset();

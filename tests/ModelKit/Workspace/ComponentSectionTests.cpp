@@ -3,7 +3,7 @@
 #include "ModelKit/Design/Snapshot.hpp"
 #include "ModelKit/Extensions/CodingOptions.hpp"
 #include "ModelKit/Workspace/ComponentSection.hpp"
-#include "ModelKit/Workspace/Project.hpp"
+#include "ModelKit/WorkspaceTesting.hpp"
 #include "Platform/Json/Reader.hpp"
 
 #include <gtest/gtest.h>
@@ -130,7 +130,7 @@ TEST(ComponentSection, ThreeLevelTreeIsWiredInsideAndAttachedFromTheTop) {
     EXPECT_EQ(leaf->identifierPathComponent(), "T/M/L");
     EXPECT_EQ(deep->pathComponent(), "componentSections/T/M/L/components/c2");
 
-    auto project = ModelKit::Project::make(Identifier("P"), {});
+    auto project = workspace::project("P");
     top->setBarrel(project);
     for (const auto& node : {top, middle, leaf}) {
         EXPECT_EQ(node->barrel().lock(), project);
@@ -164,7 +164,7 @@ TEST(ComponentSection, MemberwiseLinksChildrenButNoContainer) {
 }
 
 TEST(ComponentSection, AssigningChildrenPassesTheCurrentContainer) {
-    auto project = ModelKit::Project::make(Identifier("P"), {});
+    auto project = workspace::project("P");
     auto top = section("T", std::nullopt, std::nullopt);
     top->setBarrel(project);
     auto added = component("added");
@@ -185,7 +185,7 @@ TEST(ComponentSection, AssigningChildrenPassesTheCurrentContainer) {
 }
 
 TEST(ComponentSection, AssigningComponentsAndVariantLinksThem) {
-    auto project = ModelKit::Project::make(Identifier("P"), {});
+    auto project = workspace::project("P");
     auto top = section("T", std::nullopt, std::nullopt);
     top->setBarrel(project);
     auto added = component("added");
