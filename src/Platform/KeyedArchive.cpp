@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -76,6 +78,21 @@ template <class Visit> void forEachEntry(plist_t dictionary, Visit&& visit) {
             return;
         }
         visit(std::string_view(key), value);
+    }
+}
+
+// Walks the elements in order: the parser links them as a list, so fetching each by index would start from the first.
+template <class Visit> void forEachElement(plist_t array, Visit&& visit) {
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(array, &iterator);
+    std::unique_ptr<void, FreeDeleter> iteratorOwner(iterator);
+    while (true) {
+        plist_t element = nullptr;
+        plist_array_next_item(array, iterator, &element);
+        if (!element) {
+            return;
+        }
+        visit(element);
     }
 }
 
@@ -157,15 +174,18 @@ Value plainForm(Instance instance) {
 // reached again while it is still being resolved closes a cycle.
 class Resolver {
 public:
-    explicit Resolver(plist_t objects) : objects_(objects), resolving_(plist_array_get_size(objects), false) {}
+    explicit Resolver(plist_t objects) {
+        forEachElement(objects, [this](plist_t object) { objects_.push_back(object); });
+        resolving_.assign(objects_.size(), false);
+    }
 
     Value reference(plist_t uid, std::size_t depth) {
         auto index = uidOf(uid);
-        if (index >= resolving_.size() || resolving_[index] || depth > maximumObjectDepth) {
+        if (index >= objects_.size() || resolving_[index] || depth > maximumObjectDepth) {
             throw Unreadable{};
         }
         resolving_[index] = true;
-        auto value = object(plist_array_get_item(objects_, static_cast<std::uint32_t>(index)), depth);
+        auto value = object(objects_[index], depth);
         resolving_[index] = false;
         return value;
     }
@@ -198,11 +218,8 @@ private:
     Value array(plist_t node, std::size_t depth) {
         count(0);
         KeyedArchive::Array elements;
-        auto size = plist_array_get_size(node);
-        elements.reserve(size);
-        for (std::uint32_t index = 0; index < size; ++index) {
-            elements.push_back(field(plist_array_get_item(node, index), depth));
-        }
+        elements.reserve(plist_array_get_size(node));
+        forEachElement(node, [&](plist_t element) { elements.push_back(field(element, depth)); });
         return makeShared(std::move(elements));
     }
 
@@ -253,24 +270,35 @@ private:
         return plainForm(std::move(instance));
     }
 
-    std::vector<std::string> classNames(plist_t classReference) const {
+    // A class description is read once however many objects name it; each copy still counts against the bounds.
+    std::vector<std::string> classNames(plist_t classReference) {
         auto index = uidOf(classReference);
-        if (index >= resolving_.size()) {
+        if (index >= objects_.size()) {
             throw Unreadable{};
         }
-        auto description = require(plist_array_get_item(objects_, static_cast<std::uint32_t>(index)), PLIST_DICT);
+        auto found = classNamesByIndex_.find(index);
+        if (found == classNamesByIndex_.end()) {
+            found = classNamesByIndex_.emplace(index, describedClassNames(objects_[index])).first;
+        }
+        for (const auto& name : found->second) {
+            count(name.size());
+        }
+        return found->second;
+    }
+
+    static std::vector<std::string> describedClassNames(plist_t description) {
+        require(description, PLIST_DICT);
         std::vector<std::string> names{std::string(stringOf(member(description, "$classname")))};
         auto classes = member(description, "$classes");
         if (!classes) {
             return names;
         }
-        require(classes, PLIST_ARRAY);
-        for (std::uint32_t position = 0; position < plist_array_get_size(classes); ++position) {
-            auto name = stringOf(plist_array_get_item(classes, position));
+        forEachElement(require(classes, PLIST_ARRAY), [&](plist_t element) {
+            auto name = stringOf(element);
             if (name != names.front()) {
                 names.emplace_back(name);
             }
-        }
+        });
         return names;
     }
 
@@ -281,8 +309,9 @@ private:
         bytes_ += bytes;
     }
 
-    plist_t objects_;
+    std::vector<plist_t> objects_;
     std::vector<bool> resolving_;
+    std::unordered_map<std::uint64_t, std::vector<std::string>> classNamesByIndex_;
     std::size_t values_ = 0;
     std::size_t bytes_ = 0;
 };

@@ -16,44 +16,140 @@ namespace {
 
 constexpr std::string_view binaryMagic = "bplist00";
 
-// The deepest nesting of elements in an XML property list, counted without parsing it; comments, character data,
-// declarations and processing instructions hide no elements. Stops counting once the limit is passed.
-std::size_t xmlNestingDepth(std::string_view text, std::size_t limit) {
-    auto skipPast = [&](std::size_t from, std::string_view terminator) {
-        auto found = text.find(terminator, from);
-        return found == std::string_view::npos ? text.size() : found + terminator.size();
-    };
-    std::size_t depth = 0;
-    std::size_t deepest = 0;
-    std::size_t position = text.find('<');
-    while (position < text.size() && deepest <= limit) {
-        auto rest = text.substr(position);
-        if (rest.starts_with("<!--")) {
-            position = skipPast(position + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            position = skipPast(position + 9, "]]>");
-        } else if (rest.starts_with("<?")) {
-            position = skipPast(position + 2, "?>");
-        } else if (rest.starts_with("<!")) {
-            position = skipPast(position + 2, ">");
-        } else if (rest.starts_with("</")) {
-            depth = depth == 0 ? 0 : depth - 1;
-            position = skipPast(position + 2, ">");
-        } else {
-            auto end = skipPast(position + 1, ">");
-            bool selfClosing = end >= 2 && text[end - 1] == '>' && text[end - 2] == '/';
-            if (!selfClosing) {
+// Reads an XML property list's markup the way the property-list parser does, so that no construct hides elements
+// from the nesting count that the parser then nests: double-quoted values inside tags, processing instructions and
+// document type declarations are skipped as the parser skips them, and the scan stops where the parser would stop
+// with an error.
+class XmlMarkupScanner {
+public:
+    explicit XmlMarkupScanner(std::string_view text) : text_(text) {}
+
+    // The deepest nesting of elements, counted without building them. Stops counting once the limit is passed.
+    std::size_t nestingDepth(std::size_t limit) {
+        std::size_t depth = 0;
+        std::size_t deepest = 0;
+        position_ = text_.find('<');
+        while (position_ < text_.size() && deepest <= limit) {
+            ++position_;
+            auto tag = nextTag();
+            if (tag == Tag::unreadable) {
+                break;
+            }
+            if (tag == Tag::closing) {
+                depth = depth == 0 ? 0 : depth - 1;
+            } else if (tag == Tag::opening) {
                 deepest = std::max(deepest, ++depth);
             }
-            position = end;
+            position_ = text_.find('<', position_);
         }
-        position = text.find('<', position);
+        return deepest;
     }
-    return deepest;
-}
 
-// Whether the parser may be handed the bytes: its recursion has no bound of its own, and a binary property list may
-// refer to one value from many places, which the parser copies into each.
+private:
+    enum class Tag { opening, closing, selfClosing, skipped, unreadable };
+
+    bool startsWith(std::string_view prefix) const { return text_.substr(position_).starts_with(prefix); }
+
+    // Moves past the next double quote, from just after an opening one; false when there is none.
+    bool skipQuoted() {
+        position_ = text_.find('"', position_ + 1);
+        if (position_ == std::string_view::npos) {
+            position_ = text_.size();
+            return false;
+        }
+        ++position_;
+        return true;
+    }
+
+    // Moves to the first of the characters, passing over double-quoted values when asked to.
+    bool findAny(std::string_view characters, bool skipsQuotes) {
+        while (position_ < text_.size()) {
+            if (skipsQuotes && text_[position_] == '"') {
+                if (!skipQuoted()) {
+                    return false;
+                }
+                continue;
+            }
+            if (characters.find(text_[position_]) != std::string_view::npos) {
+                return true;
+            }
+            ++position_;
+        }
+        return false;
+    }
+
+    // Moves past the terminator, passing over double-quoted values when asked to.
+    bool skipPast(std::string_view terminator, bool skipsQuotes) {
+        while (position_ < text_.size()) {
+            if (startsWith(terminator)) {
+                position_ += terminator.size();
+                return true;
+            }
+            if (skipsQuotes && text_[position_] == '"') {
+                if (!skipQuoted()) {
+                    return false;
+                }
+                continue;
+            }
+            ++position_;
+        }
+        return false;
+    }
+
+    // Reads the markup that starts just after a '<'.
+    Tag nextTag() {
+        if (startsWith("?")) {
+            return skipPast("?>", true) ? Tag::skipped : Tag::unreadable;
+        }
+        if (startsWith("!--")) {
+            position_ += 3;
+            return skipPast("-->", false) ? Tag::skipped : Tag::unreadable;
+        }
+        if (startsWith("![CDATA[")) {
+            position_ += 8;
+            return skipPast("]]>", false) ? Tag::skipped : Tag::unreadable;
+        }
+        if (startsWith("!DOCTYPE")) {
+            position_ += 8;
+            return skipDocumentType() ? Tag::skipped : Tag::unreadable;
+        }
+        if (startsWith("!")) {
+            return Tag::unreadable;
+        }
+        return elementTag();
+    }
+
+    bool skipDocumentType() {
+        if (!findAny("[>", true)) {
+            return false;
+        }
+        if (text_[position_] == '>') {
+            ++position_;
+            return true;
+        }
+        return skipPast("]>", true);
+    }
+
+    Tag elementTag() {
+        bool isClosing = startsWith("/");
+        if (!findAny(" \r\n\t<>", false) || (text_[position_] != '>' && !findAny("<>", true)) ||
+            text_[position_] != '>') {
+            return Tag::unreadable;
+        }
+        bool isSelfClosing = text_[position_ - 1] == '/';
+        ++position_;
+        if (isClosing) {
+            return Tag::closing;
+        }
+        return isSelfClosing ? Tag::selfClosing : Tag::opening;
+    }
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+// Whether the parser may be handed the bytes: it frees what it built level by level, with no bound on the nesting, and
+// a binary property list may refer to one value from many places, which the parser copies into each.
 bool isWithinLimits(std::string_view bytes) {
     if (bytes.starts_with(binaryMagic)) {
         BinaryPropertyListLimits limits{.maximumDepth = PropertyList::maximumDepth,
@@ -61,7 +157,7 @@ bool isWithinLimits(std::string_view bytes) {
         return limits.admits(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     }
     // The root element holds the top-level value.
-    return xmlNestingDepth(bytes, PropertyList::maximumDepth + 1) <= PropertyList::maximumDepth + 1;
+    return XmlMarkupScanner(bytes).nestingDepth(PropertyList::maximumDepth + 1) <= PropertyList::maximumDepth + 1;
 }
 
 struct NodeDeleter {
@@ -69,38 +165,50 @@ struct NodeDeleter {
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
 
-PropertyList convert(plist_t node);
+// Raised when the parsed tree nests deeper than the bound. The conversion recurses once per level, so it keeps the
+// bound itself rather than rely on the check before parsing to read the markup exactly as the parser does.
+struct TooDeep {};
 
-PropertyList::Array convertArray(plist_t node) {
+PropertyList convert(plist_t node, std::size_t depth);
+
+// Walks the elements in order: the parser links them as a list, so fetching each by index would start from the first.
+PropertyList::Array convertArray(plist_t node, std::size_t depth) {
     PropertyList::Array elements;
-    uint32_t count = plist_array_get_size(node);
-    elements.reserve(count);
-    for (uint32_t index = 0; index < count; ++index) {
-        elements.push_back(convert(plist_array_get_item(node, index)));
+    elements.reserve(plist_array_get_size(node));
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(node, &iterator);
+    std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+    while (true) {
+        plist_t element = nullptr;
+        plist_array_next_item(node, iterator, &element);
+        if (element == nullptr) {
+            return elements;
+        }
+        elements.push_back(convert(element, depth + 1));
     }
-    return elements;
 }
 
-PropertyList::Dictionary convertDictionary(plist_t node) {
+PropertyList::Dictionary convertDictionary(plist_t node, std::size_t depth) {
     PropertyList::Dictionary members;
     plist_dict_iter iterator = nullptr;
     plist_dict_new_iter(node, &iterator);
+    std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
     while (true) {
         char* key = nullptr;
         plist_t value = nullptr;
         plist_dict_next_item(node, iterator, &key, &value);
+        std::unique_ptr<char, decltype(&std::free)> keyOwner(key, &std::free);
         if (value == nullptr) {
-            std::free(key);
-            break;
+            return members;
         }
-        members.emplace_back(key != nullptr ? std::string(key) : std::string(), convert(value));
-        std::free(key);
+        members.emplace_back(key != nullptr ? std::string(key) : std::string(), convert(value, depth + 1));
     }
-    std::free(iterator);
-    return members;
 }
 
-PropertyList convert(plist_t node) {
+PropertyList convert(plist_t node, std::size_t depth) {
+    if (depth > PropertyList::maximumDepth) {
+        throw TooDeep{};
+    }
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
         uint8_t flag = 0;
@@ -145,9 +253,9 @@ PropertyList convert(plist_t node) {
         return {PropertyList::Uid{uid}};
     }
     case PLIST_ARRAY:
-        return {convertArray(node)};
+        return {convertArray(node, depth)};
     case PLIST_DICT:
-        return {convertDictionary(node)};
+        return {convertDictionary(node, depth)};
     case PLIST_NONE:
         break;
     }
@@ -166,7 +274,23 @@ std::optional<PropertyList> PropertyList::parse(std::string_view bytes) {
         return std::nullopt;
     }
     Node root(parsed);
-    return convert(parsed);
+    try {
+        return convert(parsed, 1);
+    } catch (const TooDeep&) {
+        return std::nullopt;
+    }
+}
+
+const std::string* PropertyList::text() const {
+    return std::get_if<std::string>(&value);
+}
+
+const PropertyList::Array* PropertyList::array() const {
+    return std::get_if<Array>(&value);
+}
+
+const PropertyList::Dictionary* PropertyList::dictionary() const {
+    return std::get_if<Dictionary>(&value);
 }
 
 std::optional<double> PropertyList::number() const {

@@ -40,12 +40,12 @@ public:
     // Nothing when the bytes are neither form of a property list or lie beyond the bounds.
     static std::optional<PropertyList> parse(std::string_view bytes);
 
-    const std::string* text() const { return std::get_if<std::string>(&value); }
+    const std::string* text() const;
     // An integer or a real.
     std::optional<double> number() const;
     std::optional<bool> boolean() const;
-    const Array* array() const { return std::get_if<Array>(&value); }
-    const Dictionary* dictionary() const { return std::get_if<Dictionary>(&value); }
+    const Array* array() const;
+    const Dictionary* dictionary() const;
     // The member of a dictionary under the key; nothing for a missing key or a value that is no dictionary.
     const PropertyList* member(std::string_view key) const;
 };

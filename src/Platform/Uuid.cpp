@@ -12,4 +12,14 @@ std::string makeUuidString() {
     return text;
 }
 
+bool isUuidString(std::string_view text) {
+    constexpr std::size_t length = 36;
+    if (text.size() != length) {
+        return false;
+    }
+    std::string terminated(text);
+    uuid_t uuid;
+    return uuid_parse(terminated.c_str(), uuid) == 0;
+}
+
 } // namespace platform

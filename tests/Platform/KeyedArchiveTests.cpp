@@ -96,6 +96,26 @@ TEST(KeyedArchiveTests, ResolvesAnObjectSharedByManyReferencesEachTime) {
     EXPECT_EQ(*record.member("list")->array()->at(1).string(), "shared");
 }
 
+// The parser links a binary property list's arrays as lists: a long list of references, to an object that each of
+// them resolves anew, must be read in one pass.
+TEST(KeyedArchiveTests, ReadsALongListOfReferencesInOnePass) {
+    constexpr std::size_t count = 250000;
+    ArchiveBuilder builder;
+    auto shared = builder.string("shared");
+    auto references = plist_new_array();
+    for (std::size_t index = 0; index < count; ++index) {
+        plist_array_append_item(references, ArchiveBuilder::reference(shared));
+    }
+    auto root = builder.object(recordClasses, {{"list", references}});
+    auto archive = KeyedArchive::read(builder.archive(root));
+
+    const auto* list = rootInstance(archive).member("list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->array(), nullptr);
+    ASSERT_EQ(list->array()->size(), count);
+    EXPECT_EQ(*list->array()->back().string(), "shared");
+}
+
 TEST(KeyedArchiveTests, ReadsAPlainRoot) {
     ArchiveBuilder builder;
     auto archive = KeyedArchive::read(builder.archive(builder.string("text")));

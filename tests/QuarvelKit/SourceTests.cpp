@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,44 @@ TEST(Source, RefusesFilesThatSymbolicLinksPlaceOutsideTheUnpackedDocument) {
         c.arrange(document, outside.directory());
         try {
             load(document, Path::Page::all());
+            ADD_FAILURE() << c.description << " was read";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.path(), (document.directory() / c.refusedFile).string()) << c.description;
+        }
+    }
+}
+
+// A named pipe would keep the reader waiting for a writer for good; a folder cannot be read as a file.
+TEST(Source, RefusesDocumentFilesThatAreNoRegularFiles) {
+    struct Case {
+        const char* description;
+        std::function<void(const UnpackedDocument&)> arrange;
+        std::string refusedFile;
+    };
+    auto makePipe = [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; };
+    const Case cases[] = {
+        {"document that is a named pipe",
+         [&](const auto& document) { makePipe(document.directory() / "document.json"); }, "document.json"},
+        {"page that is a named pipe",
+         [&](const auto& document) {
+             document.writeDocument(minimalDocument);
+             document.writePage("A.json", page("A"));
+             makePipe(document.directory() / "pages" / "B.json");
+         },
+         "pages/B.json"},
+        {"page that is a folder",
+         [](const auto& document) {
+             document.writeDocument(minimalDocument);
+             document.writePage("A.json", page("A"));
+             std::filesystem::create_directory(document.directory() / "pages" / "B.json");
+         },
+         "pages/B.json"},
+    };
+    for (const auto& c : cases) {
+        UnpackedDocument document;
+        c.arrange(document);
+        try {
+            load(document, Path::Page::identifiers({"A", "B"}));
             ADD_FAILURE() << c.description << " was read";
         } catch (const platform::FileError& error) {
             EXPECT_EQ(error.path(), (document.directory() / c.refusedFile).string()) << c.description;

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -69,3 +72,45 @@ TEST(AtomicFileWriter, NamesThePathWhenItFails) {
 }
 
 } // namespace
+
+// A run killed while writing leaves its hidden file behind; the next writer of the same path removes such files, but
+// neither the hidden file of a writer that is still at work nor anything it does not recognise as its own.
+TEST(AtomicFileWriter, RemovesTheHiddenFilesThatKilledWritersLeftBehind) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "parse_output.json";
+    const fs::path abandoned[] = {folder / ".parse_output.json.0F6C4A4E-3B7D-4E0B-9A55-6D2C1B7E9F10",
+                                  folder / ".parse_output.json.0f6c4a4e-3b7d-4e0b-9a55-6d2c1b7e9f11"};
+    for (const auto& file : abandoned) {
+        platform::fs::writeFile(file, "partial");
+    }
+    std::vector<fs::path> kept{folder / ".parse_output.json.not-a-uuid",
+                               folder / ".other.json.0F6C4A4E-3B7D-4E0B-9A55-6D2C1B7E9F10",
+                               folder / "parse_output.json.0F6C4A4E-3B7D-4E0B-9A55-6D2C1B7E9F10"};
+    for (const auto& file : kept) {
+        platform::fs::writeFile(file, "someone else's");
+    }
+    kept.push_back(folder / ".parse_output.json.0F6C4A4E-3B7D-4E0B-9A55-6D2C1B7E9F12");
+    ASSERT_EQ(::mkfifo(kept.back().c_str(), 0600), 0);
+
+    AtomicFileWriter working(path);
+    working.write("still being written");
+    auto workingFile = entries(folder.path());
+    for (const auto& file : abandoned) {
+        std::erase(workingFile, file);
+    }
+    ASSERT_EQ(workingFile.size(), kept.size() + 1);
+    for (const auto& file : kept) {
+        std::erase(workingFile, file);
+    }
+    {
+        AtomicFileWriter writer(path);
+        writer.write("done");
+        writer.commit();
+    }
+
+    kept.push_back(path);
+    kept.push_back(workingFile.front());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries(folder.path()), kept);
+    EXPECT_EQ(platform::fs::readFile(path), "done");
+}

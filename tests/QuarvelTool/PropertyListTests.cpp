@@ -60,6 +60,56 @@ std::string deepBinary(std::uint32_t depth) {
     return bytes;
 }
 
+// A binary property list whose top-level array refers to one shared text from every element, written out by hand so
+// that a million elements take a few megabytes.
+std::string longBinaryArray(std::uint32_t count) {
+    std::string bytes = "bplist00";
+    auto appendBigEndian = [&](std::uint64_t value, int width) {
+        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
+            bytes += static_cast<char>((value >> shift) & 0xFF);
+        }
+    };
+    std::uint64_t arrayOffset = bytes.size();
+    bytes += static_cast<char>(0xAF);
+    bytes += static_cast<char>(0x12);
+    appendBigEndian(count, 4);
+    bytes += std::string(count, '\x01');
+    std::uint64_t textOffset = bytes.size();
+    bytes += "\x51p";
+    auto tableOffset = bytes.size();
+    appendBigEndian(arrayOffset, 4);
+    appendBigEndian(textOffset, 4);
+    bytes += std::string(6, '\0');
+    bytes += static_cast<char>(4);
+    bytes += static_cast<char>(1);
+    appendBigEndian(2, 8);
+    appendBigEndian(0, 8);
+    appendBigEndian(tableOffset, 8);
+    return bytes;
+}
+
+// XML arrays nested to the depth, with markup around each level that a purely textual count of tags misreads.
+struct HiddenNesting {
+    const char* name;
+    std::string prologue;
+    // Inside the outermost array, before the nesting.
+    std::string lead;
+    std::string opening;
+    std::string closing;
+    std::string epilogue;
+};
+
+std::string hiddenNestingXML(const HiddenNesting& hiding, std::size_t depth) {
+    std::string text = hiding.prologue + "<plist version=\"1.0\"><array>" + hiding.lead;
+    for (std::size_t level = 0; level < depth; ++level) {
+        text += hiding.opening;
+    }
+    for (std::size_t level = 0; level < depth; ++level) {
+        text += hiding.closing;
+    }
+    return text + "</array></plist>" + hiding.epilogue;
+}
+
 class PropertyListTest : public testing::TestWithParam<PlistFormat> {};
 
 } // namespace
@@ -105,6 +155,28 @@ TEST(PropertyList, RefusesNestingThatWouldExhaustTheParsersStack) {
     EXPECT_FALSE(PropertyList::parse(deepXML(100000)));
     EXPECT_FALSE(PropertyList::parse(deepBinary(100000)));
     EXPECT_TRUE(PropertyList::parse(deepBinary(8)));
+}
+
+TEST(PropertyList, RefusesNestingHiddenInMarkupThatTheParserSkips) {
+    const HiddenNesting cases[] = {
+        {"closing tags in quoted attribute values", "", "", R"(<array a="</x></x>">)", "</array>", ""},
+        {"an empty processing instruction", "<?>", "", "<array>", "</array>", "<!-- ?> -->"},
+        {"a quoted document type", R"(<!DOCTYPE plist "><!--">)", "", "<array>", "</array>", "<!-- -->"},
+        {"a quoted closing tag", "", R"(<array></array a="><!--">)", "<array>", "</array>", "<!-- -->"},
+    };
+    for (const auto& hiding : cases) {
+        EXPECT_TRUE(PropertyList::parse(hiddenNestingXML(hiding, 3))) << hiding.name;
+        EXPECT_FALSE(PropertyList::parse(hiddenNestingXML(hiding, PropertyList::maximumDepth))) << hiding.name;
+        EXPECT_FALSE(PropertyList::parse(hiddenNestingXML(hiding, 24000))) << hiding.name;
+    }
+}
+
+TEST(PropertyList, ReadsAMillionElementsOfABinaryArray) {
+    auto plist = PropertyList::parse(longBinaryArray(1000000));
+    ASSERT_TRUE(plist);
+    ASSERT_NE(plist->array(), nullptr);
+    ASSERT_EQ(plist->array()->size(), 1000000u);
+    EXPECT_EQ(*plist->array()->back().text(), "p");
 }
 
 TEST(PropertyList, RefusesBytesThatAreNoPropertyList) {

@@ -224,3 +224,20 @@ TEST(SketchDirectives, TakesRelativePathsFromTheCurrentFolder) {
     EXPECT_EQ(directives.fileURL.path(), (current / "d.plist").string());
     EXPECT_EQ(directives.documentFileURL.path(), (current / "Design/App.sketch").string());
 }
+
+TEST(SketchDirectives, TakesEmptyPathsForTheCurrentFolder) {
+    fixture::TemporaryFolder folder;
+    fixture::minimalDirectives("colors")
+        .with("path", Plist::text(""))
+        .with("temporaryPath", Plist::text(""))
+        .write(folder / "d.plist", PlistFormat::binary);
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    auto directives = SketchDirectives::read("d.plist");
+    std::filesystem::current_path(previous);
+
+    auto current = std::filesystem::canonical(folder.path());
+    EXPECT_EQ(std::filesystem::path(directives.documentFileURL.path()), current);
+    ASSERT_TRUE(directives.documentTemporaryFileURL);
+    EXPECT_EQ(std::filesystem::path(directives.documentTemporaryFileURL->path()), current);
+}

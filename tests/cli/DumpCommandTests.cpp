@@ -1,5 +1,6 @@
 #include "cli/ToolRun.hpp"
 
+#include "QuarvelTool/DeflatedZip.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/LoopbackPackageServer.hpp"
 #include "QuarvelTool/PropertyListFixture.hpp"
@@ -366,6 +367,20 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
     }
     // The document that is not a zip got as far as unpacking, and its unzip folder went with the failure.
     EXPECT_TRUE(unzipFolders.empty());
+}
+
+// A 1 MB document whose "document.json" expands to 1 GiB: refused before anything is unpacked.
+TEST_F(DumpCommand, RefusesADecompressionBombWithoutUnpackingIt) {
+    fixture::RawZip({{"document.json", fixture::deflatedMethod, 1u << 30, {}, fixture::gibibyteOfDeflatedZeros()},
+                     {"pages/P1.json", fixture::storedMethod, 2, {}, "{}"}})
+        .write(document);
+    auto envelope = dump(directives("52"));
+
+    ASSERT_FALSE(envelope.success);
+    EXPECT_EQ(envelope.body.at("kind"), "fileManager");
+    EXPECT_NE(envelope.body.at("description").find("far more than any document needs"), std::string::npos)
+        << envelope.body.at("description");
+    EXPECT_TRUE(fs::is_empty(temporaryDirectory));
 }
 
 TEST_F(DumpCommand, DumpsEveryDocumentOfTheCorpusWithSketch52) {

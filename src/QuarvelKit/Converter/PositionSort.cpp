@@ -196,8 +196,8 @@ private:
                 if (remaining.empty()) {
                     return;
                 }
+                const Rect& upperFrame = frame(upper);
                 auto below = takeFirst(remaining, [&](const Rect& candidate) {
-                    const Rect& upperFrame = frame(upper);
                     auto gaps = gap(candidate, upperFrame);
                     return upperFrame.origin.y < candidate.origin.y && gaps.vertical < threshold_ &&
                            gaps.horizontal <= alignmentTolerance;
@@ -219,8 +219,8 @@ private:
                 if (column + 1 >= grid.size() || cells.contains(column + 1)) {
                     continue;
                 }
+                const Rect& leftFrame = frame(left);
                 auto right = takeFirst(remaining, [&](const Rect& candidate) {
-                    const Rect& leftFrame = frame(left);
                     auto gaps = gap(candidate, leftFrame);
                     return leftFrame.origin.x < candidate.origin.x && gaps.horizontal < threshold_ &&
                            gaps.vertical <= alignmentTolerance;

@@ -16,6 +16,7 @@ public:
 
     template <class T> T decode(const std::filesystem::path& file) {
         requireInsideDirectory(file);
+        requireRegularFileIfPresent(file);
         return reader_.parseFile(file, context_).decode<T>();
     }
 
@@ -28,6 +29,17 @@ private:
             throw platform::FileError(platform::FileError::Code::readFailed,
                                       "The file “" + file.string() + "” lies outside the unpacked document.",
                                       file.string());
+        }
+    }
+
+    // Opening a named pipe waits for a writer, and a device can be endless: only regular files are documents' files.
+    // A missing file is left to the reader, which reports it as missing.
+    static void requireRegularFileIfPresent(const std::filesystem::path& file) {
+        std::error_code error;
+        auto status = std::filesystem::status(file, error);
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+            throw platform::FileError(platform::FileError::Code::readFailed,
+                                      "The file “" + file.string() + "” is not a regular file.", file.string());
         }
     }
 

@@ -3,8 +3,8 @@
 #include "QuarvelTool/Constant.hpp"
 #include "QuarvelTool/Controllers/PluginError.hpp"
 #include "QuarvelTool/Models/ExportingImageError.hpp"
+#include "QuarvelTool/Models/RefusedDocumentError.hpp"
 #include "QuarvelTool/Models/SketchDirectives.hpp"
-#include "QuarvelTool/Subcommands/Dump.hpp"
 
 #include "Platform/Error.hpp"
 
@@ -87,9 +87,8 @@ OutputError ErrorManager::handle(const std::exception& error, const Logger&) {
     if (auto exportingImageError = dynamic_cast<const ExportingImageError*>(&error)) {
         return {OutputError::Kind::exportingImage, exportingImageMessage(*exportingImageError)};
     }
-    // Its own text is the only useful thing to tell: the document has to be saved again in a newer Sketch.
-    if (auto legacyDocument = dynamic_cast<const Dump::SQLiteDocumentError*>(&error)) {
-        return {OutputError::Kind::fileManager, legacyDocument->message()};
+    if (auto refusedDocument = dynamic_cast<const RefusedDocumentError*>(&error)) {
+        return {OutputError::Kind::fileManager, refusedDocument->message()};
     }
     if (auto platformError = dynamic_cast<const platform::Error*>(&error)) {
         return platformErrorOutput(*platformError);

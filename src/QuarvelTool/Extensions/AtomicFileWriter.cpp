@@ -8,6 +8,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quarveltool {
@@ -15,21 +18,70 @@ namespace quarveltool {
 namespace {
 
 // Hidden and unique, so that nobody takes it for a result and two runs never share one.
+std::string temporaryNamePrefix(const std::filesystem::path& path) {
+    return "." + path.filename().string() + ".";
+}
+
 std::filesystem::path temporaryPathBeside(const std::filesystem::path& path) {
-    std::string name = ".";
-    name += path.filename().string();
-    name += '.';
-    name += platform::makeUuidString();
-    return path.parent_path() / name;
+    return path.parent_path() / (temporaryNamePrefix(path) + platform::makeUuidString());
+}
+
+bool isTemporaryFileOf(const std::filesystem::path& path, std::string_view name) {
+    auto prefix = temporaryNamePrefix(path);
+    return name.starts_with(prefix) && platform::isUuidString(name.substr(prefix.size()));
+}
+
+// Removes the file if it is a regular file that no live writer holds. The lock is taken without waiting, and the
+// file is opened without blocking, so that nothing that lies there can hold up the run.
+void removeIfAbandoned(const std::filesystem::path& file) {
+    int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+        ::unlink(file.c_str());
+    }
+    ::close(descriptor);
+}
+
+// A run killed while it wrote leaves its hidden file behind; the next run into the folder tidies up after it.
+void removeAbandonedTemporaryFiles(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(path.parent_path().empty() ? "." : path.parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (isTemporaryFileOf(path, entries->path().filename().string())) {
+            removeIfAbandoned(entries->path());
+        }
+    }
+}
+
+// Whether the open file is still linked into the folder: another run's tidying may have taken it between its
+// creation and its lock.
+bool isStillLinked(int descriptor) {
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 && status.st_nlink > 0;
 }
 
 } // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path path)
-    : path_(std::move(path)), temporaryPath_(temporaryPathBeside(path_)) {
-    descriptor_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor_ < 0) {
-        fail(errno);
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path) : path_(std::move(path)) {
+    removeAbandonedTemporaryFiles(path_);
+    createTemporaryFile();
+}
+
+void AtomicFileWriter::createTemporaryFile() {
+    while (true) {
+        temporaryPath_ = temporaryPathBeside(path_);
+        descriptor_ = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor_ < 0) {
+            fail(errno);
+        }
+        // Where the file system keeps no locks, the file stays unlocked and other runs leave it alone.
+        if (::flock(descriptor_, LOCK_EX) != 0 || isStillLinked(descriptor_)) {
+            return;
+        }
+        ::close(descriptor_);
     }
 }
 
@@ -56,8 +108,11 @@ void AtomicFileWriter::write(std::string_view contents) {
 }
 
 void AtomicFileWriter::commit() {
+    // The lock lasts while any descriptor of the file is open: a duplicate keeps it until the writer ends, so that no
+    // other run takes the closed file for an abandoned one before it is renamed.
+    int lock = ::dup(descriptor_);
     int closed = ::close(descriptor_);
-    descriptor_ = -1;
+    descriptor_ = lock;
     if (closed != 0) {
         fail(errno);
     }

@@ -6,10 +6,12 @@
 namespace quarveltool {
 
 // Writes a file so that readers see either what was there before or the complete new file, never a part of it: the
-// bytes go to a hidden file beside it, which takes the file's name only when it is committed.
+// bytes go to a hidden file beside it, which takes the file's name only when it is committed. The writer holds a lock
+// on its hidden file while it lives, so a hidden file that nobody holds was left behind by a run that was killed.
 class AtomicFileWriter {
 public:
-    // Starts the hidden file. Failures here and below are FileErrors naming the path.
+    // Removes the hidden files that killed writers of the same path left behind, then starts its own. Failures here
+    // and below are FileErrors naming the path.
     explicit AtomicFileWriter(std::filesystem::path path);
     // The hidden file of a writer that was not committed is removed; what was at the path stays.
     ~AtomicFileWriter();
@@ -21,6 +23,7 @@ public:
     void commit();
 
 private:
+    void createTemporaryFile();
     [[noreturn]] void fail(int error) const;
 
     std::filesystem::path path_;

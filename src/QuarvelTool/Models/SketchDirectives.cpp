@@ -120,8 +120,10 @@ SketchDirectives::Kind readKind(const PropertyList& file) {
     return readArtboards(file);
 }
 
+// An empty path names the current folder, as a relative path names a place in it.
 platform::Url fileUrl(const std::filesystem::path& path) {
-    return platform::Url::fileUrl(std::filesystem::absolute(path).string());
+    return platform::Url::fileUrl(
+        (path.empty() ? std::filesystem::current_path() : std::filesystem::absolute(path)).string());
 }
 
 std::optional<platform::Url> fileUrl(const std::optional<std::string>& path) {

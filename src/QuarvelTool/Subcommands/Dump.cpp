@@ -5,8 +5,10 @@
 #include "QuarvelTool/Controllers/SketchTool.hpp"
 #include "QuarvelTool/Controllers/TindrelSketchPluginController.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
+#include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 #include "QuarvelTool/Extensions/Util.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
+#include "QuarvelTool/Models/RefusedDocumentError.hpp"
 #include "QuarvelTool/Models/Output.hpp"
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 #include "QuarvelTool/Subcommands/CommandRun.hpp"
@@ -87,12 +89,6 @@ std::optional<std::filesystem::path> temporaryDocumentPath(const SketchDirective
 
 } // namespace
 
-Dump::SQLiteDocumentError::SQLiteDocumentError(const std::filesystem::path& sketchFile)
-    : platform::Error(std::string(Constant::reverseDNSPrefix) + ".osx.errorDomain.Dump", 1,
-                      "The document “" + sketchFile.string() +
-                          "” was saved by a Sketch version before 43, as an SQLite database rather than a zip "
-                          "archive. Open it in a newer Sketch and save it again.") {}
-
 void Dump::DetachMethod::encode(platform::json::Encoder& encoder) const {
     encoder.encode(kind);
 }
@@ -146,8 +142,10 @@ Dump::OutputBody Dump::dump(const std::filesystem::path& temporaryDirectoryURL, 
     }
 
     if (isSQLiteDocument(sketchFile)) {
-        throw SQLiteDocumentError(sketchFile);
+        throw RefusedDocumentError(sketchFile, "was saved by a Sketch version before 43, as an SQLite database rather "
+                                               "than a zip archive. Open it in a newer Sketch and save it again.");
     }
+    DocumentArchiveExpansion::requireModestExpansion(sketchFile);
     auto unzipFolder = uniqueEntry(temporaryDirectoryURL, unzipExtension);
     unzipDocument(sketchFile, unzipFolder);
     return {sketchFile.string(),

@@ -65,11 +65,6 @@ struct Dump {
     };
 
     // The document is of the SQLite form that Sketch wrote before version 43, which cannot be unpacked.
-    class SQLiteDocumentError : public platform::Error {
-    public:
-        explicit SQLiteDocumentError(const std::filesystem::path& sketchFile);
-    };
-
     static constexpr std::string_view commandName = "dump";
     static constexpr std::string_view abstract = "Dump Sketch file(s).";
     static constexpr std::string_view failurePrefix = "Dumping Sketch file failed with error ";

@@ -1,0 +1,133 @@
+#include "ModelKit/DesignModelTesting.hpp"
+#include "ModelKit/Service/ExtensionOption.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using ModelKit::ExtensionOption;
+using platform::json::DecodingError;
+
+namespace {
+
+std::shared_ptr<ExtensionOption> decodeOption(const std::string& members) {
+    return designmodel::decode<ExtensionOption>(R"({"id":"o1","name":"Option")" + members + "}");
+}
+
+constexpr const char* locatingFailed = "Locating default value in option values failed.";
+
+} // namespace
+
+TEST(ExtensionOption, AnUnknownTypeGivesNoKindAndItsDefaultIsNotRead) {
+    const char* cases[] = {
+        "",
+        R"(,"type":null,"default":true)",
+        R"(,"type":7,"default":"x")",
+        R"(,"type":"slider","default":3)",
+        R"(,"type":"Switch","default":true)",
+        R"(,"type":"picker ","options":[])",
+    };
+    for (const auto* members : cases) {
+        SCOPED_TRACE(members);
+        auto option = decodeOption(members);
+        EXPECT_EQ(option->identifier, "o1");
+        EXPECT_EQ(option->name, "Option");
+        EXPECT_FALSE(option->isPrimary);
+        EXPECT_FALSE(option->kind);
+    }
+}
+
+TEST(ExtensionOption, PrimaryIsFalseUnlessItSaysTrue) {
+    const struct {
+        const char* members;
+        bool isPrimary;
+    } cases[] = {
+        {"", false}, {R"(,"primary":null)", false}, {R"(,"primary":false)", false}, {R"(,"primary":true)", true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(decodeOption(c.members)->isPrimary, c.isPrimary) << c.members;
+    }
+}
+
+TEST(ExtensionOption, SwitchAndTextTakeTheirDefault) {
+    auto switchOption = decodeOption(R"(,"type":"switch","default":true,"options":"ignored")");
+    ASSERT_TRUE(switchOption->kind && switchOption->kind->asSwitch());
+    EXPECT_TRUE(switchOption->kind->asSwitch()->defaultValue);
+
+    auto textOption = decodeOption(R"(,"type":"text","default":"")");
+    ASSERT_TRUE(textOption->kind && textOption->kind->asText());
+    EXPECT_EQ(textOption->kind->asText()->defaultValue, "");
+}
+
+TEST(ExtensionOption, APickerDefaultsToTheFirstOptionWithTheDefaultValue) {
+    auto option = decodeOption(R"(,"type":"picker","default":"b","options":[{"name":"A","value":"a"},)"
+                               R"({"name":"B1","value":"b"},{"name":"B2","value":"b"}])");
+    ASSERT_TRUE(option->kind && option->kind->asPicker());
+    const auto& picker = *option->kind->asPicker();
+    ASSERT_EQ(picker.options.size(), 3u);
+    EXPECT_EQ(picker.options[2].name, "B2");
+    EXPECT_EQ(picker.defaultOption.name, "B1");
+    EXPECT_EQ(picker.defaultOption.value, "b");
+}
+
+TEST(ExtensionOption, RejectsAKnownKindWithoutItsValues) {
+    using Kind = DecodingError::Kind;
+    const struct {
+        const char* name;
+        std::string members;
+        Kind kind;
+    } cases[] = {
+        {"switch without default", R"(,"type":"switch")", Kind::keyNotFound},
+        {"switch with a text default", R"(,"type":"switch","default":"true")", Kind::typeMismatch},
+        {"text with a null default", R"(,"type":"text","default":null)", Kind::valueNotFound},
+        {"picker with a Boolean default", R"(,"type":"picker","default":true,"options":[])", Kind::typeMismatch},
+        {"picker without options", R"(,"type":"picker","default":"a")", Kind::keyNotFound},
+        {"picker option without value", R"(,"type":"picker","default":"a","options":[{"name":"A"}])",
+         Kind::keyNotFound},
+        {"primary as text", R"(,"primary":"yes")", Kind::typeMismatch},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            decodeOption(c.members);
+            ADD_FAILURE() << "decoded without an error";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), c.kind) << error.description();
+            EXPECT_NE(error.debugDescription(), locatingFailed);
+        }
+    }
+}
+
+TEST(ExtensionOption, APickerWhoseDefaultIsNoOptionFailsAtItsDefault) {
+    const char* cases[] = {
+        R"(,"type":"picker","default":"c","options":[{"name":"A","value":"a"},{"name":"c","value":"C"}])",
+        R"(,"type":"picker","default":"","options":[])",
+    };
+    for (const auto* members : cases) {
+        SCOPED_TRACE(members);
+        try {
+            decodeOption(members);
+            ADD_FAILURE() << "decoded without an error";
+        } catch (const DecodingError& error) {
+            EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+            EXPECT_EQ(error.debugDescription(), locatingFailed);
+            EXPECT_EQ(error.codingPath(), std::vector<std::string>{"default"});
+        }
+    }
+}
+
+TEST(ExtensionOption, RequiresItsIdentifierAndName) {
+    using Kind = DecodingError::Kind;
+    const designmodel::FailureCase cases[] = {
+        {"no identifier", R"({"name":"Option"})", Kind::keyNotFound},
+        {"numeric identifier", R"({"id":1,"name":"Option"})", Kind::typeMismatch},
+        {"null name", R"({"id":"o1","name":null})", Kind::valueNotFound},
+    };
+    designmodel::expectDecodingFailures<ExtensionOption>(cases);
+}
+
+TEST(ExtensionOption, MadeOptionsKeepTheirKind) {
+    auto option = ExtensionOption::make("o1", "Dark", true, ExtensionOption::Kind::Text{"night"});
+    EXPECT_TRUE(option->isPrimary);
+    ASSERT_TRUE(option->kind && option->kind->asText());
+    EXPECT_EQ(option->kind->asText()->defaultValue, "night");
+}
