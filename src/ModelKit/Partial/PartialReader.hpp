@@ -3,7 +3,6 @@
 #include "Platform/Json/Coding.hpp"
 
 #include <string_view>
-#include <utility>
 
 namespace ModelKit {
 

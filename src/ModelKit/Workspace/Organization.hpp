@@ -36,6 +36,8 @@ public:
             struct CodingKeys {
                 static constexpr std::string_view identifier = "_id", name = "title", url = "url";
             };
+            // A sparse, decode-only copy of the fields (ModelKit/Partial/OrganizationPartial.hpp).
+            class Partial;
 
             Identifier identifier;
             std::string name;
@@ -54,6 +56,8 @@ public:
             static constexpr std::string_view identifier = "_id", name = "name", description = "description",
                                               links = "links", projectIdentifiers = "projects";
         };
+        // A sparse, decode-only copy of the fields (ModelKit/Partial/OrganizationPartial.hpp).
+        class Partial;
 
         Identifier identifier;
         std::string name;
@@ -88,6 +92,8 @@ public:
                                           freeTrialFrozenExpireDate = "freeTrialFrozenExpireDate",
                                           freeTrialStatus = "freeTrialStatus";
     };
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/OrganizationPartial.hpp).
+    class Partial;
 
     using NoteKinds = std::vector<std::shared_ptr<NoteKind>>;
     using WorkflowStatuses = std::vector<std::shared_ptr<WorkflowStatus>>;

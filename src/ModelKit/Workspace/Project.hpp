@@ -35,6 +35,8 @@ class VirtualComponentUsageStatistics;
 class Project : public Barrel {
 public:
     class StyleguideLink;
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/ProjectPartial.hpp).
+    class Partial;
 
     enum class ProjectKind { normal, onboarding };
 

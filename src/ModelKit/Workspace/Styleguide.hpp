@@ -16,6 +16,8 @@ namespace ModelKit {
 class Styleguide : public Barrel {
 public:
     class LinkedProject;
+    // A sparse, decode-only copy of some of the fields (ModelKit/Partial/StyleguidePartial.hpp).
+    class Partial;
 
     struct StyleguideCodingKeys {
         static constexpr std::string_view parentIdentifier = "parent", ancestorIdentifiers = "ancestors";

@@ -61,11 +61,14 @@ TEST(ComponentPartial, NestedObjectsTheirDecodersRejectFailThePayload) {
     partialtesting::expectFailures<Component::Partial>(cases);
 }
 
-TEST(ComponentVariantPropertyPartial, ReadsTheIdentifierAndValueAndIgnoresTheName) {
+TEST(ComponentVariantPropertyPartial, ReadsTheIdentifierInEveryFormAndIgnoresTheName) {
     EXPECT_FALSE(decode<Component::Variant::Property::Partial>("{}").identifier());
     auto property = decode<Component::Variant::Property::Partial>(R"({"propertyId":"p","propertyName":5})");
     EXPECT_EQ(property.identifier(), Identifier("p"));
     EXPECT_FALSE(property.value());
+    auto imported =
+        decode<Component::Variant::Property::Partial>(R"({"propertyId":"p"})", partialtesting::importForm());
+    EXPECT_EQ(imported.identifier(), Identifier("p"));
     const partialtesting::FailureCase cases[] = {{R"({"propertyId":"p","value":true})", "value"}};
     partialtesting::expectFailures<Component::Variant::Property::Partial>(cases);
 }
