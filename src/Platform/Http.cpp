@@ -4,9 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <unistd.h>
 
 namespace platform {
@@ -16,8 +16,71 @@ namespace {
 constexpr const char* spokenProtocols = "http,https";
 constexpr long maximumRedirects = 16;
 
+constexpr const char* curlLibraryName = "libcurl.so.4";
+
+// libcurl is opened on the first request rather than linked: it brings a TLS stack, Kerberos, LDAP and SSH along,
+// whose loading and initialisers would otherwise cost every run of the tool, although only the plugin download
+// makes requests. The library stays loaded for the rest of the process.
+class CurlLibrary {
+public:
+    decltype(&::curl_global_init) globalInit = nullptr;
+    decltype(&::curl_easy_init) easyInit = nullptr;
+    decltype(&::curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&::curl_easy_setopt) easySetopt = nullptr;
+    decltype(&::curl_easy_perform) easyPerform = nullptr;
+    decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&::curl_easy_strerror) easyStrerror = nullptr;
+
+    // The loaded and initialised library; a library that cannot be loaded fails the request for `url`.
+    static const CurlLibrary& shared(const Url& url) {
+        static const CurlLibrary library(curlLibraryName);
+        if (!library.loadFailure.empty()) {
+            throw Http::TransportError(url, -1, library.loadFailure);
+        }
+        return library;
+    }
+
+private:
+    std::string loadFailure;
+
+    explicit CurlLibrary(const char* fileName) {
+        void* handle = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            fail(fileName);
+            return;
+        }
+        bool resolved = resolve(handle, "curl_global_init", globalInit) &&
+                        resolve(handle, "curl_easy_init", easyInit) &&
+                        resolve(handle, "curl_easy_cleanup", easyCleanup) &&
+                        resolve(handle, "curl_easy_setopt", easySetopt) &&
+                        resolve(handle, "curl_easy_perform", easyPerform) &&
+                        resolve(handle, "curl_easy_getinfo", easyGetinfo) &&
+                        resolve(handle, "curl_easy_strerror", easyStrerror);
+        if (!resolved) {
+            fail(fileName);
+            return;
+        }
+        if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            loadFailure = std::string("the HTTP client library ") + fileName + " could not be initialised";
+        }
+    }
+
+    template <typename Function>
+    static bool resolve(void* handle, const char* symbol, Function& function) {
+        function = reinterpret_cast<Function>(::dlsym(handle, symbol));
+        return function != nullptr;
+    }
+
+    void fail(const char* fileName) {
+        const char* reason = ::dlerror();
+        loadFailure = std::string("the HTTP client library ") + fileName + " could not be loaded" +
+                      (reason != nullptr ? std::string(": ") + reason : std::string());
+    }
+};
+
 struct EasyHandleDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    const CurlLibrary* curl = nullptr;
+    void operator()(CURL* handle) const { curl->easyCleanup(handle); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
 
@@ -50,40 +113,37 @@ long long transportErrorCode(CURLcode code) {
     }
 }
 
-EasyHandle makeRequest(const Url& url, std::chrono::seconds timeout, char* errorBuffer) {
-    static std::once_flag globalInitialisation;
-    std::call_once(globalInitialisation, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
-    EasyHandle handle(curl_easy_init());
+EasyHandle makeRequest(const CurlLibrary& curl, const Url& url, std::chrono::seconds timeout, char* errorBuffer) {
+    EasyHandle handle(curl.easyInit(), EasyHandleDeleter{&curl});
     if (!handle) {
         throw Http::TransportError(url, -1, "the HTTP client could not be created");
     }
     auto seconds = static_cast<long>(timeout.count());
     CURL* request = handle.get();
-    curl_easy_setopt(request, CURLOPT_URL, url.absoluteString().c_str());
-    curl_easy_setopt(request, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(request, CURLOPT_PROTOCOLS_STR, spokenProtocols);
-    curl_easy_setopt(request, CURLOPT_REDIR_PROTOCOLS_STR, spokenProtocols);
-    curl_easy_setopt(request, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(request, CURLOPT_MAXREDIRS, maximumRedirects);
-    curl_easy_setopt(request, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(request, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(request, CURLOPT_CONNECTTIMEOUT, seconds);
+    curl.easySetopt(request, CURLOPT_URL, url.absoluteString().c_str());
+    curl.easySetopt(request, CURLOPT_HTTPGET, 1L);
+    curl.easySetopt(request, CURLOPT_PROTOCOLS_STR, spokenProtocols);
+    curl.easySetopt(request, CURLOPT_REDIR_PROTOCOLS_STR, spokenProtocols);
+    curl.easySetopt(request, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easySetopt(request, CURLOPT_MAXREDIRS, maximumRedirects);
+    curl.easySetopt(request, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easySetopt(request, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(request, CURLOPT_CONNECTTIMEOUT, seconds);
     // Less than one byte a second for the whole timeout is a stalled transfer.
-    curl_easy_setopt(request, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(request, CURLOPT_LOW_SPEED_TIME, seconds);
-    curl_easy_setopt(request, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl.easySetopt(request, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl.easySetopt(request, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl.easySetopt(request, CURLOPT_ERRORBUFFER, errorBuffer);
     return handle;
 }
 
-[[noreturn]] void failTransport(const Url& url, CURLcode code, const char* errorBuffer) {
-    std::string reason = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);
+[[noreturn]] void failTransport(const CurlLibrary& curl, const Url& url, CURLcode code, const char* errorBuffer) {
+    std::string reason = errorBuffer[0] != '\0' ? errorBuffer : curl.easyStrerror(code);
     throw Http::TransportError(url, transportErrorCode(code), reason);
 }
 
-long statusCode(CURL* request) {
+long statusCode(const CurlLibrary& curl, CURL* request) {
     long code = 0;
-    curl_easy_getinfo(request, CURLINFO_RESPONSE_CODE, &code);
+    curl.easyGetinfo(request, CURLINFO_RESPONSE_CODE, &code);
     return code;
 }
 
@@ -144,25 +204,27 @@ Http::StatusError::StatusError(const Url& url, long statusCode)
 
 Http::Response Http::get(const Url& url, std::chrono::seconds timeout) {
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    auto request = makeRequest(url, timeout, errorBuffer);
+    const auto& curl = CurlLibrary::shared(url);
+    auto request = makeRequest(curl, url, timeout, errorBuffer);
     Response response;
-    curl_easy_setopt(request.get(), CURLOPT_WRITEFUNCTION, appendToText);
-    curl_easy_setopt(request.get(), CURLOPT_WRITEDATA, &response.body);
-    CURLcode result = curl_easy_perform(request.get());
+    curl.easySetopt(request.get(), CURLOPT_WRITEFUNCTION, appendToText);
+    curl.easySetopt(request.get(), CURLOPT_WRITEDATA, &response.body);
+    CURLcode result = curl.easyPerform(request.get());
     if (result != CURLE_OK) {
-        failTransport(url, result, errorBuffer);
+        failTransport(curl, url, result, errorBuffer);
     }
-    response.statusCode = statusCode(request.get());
+    response.statusCode = statusCode(curl, request.get());
     return response;
 }
 
 long Http::download(const Url& url, const std::filesystem::path& file, std::chrono::seconds timeout) {
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    auto request = makeRequest(url, timeout, errorBuffer);
+    const auto& curl = CurlLibrary::shared(url);
+    auto request = makeRequest(curl, url, timeout, errorBuffer);
     FileTarget target{createNewFile(file)};
-    curl_easy_setopt(request.get(), CURLOPT_WRITEFUNCTION, appendToFile);
-    curl_easy_setopt(request.get(), CURLOPT_WRITEDATA, &target);
-    CURLcode result = curl_easy_perform(request.get());
+    curl.easySetopt(request.get(), CURLOPT_WRITEFUNCTION, appendToFile);
+    curl.easySetopt(request.get(), CURLOPT_WRITEDATA, &target);
+    CURLcode result = curl.easyPerform(request.get());
     int closeError = ::close(target.descriptor) == 0 ? 0 : errno;
     if (result != CURLE_OK || target.writeError != 0 || closeError != 0) {
         ::unlink(file.c_str());
@@ -172,9 +234,9 @@ long Http::download(const Url& url, const std::filesystem::path& file, std::chro
                  target.writeError != 0 ? target.writeError : closeError);
     }
     if (result != CURLE_OK) {
-        failTransport(url, result, errorBuffer);
+        failTransport(curl, url, result, errorBuffer);
     }
-    return statusCode(request.get());
+    return statusCode(curl, request.get());
 }
 
 } // namespace platform
