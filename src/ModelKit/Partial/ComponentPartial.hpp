@@ -3,6 +3,7 @@
 #include "ModelKit/Design/Component.hpp"
 #include "ModelKit/Design/Identifier.hpp"
 #include "ModelKit/Design/Version.hpp"
+#include "ModelKit/Partial/VersionCollectionPartialFields.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <memory>
@@ -13,23 +14,15 @@ namespace ModelKit {
 
 // A component as the service describes it in passing: its name, latest version and variant values. Only ever
 // decoded; every field may be empty.
-class Component::Partial {
+class Component::Partial : public VersionCollectionPartialFields {
 public:
     static Partial decode(const platform::json::Decoder& decoder);
 
-    const std::optional<Identifier>& identifier() const { return identifier_; }
-    const std::optional<std::string>& name() const { return name_; }
-    const std::optional<std::string>& description() const { return description_; }
-    const std::shared_ptr<Version>& latestVersion() const { return latestVersion_; }
     const std::shared_ptr<Variant>& variant() const { return variant_; }
 
 private:
     Partial() = default;
 
-    std::optional<Identifier> identifier_;
-    std::optional<std::string> name_;
-    std::optional<std::string> description_;
-    std::shared_ptr<Version> latestVersion_;
     std::shared_ptr<Variant> variant_;
 };
 
