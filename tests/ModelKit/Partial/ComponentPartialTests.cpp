@@ -46,7 +46,7 @@ TEST(ComponentPartial, ReadsTheCollectionKeysThenTheVariant) {
 
 TEST(ComponentPartial, TheImportFormReachesOnlyTheNestedVersion) {
     auto component =
-        decode<Component::Partial>(std::string(R"({"_id":"c1",)") + latestVersion + "}", partialtesting::importForm());
+        decode<Component::Partial>(std::string(R"({"_id":"c1",)") + latestVersion + "}", designmodel::importContext());
     EXPECT_EQ(component.identifier(), Identifier("c1"));
     EXPECT_TRUE(component.latestVersion()->identifier.isLocal());
 }
@@ -67,7 +67,7 @@ TEST(ComponentVariantPropertyPartial, ReadsTheIdentifierInEveryFormAndIgnoresThe
     EXPECT_EQ(property.identifier(), Identifier("p"));
     EXPECT_FALSE(property.value());
     auto imported =
-        decode<Component::Variant::Property::Partial>(R"({"propertyId":"p"})", partialtesting::importForm());
+        decode<Component::Variant::Property::Partial>(R"({"propertyId":"p"})", designmodel::importContext());
     EXPECT_EQ(imported.identifier(), Identifier("p"));
     const partialtesting::FailureCase cases[] = {{R"({"propertyId":"p","value":true})", "value"}};
     partialtesting::expectFailures<Component::Variant::Property::Partial>(cases);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ModelKit/Extensions/CodingOptions.hpp"
-#include "Platform/Json/Reader.hpp"
+#include "ModelKit/DesignModelTesting.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +10,7 @@
 // Shared helpers of the partial-payload tests.
 namespace partialtesting {
 
-template <class Partial> Partial decode(std::string_view json, const platform::json::CodingContext& context = {}) {
-    return platform::json::decodeText<Partial>(json, context);
-}
-
-inline platform::json::CodingContext importForm() {
-    platform::json::CodingContext context;
-    context.userInfo.set(std::string(ModelKit::CodingUserInfoKey::fromImportSource), true);
-    return context;
-}
+using designmodel::decode;
 
 // Where the decode failed, as "key[0].key"; a decode that succeeds is a test failure.
 template <class Partial> std::string failurePath(std::string_view json) {

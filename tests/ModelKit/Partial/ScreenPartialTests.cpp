@@ -45,7 +45,7 @@ TEST(ScreenPartial, ReadsTheCollectionKeysThenTheVariantGroup) {
 TEST(ScreenPartial, TheImportFormReachesOnlyTheNestedObjects) {
     auto screen = decode<Screen::Partial>(std::string(R"({"_id":"s1",)") + latestVersion +
                                               R"(,"variantGroup":{"_id":"g","name":"G"}})",
-                                          partialtesting::importForm());
+                                          designmodel::importContext());
     EXPECT_EQ(screen.identifier(), Identifier("s1"));
     EXPECT_TRUE(screen.latestVersion()->identifier.isLocal());
     EXPECT_TRUE(screen.variantGroup()->identifier.isLocal());

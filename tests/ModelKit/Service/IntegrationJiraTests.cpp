@@ -1,4 +1,4 @@
-#include "ModelKit/Extensions/CodingOptions.hpp"
+#include "ModelKit/DesignModelTesting.hpp"
 #include "ModelKit/Service/IntegrationJira.hpp"
 #include "Platform/Json/Reader.hpp"
 
@@ -68,10 +68,8 @@ TEST(IntegrationJira, AnyAttachmentThatFailsFailsTheRecord) {
 }
 
 TEST(IntegrationJira, ReadsIdentifiersEvenInTheImportForm) {
-    CodingContext context;
-    context.userInfo.set(std::string(ModelKit::CodingUserInfoKey::fromImportSource), true);
-    auto jira =
-        decodeText<std::shared_ptr<Jira>>(R"({"_id":"j1","attachments":[)" + attachmentWith("") + "]}", context);
+    auto jira = decodeText<std::shared_ptr<Jira>>(R"({"_id":"j1","attachments":[)" + attachmentWith("") + "]}",
+                                                  designmodel::importContext());
     EXPECT_EQ(jira->identifier, Identifier("j1"));
     EXPECT_EQ(jira->attachments.at(0)->identifier, Identifier("a1"));
     EXPECT_EQ(jira->attachments.at(0)->itemIdentifier, Identifier("screen-1"));
