@@ -2,6 +2,7 @@
 
 #include "Platform/Json/Writer.hpp"
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/value.hpp>
 
 #include <cmath>
@@ -37,7 +38,7 @@ void Encoder::encodeDouble(double value) {
 
 void Encoder::encodeInt64(std::int64_t value) { *target_ = value; }
 void Encoder::encodeUInt64(std::uint64_t value) { *target_ = value; }
-void Encoder::encodeString(std::string_view value) { *target_ = boost::json::string(value); }
+void Encoder::encodeString(std::string_view value) { target_->emplace_string().assign(value); }
 
 void Encoder::failInvalidValue(std::string message) const { throw EncodingError({}, std::move(message)); }
 
@@ -69,10 +70,20 @@ std::size_t UnkeyedEncodingContainer::count() const { return array_->as_array().
 
 // MARK: EncodedValue
 
-EncodedValue::EncodedValue() : tree_(std::make_unique<boost::json::value>()) {}
+// A storage pointer made from the arena's address does not own it, so the values skip their own deallocation.
+EncodedValue::EncodedValue()
+    : arena_(std::make_unique<boost::json::monotonic_resource>()),
+      tree_(std::make_unique<boost::json::value>(boost::json::storage_ptr(arena_.get()))) {}
 EncodedValue::~EncodedValue() = default;
 EncodedValue::EncodedValue(EncodedValue&&) noexcept = default;
-EncodedValue& EncodedValue::operator=(EncodedValue&&) noexcept = default;
+
+// The old tree goes before the arena that holds it.
+EncodedValue& EncodedValue::operator=(EncodedValue&& other) noexcept {
+    tree_ = std::move(other.tree_);
+    arena_ = std::move(other.arena_);
+    context_ = std::move(other.context_);
+    return *this;
+}
 
 Encoder EncodedValue::encoder(const CodingContext& context) {
     context_ = context;

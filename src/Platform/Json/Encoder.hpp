@@ -12,7 +12,8 @@
 
 namespace boost::json {
 class value;
-}
+class monotonic_resource;
+} // namespace boost::json
 
 namespace platform::json {
 
@@ -113,7 +114,8 @@ private:
     const CodingContext* context_;
 };
 
-// An encoded JSON tree, kept behind a pointer so that model headers never include the tree's library.
+// An encoded JSON tree, kept behind a pointer so that model headers never include the tree's library. The tree
+// lives in one arena: building it is a pointer bump per node and dropping it frees the arena's blocks at once.
 class EncodedValue {
 public:
     EncodedValue();
@@ -129,6 +131,8 @@ public:
     std::string text() const;
 
 private:
+    // Declared first so that it outlives the tree.
+    std::unique_ptr<boost::json::monotonic_resource> arena_;
     std::unique_ptr<boost::json::value> tree_;
     CodingContext context_;
 };
