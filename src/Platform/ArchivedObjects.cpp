@@ -7,6 +7,9 @@
 #include <unicode/ustring.h>
 
 #include <charconv>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 
 namespace platform {
 
@@ -388,6 +391,47 @@ std::optional<Result> unarchiveRoot(const std::vector<std::uint8_t>& bytes, std:
     }
 }
 
+template <class Object> using Unarchiver = std::optional<Object> (*)(const std::vector<std::uint8_t>&);
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+// Unarchived results by the Base64 text they came from. When the texts kept would pass the bound, the memo starts
+// afresh, so a document of all-different archives costs a bounded amount of memory.
+template <class Object> class UnarchivedByText {
+public:
+    std::optional<Object> unarchive(std::string_view text, Unarchiver<Object> unarchiver) {
+        std::lock_guard lock(mutex_);
+        if (auto found = results_.find(text); found != results_.end()) {
+            return found->second;
+        }
+        auto bytes = decodeBase64(text);
+        auto result = bytes ? unarchiver(*bytes) : std::nullopt;
+        if (keptTextSize_ + text.size() > maximumKeptTextSize) {
+            results_.clear();
+            keptTextSize_ = 0;
+        }
+        keptTextSize_ += text.size();
+        results_.emplace(std::string(text), result);
+        return result;
+    }
+
+private:
+    static constexpr std::size_t maximumKeptTextSize = std::size_t(8) << 20;
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::optional<Object>, TextHash, std::equal_to<>> results_;
+    std::size_t keptTextSize_ = 0;
+};
+
+template <class Object>
+std::optional<Object> unarchiveBase64With(std::string_view text, Unarchiver<Object> unarchiver) {
+    static UnarchivedByText<Object> memo;
+    return memo.unarchive(text, unarchiver);
+}
+
 } // namespace
 
 std::optional<ArchivedFontDescriptor> unarchiveFontDescriptor(const std::vector<std::uint8_t>& bytes) {
@@ -408,6 +452,26 @@ std::optional<ArchivedUrl> unarchiveUrl(const std::vector<std::uint8_t>& bytes) 
 
 std::optional<AttributedString> unarchiveAttributedString(const std::vector<std::uint8_t>& bytes) {
     return unarchiveRoot(bytes, ClassNames::attributedString, attributedString);
+}
+
+template <> std::optional<ArchivedFontDescriptor> unarchiveBase64(std::string_view text) {
+    return unarchiveBase64With(text, unarchiveFontDescriptor);
+}
+
+template <> std::optional<ArchivedColor> unarchiveBase64(std::string_view text) {
+    return unarchiveBase64With(text, unarchiveColor);
+}
+
+template <> std::optional<ArchivedParagraphStyle> unarchiveBase64(std::string_view text) {
+    return unarchiveBase64With(text, unarchiveParagraphStyle);
+}
+
+template <> std::optional<ArchivedUrl> unarchiveBase64(std::string_view text) {
+    return unarchiveBase64With(text, unarchiveUrl);
+}
+
+template <> std::optional<AttributedString> unarchiveBase64(std::string_view text) {
+    return unarchiveBase64With(text, unarchiveAttributedString);
 }
 
 } // namespace platform

@@ -92,4 +92,14 @@ std::optional<ArchivedParagraphStyle> unarchiveParagraphStyle(const std::vector<
 std::optional<ArchivedUrl> unarchiveUrl(const std::vector<std::uint8_t>& bytes);
 std::optional<AttributedString> unarchiveAttributedString(const std::vector<std::uint8_t>& bytes);
 
+// The same, read from the Base64 text of the archive (nothing when the text is no Base64 either). Documents repeat
+// the same archived fonts, colours and paragraph styles hundreds of times, so each distinct text is unarchived once
+// per process and its result reused, while the texts kept stay under a bound.
+template <class Object> std::optional<Object> unarchiveBase64(std::string_view text);
+template <> std::optional<ArchivedFontDescriptor> unarchiveBase64(std::string_view text);
+template <> std::optional<ArchivedColor> unarchiveBase64(std::string_view text);
+template <> std::optional<ArchivedParagraphStyle> unarchiveBase64(std::string_view text);
+template <> std::optional<ArchivedUrl> unarchiveBase64(std::string_view text);
+template <> std::optional<AttributedString> unarchiveBase64(std::string_view text);
+
 } // namespace platform

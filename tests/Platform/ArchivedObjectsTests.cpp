@@ -148,6 +148,44 @@ TEST(ArchivedObjectsTests, UnarchivesParagraphStylesAndUrls) {
     EXPECT_EQ(resolved->absoluteString, "https://example.com/a/c/d");
 }
 
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t start = 0; start < bytes.size(); start += 3) {
+        std::uint32_t group = std::uint32_t(bytes[start]) << 16;
+        auto present = std::min<std::size_t>(3, bytes.size() - start);
+        for (std::size_t offset = 1; offset < present; ++offset) {
+            group |= std::uint32_t(bytes[start + offset]) << (16 - 8 * offset);
+        }
+        for (std::size_t sextet = 0; sextet < 4; ++sextet) {
+            text += sextet <= present ? alphabet[(group >> (18 - 6 * sextet)) & 0x3F] : '=';
+        }
+    }
+    return text;
+}
+
+TEST(ArchivedObjectsTests, UnarchivesBase64TextsOnceForEachKindOfObject) {
+    ArchiveBuilder colorArchive;
+    auto colorText = base64(colorArchive.archive(
+        colorArchive.object({"NSColor", "NSObject"}, {{"NSColorSpace", plist_new_uint(1)},
+                                                      {"NSRGB", ArchiveBuilder::data(std::string("1 0 0", 6))}})));
+    ArchiveBuilder fontArchive;
+    auto fontText = base64(fontArchive.archive(fontArchive.fontDescriptor("Menlo-Bold", 13)));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        auto color = unarchiveBase64<ArchivedColor>(colorText);
+        ASSERT_TRUE(color) << "pass " << pass;
+        EXPECT_EQ(color->redComponent, 1);
+        EXPECT_EQ(color->greenComponent, 0);
+        EXPECT_FALSE(unarchiveBase64<ArchivedFontDescriptor>(colorText)) << "a colour is no font, pass " << pass;
+        auto font = unarchiveBase64<ArchivedFontDescriptor>(fontText);
+        ASSERT_TRUE(font) << "pass " << pass;
+        EXPECT_EQ(font->postscriptName, "Menlo-Bold");
+        EXPECT_FALSE(unarchiveBase64<ArchivedColor>(fontText)) << "a font is no colour, pass " << pass;
+        EXPECT_FALSE(unarchiveBase64<ArchivedColor>("not Base64")) << "pass " << pass;
+    }
+}
+
 TEST(ArchivedObjectsTests, AcceptsOnlyARootOfTheRequestedClassOrASubclass) {
     ArchiveBuilder builder;
     struct Case {

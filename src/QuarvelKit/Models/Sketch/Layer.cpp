@@ -74,8 +74,8 @@ double horizontalOffset(const KeyedDecodingContainer& keys) {
 // The text and runs of an attributed string kept as a Base64 keyed archive.
 Kind::Text decodeArchivedText(const KeyedDecodingContainer& archived) {
     using Keys = Kind::ArchivedAttributedStringCodingKeys;
-    auto bytes = platform::decodeBase64(archived.decoder(Keys::archive).decodeStringView());
-    auto attributedString = bytes ? platform::unarchiveAttributedString(*bytes) : std::nullopt;
+    auto attributedString =
+        platform::unarchiveBase64<platform::AttributedString>(archived.decoder(Keys::archive).decodeStringView());
     if (!attributedString) {
         archived.failDataCorrupted(Keys::archive, "Unarchiving Base-64 encoded attributed string failed");
     }

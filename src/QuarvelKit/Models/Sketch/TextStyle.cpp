@@ -153,8 +153,6 @@ std::optional<bool> decorationFrom(std::optional<std::int64_t> value) {
     return value == 1 ? std::optional<bool>(true) : std::nullopt;
 }
 
-template <class SystemObject> using Unarchiver = std::optional<SystemObject> (*)(const std::vector<std::uint8_t>&);
-
 std::string keyDescription(std::string_view key) {
     return "AttributesCodingKeys(stringValue: \"" + std::string(key) + "\", intValue: nil)";
 }
@@ -162,20 +160,16 @@ std::string keyDescription(std::string_view key) {
 // The archived form: an object holding a Base64 keyed archive of a platform object under "_archive". Once an
 // archive is there, it must hold an object of the class asked for.
 template <class SystemObject>
-std::optional<SystemObject> decodeAttributeIfPresent(const KeyedDecodingContainer& attributes, std::string_view key,
-                                                     Unarchiver<SystemObject> unarchive) {
+std::optional<SystemObject> decodeAttributeIfPresent(const KeyedDecodingContainer& attributes, std::string_view key) {
     auto attribute = nestedObjectIfPresent(attributes, key);
     if (!attribute) {
         return std::nullopt;
     }
-    auto archive = attribute->decodeIfPresent<std::string>(TextStyle::EncodedAttributeCodingKeys::archive);
-    if (!archive) {
+    auto archive = attribute->decoderIfPresent(TextStyle::EncodedAttributeCodingKeys::archive);
+    if (!archive || archive->decodeNil()) {
         return std::nullopt;
     }
-    std::optional<SystemObject> object;
-    if (auto bytes = platform::decodeBase64(*archive)) {
-        object = unarchive(*bytes);
-    }
+    auto object = platform::unarchiveBase64<SystemObject>(archive->decodeStringView());
     if (!object) {
         attribute->failDataCorrupted(TextStyle::EncodedAttributeCodingKeys::archive,
                                      "Unarchiving system object attribute for key " + keyDescription(key) + " failed");
@@ -187,9 +181,9 @@ std::optional<SystemObject> decodeAttributeIfPresent(const KeyedDecodingContaine
 template <class Model, class SystemObject>
 std::optional<Attribute<Model, SystemObject>>
 decodeTextStyleAttributeIfPresent(const KeyedDecodingContainer& attributes,
-                                  std::initializer_list<std::string_view> keys, Unarchiver<SystemObject> unarchive) {
+                                  std::initializer_list<std::string_view> keys) {
     for (auto key : keys) {
-        if (auto systemObject = decodeAttributeIfPresent(attributes, key, unarchive)) {
+        if (auto systemObject = decodeAttributeIfPresent<SystemObject>(attributes, key)) {
             return Attribute<Model, SystemObject>{*systemObject};
         }
         if (auto model = attributes.decodeIfPresent<Model>(key)) {
@@ -200,7 +194,7 @@ decodeTextStyleAttributeIfPresent(const KeyedDecodingContainer& attributes,
 }
 
 std::optional<std::string> decodeHyperlink(const KeyedDecodingContainer& attributes) {
-    auto url = decodeAttributeIfPresent<platform::ArchivedUrl>(attributes, Keys::hyperlink, platform::unarchiveUrl);
+    auto url = decodeAttributeIfPresent<platform::ArchivedUrl>(attributes, Keys::hyperlink);
     return url ? url->absoluteString : std::nullopt;
 }
 
@@ -336,13 +330,12 @@ TextStyle TextStyle::decode(const platform::json::Decoder& decoder) {
     auto attributes = attributeObject(keys);
     RunAttributes run;
     run.font = decodeTextStyleAttributeIfPresent<Font, platform::ArchivedFontDescriptor>(
-        attributes, {Keys::font, Keys::systemFont}, platform::unarchiveFontDescriptor);
+        attributes, {Keys::font, Keys::systemFont});
     run.hyperlink = decodeHyperlink(attributes);
     run.color = decodeTextStyleAttributeIfPresent<Color, platform::ArchivedColor>(
-        attributes, {Keys::color, Keys::colorDictionary, Keys::systemColor, Keys::foregroundColor},
-        platform::unarchiveColor);
+        attributes, {Keys::color, Keys::colorDictionary, Keys::systemColor, Keys::foregroundColor});
     run.paragraphStyle = decodeTextStyleAttributeIfPresent<ParagraphStyle, platform::ArchivedParagraphStyle>(
-        attributes, {Keys::paragraphStyle, Keys::systemParagraphStyle}, platform::unarchiveParagraphStyle);
+        attributes, {Keys::paragraphStyle, Keys::systemParagraphStyle});
     run.kern = decodeKern(attributes);
     run.transformValue = attributes.decodeIfPresent<std::int64_t>(Keys::transform);
     run.range = decodeRange(keys);
