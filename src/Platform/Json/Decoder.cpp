@@ -1,5 +1,6 @@
 #include "Platform/Json/Decoder.hpp"
 
+#include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
 #include <cmath>
@@ -260,12 +261,11 @@ UnkeyedDecodingContainer Decoder::unkeyedContainer() const {
 // MARK: KeyedDecodingContainer
 
 std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) const {
-    // The parser's own look-up compares raw key bytes on the tape without building each field.
-    dom::element value;
-    if (dom::object(detail::element(object_)).at_key(key).get(value)) {
+    auto value = detail::findMember(detail::element(object_), key);
+    if (!value) {
         return std::nullopt;
     }
-    return toHandle(value);
+    return toHandle(*value);
 }
 
 Decoder KeyedDecodingContainer::decoder(std::string_view key) const {

@@ -1,6 +1,7 @@
 #include "Platform/Json/Reader.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
 #include <algorithm>
@@ -147,6 +148,7 @@ struct Reader::State {
         }
         char* start = buffer.get() + (length - text.size());
         simdjson::dom::element root;
+        detail::invalidateMemberIndexes();
         auto error = parser.parse_into_document(*document, start, text.size(), false).get(root);
         if (error == simdjson::NUMBER_ERROR && widenIntegersBeyond64Bits(start, text.size())) {
             error = parser.parse_into_document(*document, start, text.size(), false).get(root);

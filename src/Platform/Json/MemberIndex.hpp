@@ -1,0 +1,20 @@
+#pragma once
+
+// Private to the coding layer: look-up of an object's members by key through an index of its keys.
+
+#include <simdjson.h>
+
+#include <optional>
+#include <string_view>
+
+namespace platform::json::detail {
+
+// Marks every index built so far as stale. A parse reuses its document's storage, so each parse calls this first.
+void invalidateMemberIndexes() noexcept;
+
+// The value of the object's first member with the key, or nothing. Decoders ask an object for many keys, a third
+// of them absent; each object read recently keeps an index of its keys, so a look-up compares a few bytes per key
+// instead of walking the members and comparing each key's text.
+std::optional<simdjson::dom::element> findMember(const simdjson::dom::element& object, std::string_view key);
+
+} // namespace platform::json::detail
