@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 namespace platform::json::detail {
 
@@ -22,14 +23,43 @@ constexpr std::size_t indexCount = 64;
 
 std::atomic<std::uint64_t> currentGeneration{1};
 
+// The parser's tape: one 64-bit word per value (two for numbers), its kind in the top byte. An object's word holds
+// the position just past its closing brace; a key's word holds where its text lies in the string buffer, as a
+// 32-bit length followed by the bytes.
+constexpr std::uint64_t payloadMask = (std::uint64_t(1) << 56) - 1;
+
+std::size_t positionAfter(const std::uint64_t* tape, std::size_t position) {
+    auto word = tape[position];
+    switch (char(word >> 56)) {
+    case '{':
+    case '[':
+        return std::uint32_t(word);
+    case 'l':
+    case 'u':
+    case 'd':
+        return position + 2;
+    default:
+        return position + 1;
+    }
+}
+
+std::string_view keyAt(const dom::document& document, std::size_t position) {
+    const auto* text = document.string_buf.get() + (document.tape[position] & payloadMask);
+    std::uint32_t length = 0;
+    std::memcpy(&length, text, sizeof(length));
+    return {reinterpret_cast<const char*>(text + sizeof(length)), length};
+}
+
 // The length and three bytes of a key: keys of one object seldom share all four.
-std::uint32_t keyTag(const char* key, std::size_t length) {
-    if (length == 0) {
+std::uint32_t keyTag(std::string_view key) {
+    if (key.empty()) {
         return 0;
     }
-    return std::uint32_t(length & 0xFF) | std::uint32_t(std::uint8_t(key[0])) << 8 |
-           std::uint32_t(std::uint8_t(key[length / 2])) << 16 | std::uint32_t(std::uint8_t(key[length - 1])) << 24;
+    return std::uint32_t(key.size() & 0xFF) | std::uint32_t(std::uint8_t(key.front())) << 8 |
+           std::uint32_t(std::uint8_t(key[key.size() / 2])) << 16 | std::uint32_t(std::uint8_t(key.back())) << 24;
 }
+
+std::size_t bucketOf(std::uint32_t tag) { return (tag * 0x9E3779B1U) >> 25; }
 
 struct Index {
     std::uint64_t generation = 0;
@@ -37,40 +67,40 @@ struct Index {
     std::size_t objectPosition = 0;
     // More members than an index holds: the object is searched member by member.
     bool overflowed = false;
-    std::uint32_t count = 0;
     std::array<std::uint32_t, maximumIndexedMembers> tags{};
     // Where each member's key lies on the tape; its value follows it.
-    std::array<std::size_t, maximumIndexedMembers> keyPositions{};
+    std::array<std::uint32_t, maximumIndexedMembers> keyPositions{};
     // Each bucket holds a member's number plus one, or zero when empty; probing goes on to the next bucket, so a
     // repeated key's first member is met first.
     std::array<std::uint8_t, bucketCount> buckets{};
-
-    static std::size_t bucketOf(std::uint32_t tag) { return (tag * 0x9E3779B1U) >> 25; }
 
     bool indexes(const TapePosition& object, std::uint64_t generationNow) const {
         return generation == generationNow && document == object.document && objectPosition == object.index;
     }
 
-    void build(const dom::object& members, const TapePosition& object, std::uint64_t generationNow) {
+    // Kept out of line: most look-ups find their index built, and the look-up itself stays short.
+    [[gnu::noinline]] void build(const TapePosition& object, std::uint64_t generationNow) {
         generation = generationNow;
         document = object.document;
         objectPosition = object.index;
         overflowed = false;
-        count = 0;
         buckets.fill(0);
-        for (auto member = members.begin(), end = members.end(); member != end; ++member) {
+        const auto* tape = document->tape.get();
+        auto closingBrace = positionAfter(tape, object.index) - 1;
+        std::uint8_t count = 0;
+        for (auto key = object.index + 1; key < closingBrace; key = positionAfter(tape, key + 1)) {
             if (count == maximumIndexedMembers) {
                 overflowed = true;
                 return;
             }
-            auto tag = keyTag(member.key_c_str(), member.key_length());
+            auto tag = keyTag(keyAt(*document, key));
             tags[count] = tag;
-            keyPositions[count] = tapePosition(toHandle(member)).index;
+            keyPositions[count] = std::uint32_t(key);
             auto bucket = bucketOf(tag);
             while (buckets[bucket] != 0) {
                 bucket = (bucket + 1) % bucketCount;
             }
-            buckets[bucket] = std::uint8_t(++count);
+            buckets[bucket] = ++count;
         }
     }
 };
@@ -86,34 +116,31 @@ Index& indexFor(const TapePosition& object) {
 
 static_assert(indexCount == 64, "indexFor keeps the top six bits of the hash");
 static_assert(bucketCount == 128, "bucketOf keeps the top seven bits of the hash");
-static_assert(sizeof(dom::object::iterator) == sizeof(ElementHandle));
-static_assert(std::is_trivially_copyable_v<dom::object::iterator>);
 
 void invalidateMemberIndexes() noexcept { currentGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 std::optional<dom::element> findMember(const dom::element& object, std::string_view key) {
-    auto members = dom::object(object);
     auto position = tapePosition(toHandle(object));
     auto generationNow = currentGeneration.load(std::memory_order_relaxed);
     auto& index = indexFor(position);
     if (!index.indexes(position, generationNow)) {
-        index.build(members, position, generationNow);
+        index.build(position, generationNow);
     }
     if (index.overflowed) {
         dom::element value;
-        if (members.at_key(key).get(value)) {
+        if (dom::object(object).at_key(key).get(value)) {
             return std::nullopt;
         }
         return value;
     }
-    auto tag = keyTag(key.data(), key.size());
-    for (auto bucket = Index::bucketOf(tag); index.buckets[bucket] != 0; bucket = (bucket + 1) % bucketCount) {
+    auto tag = keyTag(key);
+    for (auto bucket = bucketOf(tag); index.buckets[bucket] != 0; bucket = (bucket + 1) % bucketCount) {
         auto member = index.buckets[bucket] - 1;
         if (index.tags[member] != tag) {
             continue;
         }
         auto keyPosition = index.keyPositions[member];
-        if (fromHandle<dom::object::iterator>(toHandle(TapePosition{position.document, keyPosition})).key_equals(key)) {
+        if (keyAt(*position.document, keyPosition) == key) {
             return element(toHandle(TapePosition{position.document, keyPosition + 1}));
         }
     }

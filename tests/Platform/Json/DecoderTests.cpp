@@ -180,6 +180,47 @@ TEST(KeyedDecoding, OptionalAndLenientReads) {
     EXPECT_EQ(keys.allKeys(), (std::vector<std::string_view>{"n", "t", "x"}));
 }
 
+TEST(KeyedDecoding, LooksUpKeysThatShareLengthAndOuterLettersAndRepeatedKeys) {
+    Reader reader;
+    CodingContext context;
+    auto keys = reader.parse(R"({"axyb": 1, "azyb": 2, "dup": 3, "dup": 4, "": 5})", context).container();
+    EXPECT_EQ(keys.decode<int>("azyb"), 2);
+    EXPECT_EQ(keys.decode<int>("axyb"), 1);
+    EXPECT_EQ(keys.decode<int>("dup"), 3) << "the first of repeated keys counts";
+    EXPECT_EQ(keys.decode<int>(""), 5);
+    EXPECT_FALSE(keys.contains("awyb"));
+    EXPECT_FALSE(keys.contains("axy"));
+}
+
+TEST(KeyedDecoding, ObjectsOfAnySizeFindEveryMember) {
+    for (int size : {1, 63, 64, 65, 200}) {
+        std::string json = "{";
+        for (int member = 0; member < size; ++member) {
+            json += (member ? "," : "") + std::string("\"k") + std::to_string(member) + "\":" + std::to_string(member);
+        }
+        json += "}";
+        Reader reader;
+        CodingContext context;
+        auto keys = reader.parse(json, context).container();
+        for (int member = size - 1; member >= 0; --member) {
+            ASSERT_EQ(keys.decode<int>("k" + std::to_string(member)), member) << size << " members";
+        }
+        EXPECT_FALSE(keys.contains("k" + std::to_string(size))) << size << " members";
+    }
+}
+
+// A reader reuses its document's storage, so an object of the next text can sit where one of the previous sat.
+TEST(KeyedDecoding, AReusedReaderFindsTheKeysOfTheNewText) {
+    Reader reader;
+    CodingContext context;
+    auto first = reader.parse(R"({"a": {"x": 1, "y": 2}})", context).container().nestedContainer("a");
+    EXPECT_EQ(first.decode<int>("y"), 2);
+    auto second = reader.parse(R"({"a": {"y": 3, "z": 4}})", context).container().nestedContainer("a");
+    EXPECT_EQ(second.decode<int>("y"), 3);
+    EXPECT_EQ(second.decode<int>("z"), 4);
+    EXPECT_FALSE(second.contains("x"));
+}
+
 TEST(UnkeyedDecoding, SkipPassesExactlyOneElementOfAnyKind) {
     Reader reader;
     CodingContext context;
