@@ -13,7 +13,10 @@ namespace dom = simdjson::dom;
 
 namespace {
 
-// Objects with more members are searched member by member; Sketch's largest objects have about forty.
+// Objects with this many members or fewer are searched member by member: comparing a few keys costs less than
+// indexing them.
+constexpr std::uint32_t maximumScannedMembers = 10;
+// Objects with more members are searched member by member too; Sketch's largest objects have about forty.
 constexpr std::size_t maximumIndexedMembers = 64;
 // Buckets of an index's hash table: twice the members, so that a look-up mostly probes once or twice.
 constexpr std::size_t bucketCount = 2 * maximumIndexedMembers;
@@ -57,6 +60,17 @@ std::uint32_t keyTag(std::string_view key) {
     }
     return std::uint32_t(key.size() & 0xFF) | std::uint32_t(std::uint8_t(key.front())) << 8 |
            std::uint32_t(std::uint8_t(key[key.size() / 2])) << 16 | std::uint32_t(std::uint8_t(key.back())) << 24;
+}
+
+std::optional<dom::element> scanMembers(const TapePosition& object, std::string_view key) {
+    const auto* tape = object.document->tape.get();
+    auto closingBrace = positionAfter(tape, object.index) - 1;
+    for (auto position = object.index + 1; position < closingBrace; position = positionAfter(tape, position + 1)) {
+        if (keyAt(*object.document, position) == key) {
+            return element(toHandle(TapePosition{object.document, position + 1}));
+        }
+    }
+    return std::nullopt;
 }
 
 std::size_t bucketOf(std::uint32_t tag) { return (tag * 0x9E3779B1U) >> 25; }
@@ -121,17 +135,17 @@ void invalidateMemberIndexes() noexcept { currentGeneration.fetch_add(1, std::me
 
 std::optional<dom::element> findMember(const dom::element& object, std::string_view key) {
     auto position = tapePosition(toHandle(object));
+    auto memberCount = std::uint32_t(position.document->tape[position.index] >> 32) & 0xFFFFFF;
+    if (memberCount <= maximumScannedMembers) {
+        return scanMembers(position, key);
+    }
     auto generationNow = currentGeneration.load(std::memory_order_relaxed);
     auto& index = indexFor(position);
     if (!index.indexes(position, generationNow)) {
         index.build(position, generationNow);
     }
     if (index.overflowed) {
-        dom::element value;
-        if (dom::object(object).at_key(key).get(value)) {
-            return std::nullopt;
-        }
-        return value;
+        return scanMembers(position, key);
     }
     auto tag = keyTag(key);
     for (auto bucket = bucketOf(tag); index.buckets[bucket] != 0; bucket = (bucket + 1) % bucketCount) {

@@ -193,7 +193,7 @@ TEST(KeyedDecoding, LooksUpKeysThatShareLengthAndOuterLettersAndRepeatedKeys) {
 }
 
 TEST(KeyedDecoding, ObjectsOfAnySizeFindEveryMember) {
-    for (int size : {1, 63, 64, 65, 200}) {
+    for (int size : {0, 1, 10, 11, 63, 64, 65, 200}) {
         std::string json = "{";
         for (int member = 0; member < size; ++member) {
             json += (member ? "," : "") + std::string("\"k") + std::to_string(member) + "\":" + std::to_string(member);
