@@ -7,6 +7,7 @@
 #include <unicode/ustring.h>
 
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -393,9 +394,24 @@ std::optional<Result> unarchiveRoot(const std::vector<std::uint8_t>& bytes, std:
 
 template <class Object> using Unarchiver = std::optional<Object> (*)(const std::vector<std::uint8_t>&);
 
+// Archive texts run to kilobytes and differ all along, so hashing their length and a sample of sixteen spread
+// 8-byte pieces tells them apart as well as hashing every byte; equal hashes are still compared whole.
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    std::size_t operator()(std::string_view text) const {
+        constexpr std::size_t pieces = 16;
+        if (text.size() < pieces * sizeof(std::uint64_t)) {
+            return std::hash<std::string_view>{}(text);
+        }
+        std::uint64_t hash = text.size();
+        auto stride = (text.size() - sizeof(std::uint64_t)) / (pieces - 1);
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + piece * stride, sizeof(word));
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        }
+        return hash ^ (hash >> 29);
+    }
 };
 
 // Unarchived results by the Base64 text they came from. When the texts kept would pass the bound, the memo starts

@@ -53,6 +53,12 @@ std::string_view keyAt(const dom::document& document, std::size_t position) {
     return {reinterpret_cast<const char*>(text + sizeof(length)), length};
 }
 
+// Keys of one object mostly differ in length or first letter; those are compared before calling memcmp.
+bool isSameKey(std::string_view candidate, std::string_view key) {
+    return candidate.size() == key.size() &&
+           (key.empty() || (candidate.front() == key.front() && std::memcmp(candidate.data(), key.data(), key.size()) == 0));
+}
+
 // The length and three bytes of a key: keys of one object seldom share all four.
 std::uint32_t keyTag(std::string_view key) {
     if (key.empty()) {
@@ -66,7 +72,7 @@ std::optional<dom::element> scanMembers(const TapePosition& object, std::string_
     const auto* tape = object.document->tape.get();
     auto closingBrace = positionAfter(tape, object.index) - 1;
     for (auto position = object.index + 1; position < closingBrace; position = positionAfter(tape, position + 1)) {
-        if (keyAt(*object.document, position) == key) {
+        if (isSameKey(keyAt(*object.document, position), key)) {
             return element(toHandle(TapePosition{object.document, position + 1}));
         }
     }
