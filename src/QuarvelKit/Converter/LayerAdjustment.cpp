@@ -44,10 +44,10 @@ bool isDetachedFromSymbolInstance(const Layer& layer) {
     return layer.pluginUserInfo && layer.pluginUserInfo->sketchDetach;
 }
 
-Layer adjustedForKind(Layer layer, std::span<const ParentLayer> sublayerOf, const Document& document,
-                      std::span<const std::string_view> excludedFontNames) {
+void adjustForKind(Layer& layer, std::span<const ParentLayer> sublayerOf, const Document& document,
+                   std::span<const std::string_view> excludedFontNames) {
     if (!layer.kind) {
-        return layer;
+        return;
     }
     auto& kind = layer.kind->value;
     if (auto text = std::get_if<Layer::Kind::Text>(&kind)) {
@@ -71,34 +71,31 @@ Layer adjustedForKind(Layer layer, std::span<const ParentLayer> sublayerOf, cons
             layer.exportFormats.clear();
         }
     }
-    return layer;
 }
 
-Layer withParentOpacity(Layer layer, const Layer& parent) {
+void applyParentOpacity(Layer& layer, const Layer& parent) {
     if (!parent.style || !(parent.style->opacity < 1.0)) {
-        return layer;
+        return;
     }
     if (layer.style) {
         layer.style->opacity *= parent.style->opacity;
     } else {
         layer.style = emptyStyle(parent.style->opacity);
     }
-    return layer;
 }
 
 // A parent of the same size, as a detached symbol instance is around its master's content, casts its shadows on
 // what fills it.
-Layer withParentShadows(Layer layer, const Layer& parent, const platform::Rect& frame) {
+void applyParentShadows(Layer& layer, const Layer& parent, const platform::Rect& frame) {
     if (parent.frame.width() != frame.width() || parent.frame.height() != frame.height() || !parent.style ||
         parent.style->shadows.empty()) {
-        return layer;
+        return;
     }
     if (!layer.style) {
         layer.style = emptyStyle(1.0);
     }
     const auto& shadows = parent.style->shadows;
     layer.style->shadows.insert(layer.style->shadows.end(), shadows.begin(), shadows.end());
-    return layer;
 }
 
 } // namespace
@@ -110,11 +107,11 @@ Layer adjustedLayer(const Layer& layer, const platform::Rect& frame, std::span<c
         adjusted.identifier = std::move(*identifier);
     }
     adjusted.frame = frame;
-    adjusted = adjustedForKind(std::move(adjusted), sublayerOf, document, excludedFontNames);
+    adjustForKind(adjusted, sublayerOf, document, excludedFontNames);
     if (!sublayerOf.empty()) {
         const auto& parent = *sublayerOf.back().layer;
-        adjusted = withParentOpacity(std::move(adjusted), parent);
-        adjusted = withParentShadows(std::move(adjusted), parent, frame);
+        applyParentOpacity(adjusted, parent);
+        applyParentShadows(adjusted, parent, frame);
         adjusted = tintedLayer(std::move(adjusted), sublayerOf);
     }
     return layerWithSwatchIdentities(std::move(adjusted), document);
