@@ -109,21 +109,25 @@ Value dictionaryForm(const Instance& instance) {
     return makeShared(std::move(entries));
 }
 
-// Strings, data, arrays and dictionaries have a plain form; every other object stays an instance.
-Value plainForm(Instance instance) {
-    if (instance.isKindOf("NSString")) {
+// Strings, data, arrays and dictionaries have a plain form; every other object stays an instance of its classes.
+Value plainForm(Instance instance, const std::vector<std::string>& classNames) {
+    auto isKindOf = [&classNames](std::string_view className) {
+        return std::find(classNames.begin(), classNames.end(), className) != classNames.end();
+    };
+    if (isKindOf("NSString")) {
         return makeValue(requiredMember<std::string>(instance, "NS.string"));
     }
-    if (instance.isKindOf("NSData")) {
+    if (isKindOf("NSData")) {
         return dataForm(instance);
     }
-    if (instance.isKindOf("NSArray")) {
+    if (isKindOf("NSArray")) {
         requiredArray(instance, "NS.objects");
         return *instance.member("NS.objects");
     }
-    if (instance.isKindOf("NSDictionary")) {
+    if (isKindOf("NSDictionary")) {
         return dictionaryForm(instance);
     }
+    instance.classNames = classNames;
     return makeShared(std::move(instance));
 }
 
@@ -219,12 +223,11 @@ private:
                 classReference = list_.element(object, object.count + position);
             }
         }
-        instance.classNames = classNames(classReference);
-        return plainForm(std::move(instance));
+        return plainForm(std::move(instance), classNames(classReference));
     }
 
-    // A class description is read once however many objects name it; each copy still counts against the bounds.
-    std::vector<std::string> classNames(const std::optional<Object>& classReference) {
+    // A class description is read once however many objects name it; each use still counts against the bounds.
+    const std::vector<std::string>& classNames(const std::optional<Object>& classReference) {
         auto index = require(present(classReference), Kind::uid).integer;
         if (index >= objects_.count) {
             throw Unreadable{};
