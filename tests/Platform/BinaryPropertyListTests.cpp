@@ -159,18 +159,6 @@ TEST(BinaryPropertyListTests, RefusesDamagedStructure) {
     }
 }
 
-// The list of one object, and that object as the reader decodes it.
-std::optional<BinaryPropertyList::Object> soleObject(const std::string& encoded) {
-    static std::vector<std::uint8_t> bytes;
-    bytes = binaryPropertyList({{encoded}});
-    static std::optional<BinaryPropertyList> list;
-    list = BinaryPropertyList::read(bytes, generous);
-    if (!list) {
-        return std::nullopt;
-    }
-    return list->top();
-}
-
 TEST(BinaryPropertyListTests, DecodesEveryKindOfValue) {
     struct Case {
         std::string name;
@@ -195,11 +183,13 @@ TEST(BinaryPropertyListTests, DecodesEveryKindOfValue) {
         {"four-byte UID", "\x83\xFF\xFF\xFF\xFF", Kind::uid, 0xFFFFFFFF, 0},
     };
     for (const auto& testCase : cases) {
-        auto object = soleObject(testCase.encoded);
-        ASSERT_TRUE(object) << testCase.name;
-        EXPECT_EQ(object->kind, testCase.kind) << testCase.name;
-        EXPECT_EQ(object->integer, testCase.integer) << testCase.name;
-        EXPECT_EQ(object->real, testCase.real) << testCase.name;
+        auto bytes = binaryPropertyList({{testCase.encoded}});
+        auto list = BinaryPropertyList::read(bytes, generous);
+        ASSERT_TRUE(list) << testCase.name;
+        auto object = list->top();
+        EXPECT_EQ(object.kind, testCase.kind) << testCase.name;
+        EXPECT_EQ(object.integer, testCase.integer) << testCase.name;
+        EXPECT_EQ(object.real, testCase.real) << testCase.name;
     }
 }
 
@@ -237,12 +227,14 @@ TEST(BinaryPropertyListTests, ReadsTextsAsThePropertyListParserDoes) {
         {"UTF-16 lead surrogate that waits past a character", utf16({0xD83D, 'A', 0xDE00}), "A" + grinning},
     };
     for (const auto& testCase : cases) {
-        auto object = soleObject(testCase.encoded);
-        ASSERT_TRUE(object) << testCase.name;
-        EXPECT_TRUE(object->isString()) << testCase.name;
-        EXPECT_EQ(BinaryPropertyList::text(*object), testCase.text) << testCase.name;
-        EXPECT_TRUE(BinaryPropertyList::hasText(*object, testCase.text)) << testCase.name;
-        EXPECT_FALSE(BinaryPropertyList::hasText(*object, testCase.text + "x")) << testCase.name;
+        auto bytes = binaryPropertyList({{testCase.encoded}});
+        auto list = BinaryPropertyList::read(bytes, generous);
+        ASSERT_TRUE(list) << testCase.name;
+        auto object = list->top();
+        EXPECT_TRUE(object.isString()) << testCase.name;
+        EXPECT_EQ(BinaryPropertyList::text(object), testCase.text) << testCase.name;
+        EXPECT_TRUE(BinaryPropertyList::hasText(object, testCase.text)) << testCase.name;
+        EXPECT_FALSE(BinaryPropertyList::hasText(object, testCase.text + "x")) << testCase.name;
     }
 }
 
