@@ -117,6 +117,7 @@ bool isKeyText(const BinaryPropertyList::Object& object) {
 struct BinaryPropertyList::Walk {
     const Limits& limits;
     std::size_t nodeCount = 0;
+    std::size_t byteCount = 0;
 };
 
 std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::uint8_t> bytes, const Limits& limits) {
@@ -296,13 +297,21 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
         return false;
     }
     auto object = this->object(index);
-    if (!object || (isKey && !isKeyText(*object))) {
+    if (!object) {
         return false;
     }
-    if (object->kind != Kind::array && object->kind != Kind::dictionary) {
-        return true;
-    }
     bool hasKeys = object->kind == Kind::dictionary;
+    if (!hasKeys && object->kind != Kind::array) {
+        auto bytes = object->contents.size();
+        if (bytes > walk.limits.maximumByteCount - walk.byteCount) {
+            return false;
+        }
+        walk.byteCount += bytes;
+        return !isKey || isKeyText(*object);
+    }
+    if (isKey) {
+        return false;
+    }
     for (std::uint64_t position = 0; position < object->contents.size() / referenceWidth_; ++position) {
         if (!admits(reference(*object, position), depth + 1, hasKeys && position < object->count, walk)) {
             return false;

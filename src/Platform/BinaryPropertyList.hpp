@@ -23,6 +23,9 @@ public:
         std::size_t maximumDepth = 0;
         // Every value counts once for each container that refers to it.
         std::size_t maximumNodeCount = 0;
+        // The bytes of the strings and data, dictionary keys among them, counted the same way: what a parser that
+        // copies a value into every place that refers to it allocates, and what checking the keys reads.
+        std::size_t maximumByteCount = 0;
     };
 
     enum class Kind : std::uint8_t {

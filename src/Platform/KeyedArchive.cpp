@@ -22,12 +22,13 @@ constexpr std::string_view classKey = "$class";
 // Text archives are a few kilobytes; these bounds leave room for very long texts and still keep a hostile archive
 // from costing more than a moment and some megabytes.
 constexpr std::size_t maximumArchiveSize = 16 << 20;
-// A keyed archive is flat as a property list: top dictionary, "$objects", an object, a member array, a UID.
-constexpr BinaryPropertyList::Limits propertyListLimits{.maximumDepth = 16, .maximumNodeCount = 1 << 20};
 constexpr std::size_t maximumObjectDepth = 64;
 // Objects that several others refer to are resolved once per reference, so the resolved tree is bounded too.
 constexpr std::size_t maximumResolvedValues = 1 << 18;
 constexpr std::size_t maximumResolvedBytes = 64 << 20;
+// A keyed archive is flat as a property list: top dictionary, "$objects", an object, a member array, a UID.
+constexpr BinaryPropertyList::Limits propertyListLimits{
+    .maximumDepth = 16, .maximumNodeCount = 1 << 20, .maximumByteCount = maximumResolvedBytes};
 
 // Raised wherever the archive turns out damaged; reading turns it into no archive.
 struct Unreadable {};
@@ -217,7 +218,9 @@ private:
         for (std::uint64_t position = 0; position < object.count; ++position) {
             auto key = list_.element(object, position);
             if (!BinaryPropertyList::hasText(key, classKey)) {
-                instance.members.insert_or_assign(BinaryPropertyList::text(key),
+                auto name = BinaryPropertyList::text(key);
+                countBytes(name.size());
+                instance.members.insert_or_assign(std::move(name),
                                                   field(list_.element(object, object.count + position), depth));
             } else if (!classReference) {
                 classReference = list_.element(object, object.count + position);
@@ -261,7 +264,15 @@ private:
     }
 
     void count(std::size_t bytes) {
-        if (++values_ > maximumResolvedValues || bytes > maximumResolvedBytes - bytes_) {
+        if (++values_ > maximumResolvedValues) {
+            throw Unreadable{};
+        }
+        countBytes(bytes);
+    }
+
+    // Member names count too: an object resolved once per reference copies them each time.
+    void countBytes(std::size_t bytes) {
+        if (bytes > maximumResolvedBytes - bytes_) {
             throw Unreadable{};
         }
         bytes_ += bytes;

@@ -153,7 +153,8 @@ private:
 bool isWithinLimits(std::string_view bytes) {
     if (bytes.starts_with(binaryMagic)) {
         BinaryPropertyList::Limits limits{.maximumDepth = PropertyList::maximumDepth,
-                                          .maximumNodeCount = PropertyList::maximumNodeCount};
+                                          .maximumNodeCount = PropertyList::maximumNodeCount,
+                                          .maximumByteCount = PropertyList::maximumByteCount};
         return BinaryPropertyList::read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
                                         limits)
             .has_value();

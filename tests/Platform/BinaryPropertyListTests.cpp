@@ -11,7 +11,7 @@ namespace {
 using platform::BinaryPropertyList;
 using Kind = BinaryPropertyList::Kind;
 
-constexpr BinaryPropertyList::Limits generous{.maximumDepth = 16, .maximumNodeCount = 1000};
+constexpr BinaryPropertyList::Limits generous{.maximumDepth = 16, .maximumNodeCount = 1000, .maximumByteCount = 1000};
 
 bool admits(const std::vector<std::uint8_t>& bytes, const BinaryPropertyList::Limits& limits = generous) {
     return BinaryPropertyList::read(bytes, limits).has_value();
@@ -69,17 +69,18 @@ std::string marked(char marker, const std::string& bytes) {
     return object;
 }
 
-TEST(BinaryPropertyListTests, CountsTheUnfoldedTreeAgainstBothBounds) {
-    // [[], "x", {"x": "x"}]: six nodes, three levels deep.
+TEST(BinaryPropertyListTests, CountsTheUnfoldedTreeAgainstTheBounds) {
+    // [[], "x", {"x": "x"}]: six nodes, three levels deep, three bytes of text.
     auto bytes = binaryPropertyList({{array({1, 2, 3}), array({}), asciiX, std::string("\xD1\x02\x02", 3)}});
     struct Case {
         BinaryPropertyList::Limits limits;
         bool admitted;
     };
     const Case cases[] = {
-        {{.maximumDepth = 3, .maximumNodeCount = 6}, true},
-        {{.maximumDepth = 2, .maximumNodeCount = 6}, false},
-        {{.maximumDepth = 3, .maximumNodeCount = 5}, false},
+        {{.maximumDepth = 3, .maximumNodeCount = 6, .maximumByteCount = 3}, true},
+        {{.maximumDepth = 2, .maximumNodeCount = 6, .maximumByteCount = 3}, false},
+        {{.maximumDepth = 3, .maximumNodeCount = 5, .maximumByteCount = 3}, false},
+        {{.maximumDepth = 3, .maximumNodeCount = 6, .maximumByteCount = 2}, false},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(admits(bytes, testCase.limits), testCase.admitted)
@@ -128,7 +129,12 @@ TEST(BinaryPropertyListTests, RefusesCyclesAndTreesThatUnfoldBeyondTheBounds) {
         doubling.objects.push_back(array({index + 1, index + 1}));
     }
     doubling.objects.push_back(asciiX);
-    for (const auto& layout : {selfReference, loop, deepChain, doubling}) {
+    // One long key under every entry of a dictionary: each entry reads the whole key again.
+    Layout sharedLongKey{{std::string("\xDF\x10\x64", 3) + std::string(100, '\x01') + std::string(100, '\x02'),
+                          "\x5F\x11" + bigEndian(600, 2) + std::string(600, 'k'), asciiX}};
+    ASSERT_TRUE(admits(binaryPropertyList(sharedLongKey),
+                       {.maximumDepth = 2, .maximumNodeCount = 201, .maximumByteCount = 60100}));
+    for (const auto& layout : {selfReference, loop, deepChain, doubling, sharedLongKey}) {
         EXPECT_FALSE(admits(binaryPropertyList(layout))) << layout.objects.size();
     }
 }
