@@ -10,7 +10,7 @@
 namespace platform {
 
 // A binary property list ("bplist00") read in place: objects are decoded from the bytes when they are asked for, and
-// strings, data and containers stay views into the bytes.
+// strings, data and containers stay views into the bytes, which must outlive the list and its objects.
 //
 // Reading checks the whole tree below the top object first, so that any damage anywhere in it makes the list
 // unreadable, and every object reached from the top afterwards is known to be sound. A binary property list stores
