@@ -1,11 +1,8 @@
 #include "Platform/KeyedArchive.hpp"
 
-#include "Platform/BinaryPropertyListLimits.hpp"
-
-#include <plist/plist.h>
+#include "Platform/BinaryPropertyList.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +12,8 @@ namespace {
 
 using Value = KeyedArchive::Value;
 using Instance = KeyedArchive::Instance;
+using Object = BinaryPropertyList::Object;
+using Kind = BinaryPropertyList::Kind;
 
 constexpr std::string_view archiverName = "NSKeyedArchiver";
 constexpr std::string_view nullObject = "$null";
@@ -23,77 +22,36 @@ constexpr std::string_view classKey = "$class";
 // Text archives are a few kilobytes; these bounds leave room for very long texts and still keep a hostile archive
 // from costing more than a moment and some megabytes.
 constexpr std::size_t maximumArchiveSize = 16 << 20;
-// A keyed archive is flat as a property list: top dictionary, "$objects", an object, a member array, a UID.
-constexpr BinaryPropertyListLimits propertyListLimits{.maximumDepth = 16, .maximumNodeCount = 1 << 20};
 constexpr std::size_t maximumObjectDepth = 64;
 // Objects that several others refer to are resolved once per reference, so the resolved tree is bounded too.
 constexpr std::size_t maximumResolvedValues = 1 << 18;
 constexpr std::size_t maximumResolvedBytes = 64 << 20;
+// A keyed archive is flat as a property list: top dictionary, "$objects", an object, a member array, a UID.
+constexpr BinaryPropertyList::Limits propertyListLimits{
+    .maximumDepth = 16, .maximumNodeCount = 1 << 20, .maximumByteCount = maximumResolvedBytes};
 
 // Raised wherever the archive turns out damaged; reading turns it into no archive.
 struct Unreadable {};
 
-struct PropertyListDeleter {
-    void operator()(void* node) const { plist_free(node); }
-};
-using PropertyList = std::unique_ptr<void, PropertyListDeleter>;
-
-struct FreeDeleter {
-    void operator()(void* memory) const { std::free(memory); }
-};
-
-plist_t require(plist_t node, plist_type type) {
-    if (!node || plist_get_node_type(node) != type) {
+const Object& present(const std::optional<Object>& object) {
+    if (!object) {
         throw Unreadable{};
     }
-    return node;
+    return *object;
 }
 
-plist_t member(plist_t dictionary, const char* key) {
-    return plist_dict_get_item(dictionary, key);
-}
-
-std::string_view stringOf(plist_t node) {
-    std::uint64_t length = 0;
-    auto text = plist_get_string_ptr(require(node, PLIST_STRING), &length);
-    return {text, static_cast<std::size_t>(length)};
-}
-
-std::uint64_t uidOf(plist_t node) {
-    std::uint64_t index = 0;
-    plist_get_uid_val(require(node, PLIST_UID), &index);
-    return index;
-}
-
-template <class Visit> void forEachEntry(plist_t dictionary, Visit&& visit) {
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(dictionary, &iterator);
-    std::unique_ptr<void, FreeDeleter> iteratorOwner(iterator);
-    while (true) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(dictionary, iterator, &key, &value);
-        std::unique_ptr<char, FreeDeleter> keyOwner(key);
-        if (!key || !value) {
-            return;
-        }
-        visit(std::string_view(key), value);
+const Object& require(const Object& object, Kind kind) {
+    if (object.kind != kind) {
+        throw Unreadable{};
     }
+    return object;
 }
 
-// Walks the elements in order: the parser links them as a list, so fetching each by index would start from the first.
-template <class Visit> void forEachElement(plist_t array, Visit&& visit) {
-    plist_array_iter iterator = nullptr;
-    plist_array_new_iter(array, &iterator);
-    std::unique_ptr<void, FreeDeleter> iteratorOwner(iterator);
-    while (true) {
-        plist_t element = nullptr;
-        plist_array_next_item(array, iterator, &element);
-        if (!element) {
-            return;
-        }
-        visit(element);
+const Object& requireString(const Object& object) {
+    if (!object.isString()) {
+        throw Unreadable{};
     }
+    return object;
 }
 
 template <class T> Value makeValue(T&& content) {
@@ -152,21 +110,25 @@ Value dictionaryForm(const Instance& instance) {
     return makeShared(std::move(entries));
 }
 
-// Strings, data, arrays and dictionaries have a plain form; every other object stays an instance.
-Value plainForm(Instance instance) {
-    if (instance.isKindOf("NSString")) {
+// Strings, data, arrays and dictionaries have a plain form; every other object stays an instance of its classes.
+Value plainForm(Instance instance, const std::vector<std::string>& classNames) {
+    auto isKindOf = [&classNames](std::string_view className) {
+        return std::find(classNames.begin(), classNames.end(), className) != classNames.end();
+    };
+    if (isKindOf("NSString")) {
         return makeValue(requiredMember<std::string>(instance, "NS.string"));
     }
-    if (instance.isKindOf("NSData")) {
+    if (isKindOf("NSData")) {
         return dataForm(instance);
     }
-    if (instance.isKindOf("NSArray")) {
+    if (isKindOf("NSArray")) {
         requiredArray(instance, "NS.objects");
         return *instance.member("NS.objects");
     }
-    if (instance.isKindOf("NSDictionary")) {
+    if (isKindOf("NSDictionary")) {
         return dictionaryForm(instance);
     }
+    instance.classNames = classNames;
     return makeShared(std::move(instance));
 }
 
@@ -174,111 +136,108 @@ Value plainForm(Instance instance) {
 // reached again while it is still being resolved closes a cycle.
 class Resolver {
 public:
-    explicit Resolver(plist_t objects) {
-        forEachElement(objects, [this](plist_t object) { objects_.push_back(object); });
-        resolving_.assign(objects_.size(), false);
-    }
+    Resolver(const BinaryPropertyList& list, const Object& objects)
+        : list_(list), objects_(objects), resolving_(objects.count, false) {}
 
-    Value reference(plist_t uid, std::size_t depth) {
-        auto index = uidOf(uid);
-        if (index >= objects_.size() || resolving_[index] || depth > maximumObjectDepth) {
+    Value reference(const Object& uid, std::size_t depth) {
+        auto index = require(uid, Kind::uid).integer;
+        if (index >= objects_.count || resolving_[index] || depth > maximumObjectDepth) {
             throw Unreadable{};
         }
         resolving_[index] = true;
-        auto value = object(objects_[index], depth);
+        auto value = object(list_.element(objects_, index), depth);
         resolving_[index] = false;
         return value;
     }
 
 private:
-    Value object(plist_t node, std::size_t depth) {
-        if (plist_get_node_type(node) == PLIST_DICT) {
+    Value object(const Object& object, std::size_t depth) {
+        if (object.kind == Kind::dictionary) {
             count(0);
-            return instance(node, depth);
+            return instance(object, depth);
         }
-        if (plist_get_node_type(node) == PLIST_STRING && stringOf(node) == nullObject) {
+        if (object.isString() && BinaryPropertyList::hasText(object, nullObject)) {
             count(0);
             return {};
         }
-        return plainValue(node);
+        return plainValue(object);
     }
 
     // A member's value: a value stored in place, a reference, or an array of either.
-    Value field(plist_t node, std::size_t depth) {
-        switch (plist_get_node_type(node)) {
-        case PLIST_UID:
-            return reference(node, depth + 1);
-        case PLIST_ARRAY:
-            return array(node, depth + 1);
+    Value field(const Object& object, std::size_t depth) {
+        switch (object.kind) {
+        case Kind::uid:
+            return reference(object, depth + 1);
+        case Kind::array:
+            return array(object, depth + 1);
         default:
-            return plainValue(node);
+            return plainValue(object);
         }
     }
 
-    Value array(plist_t node, std::size_t depth) {
+    Value array(const Object& object, std::size_t depth) {
         count(0);
         KeyedArchive::Array elements;
-        elements.reserve(plist_array_get_size(node));
-        forEachElement(node, [&](plist_t element) { elements.push_back(field(element, depth)); });
+        elements.reserve(object.count);
+        for (std::uint64_t position = 0; position < object.count; ++position) {
+            elements.push_back(field(list_.element(object, position), depth));
+        }
         return makeShared(std::move(elements));
     }
 
-    Value plainValue(plist_t node) {
-        switch (plist_get_node_type(node)) {
-        case PLIST_BOOLEAN: {
+    Value plainValue(const Object& object) {
+        switch (object.kind) {
+        case Kind::boolean:
             count(0);
-            std::uint8_t flag = 0;
-            plist_get_bool_val(node, &flag);
-            return makeValue(flag != 0);
-        }
-        case PLIST_UINT: {
+            return makeValue(object.integer != 0);
+        case Kind::integer:
             count(0);
-            std::uint64_t number = 0;
-            plist_get_uint_val(node, &number);
-            // The property list stores signed integers; the parser hands out their bits unsigned.
-            return makeValue(static_cast<std::int64_t>(number));
-        }
-        case PLIST_REAL: {
+            // The property list stores signed integers as their bits.
+            return makeValue(static_cast<std::int64_t>(object.integer));
+        case Kind::real:
             count(0);
-            double number = 0;
-            plist_get_real_val(node, &number);
-            return makeValue(number);
-        }
-        case PLIST_STRING: {
-            auto text = stringOf(node);
+            return makeValue(object.real);
+        case Kind::asciiString:
+        case Kind::utf16String: {
+            auto text = BinaryPropertyList::text(object);
             count(text.size());
-            return makeValue(std::string(text));
+            return makeValue(std::move(text));
         }
-        case PLIST_DATA: {
-            std::uint64_t length = 0;
-            auto bytes = reinterpret_cast<const std::uint8_t*>(plist_get_data_ptr(node, &length));
-            count(length);
-            return makeValue(std::vector<std::uint8_t>(bytes, bytes + length));
-        }
+        case Kind::data:
+            count(object.contents.size());
+            return makeValue(std::vector<std::uint8_t>(object.contents.begin(), object.contents.end()));
         default:
             throw Unreadable{};
         }
     }
 
-    Value instance(plist_t node, std::size_t depth) {
-        Instance instance{classNames(member(node, classKey.data())), {}};
-        forEachEntry(node, [&](std::string_view key, plist_t value) {
-            if (key != classKey) {
-                instance.members.insert_or_assign(std::string(key), field(value, depth));
+    // The class is the first "$class" entry's; every other entry is a member.
+    Value instance(const Object& object, std::size_t depth) {
+        std::optional<Object> classReference;
+        Instance instance;
+        for (std::uint64_t position = 0; position < object.count; ++position) {
+            auto key = list_.element(object, position);
+            if (!BinaryPropertyList::hasText(key, classKey)) {
+                auto name = BinaryPropertyList::text(key);
+                countBytes(name.size());
+                instance.members.insert_or_assign(std::move(name),
+                                                  field(list_.element(object, object.count + position), depth));
+            } else if (!classReference) {
+                classReference = list_.element(object, object.count + position);
             }
-        });
-        return plainForm(std::move(instance));
+        }
+        return plainForm(std::move(instance), classNames(classReference));
     }
 
-    // A class description is read once however many objects name it; each copy still counts against the bounds.
-    std::vector<std::string> classNames(plist_t classReference) {
-        auto index = uidOf(classReference);
-        if (index >= objects_.size()) {
+    // A class description is read once however many objects name it; each use still counts against the bounds.
+    const std::vector<std::string>& classNames(const std::optional<Object>& classReference) {
+        auto index = require(present(classReference), Kind::uid).integer;
+        if (index >= objects_.count) {
             throw Unreadable{};
         }
         auto found = classNamesByIndex_.find(index);
         if (found == classNamesByIndex_.end()) {
-            found = classNamesByIndex_.emplace(index, describedClassNames(objects_[index])).first;
+            found = classNamesByIndex_.emplace(index, describedClassNames(list_.element(objects_, index))).first;
         }
         for (const auto& name : found->second) {
             count(name.size());
@@ -286,44 +245,55 @@ private:
         return found->second;
     }
 
-    static std::vector<std::string> describedClassNames(plist_t description) {
-        require(description, PLIST_DICT);
-        std::vector<std::string> names{std::string(stringOf(member(description, "$classname")))};
-        auto classes = member(description, "$classes");
+    std::vector<std::string> describedClassNames(const Object& description) const {
+        require(description, Kind::dictionary);
+        std::vector<std::string> names{
+            BinaryPropertyList::text(requireString(present(list_.find(description, "$classname"))))};
+        auto classes = list_.find(description, "$classes");
         if (!classes) {
             return names;
         }
-        forEachElement(require(classes, PLIST_ARRAY), [&](plist_t element) {
-            auto name = stringOf(element);
+        require(*classes, Kind::array);
+        for (std::uint64_t position = 0; position < classes->count; ++position) {
+            auto name = BinaryPropertyList::text(requireString(list_.element(*classes, position)));
             if (name != names.front()) {
-                names.emplace_back(name);
+                names.push_back(std::move(name));
             }
-        });
+        }
         return names;
     }
 
     void count(std::size_t bytes) {
-        if (++values_ > maximumResolvedValues || bytes > maximumResolvedBytes - bytes_) {
+        if (++values_ > maximumResolvedValues) {
+            throw Unreadable{};
+        }
+        countBytes(bytes);
+    }
+
+    // Member names count too: an object resolved once per reference copies them each time.
+    void countBytes(std::size_t bytes) {
+        if (bytes > maximumResolvedBytes - bytes_) {
             throw Unreadable{};
         }
         bytes_ += bytes;
     }
 
-    std::vector<plist_t> objects_;
+    const BinaryPropertyList& list_;
+    Object objects_;
     std::vector<bool> resolving_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> classNamesByIndex_;
     std::size_t values_ = 0;
     std::size_t bytes_ = 0;
 };
 
-Value rootOf(plist_t propertyList) {
-    require(propertyList, PLIST_DICT);
-    if (stringOf(member(propertyList, "$archiver")) != archiverName) {
+Value rootOf(const BinaryPropertyList& list) {
+    auto top = require(list.top(), Kind::dictionary);
+    if (!BinaryPropertyList::hasText(requireString(present(list.find(top, "$archiver"))), archiverName)) {
         throw Unreadable{};
     }
-    auto objects = require(member(propertyList, "$objects"), PLIST_ARRAY);
-    auto top = require(member(propertyList, "$top"), PLIST_DICT);
-    return Resolver(objects).reference(member(top, "root"), 0);
+    auto objects = require(present(list.find(top, "$objects")), Kind::array);
+    auto topObjects = require(present(list.find(top, "$top")), Kind::dictionary);
+    return Resolver(list, objects).reference(present(list.find(topObjects, "root")), 0);
 }
 
 } // namespace
@@ -363,17 +333,15 @@ const KeyedArchive::Value* KeyedArchive::Instance::member(std::string_view key) 
 }
 
 std::optional<KeyedArchive> KeyedArchive::read(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > maximumArchiveSize || !propertyListLimits.admits(bytes)) {
+    if (bytes.size() > maximumArchiveSize) {
         return std::nullopt;
     }
-    plist_t parsed = nullptr;
-    plist_from_bin(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &parsed);
-    PropertyList propertyList(parsed);
-    if (!propertyList) {
+    auto list = BinaryPropertyList::read(bytes, propertyListLimits);
+    if (!list) {
         return std::nullopt;
     }
     try {
-        return KeyedArchive(rootOf(propertyList.get()));
+        return KeyedArchive(rootOf(*list));
     } catch (const Unreadable&) {
         return std::nullopt;
     }

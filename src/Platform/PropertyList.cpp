@@ -1,6 +1,6 @@
 #include "Platform/PropertyList.hpp"
 
-#include "Platform/BinaryPropertyListLimits.hpp"
+#include "Platform/BinaryPropertyList.hpp"
 
 #include <plist/plist.h>
 
@@ -152,9 +152,12 @@ private:
 // a binary property list may refer to one value from many places, which the parser copies into each.
 bool isWithinLimits(std::string_view bytes) {
     if (bytes.starts_with(binaryMagic)) {
-        BinaryPropertyListLimits limits{.maximumDepth = PropertyList::maximumDepth,
-                                        .maximumNodeCount = PropertyList::maximumNodeCount};
-        return limits.admits(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        BinaryPropertyList::Limits limits{.maximumDepth = PropertyList::maximumDepth,
+                                          .maximumNodeCount = PropertyList::maximumNodeCount,
+                                          .maximumByteCount = PropertyList::maximumByteCount};
+        return BinaryPropertyList::read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                        limits)
+            .has_value();
     }
     // The root element holds the top-level value.
     return XmlMarkupScanner(bytes).nestingDepth(PropertyList::maximumDepth + 1) <= PropertyList::maximumDepth + 1;

@@ -34,6 +34,8 @@ public:
     // nested, the top-level value at depth 1; a binary list's shared values count once for each reference.
     static constexpr std::size_t maximumDepth = 128;
     static constexpr std::size_t maximumNodeCount = std::size_t{1} << 20;
+    // A binary list's texts and data, counted the same way.
+    static constexpr std::size_t maximumByteCount = std::size_t{64} << 20;
 
     Value value;
 

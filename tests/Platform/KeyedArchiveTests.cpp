@@ -162,6 +162,15 @@ TEST(KeyedArchiveTests, ReadsAChainOfModerateDepth) {
     EXPECT_TRUE(KeyedArchive::read(chain(30)));
 }
 
+TEST(KeyedArchiveTests, ReadsALongMemberNameResolvedAFewTimes) {
+    ArchiveBuilder builder;
+    auto named = builder.object(recordClasses, {{std::string(1 << 20, 'k'), plist_new_uint(1)}});
+    auto archive = KeyedArchive::read(builder.archive(builder.array(std::vector<Uid>(10, named))));
+    ASSERT_TRUE(archive);
+    ASSERT_NE(archive->root().array(), nullptr);
+    EXPECT_EQ(archive->root().array()->size(), 10u);
+}
+
 TEST(KeyedArchiveTests, RefusesDamagedCyclicAndOversizedArchives) {
     const std::vector<DamagedArchive> cases = {
         {"no bytes", [] { return std::vector<std::uint8_t>{}; }},
@@ -258,6 +267,12 @@ TEST(KeyedArchiveTests, RefusesDamagedCyclicAndOversizedArchives) {
              return builder.archive(root);
          }},
         {"chain too deep", [] { return chain(100); }},
+        {"long member name copied beyond the bound",
+         [] {
+             ArchiveBuilder builder;
+             auto named = builder.object(recordClasses, {{std::string(1 << 20, 'k'), plist_new_uint(1)}});
+             return builder.archive(builder.array(std::vector<Uid>(100, named)));
+         }},
         {"references that double at every level",
          [] {
              ArchiveBuilder builder;

@@ -1,0 +1,323 @@
+#include "Platform/BinaryPropertyList.hpp"
+
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+using Kind = BinaryPropertyList::Kind;
+
+constexpr std::string_view header = "bplist00";
+constexpr std::size_t trailerSize = 32;
+
+// The high nibble of an object's first byte.
+enum Marker : std::uint8_t {
+    scalar = 0x0,
+    integer = 0x1,
+    real = 0x2,
+    date = 0x3,
+    data = 0x4,
+    asciiString = 0x5,
+    utf16String = 0x6,
+    uid = 0x8,
+    array = 0xA,
+    set = 0xC,
+    dictionary = 0xD,
+};
+constexpr std::uint8_t falseMarker = 0x08;
+constexpr std::uint8_t trueMarker = 0x09;
+constexpr std::uint8_t longLength = 0x0F;
+
+std::uint64_t bigEndian(const std::uint8_t* bytes, std::size_t width) {
+    // Offsets and references are one or two bytes wide.
+    if (width == 1) {
+        return bytes[0];
+    }
+    if (width == 2) {
+        return static_cast<std::uint64_t>(bytes[0]) << 8 | bytes[1];
+    }
+    std::uint64_t value = 0;
+    for (std::size_t index = 0; index < width; ++index) {
+        value = (value << 8) | bytes[index];
+    }
+    return value;
+}
+
+// Of a number wider than eight bytes the last eight count, as the property-list parser reads it.
+std::uint64_t wideBigEndian(const std::uint8_t* bytes, std::size_t width) {
+    return width > 8 ? bigEndian(bytes + width - 8, 8) : bigEndian(bytes, width);
+}
+
+bool fits(std::uint64_t count, std::uint64_t unitWidth, std::size_t available) {
+    return count <= available / unitWidth;
+}
+
+std::string_view asciiText(std::span<const std::uint8_t> characters) {
+    std::string_view text(reinterpret_cast<const char*>(characters.data()), characters.size());
+    return text.substr(0, text.find('\0'));
+}
+
+std::uint16_t codeUnit(std::span<const std::uint8_t> units, std::size_t index) {
+    return static_cast<std::uint16_t>((units[2 * index] << 8) | units[2 * index + 1]);
+}
+
+// A lead surrogate waits for the next trail surrogate, even past other characters; a second lead surrogate drops
+// both, and a trail surrogate without a lead is dropped.
+std::string utf8Text(std::span<const std::uint8_t> units) {
+    std::string text;
+    text.reserve(units.size() / 2 * 3);
+    std::optional<UChar32> lead;
+    auto append = [&text](UChar32 character) {
+        std::uint8_t encoded[U8_MAX_LENGTH];
+        std::size_t length = 0;
+        U8_APPEND_UNSAFE(encoded, length, character);
+        text.append(reinterpret_cast<const char*>(encoded), length);
+    };
+    for (std::size_t index = 0; index < units.size() / 2; ++index) {
+        auto unit = codeUnit(units, index);
+        if (U16_IS_LEAD(unit)) {
+            lead = lead ? std::nullopt : std::optional<UChar32>(unit);
+        } else if (U16_IS_TRAIL(unit)) {
+            if (lead) {
+                append(U16_GET_SUPPLEMENTARY(*lead, unit));
+                lead.reset();
+            }
+        } else {
+            append(unit);
+        }
+    }
+    return text;
+}
+
+// The property-list parser keeps dictionary keys as C strings and aborts the process on a key with a NUL character
+// in it, so only strings without one are keys.
+bool isKeyText(const BinaryPropertyList::Object& object) {
+    if (object.kind == Kind::asciiString) {
+        return std::memchr(object.contents.data(), 0, object.contents.size()) == nullptr;
+    }
+    if (object.kind != Kind::utf16String) {
+        return false;
+    }
+    for (std::size_t index = 0; index < object.contents.size() / 2; ++index) {
+        if (codeUnit(object.contents, index) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+struct BinaryPropertyList::Walk {
+    const Limits& limits;
+    std::size_t nodeCount = 0;
+    std::size_t byteCount = 0;
+};
+
+std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::uint8_t> bytes, const Limits& limits) {
+    if (bytes.size() < header.size() + trailerSize || !std::equal(header.begin(), header.end(), bytes.begin())) {
+        return std::nullopt;
+    }
+    const auto* trailer = bytes.data() + bytes.size() - trailerSize;
+    std::size_t offsetWidth = trailer[6];
+    std::size_t referenceWidth = trailer[7];
+    auto objectCount = bigEndian(trailer + 8, 8);
+    auto topObject = bigEndian(trailer + 16, 8);
+    auto tableStart = bigEndian(trailer + 24, 8);
+    auto trailerStart = bytes.size() - trailerSize;
+    if (offsetWidth == 0 || offsetWidth > 8 || referenceWidth == 0 || referenceWidth > 8 || topObject >= objectCount ||
+        tableStart < header.size() || tableStart >= trailerStart ||
+        !fits(objectCount, offsetWidth, trailerStart - tableStart)) {
+        return std::nullopt;
+    }
+    BinaryPropertyList list(bytes.first(tableStart), bytes.subspan(tableStart, objectCount * offsetWidth), offsetWidth,
+                            referenceWidth, topObject);
+    Walk walk{limits};
+    if (!list.admits(topObject, 1, false, walk)) {
+        return std::nullopt;
+    }
+    return list;
+}
+
+BinaryPropertyList::Object BinaryPropertyList::top() const {
+    return *object(topObject_);
+}
+
+BinaryPropertyList::Object BinaryPropertyList::element(const Object& container, std::uint64_t position) const {
+    return *object(reference(container, position));
+}
+
+std::optional<BinaryPropertyList::Object> BinaryPropertyList::find(const Object& dictionary,
+                                                                   std::string_view key) const {
+    for (std::uint64_t position = 0; position < dictionary.count; ++position) {
+        if (hasText(element(dictionary, position), key)) {
+            return element(dictionary, dictionary.count + position);
+        }
+    }
+    return std::nullopt;
+}
+
+std::string BinaryPropertyList::text(const Object& string) {
+    if (string.kind == Kind::utf16String) {
+        return utf8Text(string.contents);
+    }
+    return std::string(asciiText(string.contents));
+}
+
+bool BinaryPropertyList::hasText(const Object& string, std::string_view text) {
+    if (string.kind == Kind::utf16String) {
+        return utf8Text(string.contents) == text;
+    }
+    if (string.kind != Kind::asciiString) {
+        return false;
+    }
+    // Most keys differ in length: only characters that end where the text ends, or go on after a NUL, can match.
+    const auto& characters = string.contents;
+    if (characters.size() < text.size() || (characters.size() > text.size() && characters[text.size()] != 0)) {
+        return false;
+    }
+    return asciiText(characters) == text;
+}
+
+std::optional<BinaryPropertyList::Object> BinaryPropertyList::object(std::uint64_t index) const {
+    if (index >= offsets_.size() / offsetWidth_) {
+        return std::nullopt;
+    }
+    auto offset = bigEndian(&offsets_[index * offsetWidth_], offsetWidth_);
+    if (offset < header.size() || offset >= objects_.size()) {
+        return std::nullopt;
+    }
+    auto marker = objects_[offset];
+    std::size_t nibble = marker & 0x0F;
+    auto position = offset + 1;
+    Object object;
+    switch (marker >> 4) {
+    case scalar:
+        if (marker != falseMarker && marker != trueMarker) {
+            return std::nullopt;
+        }
+        object.kind = Kind::boolean;
+        object.integer = marker == trueMarker;
+        return object;
+    case integer: {
+        // One, two, four, eight or sixteen bytes.
+        std::size_t width = std::size_t{1} << nibble;
+        if (nibble > 4 || width > objects_.size() - position) {
+            return std::nullopt;
+        }
+        object.kind = Kind::integer;
+        object.integer = wideBigEndian(&objects_[position], width);
+        return object;
+    }
+    case real:
+    case date: {
+        bool isDouble = nibble == 3;
+        if (!(isDouble || (nibble == 2 && marker >> 4 == real)) || (isDouble ? 8u : 4u) > objects_.size() - position) {
+            return std::nullopt;
+        }
+        object.kind = marker >> 4 == real ? Kind::real : Kind::date;
+        auto bits = bigEndian(&objects_[position], isDouble ? 8 : 4);
+        object.real = isDouble ? std::bit_cast<double>(bits) : std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        return object;
+    }
+    case data:
+    case asciiString:
+    case utf16String: {
+        auto count = length(marker, position);
+        std::size_t unitWidth = marker >> 4 == utf16String ? 2 : 1;
+        // The property-list parser takes an empty UTF-16 string for a damaged one.
+        if (!count || !fits(*count, unitWidth, objects_.size() - position) || (unitWidth == 2 && *count == 0)) {
+            return std::nullopt;
+        }
+        object.kind = marker >> 4 == data ? Kind::data : unitWidth == 2 ? Kind::utf16String : Kind::asciiString;
+        object.contents = objects_.subspan(position, *count * unitWidth);
+        return object;
+    }
+    case uid: {
+        auto width = nibble + 1;
+        if (width > objects_.size() - position) {
+            return std::nullopt;
+        }
+        object.kind = Kind::uid;
+        object.integer = wideBigEndian(&objects_[position], width);
+        if (object.integer > std::numeric_limits<std::uint32_t>::max()) {
+            return std::nullopt;
+        }
+        return object;
+    }
+    case array:
+    case set:
+    case dictionary: {
+        auto count = length(marker, position);
+        std::size_t referencesPerElement = marker >> 4 == dictionary ? 2 : 1;
+        if (!count || !fits(*count, referencesPerElement * referenceWidth_, objects_.size() - position)) {
+            return std::nullopt;
+        }
+        object.kind = referencesPerElement == 2 ? Kind::dictionary : Kind::array;
+        object.count = *count;
+        object.contents = objects_.subspan(position, *count * referencesPerElement * referenceWidth_);
+        return object;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The length sits in the marker's low nibble or, when that is all ones, in an integer of up to eight bytes after it.
+std::optional<std::uint64_t> BinaryPropertyList::length(std::uint8_t marker, std::size_t& position) const {
+    if ((marker & 0x0F) != longLength) {
+        return marker & 0x0F;
+    }
+    if (position >= objects_.size() || (objects_[position] >> 4) != integer || (objects_[position] & 0x0F) > 3) {
+        return std::nullopt;
+    }
+    std::size_t width = std::size_t{1} << (objects_[position] & 0x0F);
+    if (width >= objects_.size() - position) {
+        return std::nullopt;
+    }
+    auto count = bigEndian(&objects_[position + 1], width);
+    position += 1 + width;
+    return count;
+}
+
+std::uint64_t BinaryPropertyList::reference(const Object& container, std::uint64_t position) const {
+    return bigEndian(&container.contents[position * referenceWidth_], referenceWidth_);
+}
+
+// Visits the tree the list unfolds into; a reference loop shows as a tree that never ends and so runs into the depth
+// bound.
+bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk) const {
+    if (depth > walk.limits.maximumDepth || ++walk.nodeCount > walk.limits.maximumNodeCount) {
+        return false;
+    }
+    auto object = this->object(index);
+    if (!object) {
+        return false;
+    }
+    bool hasKeys = object->kind == Kind::dictionary;
+    if (!hasKeys && object->kind != Kind::array) {
+        auto bytes = object->contents.size();
+        if (bytes > walk.limits.maximumByteCount - walk.byteCount) {
+            return false;
+        }
+        walk.byteCount += bytes;
+        return !isKey || isKeyText(*object);
+    }
+    if (isKey) {
+        return false;
+    }
+    for (std::uint64_t position = 0; position < object->contents.size() / referenceWidth_; ++position) {
+        if (!admits(reference(*object, position), depth + 1, hasKeys && position < object->count, walk)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A binary property list ("bplist00") read in place: objects are decoded from the bytes when they are asked for, and
+// strings, data and containers stay views into the bytes, which must outlive the list and its objects.
+//
+// Reading checks the whole tree below the top object first, so that any damage anywhere in it makes the list
+// unreadable, and every object reached from the top afterwards is known to be sound. A binary property list stores
+// each value once and lets containers refer to it by index, so a few bytes can describe a tree of unbounded depth or
+// size, or a reference loop: the check bounds the tree the list unfolds into.
+class BinaryPropertyList {
+public:
+    struct Limits {
+        // The top object is at depth 1.
+        std::size_t maximumDepth = 0;
+        // Every value counts once for each container that refers to it.
+        std::size_t maximumNodeCount = 0;
+        // The bytes of the strings and data, dictionary keys among them, counted the same way: what a parser that
+        // copies a value into every place that refers to it allocates, and what checking the keys reads.
+        std::size_t maximumByteCount = 0;
+    };
+
+    enum class Kind : std::uint8_t {
+        boolean,
+        integer,
+        real,
+        date,
+        data,
+        asciiString,
+        utf16String,
+        uid,
+        array,
+        dictionary
+    };
+
+    // One stored object; a set reads as an array.
+    struct Object {
+        Kind kind = Kind::boolean;
+        // A boolean, the bits of an integer, or the index of a UID.
+        std::uint64_t integer = 0;
+        // A real, or a date's seconds.
+        double real = 0;
+        // Data's bytes, an ASCII string's characters, a UTF-16 string's big-endian code units, or a container's
+        // references: a dictionary's keys, then its values.
+        std::span<const std::uint8_t> contents;
+        // The elements of an array, the entries of a dictionary.
+        std::uint64_t count = 0;
+
+        bool isString() const { return kind == Kind::asciiString || kind == Kind::utf16String; }
+    };
+
+    // Nothing for bytes that are no binary property list, are damaged anywhere below the top object (bad trailer,
+    // offsets, references, markers or lengths, a dictionary key that is no string or holds a NUL character), or
+    // unfold beyond the limits.
+    static std::optional<BinaryPropertyList> read(std::span<const std::uint8_t> bytes, const Limits& limits);
+
+    Object top() const;
+    // An array's element; a dictionary's key at positions below its count, its values from the count on.
+    Object element(const Object& container, std::uint64_t position) const;
+    // A dictionary's value under the first key with the text.
+    std::optional<Object> find(const Object& dictionary, std::string_view key) const;
+
+    // A string's text in UTF-8. ASCII text ends at its first NUL character and UTF-16 text drops unpaired surrogates,
+    // as the property-list parser that reads every other list reads them, so that a text reads the same everywhere.
+    static std::string text(const Object& string);
+    static bool hasText(const Object& string, std::string_view text);
+
+private:
+    struct Walk;
+
+    BinaryPropertyList(std::span<const std::uint8_t> objects, std::span<const std::uint8_t> offsets,
+                       std::size_t offsetWidth, std::size_t referenceWidth, std::uint64_t topObject)
+        : objects_(objects), offsets_(offsets), offsetWidth_(offsetWidth), referenceWidth_(referenceWidth),
+          topObject_(topObject) {}
+
+    std::optional<Object> object(std::uint64_t index) const;
+    std::optional<std::uint64_t> length(std::uint8_t marker, std::size_t& position) const;
+    std::uint64_t reference(const Object& container, std::uint64_t position) const;
+    bool admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk) const;
+
+    // The bytes up to the offset table: every object lies within them.
+    std::span<const std::uint8_t> objects_;
+    std::span<const std::uint8_t> offsets_;
+    std::size_t offsetWidth_;
+    std::size_t referenceWidth_;
+    std::uint64_t topObject_;
+};
+
+} // namespace platform
