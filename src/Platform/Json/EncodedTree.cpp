@@ -6,10 +6,13 @@ namespace platform::json {
 
 namespace {
 
-constexpr std::size_t firstCapacity = 4;
+// Most arrays hold a few values; most objects hold more than a few members.
+constexpr std::size_t firstArrayCapacity = 4;
+constexpr std::size_t firstObjectCapacity = 8;
 
 // Grows a block of trivially copyable values to twice its capacity; the old block stays unused in the arena.
-template <class T> T* grown(T* values, std::size_t size, std::size_t& capacity, Arena& arena) {
+template <class T>
+T* grown(T* values, std::size_t size, std::size_t& capacity, std::size_t firstCapacity, Arena& arena) {
     capacity = capacity == 0 ? firstCapacity : 2 * capacity;
     auto* copy = arena.allocate<T>(capacity);
     if (size > 0) {
@@ -40,7 +43,7 @@ EncodedObject& EncodedNode::makeObject(Arena& arena) {
 
 // MARK: EncodedArray
 
-void EncodedArray::grow(Arena& arena) { elements_ = grown(elements_, size_, capacity_, arena); }
+void EncodedArray::grow(Arena& arena) { elements_ = grown(elements_, size_, capacity_, firstArrayCapacity, arena); }
 
 // MARK: EncodedObject
 
@@ -63,7 +66,7 @@ EncodedObject::Member* EncodedObject::find(std::string_view key, std::uint64_t k
 }
 
 void EncodedObject::grow(Arena& arena) {
-    members_ = grown(members_, size_, capacity_, arena);
+    members_ = grown(members_, size_, capacity_, firstObjectCapacity, arena);
     if (buckets_ != nullptr) {
         buildIndex(arena);
     }
