@@ -312,7 +312,8 @@ private:
             }
             first = false;
             writeString(member.key);
-            writeCharacter(':');
+            // A string leaves room behind it for more than the colon.
+            *cursor_++ = ':';
             write(member.value);
         }
         writeCharacter('}');
