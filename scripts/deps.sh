@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsimdjson-dev libboost1.81-dev libboost-json1.81-dev libboost-url1.81-dev
+    libsimdjson-dev libboost1.81-dev libboost-url1.81-dev
     libplist-dev libcli11-dev libicu-dev libcurl4-openssl-dev uuid-dev libfmt-dev
     libfontconfig-dev libfreetype-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev

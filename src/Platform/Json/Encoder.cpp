@@ -1,9 +1,6 @@
 #include "Platform/Json/Encoder.hpp"
 
-#include "Platform/Json/Writer.hpp"
-
-#include <boost/json/monotonic_resource.hpp>
-#include <boost/json/value.hpp>
+#include "Platform/Json/EncodedTree.hpp"
 
 #include <cmath>
 
@@ -12,42 +9,34 @@ namespace platform::json {
 // MARK: Encoder
 
 KeyedEncodingContainer Encoder::container() {
-    if (!target_->is_object()) {
-        target_->emplace_object();
-    }
-    return KeyedEncodingContainer(target_, context_);
+    return KeyedEncodingContainer(target_, &target_->makeObject(scope_->arena), scope_);
 }
 
 UnkeyedEncodingContainer Encoder::unkeyedContainer() {
-    if (!target_->is_array()) {
-        target_->emplace_array();
-    }
-    return UnkeyedEncodingContainer(target_, context_);
+    return UnkeyedEncodingContainer(&target_->makeArray(scope_->arena), scope_);
 }
 
-void Encoder::encodeNil() { target_->emplace_null(); }
-void Encoder::encodeBool(bool value) { *target_ = value; }
+void Encoder::encodeNil() { target_->setNull(); }
+void Encoder::encodeBool(bool value) { target_->setBool(value); }
 
 void Encoder::encodeDouble(double value) {
     if (!std::isfinite(value)) {
         failInvalidValue("Unable to encode Double." + std::string(std::isnan(value) ? "nan" : "infinity") +
                          " directly in JSON.");
     }
-    *target_ = value;
+    target_->setDouble(value);
 }
 
-void Encoder::encodeInt64(std::int64_t value) { *target_ = value; }
-void Encoder::encodeUInt64(std::uint64_t value) { *target_ = value; }
-void Encoder::encodeString(std::string_view value) { target_->emplace_string().assign(value); }
+void Encoder::encodeInt64(std::int64_t value) { target_->setInt64(value); }
+void Encoder::encodeUInt64(std::uint64_t value) { target_->setUInt64(value); }
+void Encoder::encodeString(std::string_view value) { target_->setString(value, scope_->arena); }
 
 void Encoder::failInvalidValue(std::string message) const { throw EncodingError({}, std::move(message)); }
 
 // MARK: KeyedEncodingContainer
 
 Encoder KeyedEncodingContainer::encoder(std::string_view key) {
-    auto& object = object_->as_object();
-    auto result = object.insert_or_assign(key, nullptr);
-    return Encoder(&result.first->value(), context_);
+    return Encoder(&object_->valueForKey(key, scope_->arena), scope_);
 }
 
 void KeyedEncodingContainer::encodeNil(std::string_view key) { encoder(key).encodeNil(); }
@@ -58,41 +47,37 @@ UnkeyedEncodingContainer KeyedEncodingContainer::nestedUnkeyedContainer(std::str
 
 // MARK: UnkeyedEncodingContainer
 
-Encoder UnkeyedEncodingContainer::appendEncoder() {
-    auto& array = array_->as_array();
-    array.emplace_back(nullptr);
-    return Encoder(&array.back(), context_);
-}
+Encoder UnkeyedEncodingContainer::appendEncoder() { return Encoder(&array_->append(scope_->arena), scope_); }
 
 void UnkeyedEncodingContainer::encodeNil() { appendEncoder().encodeNil(); }
 
-std::size_t UnkeyedEncodingContainer::count() const { return array_->as_array().size(); }
+std::size_t UnkeyedEncodingContainer::count() const { return array_->size(); }
 
 // MARK: EncodedValue
 
-// A storage pointer made from the arena's address does not own it, so the values skip their own deallocation.
-EncodedValue::EncodedValue()
-    : arena_(std::make_unique<boost::json::monotonic_resource>()),
-      tree_(std::make_unique<boost::json::value>(boost::json::storage_ptr(arena_.get()))) {}
+struct EncodedValue::Tree {
+    EncodingScope scope;
+    EncodedNode root;
+};
+
+EncodedValue::EncodedValue() : tree_(std::make_unique<Tree>()) {}
 EncodedValue::~EncodedValue() = default;
 EncodedValue::EncodedValue(EncodedValue&&) noexcept = default;
-
-// The old tree goes before the arena that holds it.
-EncodedValue& EncodedValue::operator=(EncodedValue&& other) noexcept {
-    tree_ = std::move(other.tree_);
-    arena_ = std::move(other.arena_);
-    context_ = std::move(other.context_);
-    return *this;
-}
+EncodedValue& EncodedValue::operator=(EncodedValue&&) noexcept = default;
 
 Encoder EncodedValue::encoder(const CodingContext& context) {
-    context_ = context;
-    return Encoder(tree_.get(), &context_);
+    tree_->scope.context = context;
+    return Encoder(&tree_->root, &tree_->scope);
 }
 
-boost::json::value& EncodedValue::tree() { return *tree_; }
-const boost::json::value& EncodedValue::tree() const { return *tree_; }
+std::string EncodedValue::text(InvalidTextHandling invalidText) const {
+    TextBuffer output;
+    appendText(output, invalidText);
+    return std::string(output.text());
+}
 
-std::string EncodedValue::text() const { return write(*tree_); }
+void EncodedValue::appendText(TextBuffer& output, InvalidTextHandling invalidText) const {
+    write(tree_->root, output, invalidText);
+}
 
 } // namespace platform::json

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Platform/Json/Arena.hpp"
 #include "Platform/Json/Decoder.hpp"
 #include "Platform/Json/Errors.hpp"
 #include "Platform/Json/UserInfo.hpp"
+#include "Platform/Json/Writer.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -10,24 +12,28 @@
 #include <string>
 #include <string_view>
 
-namespace boost::json {
-class value;
-class monotonic_resource;
-} // namespace boost::json
-
 namespace platform::json {
 
 template <class T, class Enable> struct Coding;
 
 class KeyedEncodingContainer;
 class UnkeyedEncodingContainer;
+class EncodedNode;
+class EncodedArray;
+class EncodedObject;
+
+// What all encoders of one tree share: the arena its nodes live in and the coder's options.
+struct EncodingScope {
+    Arena arena;
+    CodingContext context;
+};
 
 // Writes one JSON value into the tree being built. Several encoders may write into one object: a repeated key
 // replaces the earlier value in place. A nested encoder or container must be finished before its parent writes
 // again.
 class Encoder {
 public:
-    Encoder(boost::json::value* target, const CodingContext* context) : target_(target), context_(context) {}
+    Encoder(EncodedNode* target, EncodingScope* scope) : target_(target), scope_(scope) {}
 
     // Turns the value into an object unless it already is one, and writes into it.
     KeyedEncodingContainer container();
@@ -44,20 +50,20 @@ public:
     void encodeUInt64(std::uint64_t value);
     void encodeString(std::string_view value);
 
-    const CodingContext& context() const { return *context_; }
-    const UserInfo& userInfo() const { return context_->userInfo; }
+    const CodingContext& context() const { return scope_->context; }
+    const UserInfo& userInfo() const { return scope_->context.userInfo; }
 
     [[noreturn]] void failInvalidValue(std::string message) const;
 
 private:
-    boost::json::value* target_;
-    const CodingContext* context_;
+    EncodedNode* target_;
+    EncodingScope* scope_;
 };
 
 class KeyedEncodingContainer {
 public:
-    KeyedEncodingContainer(boost::json::value* object, const CodingContext* context)
-        : object_(object), context_(context) {}
+    KeyedEncodingContainer(EncodedNode* node, EncodedObject* object, EncodingScope* scope)
+        : node_(node), object_(object), scope_(scope) {}
 
     template <class T> void encode(std::string_view key, const T& value) {
         Encoder valueEncoder = encoder(key);
@@ -81,20 +87,20 @@ public:
     // An encoder for the value under the key (replacing any earlier value).
     Encoder encoder(std::string_view key);
     // An encoder for the object itself, for writing other types' keys into it.
-    Encoder selfEncoder() { return Encoder(object_, context_); }
+    Encoder selfEncoder() { return Encoder(node_, scope_); }
 
-    const CodingContext& context() const { return *context_; }
-    const UserInfo& userInfo() const { return context_->userInfo; }
+    const CodingContext& context() const { return scope_->context; }
+    const UserInfo& userInfo() const { return scope_->context.userInfo; }
 
 private:
-    boost::json::value* object_;
-    const CodingContext* context_;
+    EncodedNode* node_;
+    EncodedObject* object_;
+    EncodingScope* scope_;
 };
 
 class UnkeyedEncodingContainer {
 public:
-    UnkeyedEncodingContainer(boost::json::value* array, const CodingContext* context)
-        : array_(array), context_(context) {}
+    UnkeyedEncodingContainer(EncodedArray* array, EncodingScope* scope) : array_(array), scope_(scope) {}
 
     template <class T> void encode(const T& value) {
         Encoder elementEncoder = appendEncoder();
@@ -107,14 +113,14 @@ public:
     Encoder appendEncoder();
     std::size_t count() const;
 
-    const CodingContext& context() const { return *context_; }
+    const CodingContext& context() const { return scope_->context; }
 
 private:
-    boost::json::value* array_;
-    const CodingContext* context_;
+    EncodedArray* array_;
+    EncodingScope* scope_;
 };
 
-// An encoded JSON tree, kept behind a pointer so that model headers never include the tree's library. The tree
+// An encoded JSON tree, kept behind a pointer so that model headers never include the tree's types. The tree
 // lives in one arena: building it is a pointer bump per node and dropping it frees the arena's blocks at once.
 class EncodedValue {
 public:
@@ -124,17 +130,15 @@ public:
     EncodedValue& operator=(EncodedValue&&) noexcept;
 
     Encoder encoder(const CodingContext& context);
-    boost::json::value& tree();
-    const boost::json::value& tree() const;
 
-    // Compact JSON text; fails with an EncodingError for text that is not UTF-8.
-    std::string text() const;
+    // Compact JSON text; fails with an EncodingError for text that is not UTF-8 unless it is to be replaced.
+    std::string text(InvalidTextHandling invalidText = InvalidTextHandling::fail) const;
+    // The same text appended to the output, which is left as it was on failure.
+    void appendText(TextBuffer& output, InvalidTextHandling invalidText = InvalidTextHandling::fail) const;
 
 private:
-    // Declared first so that it outlives the tree.
-    std::unique_ptr<boost::json::monotonic_resource> arena_;
-    std::unique_ptr<boost::json::value> tree_;
-    CodingContext context_;
+    struct Tree;
+    std::unique_ptr<Tree> tree_;
 };
 
 // Encodes one value and writes it as compact JSON text.
@@ -143,6 +147,14 @@ template <class T> std::string encodeToText(const T& value, const CodingContext&
     Encoder encoder = encoded.encoder(context);
     Coding<T>::encode(encoder, value);
     return encoded.text();
+}
+
+// Encodes one value and appends it to the output as compact JSON text.
+template <class T> void appendEncodedText(TextBuffer& output, const T& value, const CodingContext& context = {}) {
+    EncodedValue encoded;
+    Encoder encoder = encoded.encoder(context);
+    Coding<T>::encode(encoder, value);
+    encoded.appendText(output);
 }
 
 } // namespace platform::json

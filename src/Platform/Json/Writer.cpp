@@ -1,12 +1,16 @@
 #include "Platform/Json/Writer.hpp"
 
+#include "Platform/Json/EncodedTree.hpp"
 #include "Platform/Json/Errors.hpp"
 
-#include <boost/json/value.hpp>
-
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
 
 namespace platform::json {
 
@@ -46,162 +50,287 @@ std::size_t validSequenceLength(std::string_view text, std::size_t position) {
     return 0;
 }
 
+// MARK: Text scanning
+
+// Text is scanned a word at a time, its first byte in the word's lowest byte. Printable ASCII other than the quote
+// and the backslash is plain: written as it is.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr std::uint64_t everyByte(unsigned char byte) { return 0x0101010101010101ULL * byte; }
+constexpr std::uint64_t highBits = everyByte(0x80);
+
+// Marks (with its high bit) each byte of the word that is zero. A borrow only runs towards higher bytes, so the
+// lowest mark is always right; marks above it may not be.
+constexpr std::uint64_t zeroBytes(std::uint64_t word) { return (word - everyByte(0x01)) & ~word & highBits; }
+
+// Marks the bytes that cannot be copied as they are: control characters, the quote, the backslash and every byte
+// of a non-ASCII character. As with zeroBytes, only the lowest mark is sure to be right.
+constexpr std::uint64_t specialBytes(std::uint64_t word) {
+    auto controls = (word - everyByte(0x20)) & ~word & highBits;
+    return controls | zeroBytes(word ^ everyByte('"')) | zeroBytes(word ^ everyByte('\\')) | (word & highBits);
+}
+
+struct Escape {
+    std::array<char, 8> text;
+    std::size_t size;
+};
+
+// The escape of each ASCII byte that is not plain: short forms where JSON has them, \u00XX for the other control
+// characters.
+constexpr std::array<Escape, 0x80> escapes = [] {
+    std::array<Escape, 0x80> table{};
+    constexpr char digits[] = "0123456789abcdef";
+    for (std::size_t byte = 0; byte < 0x20; ++byte) {
+        table[byte] = {{'\\', 'u', '0', '0', digits[byte >> 4], digits[byte & 0xF]}, 6};
+    }
+    const std::pair<char, char> shortForms[] = {{'"', '"'}, {'\\', '\\'}, {'\n', 'n'}, {'\r', 'r'},
+                                                {'\t', 't'}, {'\b', 'b'},  {'\f', 'f'}};
+    for (auto [byte, letter] : shortForms) {
+        table[static_cast<unsigned char>(byte)] = {{'\\', letter}, 2};
+    }
+    return table;
+}();
+
+constexpr char replacementCharacter[] = "\xEF\xBF\xBD";
+
+// Whole numbers this small are written by to_chars for doubles exactly as by to_chars for integers: only from 1e5
+// on can the exponent form be the shorter one. Negative zero keeps its sign, so it is left to the double path.
+std::optional<std::int32_t> smallWholeNumber(double number) {
+    if (!(number > -1e5 && number < 1e5)) {
+        return std::nullopt;
+    }
+    auto whole = static_cast<std::int32_t>(number);
+    if (static_cast<double>(whole) != number || (whole == 0 && std::signbit(number))) {
+        return std::nullopt;
+    }
+    return whole;
+}
+
+} // namespace
+
+// MARK: TextBuffer
+
+void TextBuffer::append(std::string_view text) {
+    reserve(text.size());
+    std::memcpy(characters_.get() + size_, text.data(), text.size());
+    size_ += text.size();
+}
+
+// At least doubles, so that growing costs a constant per character.
+void TextBuffer::reserve(std::size_t count) {
+    if (count <= capacity_ - size_) {
+        return;
+    }
+    auto capacity = std::max({2 * capacity_, size_ + count, std::size_t(256)});
+    auto characters = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) {
+        std::memcpy(characters.get(), characters_.get(), size_);
+    }
+    characters_ = std::move(characters);
+    capacity_ = capacity;
+}
+
+// MARK: TextWriter
+
+// Writes straight into the buffer's characters: each piece first makes room for its longest form, and the buffer's
+// size moves on once the value is written.
 class TextWriter {
 public:
-    explicit TextWriter(InvalidTextHandling invalidText) : invalidText_(invalidText) {}
+    TextWriter(TextBuffer& output, InvalidTextHandling invalidText)
+        : output_(output), invalidText_(invalidText), cursor_(output.characters_.get() + output.size_),
+          limit_(output.characters_.get() + output.capacity_) {}
 
-    void write(const boost::json::value& value) {
+    void write(const EncodedNode& value) {
         switch (value.kind()) {
-        case boost::json::kind::null:
-            output_ += "null";
+        case EncodedNode::Kind::null:
+            writeLiteral("null");
             break;
-        case boost::json::kind::bool_:
-            output_ += value.get_bool() ? "true" : "false";
+        case EncodedNode::Kind::boolean:
+            if (value.boolean()) {
+                writeLiteral("true");
+            } else {
+                writeLiteral("false");
+            }
             break;
-        case boost::json::kind::int64:
-            writeNumber(value.get_int64());
+        case EncodedNode::Kind::int64:
+            writeNumber(value.int64());
             break;
-        case boost::json::kind::uint64:
-            writeNumber(value.get_uint64());
+        case EncodedNode::Kind::uint64:
+            writeNumber(value.uint64());
             break;
-        case boost::json::kind::double_:
-            writeDouble(value.get_double());
+        case EncodedNode::Kind::number:
+            writeDouble(value.number());
             break;
-        case boost::json::kind::string:
-            writeString(value.get_string());
+        case EncodedNode::Kind::string:
+            writeString(value.string());
             break;
-        case boost::json::kind::array:
-            writeArray(value.get_array());
+        case EncodedNode::Kind::array:
+            writeArray(value.array());
             break;
-        case boost::json::kind::object:
-            writeObject(value.get_object());
+        case EncodedNode::Kind::object:
+            writeObject(value.object());
             break;
         }
     }
 
-    std::string take() { return std::move(output_); }
+    void finish() { output_.size_ = written(); }
 
 private:
+    // The longest number to_chars writes: a negative double with 17 digits and a three-digit exponent.
+    static constexpr std::size_t longestNumber = 32;
+    // Room a string needs beyond its own bytes: its quotes, the longest escape, and a whole word stored past the
+    // last byte copied.
+    static constexpr std::size_t stringRoom = 16;
+
+    std::size_t written() const { return static_cast<std::size_t>(cursor_ - output_.characters_.get()); }
+
+    void reserve(std::size_t size) {
+        if (size > static_cast<std::size_t>(limit_ - cursor_)) {
+            grow(size);
+        }
+    }
+
+    // The text written so far is kept (beyond the buffer's size, which moves only once the value is written).
+    void grow(std::size_t size) {
+        auto start = output_.size_;
+        output_.size_ = written();
+        output_.reserve(size);
+        cursor_ = output_.characters_.get() + output_.size_;
+        limit_ = output_.characters_.get() + output_.capacity_;
+        output_.size_ = start;
+    }
+
+    void writeCharacter(char character) {
+        reserve(1);
+        *cursor_++ = character;
+    }
+
+    template <std::size_t Size> void writeLiteral(const char (&text)[Size]) {
+        reserve(Size - 1);
+        std::memcpy(cursor_, text, Size - 1);
+        cursor_ += Size - 1;
+    }
+
     template <class Number> void writeNumber(Number number) {
-        std::array<char, 32> buffer{};
-        auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number);
-        output_.append(buffer.data(), result.ptr);
+        reserve(longestNumber);
+        cursor_ = std::to_chars(cursor_, cursor_ + longestNumber, number).ptr;
     }
 
     void writeDouble(double number) {
         if (!std::isfinite(number)) {
             throw EncodingError({}, "Unable to encode a non-finite number directly in JSON.");
         }
+        if (auto whole = smallWholeNumber(number)) {
+            writeNumber(*whole);
+            return;
+        }
         writeNumber(number);
     }
 
-    // Printable ASCII other than the quote and the backslash is written as it is.
-    static bool isPlainAscii(char character) {
-        auto byte = static_cast<unsigned char>(character);
-        return byte >= 0x20 && byte < 0x80 && character != '"' && character != '\\';
+    // The room reserved up front covers every plain byte; each byte that is not plain reserves again for the rest
+    // of the text, so that at every point there is room for what is left plus stringRoom.
+    void writeString(std::string_view text) {
+        const char* next = text.data();
+        const char* const end = next + text.size();
+        reserve(text.size() + stringRoom);
+        *cursor_++ = '"';
+        while (next != end) {
+            next = copyPlainRun(next, end);
+            if (next != end) {
+                next = writeSpecial(next, end);
+            }
+        }
+        *cursor_++ = '"';
     }
 
-    void writeString(std::string_view text) {
-        output_ += '"';
-        for (std::size_t position = 0; position < text.size();) {
-            // Most text is plain ASCII: it is copied a run at a time, and only the rest is checked and escaped.
-            std::size_t runEnd = position;
-            while (runEnd < text.size() && isPlainAscii(text[runEnd])) {
-                ++runEnd;
-            }
-            output_.append(text.data() + position, runEnd - position);
-            position = runEnd;
-            if (position == text.size()) {
-                break;
-            }
-            std::size_t length = validSequenceLength(text, position);
-            if (length == 0) {
-                if (invalidText_ == InvalidTextHandling::fail) {
-                    throw EncodingError({}, "The text is not valid UTF-8.");
-                }
-                output_ += "\xEF\xBF\xBD";
-                ++position;
+    // Copies the bytes up to the first one that is not plain, a word at a time. The tree's text is followed by the
+    // arena's padding, so the last word may reach past the text's end; what it copies there is written over or cut
+    // off.
+    const char* copyPlainRun(const char* next, const char* end) {
+        while (next != end) {
+            std::uint64_t word;
+            std::memcpy(&word, next, sizeof word);
+            std::memcpy(cursor_, &word, sizeof word);
+            auto left = static_cast<std::size_t>(end - next);
+            auto special = specialBytes(word);
+            if (special == 0 && left >= sizeof word) {
+                cursor_ += sizeof word;
+                next += sizeof word;
                 continue;
             }
-            if (length == 1) {
-                writeEscaped(text[position]);
-            } else {
-                output_.append(text.substr(position, length));
+            auto plainCount = std::min(special == 0 ? sizeof word : std::size_t(std::countr_zero(special) / 8), left);
+            cursor_ += plainCount;
+            return next + plainCount;
+        }
+        return next;
+    }
+
+    // Writes one character that is not plain ASCII: escaped, copied when it is well-formed UTF-8, or else refused
+    // or replaced byte by byte.
+    const char* writeSpecial(const char* next, const char* end) {
+        reserve(static_cast<std::size_t>(end - next) + stringRoom);
+        auto byte = static_cast<unsigned char>(*next);
+        if (byte < 0x80) {
+            const auto& escape = escapes[byte];
+            std::memcpy(cursor_, escape.text.data(), escape.text.size());
+            cursor_ += escape.size;
+            return next + 1;
+        }
+        auto length = validSequenceLength(std::string_view(next, static_cast<std::size_t>(end - next)), 0);
+        if (length == 0) {
+            if (invalidText_ == InvalidTextHandling::fail) {
+                throw EncodingError({}, "The text is not valid UTF-8.");
             }
-            position += length;
+            std::memcpy(cursor_, replacementCharacter, sizeof replacementCharacter - 1);
+            cursor_ += sizeof replacementCharacter - 1;
+            return next + 1;
         }
-        output_ += '"';
+        std::memcpy(cursor_, next, length);
+        cursor_ += length;
+        return next + length;
     }
 
-    void writeEscaped(char character) {
-        switch (character) {
-        case '"':
-            output_ += "\\\"";
-            return;
-        case '\\':
-            output_ += "\\\\";
-            return;
-        case '\n':
-            output_ += "\\n";
-            return;
-        case '\r':
-            output_ += "\\r";
-            return;
-        case '\t':
-            output_ += "\\t";
-            return;
-        case '\b':
-            output_ += "\\b";
-            return;
-        case '\f':
-            output_ += "\\f";
-            return;
-        default:
-            break;
-        }
-        if (static_cast<unsigned char>(character) < 0x20) {
-            static constexpr char digits[] = "0123456789abcdef";
-            output_ += "\\u00";
-            output_ += digits[(character >> 4) & 0xF];
-            output_ += digits[character & 0xF];
-            return;
-        }
-        output_ += character;
-    }
-
-    void writeArray(const boost::json::array& array) {
-        output_ += '[';
+    void writeArray(const EncodedArray& array) {
+        writeCharacter('[');
         bool first = true;
-        for (const auto& element : array) {
+        for (const auto& element : array.elements()) {
             if (!first) {
-                output_ += ',';
+                writeCharacter(',');
             }
             first = false;
             write(element);
         }
-        output_ += ']';
+        writeCharacter(']');
     }
 
-    void writeObject(const boost::json::object& object) {
-        output_ += '{';
+    void writeObject(const EncodedObject& object) {
+        writeCharacter('{');
         bool first = true;
-        for (const auto& member : object) {
+        for (const auto& member : object.members()) {
             if (!first) {
-                output_ += ',';
+                writeCharacter(',');
             }
             first = false;
-            writeString(member.key());
-            output_ += ':';
-            write(member.value());
+            writeString(member.key);
+            // A string leaves room behind it for more than the colon.
+            *cursor_++ = ':';
+            write(member.value);
         }
-        output_ += '}';
+        writeCharacter('}');
     }
 
+    TextBuffer& output_;
     InvalidTextHandling invalidText_;
-    std::string output_;
+    char* cursor_;
+    char* limit_;
 };
 
-} // namespace
+// The buffer's size moves only when the whole value is written, so a failure leaves it as it was.
+void write(const EncodedNode& value, TextBuffer& output, InvalidTextHandling invalidText) {
+    TextWriter writer(output, invalidText);
+    writer.write(value);
+    writer.finish();
+}
 
 bool isValidUTF8(std::string_view text) {
     for (std::size_t position = 0; position < text.size();) {
@@ -212,12 +341,6 @@ bool isValidUTF8(std::string_view text) {
         position += length;
     }
     return true;
-}
-
-std::string write(const boost::json::value& value, InvalidTextHandling invalidText) {
-    TextWriter writer(invalidText);
-    writer.write(value);
-    return writer.take();
 }
 
 } // namespace platform::json

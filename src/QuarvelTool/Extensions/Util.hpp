@@ -19,7 +19,7 @@ struct Util {
         platform::json::EncodedValue encoded;
         auto encoder = encoded.encoder(makeCodingContext(true));
         platform::json::Coding<T>::encode(encoder, value);
-        printLine(platform::json::write(encoded.tree(), invalidText));
+        printLine(encoded.text(invalidText));
     }
 
 private:

@@ -87,7 +87,7 @@ public:
 
     template <class T> void append(std::string_view key, const T& value) {
         appendKey(key);
-        appendText(platform::json::encodeToText(value, context_));
+        appendEncoded(value);
     }
 
     // Each element is encoded on its own and released once written.
@@ -98,7 +98,7 @@ public:
             if (index > 0) {
                 appendText(",");
             }
-            appendText(platform::json::encodeToText(elements[index], context_));
+            appendEncoded(elements[index]);
             elements[index] = {};
         }
         appendText("]");
@@ -106,7 +106,7 @@ public:
 
     void finish() {
         appendText("}");
-        file_.write(buffer_);
+        file_.write(buffer_.text());
         buffer_.clear();
     }
 
@@ -116,21 +116,30 @@ private:
     void appendKey(std::string_view key) {
         appendText(hasMembers_ ? "," : "{");
         hasMembers_ = true;
-        appendText(platform::json::encodeToText(key));
+        appendEncoded(key);
         appendText(":");
     }
 
+    template <class T> void appendEncoded(const T& value) {
+        platform::json::appendEncodedText(buffer_, value, context_);
+        flushIfFull();
+    }
+
     void appendText(std::string_view text) {
-        buffer_ += text;
+        buffer_.append(text);
+        flushIfFull();
+    }
+
+    void flushIfFull() {
         if (buffer_.size() >= flushSize) {
-            file_.write(buffer_);
+            file_.write(buffer_.text());
             buffer_.clear();
         }
     }
 
     AtomicFileWriter& file_;
     const platform::json::CodingContext& context_;
-    std::string buffer_;
+    platform::json::TextBuffer buffer_;
     bool hasMembers_ = false;
 };
 

@@ -1,10 +1,9 @@
 #include "Platform/Json/Coding.hpp"
+#include "Platform/Json/EncodedTree.hpp"
 #include "Platform/Json/Reader.hpp"
 #include "Platform/Json/Writer.hpp"
 
 #include <gtest/gtest.h>
-
-#include <boost/json/value.hpp>
 
 #include <cmath>
 #include <limits>
@@ -22,6 +21,12 @@ struct Sample {
 };
 
 std::string writeDouble(double number) { return encodeToText(std::vector<double>{number}); }
+
+std::string writeText(std::string_view text, InvalidTextHandling invalidText) {
+    EncodedValue encoded;
+    encoded.encoder({}).encodeString(text);
+    return encoded.text(invalidText);
+}
 
 } // namespace
 
@@ -45,8 +50,11 @@ TEST(JsonWriter, NonFiniteNumbersFailToEncode) {
                           -std::numeric_limits<double>::infinity()}) {
         EXPECT_THROW(encodeToText(Sample{number}), EncodingError);
     }
-    boost::json::value tree = std::numeric_limits<double>::infinity();
-    EXPECT_THROW(write(tree), EncodingError);
+    EncodedNode tree;
+    tree.setDouble(std::numeric_limits<double>::infinity());
+    TextBuffer output;
+    EXPECT_THROW(write(tree, output), EncodingError);
+    EXPECT_EQ(output.size(), 0U);
 }
 
 TEST(JsonWriter, DecimalsSurviveReadThenWrite) {
@@ -62,8 +70,7 @@ TEST(JsonWriter, TextIsEscapedAndMustBeUtf8) {
     const std::string invalid[] = {"\xff", "a\xc3", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80"};
     for (const auto& text : invalid) {
         EXPECT_THROW(encodeToText(std::vector<std::string>{text}), EncodingError);
-        boost::json::value tree = boost::json::string(text);
-        EXPECT_NE(write(tree, InvalidTextHandling::replace).find("\xEF\xBF\xBD"), std::string::npos);
+        EXPECT_NE(writeText(text, InvalidTextHandling::replace).find("\xEF\xBF\xBD"), std::string::npos);
     }
 }
 
@@ -82,8 +89,7 @@ TEST(JsonWriter, EscapesAndReplacementsInsidePlainRunsKeepTheirPlace) {
         {"caf\xC3\xA9 ok", "\"caf\xC3\xA9 ok\""},
     };
     for (const auto& c : cases) {
-        boost::json::value tree = boost::json::string(c.text);
-        EXPECT_EQ(write(tree, InvalidTextHandling::replace), c.json) << c.text;
+        EXPECT_EQ(writeText(c.text, InvalidTextHandling::replace), c.json) << c.text;
     }
 }
 

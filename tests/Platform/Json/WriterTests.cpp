@@ -1,0 +1,86 @@
+#include "Platform/Json/Coding.hpp"
+#include "Platform/Json/EncodedTree.hpp"
+#include "Platform/Json/Writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <string>
+
+using namespace platform::json;
+
+namespace {
+
+std::string writeText(std::string_view text, InvalidTextHandling invalidText = InvalidTextHandling::fail) {
+    EncodedValue encoded;
+    encoded.encoder({}).encodeString(text);
+    return encoded.text(invalidText);
+}
+
+} // namespace
+
+// Text is copied a word at a time up to the first byte that needs care: each such byte must be found wherever it
+// falls in a word, in the last partial word, or right after another one.
+TEST(JsonWriter, EveryCharacterNeedingCareIsFoundAtEveryPlace) {
+    struct Special {
+        std::string text;
+        std::string json;
+    };
+    const Special specials[] = {
+        {"\"", "\\\""},         {"\\", "\\\\"},         {"\n", "\\n"},       {"\x01", "\\u0001"},
+        {"\x1f", "\\u001f"},    {std::string(1, '\0'), "\\u0000"},           {"\x7f", "\x7f"},
+        {" ", " "},             {"/", "/"},             {"\xC3\xA9", "\xC3\xA9"},
+        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},       {"\xff", "\xEF\xBF\xBD"}, {"\xc3", "\xEF\xBF\xBD"},
+    };
+    for (const auto& special : specials) {
+        for (std::size_t size = 0; size <= 20; ++size) {
+            for (std::size_t place = 0; place <= size; ++place) {
+                std::string before(place, 'a');
+                std::string after(size - place, 'z');
+                for (const auto& repeat : {special.text, special.text + special.text}) {
+                    auto expected = "\"" + before + special.json + (repeat.size() > special.text.size() ? special.json : "") +
+                                    after + "\"";
+                    EXPECT_EQ(writeText(before + repeat + after, InvalidTextHandling::replace), expected)
+                        << "place " << place << " of " << size;
+                }
+            }
+        }
+    }
+}
+
+TEST(JsonWriter, LongTextGrowsTheOutputWhileEscaping) {
+    std::string text;
+    std::string expected = "\"";
+    for (int index = 0; index < 20000; ++index) {
+        text += index % 2 == 0 ? "\x02" : "plain text \xE2\x82\xAC ";
+        expected += index % 2 == 0 ? "\\u0002" : "plain text \xE2\x82\xAC ";
+    }
+    expected += "\"";
+    EXPECT_EQ(writeText(text), expected);
+}
+
+TEST(JsonWriter, FailureLeavesTheOutputAsItWas) {
+    TextBuffer output;
+    appendEncodedText(output, std::vector<std::string>{"kept"});
+    EXPECT_THROW(appendEncodedText(output, std::vector<std::string>{std::string(5000, 'x'), "bad \xff"}),
+                 EncodingError);
+    EXPECT_EQ(output.text(), R"(["kept"])");
+    appendEncodedText(output, 1);
+    EXPECT_EQ(output.text(), R"(["kept"]1)");
+}
+
+// Whole numbers are written without to_chars for doubles where that gives the same text.
+TEST(JsonWriter, WholeDoublesAreWrittenAsToCharsWritesThem) {
+    auto toChars = [](double number) {
+        char buffer[32];
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, number).ptr);
+    };
+    for (int whole = -200000; whole <= 200000; ++whole) {
+        auto number = static_cast<double>(whole);
+        ASSERT_EQ(encodeToText(number), toChars(number)) << whole;
+    }
+    for (double number : {-0.0, 0.5, -99999.5, 99999.99999999999, 1e5, -1e5, 1e6, 4294967296.0, 1e300}) {
+        EXPECT_EQ(encodeToText(number), toChars(number)) << number;
+    }
+    EXPECT_EQ(encodeToText(-0.0), "-0");
+}
