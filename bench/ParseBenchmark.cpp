@@ -1,7 +1,8 @@
 // The whole parse command, from the unpacked document and the directives to parse_output.json, against the least
-// any parse must do: read and parse the same JSON files and write an output of the same size. The command runs in a
-// child process of this executable, so that its peak memory is its own. Counters: parse and baseline seconds per
-// run, their ratio, the peak resident memory of the command, and that peak against the size of the input JSON.
+// any parse must do: read and parse the same JSON files and write an output of the same size (ParseFloor). Both run
+// as child processes, so that each pays for its own start and first-touch page faults and its peak memory is its
+// own. Counters: parse and baseline seconds per run, their ratio, the peak resident memory of the command and of
+// the floor, and the command's peak against the size of the input JSON.
 // The CountInstructions benchmarks run the command and the floor (ParseFloor, a process that only parses and
 // writes) under valgrind's callgrind and count the instructions of each: wall time on a shared machine moves by
 // tens of percent, instruction counts hardly at all. They need valgrind (bench/instructions.sh installs it and runs
@@ -139,17 +140,21 @@ fs::path writeDirectives(const fs::path& folder, const std::vector<std::string>&
     return path;
 }
 
-// Reading and parsing the same files, and writing as many bytes as the command wrote.
-double baselineSeconds(const std::vector<fs::path>& files, const std::string& output, const fs::path& outputFile) {
-    auto start = Clock::now();
-    simdjson::dom::parser parser;
+// The floor process's arguments: write as many bytes as the command wrote, after parsing each of the files once.
+std::vector<std::string> floorArguments(const std::vector<fs::path>& files, std::size_t outputBytes,
+                                        const fs::path& outputFile) {
+    std::vector<std::string> arguments{std::to_string(outputBytes), outputFile.string()};
     for (const auto& file : files) {
-        simdjson::padded_string json = simdjson::padded_string::load(file.string());
-        simdjson::dom::element element = parser.parse(json);
-        benchmark::DoNotOptimize(element);
+        arguments.push_back(file.string());
     }
-    platform::fs::writeFile(outputFile, output);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return arguments;
+}
+
+// The floor runs as a process of its own, as the command does, so that both pay for starting and for first touching
+// their memory.
+ChildRun runFloor(const std::vector<fs::path>& files, std::size_t outputBytes, const fs::path& workFolder) {
+    return runChild(PARSE_FLOOR_EXECUTABLE, floorArguments(files, outputBytes, workFolder / "floor_output.json"),
+                    "/dev/null");
 }
 
 std::vector<std::string> parseArguments(const fs::path& unzipFolder, const fs::path& workFolder) {
@@ -181,6 +186,7 @@ void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const
     double parseTotal = 0;
     double baselineTotal = 0;
     long peakKilobytes = 0;
+    long floorPeakKilobytes = 0;
     std::size_t outputBytes = 0;
     for (auto _ : state) {
         auto run = runChild("/proc/self/exe", arguments, workFolder / "envelope.json");
@@ -189,13 +195,17 @@ void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const
             state.SkipWithError(("The parse command failed: " + envelope).c_str());
             return;
         }
-        auto output = platform::fs::readFile(outputFolder / "parse_output.json");
-        outputBytes = output.size();
-        double baseline = baselineSeconds(files, output, workFolder / "baseline_output.json");
+        outputBytes = fs::file_size(outputFolder / "parse_output.json");
+        auto floor = runFloor(files, outputBytes, workFolder);
+        if (floor.status != 0) {
+            state.SkipWithError("The floor process failed");
+            return;
+        }
         state.SetIterationTime(run.seconds);
         parseTotal += run.seconds;
-        baselineTotal += baseline;
+        baselineTotal += floor.seconds;
         peakKilobytes = std::max(peakKilobytes, run.peakResidentKilobytes);
+        floorPeakKilobytes = std::max(floorPeakKilobytes, floor.peakResidentKilobytes);
     }
     double inputMegabytes = static_cast<double>(totalSize(files)) / (1 << 20);
     double peakMegabytes = static_cast<double>(peakKilobytes) / 1024;
@@ -206,6 +216,7 @@ void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const
     state.counters["outputMB"] = static_cast<double>(outputBytes) / (1 << 20);
     state.counters["peakMB"] = peakMegabytes;
     state.counters["peakPerInput"] = peakMegabytes / inputMegabytes;
+    state.counters["floorPeakMB"] = static_cast<double>(floorPeakKilobytes) / 1024;
 }
 
 constexpr std::string_view valgrindPath = "/usr/bin/valgrind";
@@ -254,12 +265,8 @@ void countParseInstructions(benchmark::State& state, const fs::path& unzipFolder
             return;
         }
         auto outputBytes = fs::file_size(workFolder / "output" / "parse_output.json");
-        std::vector<std::string> floorArguments{std::to_string(outputBytes),
-                                                (workFolder / "floor_output.json").string()};
-        for (const auto& file : files) {
-            floorArguments.push_back(file.string());
-        }
-        auto floor = countInstructions(PARSE_FLOOR_EXECUTABLE, floorArguments, workFolder);
+        auto floor = countInstructions(PARSE_FLOOR_EXECUTABLE,
+                                       floorArguments(files, outputBytes, workFolder / "floor_output.json"), workFolder);
         if (!floor) {
             state.SkipWithError("The floor process failed");
             return;
