@@ -27,9 +27,14 @@ constexpr std::size_t indexCount = 64;
 std::atomic<std::uint64_t> currentGeneration{1};
 
 // The parser's tape: one 64-bit word per value (two for numbers), its kind in the top byte. An object's word holds
-// the position just past its closing brace; a key's word holds where its text lies in the string buffer, as a
-// 32-bit length followed by the bytes.
+// the position just past its closing brace in its low 32 bits and its member count (saturating at 0xFFFFFF) in the
+// 24 bits above; a key's word holds where its text lies in the string buffer, as a 32-bit length followed by the
+// bytes.
 constexpr std::uint64_t payloadMask = (std::uint64_t(1) << 56) - 1;
+
+std::uint32_t memberCountOf(const TapePosition& object) {
+    return std::uint32_t(object.document->tape[object.index] >> 32) & 0xFFFFFF;
+}
 
 std::size_t positionAfter(const std::uint64_t* tape, std::size_t position) {
     auto word = tape[position];
@@ -55,8 +60,11 @@ std::string_view keyAt(const dom::document& document, std::size_t position) {
 
 // Keys of one object mostly differ in length or first letter; those are compared before calling memcmp.
 bool isSameKey(std::string_view candidate, std::string_view key) {
-    return candidate.size() == key.size() &&
-           (key.empty() || (candidate.front() == key.front() && std::memcmp(candidate.data(), key.data(), key.size()) == 0));
+    if (candidate.size() != key.size()) {
+        return false;
+    }
+    return key.empty() ||
+           (candidate.front() == key.front() && std::memcmp(candidate.data(), key.data(), key.size()) == 0);
 }
 
 // The length and three bytes of a key: keys of one object seldom share all four.
@@ -141,8 +149,7 @@ void invalidateMemberIndexes() noexcept { currentGeneration.fetch_add(1, std::me
 
 std::optional<dom::element> findMember(const dom::element& object, std::string_view key) {
     auto position = tapePosition(toHandle(object));
-    auto memberCount = std::uint32_t(position.document->tape[position.index] >> 32) & 0xFFFFFF;
-    if (memberCount <= maximumScannedMembers) {
+    if (memberCountOf(position) <= maximumScannedMembers) {
         return scanMembers(position, key);
     }
     auto generationNow = currentGeneration.load(std::memory_order_relaxed);
@@ -160,7 +167,7 @@ std::optional<dom::element> findMember(const dom::element& object, std::string_v
             continue;
         }
         auto keyPosition = index.keyPositions[member];
-        if (keyAt(*position.document, keyPosition) == key) {
+        if (isSameKey(keyAt(*position.document, keyPosition), key)) {
             return element(toHandle(TapePosition{position.document, keyPosition + 1}));
         }
     }
