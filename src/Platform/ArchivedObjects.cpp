@@ -415,7 +415,8 @@ struct TextHash {
 };
 
 // Unarchived results by the Base64 text they came from. When the texts kept would pass the bound, the memo starts
-// afresh, so a document of all-different archives costs a bounded amount of memory.
+// afresh, so a document of all-different archives costs a bounded amount of memory; a text larger than the bound
+// is never kept.
 template <class Object> class UnarchivedByText {
 public:
     std::optional<Object> unarchive(std::string_view text, Unarchiver<Object> unarchiver) {
@@ -425,6 +426,9 @@ public:
         }
         auto bytes = decodeBase64(text);
         auto result = bytes ? unarchiver(*bytes) : std::nullopt;
+        if (text.size() > maximumKeptTextSize) {
+            return result;
+        }
         if (keptTextSize_ + text.size() > maximumKeptTextSize) {
             results_.clear();
             keptTextSize_ = 0;
