@@ -3,6 +3,8 @@
 #include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -266,6 +268,22 @@ std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) 
         return std::nullopt;
     }
     return toHandle(*value);
+}
+
+void KeyedDecodingContainer::findDecoders(std::span<const std::string_view> keys,
+                                          std::span<std::optional<Decoder>> found) const {
+    constexpr std::size_t maximumKeys = 16;
+    std::array<std::optional<dom::element>, maximumKeys> values;
+    auto count = std::min(keys.size(), maximumKeys);
+    detail::findMembers(detail::element(object_), keys.first(count), std::span(values).first(count));
+    for (std::size_t index = 0; index < count; ++index) {
+        if (values[index]) {
+            found[index] = Decoder(toHandle(*values[index]), context_);
+        }
+    }
+    for (std::size_t index = count; index < keys.size(); ++index) {
+        found[index] = decoderIfPresent(keys[index]);
+    }
 }
 
 Decoder KeyedDecodingContainer::decoder(std::string_view key) const {

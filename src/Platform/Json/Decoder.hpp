@@ -3,11 +3,13 @@
 #include "Platform/Json/Errors.hpp"
 #include "Platform/Json/UserInfo.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +110,21 @@ public:
     // A decoder for the object itself, for reading it again through another type.
     Decoder selfDecoder() const { return Decoder(object_, context_); }
 
+    // Decoders for the values under several keys, found in one walk over the object's members (the first of a
+    // repeated key counts, as for a single look-up); a missing key leaves its place empty. Decoders of small, hot
+    // objects read all their keys this way instead of looking each one up.
+    template <std::size_t Count>
+    std::array<std::optional<Decoder>, Count> decoders(const std::array<std::string_view, Count>& keys) const {
+        std::array<std::optional<Decoder>, Count> found;
+        findDecoders(keys, found);
+        return found;
+    }
+    // Reads a value that decoders() found: required, where nothing found fails as decode(key) does, or optional.
+    template <class T> T decode(const std::optional<Decoder>& found, std::string_view key) const {
+        return found ? Coding<T>::decode(*found) : decode<T>(key);
+    }
+    template <class T> Optional<T> decodeIfPresent(const std::optional<Decoder>& found) const;
+
     // The keys in document order.
     std::vector<std::string_view> allKeys() const;
 
@@ -120,6 +137,7 @@ public:
 
 private:
     std::optional<ElementHandle> find(std::string_view key) const;
+    void findDecoders(std::span<const std::string_view> keys, std::span<std::optional<Decoder>> found) const;
 
     ElementHandle object_;
     const CodingContext* context_;
@@ -177,6 +195,13 @@ template <class T> Optional<T> KeyedDecodingContainer::decodeIfPresent(std::stri
         return Optional<T>{};
     }
     return Coding<T>::decode(valueDecoder);
+}
+
+template <class T> Optional<T> KeyedDecodingContainer::decodeIfPresent(const std::optional<Decoder>& found) const {
+    if (!found || found->decodeNil()) {
+        return Optional<T>{};
+    }
+    return Coding<T>::decode(*found);
 }
 
 template <class T> Optional<T> KeyedDecodingContainer::decodeLeniently(std::string_view key) const {

@@ -174,4 +174,23 @@ std::optional<dom::element> findMember(const dom::element& object, std::string_v
     return std::nullopt;
 }
 
+void findMembers(const dom::element& object, std::span<const std::string_view> keys,
+                 std::span<std::optional<dom::element>> values) {
+    auto position = tapePosition(toHandle(object));
+    const auto* tape = position.document->tape.get();
+    auto closingBrace = positionAfter(tape, position.index) - 1;
+    auto missing = keys.size();
+    for (auto member = position.index + 1; member < closingBrace && missing > 0;
+         member = positionAfter(tape, member + 1)) {
+        auto memberKey = keyAt(*position.document, member);
+        for (std::size_t wanted = 0; wanted < keys.size(); ++wanted) {
+            if (!values[wanted] && isSameKey(memberKey, keys[wanted])) {
+                values[wanted] = element(toHandle(TapePosition{position.document, member + 1}));
+                --missing;
+                break;
+            }
+        }
+    }
+}
+
 } // namespace platform::json::detail

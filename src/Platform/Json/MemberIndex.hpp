@@ -5,6 +5,7 @@
 #include <simdjson.h>
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace platform::json::detail {
@@ -16,5 +17,10 @@ void invalidateMemberIndexes() noexcept;
 // of them absent; each object read recently keeps an index of its keys, so a look-up compares a few bytes per key
 // instead of walking the members and comparing each key's text.
 std::optional<simdjson::dom::element> findMember(const simdjson::dom::element& object, std::string_view key);
+
+// The values of the object's first members with each of the keys, found in one walk over its members; a key the
+// object lacks leaves its place empty.
+void findMembers(const simdjson::dom::element& object, std::span<const std::string_view> keys,
+                 std::span<std::optional<simdjson::dom::element>> values);
 
 } // namespace platform::json::detail

@@ -209,6 +209,29 @@ TEST(KeyedDecoding, ObjectsOfAnySizeFindEveryMember) {
     }
 }
 
+TEST(KeyedDecoding, FindsSeveralKeysInOneWalkWithTheRulesOfSingleLookUps) {
+    Reader reader;
+    CodingContext context;
+    auto keys = reader.parse(R"({"b": 2, "a": 1, "b": 3, "n": null, "t": "x"})", context).container();
+    auto [a, b, n, missing, t] = keys.decoders<5>({"a", "b", "n", "missing", "t"});
+    EXPECT_EQ(keys.decode<int>(a, "a"), 1);
+    EXPECT_EQ(keys.decode<int>(b, "b"), 2) << "the first of repeated keys counts";
+    EXPECT_FALSE(keys.decodeIfPresent<int>(n));
+    EXPECT_FALSE(keys.decodeIfPresent<int>(missing));
+    EXPECT_THROW(keys.decodeIfPresent<int>(t), DecodingError);
+
+    auto single = decodingErrorOf([&] { keys.decode<int>("missing"); });
+    auto found = decodingErrorOf([&] { keys.decode<int>(missing, "missing"); });
+    EXPECT_EQ(found.kind(), DecodingError::Kind::keyNotFound);
+    EXPECT_EQ(found.description(), single.description());
+
+    std::array<std::string_view, 18> many{"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8",
+                                          "k9", "k10", "k11", "k12", "k13", "k14", "k15", "k16", "a"};
+    auto manyFound = keys.decoders(many);
+    EXPECT_FALSE(manyFound[16]);
+    EXPECT_EQ(keys.decode<int>(manyFound[17], "a"), 1) << "keys past the walk's capacity are looked up one by one";
+}
+
 // A reader reuses its document's storage, so an object of the next text can sit where one of the previous sat.
 TEST(KeyedDecoding, AReusedReaderFindsTheKeysOfTheNewText) {
     Reader reader;

@@ -6,12 +6,14 @@ namespace QuarvelKit {
 
 Color Color::decode(const platform::json::Decoder& decoder) {
     auto keys = decoder.container();
+    auto [sourceIdentifier, red, green, blue, alpha] = keys.decoders<5>(
+        {CodingKeys::sourceIdentifier, CodingKeys::red, CodingKeys::green, CodingKeys::blue, CodingKeys::alpha});
     Color color;
-    color.sourceIdentifier = keys.decodeIfPresent<std::string>(CodingKeys::sourceIdentifier);
-    color.red = keys.decode<double>(CodingKeys::red);
-    color.green = keys.decode<double>(CodingKeys::green);
-    color.blue = keys.decode<double>(CodingKeys::blue);
-    color.alpha = keys.decode<double>(CodingKeys::alpha);
+    color.sourceIdentifier = keys.decodeIfPresent<std::string>(sourceIdentifier);
+    color.red = keys.decode<double>(red, CodingKeys::red);
+    color.green = keys.decode<double>(green, CodingKeys::green);
+    color.blue = keys.decode<double>(blue, CodingKeys::blue);
+    color.alpha = keys.decode<double>(alpha, CodingKeys::alpha);
     return color;
 }
 

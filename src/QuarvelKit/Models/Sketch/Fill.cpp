@@ -22,54 +22,89 @@ namespace QuarvelKit {
 using platform::json::Decoder;
 using platform::json::KeyedDecodingContainer;
 
-Fill::Kind Fill::Kind::decode(const Decoder& decoder) {
-    auto keys = decoder.container();
-    switch (keys.decode<FillType>(CodingKeys::fillType)) {
+namespace {
+
+using Found = std::optional<Decoder>;
+
+// The keys a fill reads, found in one walk over its members.
+struct FillMembers {
+    Found fillType, color, gradient;
+};
+
+Fill::Kind decodeKind(const Decoder& decoder, const KeyedDecodingContainer& keys, const FillMembers& members) {
+    using Keys = Fill::Kind::CodingKeys;
+    switch (keys.decode<FillType>(members.fillType, Keys::fillType)) {
     case FillType::color:
-        return {keys.decode<Color>(CodingKeys::color)};
+        return {keys.decode<Color>(members.color, Keys::color)};
     case FillType::gradient:
-        return {keys.decode<Gradient>(CodingKeys::gradient)};
+        return {keys.decode<Gradient>(members.gradient, Keys::gradient)};
     case FillType::pattern:
-        return {Pattern{}};
+        return {Fill::Kind::Pattern{}};
     case FillType::noise:
-        return {Noise{}};
+        return {Fill::Kind::Noise{}};
     }
     decoder.failDataCorrupted("Unknown fill type");
 }
 
-namespace {
-std::optional<Fill::Kind> decodeKindLeniently(const Decoder& decoder) {
+std::optional<Fill::Kind> decodeKindLeniently(const Decoder& decoder, const KeyedDecodingContainer& keys,
+                                              const FillMembers& members) {
     try {
-        return Fill::Kind::decode(decoder);
+        return decodeKind(decoder, keys, members);
     } catch (const platform::Error&) {
         return std::nullopt;
     }
 }
 
 // Present but unreadable layering types count as the default layering.
-std::optional<Fill::LayeringKind> decodeLayeringKind(const KeyedDecodingContainer& keys) {
-    if (keys.isAbsent(Fill::CodingKeys::layeringKind)) {
+std::optional<Fill::LayeringKind> decodeLayeringKind(const KeyedDecodingContainer& keys, const Found& layeringKind) {
+    if (!layeringKind || layeringKind->decodeNil()) {
         return std::nullopt;
     }
-    return keys.decodeLeniently<Fill::LayeringKind>(Fill::CodingKeys::layeringKind)
-        .value_or(Fill::LayeringKind::default_);
+    try {
+        return keys.decodeIfPresent<Fill::LayeringKind>(layeringKind).value_or(Fill::LayeringKind::default_);
+    } catch (const platform::Error&) {
+        return Fill::LayeringKind::default_;
+    }
 }
+
+std::optional<KeyedDecodingContainer> objectIfPresent(const Found& value) {
+    if (!value || value->kind() != platform::json::ValueKind::object) {
+        return std::nullopt;
+    }
+    return value->container();
+}
+
 } // namespace
 
-Fill Fill::decode(const Decoder& decoder) {
+Fill::Kind Fill::Kind::decode(const Decoder& decoder) {
     auto keys = decoder.container();
+    auto [fillType, color, gradient] = keys.decoders<3>({CodingKeys::fillType, CodingKeys::color, CodingKeys::gradient});
+    return decodeKind(decoder, keys, {fillType, color, gradient});
+}
+
+Fill Fill::decode(const Decoder& decoder) {
+    using KindKeys = Kind::CodingKeys;
+    auto keys = decoder.container();
+    auto [isEnabled, fillType, color, gradient, contextSettingsValue, layeringKind] =
+        keys.decoders<6>({CodingKeys::isEnabled, KindKeys::fillType, KindKeys::color, KindKeys::gradient,
+                          CodingKeys::contextSettings, CodingKeys::layeringKind});
     Fill fill;
-    fill.isEnabled = keys.decodeFlag(CodingKeys::isEnabled);
-    fill.kind = decodeKindLeniently(decoder);
-    auto contextSettings = nestedObjectIfPresent(keys, CodingKeys::contextSettings);
+    fill.isEnabled = isEnabled ? isEnabled->decodeFlag() : keys.decodeFlag(CodingKeys::isEnabled);
+    fill.kind = decodeKindLeniently(decoder, keys, {fillType, color, gradient});
+    auto contextSettings = objectIfPresent(contextSettingsValue);
     if (!contextSettings) {
         fill.blendMode = BlendMode::normal;
         return fill;
     }
-    auto opacity = contextSettings->decodeIfPresent<double>(ContextSettingsCodingKeys::opacity);
-    fill.opacity = std::clamp(opacity.value_or(1.0), 0.0, 1.0);
-    fill.blendMode = contextSettings->decodeLeniently<BlendMode>(ContextSettingsCodingKeys::blendMode);
-    fill.layeringKind = decodeLayeringKind(keys);
+    auto [opacity, blendMode] =
+        contextSettings->decoders<2>({ContextSettingsCodingKeys::opacity, ContextSettingsCodingKeys::blendMode});
+    fill.opacity = std::clamp(contextSettings->decodeIfPresent<double>(opacity).value_or(1.0), 0.0, 1.0);
+    try {
+        fill.blendMode = contextSettings->decodeIfPresent<BlendMode>(blendMode);
+    } catch (const platform::Error&) {
+        fill.blendMode = std::nullopt;
+    }
+    fill.layeringKind = decodeLayeringKind(keys, layeringKind);
     return fill;
 }
 

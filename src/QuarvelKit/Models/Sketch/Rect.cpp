@@ -4,8 +4,10 @@ namespace QuarvelKit {
 
 Rect Rect::decode(const platform::json::Decoder& decoder) {
     auto keys = decoder.container();
-    return {keys.decode<double>(CodingKeys::x), keys.decode<double>(CodingKeys::y),
-            keys.decode<double>(CodingKeys::width), keys.decode<double>(CodingKeys::height)};
+    auto [x, y, width, height] =
+        keys.decoders<4>({CodingKeys::x, CodingKeys::y, CodingKeys::width, CodingKeys::height});
+    return {keys.decode<double>(x, CodingKeys::x), keys.decode<double>(y, CodingKeys::y),
+            keys.decode<double>(width, CodingKeys::width), keys.decode<double>(height, CodingKeys::height)};
 }
 
 } // namespace QuarvelKit
