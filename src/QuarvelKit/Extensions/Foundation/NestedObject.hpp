@@ -7,15 +7,20 @@
 
 namespace QuarvelKit {
 
-// The object under a key, or nothing when the key is absent, null or holds anything but an object. Sketch
+// The object a value holds, or nothing when there is no value or it is null or anything but an object. Sketch
 // documents leave out or reshape optional groups of values, and such a group then takes its defaults.
 inline std::optional<platform::json::KeyedDecodingContainer>
-nestedObjectIfPresent(const platform::json::KeyedDecodingContainer& keys, std::string_view key) {
-    auto value = keys.decoderIfPresent(key);
+nestedObjectIfPresent(const std::optional<platform::json::Decoder>& value) {
     if (!value || value->kind() != platform::json::ValueKind::object) {
         return std::nullopt;
     }
     return value->container();
+}
+
+// The object under a key, read by the rule above.
+inline std::optional<platform::json::KeyedDecodingContainer>
+nestedObjectIfPresent(const platform::json::KeyedDecodingContainer& keys, std::string_view key) {
+    return nestedObjectIfPresent(keys.decoderIfPresent(key));
 }
 
 } // namespace QuarvelKit

@@ -67,13 +67,6 @@ std::optional<Fill::LayeringKind> decodeLayeringKind(const KeyedDecodingContaine
     }
 }
 
-std::optional<KeyedDecodingContainer> objectIfPresent(const Found& value) {
-    if (!value || value->kind() != platform::json::ValueKind::object) {
-        return std::nullopt;
-    }
-    return value->container();
-}
-
 } // namespace
 
 Fill::Kind Fill::Kind::decode(const Decoder& decoder) {
@@ -91,7 +84,7 @@ Fill Fill::decode(const Decoder& decoder) {
     Fill fill;
     fill.isEnabled = isEnabled ? isEnabled->decodeFlag() : keys.decodeFlag(CodingKeys::isEnabled);
     fill.kind = decodeKindLeniently(decoder, keys, {fillType, color, gradient});
-    auto contextSettings = objectIfPresent(contextSettingsValue);
+    auto contextSettings = nestedObjectIfPresent(contextSettingsValue);
     if (!contextSettings) {
         fill.blendMode = BlendMode::normal;
         return fill;
