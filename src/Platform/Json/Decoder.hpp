@@ -119,11 +119,13 @@ public:
         findDecoders(keys, found);
         return found;
     }
-    // Reads a value that decoders() found: required, where nothing found fails as decode(key) does, or optional.
+    // Read a value that decoders() found: required, where nothing found fails as decode(key) does; optional; or
+    // leniently. The reads by key are these reads of the value the key looks up.
     template <class T> T decode(const std::optional<Decoder>& found, std::string_view key) const {
         return found ? Coding<T>::decode(*found) : decode<T>(key);
     }
     template <class T> Optional<T> decodeIfPresent(const std::optional<Decoder>& found) const;
+    template <class T> Optional<T> decodeLeniently(const std::optional<Decoder>& found) const;
 
     // The keys in document order.
     std::vector<std::string_view> allKeys() const;
@@ -186,15 +188,7 @@ private:
 };
 
 template <class T> Optional<T> KeyedDecodingContainer::decodeIfPresent(std::string_view key) const {
-    auto element = find(key);
-    if (!element) {
-        return Optional<T>{};
-    }
-    Decoder valueDecoder(*element, context_);
-    if (valueDecoder.decodeNil()) {
-        return Optional<T>{};
-    }
-    return Coding<T>::decode(valueDecoder);
+    return decodeIfPresent<T>(decoderIfPresent(key));
 }
 
 template <class T> Optional<T> KeyedDecodingContainer::decodeIfPresent(const std::optional<Decoder>& found) const {
@@ -205,8 +199,12 @@ template <class T> Optional<T> KeyedDecodingContainer::decodeIfPresent(const std
 }
 
 template <class T> Optional<T> KeyedDecodingContainer::decodeLeniently(std::string_view key) const {
+    return decodeLeniently<T>(decoderIfPresent(key));
+}
+
+template <class T> Optional<T> KeyedDecodingContainer::decodeLeniently(const std::optional<Decoder>& found) const {
     try {
-        return decodeIfPresent<T>(key);
+        return decodeIfPresent<T>(found);
     } catch (const Error&) {
         return Optional<T>{};
     }

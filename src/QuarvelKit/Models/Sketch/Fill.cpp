@@ -60,11 +60,7 @@ std::optional<Fill::LayeringKind> decodeLayeringKind(const KeyedDecodingContaine
     if (!layeringKind || layeringKind->decodeNil()) {
         return std::nullopt;
     }
-    try {
-        return keys.decodeIfPresent<Fill::LayeringKind>(layeringKind).value_or(Fill::LayeringKind::default_);
-    } catch (const platform::Error&) {
-        return Fill::LayeringKind::default_;
-    }
+    return keys.decodeLeniently<Fill::LayeringKind>(layeringKind).value_or(Fill::LayeringKind::default_);
 }
 
 } // namespace
@@ -92,11 +88,7 @@ Fill Fill::decode(const Decoder& decoder) {
     auto [opacity, blendMode] =
         contextSettings->decoders<2>({ContextSettingsCodingKeys::opacity, ContextSettingsCodingKeys::blendMode});
     fill.opacity = std::clamp(contextSettings->decodeIfPresent<double>(opacity).value_or(1.0), 0.0, 1.0);
-    try {
-        fill.blendMode = contextSettings->decodeIfPresent<BlendMode>(blendMode);
-    } catch (const platform::Error&) {
-        fill.blendMode = std::nullopt;
-    }
+    fill.blendMode = contextSettings->decodeLeniently<BlendMode>(blendMode);
     fill.layeringKind = decodeLayeringKind(keys, layeringKind);
     return fill;
 }
