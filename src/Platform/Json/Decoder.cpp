@@ -270,19 +270,14 @@ std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) 
     return toHandle(*value);
 }
 
-void KeyedDecodingContainer::findDecoders(std::span<const std::string_view> keys,
-                                          std::span<std::optional<Decoder>> found) const {
-    constexpr std::size_t maximumKeys = 16;
-    std::array<std::optional<dom::element>, maximumKeys> values;
-    auto count = std::min(keys.size(), maximumKeys);
-    detail::findMembers(detail::element(object_), keys.first(count), std::span(values).first(count));
-    for (std::size_t index = 0; index < count; ++index) {
-        if (values[index]) {
-            found[index] = Decoder(toHandle(*values[index]), context_);
+void KeyedDecodingContainer::findDecoders(const KeyTable& keys, std::span<std::optional<Decoder>> found) const {
+    std::array<std::uint32_t, KeyTable::bucketCount / 2> positions{};
+    auto object = detail::tapePosition(object_);
+    detail::findMembers(object, keys, positions);
+    for (std::size_t place = 0; place < keys.keys.size(); ++place) {
+        if (positions[place] != 0) {
+            found[place] = Decoder(toHandle(detail::TapePosition{object.document, positions[place]}), context_);
         }
-    }
-    for (std::size_t index = count; index < keys.size(); ++index) {
-        found[index] = decoderIfPresent(keys[index]);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Json/Errors.hpp"
+#include "Platform/Json/KeySet.hpp"
 #include "Platform/Json/UserInfo.hpp"
 
 #include <array>
@@ -110,13 +111,13 @@ public:
     // A decoder for the object itself, for reading it again through another type.
     Decoder selfDecoder() const { return Decoder(object_, context_); }
 
-    // Decoders for the values under several keys, found in one walk over the object's members (the first of a
-    // repeated key counts, as for a single look-up); a missing key leaves its place empty. Decoders of small, hot
-    // objects read all their keys this way instead of looking each one up.
+    // Decoders for the values under a key set's keys, in its order, found in one walk over the object's members
+    // (the first of a repeated key counts, as for a single look-up); a missing key leaves its place empty.
+    // Decoders of hot objects read all their keys this way instead of looking each one up.
     template <std::size_t Count>
-    std::array<std::optional<Decoder>, Count> decoders(const std::array<std::string_view, Count>& keys) const {
+    std::array<std::optional<Decoder>, Count> decoders(const KeySet<Count>& keys) const {
         std::array<std::optional<Decoder>, Count> found;
-        findDecoders(keys, found);
+        findDecoders(keys.table(), found);
         return found;
     }
     // Read a value that decoders() found: required, where nothing found fails as decode(key) does; optional; or
@@ -139,7 +140,7 @@ public:
 
 private:
     std::optional<ElementHandle> find(std::string_view key) const;
-    void findDecoders(std::span<const std::string_view> keys, std::span<std::optional<Decoder>> found) const;
+    void findDecoders(const KeyTable& keys, std::span<std::optional<Decoder>> found) const;
 
     ElementHandle object_;
     const CodingContext* context_;

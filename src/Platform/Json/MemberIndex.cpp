@@ -18,8 +18,9 @@ namespace {
 constexpr std::uint32_t maximumScannedMembers = 10;
 // Objects with more members are searched member by member too; Sketch's largest objects have about forty.
 constexpr std::size_t maximumIndexedMembers = 64;
-// Buckets of an index's hash table: twice the members, so that a look-up mostly probes once or twice.
-constexpr std::size_t bucketCount = 2 * maximumIndexedMembers;
+// An index's hash table is a key table's: twice the members, so that a look-up mostly probes once or twice.
+constexpr std::size_t bucketCount = KeyTable::bucketCount;
+static_assert(bucketCount == 2 * maximumIndexedMembers);
 // Indexes kept per thread, chosen by the object's place on the tape; decoding goes depth first, so the objects
 // read recently are few.
 constexpr std::size_t indexCount = 64;
@@ -67,15 +68,6 @@ bool isSameKey(std::string_view candidate, std::string_view key) {
            (candidate.front() == key.front() && std::memcmp(candidate.data(), key.data(), key.size()) == 0);
 }
 
-// The length and three bytes of a key: keys of one object seldom share all four.
-std::uint32_t keyTag(std::string_view key) {
-    if (key.empty()) {
-        return 0;
-    }
-    return std::uint32_t(key.size() & 0xFF) | std::uint32_t(std::uint8_t(key.front())) << 8 |
-           std::uint32_t(std::uint8_t(key[key.size() / 2])) << 16 | std::uint32_t(std::uint8_t(key.back())) << 24;
-}
-
 std::optional<dom::element> scanMembers(const TapePosition& object, std::string_view key) {
     const auto* tape = object.document->tape.get();
     auto closingBrace = positionAfter(tape, object.index) - 1;
@@ -86,8 +78,6 @@ std::optional<dom::element> scanMembers(const TapePosition& object, std::string_
     }
     return std::nullopt;
 }
-
-std::size_t bucketOf(std::uint32_t tag) { return (tag * 0x9E3779B1U) >> 25; }
 
 struct Index {
     std::uint64_t generation = 0;
@@ -121,10 +111,10 @@ struct Index {
                 overflowed = true;
                 return;
             }
-            auto tag = keyTag(keyAt(*document, key));
+            auto tag = KeyTable::tagOf(keyAt(*document, key));
             tags[count] = tag;
             keyPositions[count] = std::uint32_t(key);
-            auto bucket = bucketOf(tag);
+            auto bucket = KeyTable::bucketOf(tag);
             while (buckets[bucket] != 0) {
                 bucket = (bucket + 1) % bucketCount;
             }
@@ -143,7 +133,6 @@ Index& indexFor(const TapePosition& object) {
 } // namespace
 
 static_assert(indexCount == 64, "indexFor keeps the top six bits of the hash");
-static_assert(bucketCount == 128, "bucketOf keeps the top seven bits of the hash");
 
 void invalidateMemberIndexes() noexcept { currentGeneration.fetch_add(1, std::memory_order_relaxed); }
 
@@ -160,8 +149,8 @@ std::optional<dom::element> findMember(const dom::element& object, std::string_v
     if (index.overflowed) {
         return scanMembers(position, key);
     }
-    auto tag = keyTag(key);
-    for (auto bucket = bucketOf(tag); index.buckets[bucket] != 0; bucket = (bucket + 1) % bucketCount) {
+    auto tag = KeyTable::tagOf(key);
+    for (auto bucket = KeyTable::bucketOf(tag); index.buckets[bucket] != 0; bucket = (bucket + 1) % bucketCount) {
         auto member = index.buckets[bucket] - 1;
         if (index.tags[member] != tag) {
             continue;
@@ -174,19 +163,19 @@ std::optional<dom::element> findMember(const dom::element& object, std::string_v
     return std::nullopt;
 }
 
-void findMembers(const dom::element& object, std::span<const std::string_view> keys,
-                 std::span<std::optional<dom::element>> values) {
-    auto position = tapePosition(toHandle(object));
-    const auto* tape = position.document->tape.get();
-    auto closingBrace = positionAfter(tape, position.index) - 1;
-    auto missing = keys.size();
-    for (auto member = position.index + 1; member < closingBrace && missing > 0;
-         member = positionAfter(tape, member + 1)) {
-        auto memberKey = keyAt(*position.document, member);
-        for (std::size_t wanted = 0; wanted < keys.size(); ++wanted) {
-            if (!values[wanted] && isSameKey(memberKey, keys[wanted])) {
-                values[wanted] = element(toHandle(TapePosition{position.document, member + 1}));
-                --missing;
+void findMembers(const TapePosition& object, const KeyTable& keys, std::span<std::uint32_t> positions) {
+    const auto* tape = object.document->tape.get();
+    auto closingBrace = positionAfter(tape, object.index) - 1;
+    for (auto member = object.index + 1; member < closingBrace; member = positionAfter(tape, member + 1)) {
+        auto memberKey = keyAt(*object.document, member);
+        auto tag = KeyTable::tagOf(memberKey);
+        for (auto bucket = KeyTable::bucketOf(tag); keys.buckets[bucket] != 0;
+             bucket = (bucket + 1) % KeyTable::bucketCount) {
+            auto place = keys.buckets[bucket] - 1;
+            if (keys.tags[place] == tag && isSameKey(memberKey, keys.keys[place])) {
+                if (positions[place] == 0) {
+                    positions[place] = std::uint32_t(member + 1);
+                }
                 break;
             }
         }

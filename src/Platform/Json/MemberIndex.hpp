@@ -2,8 +2,12 @@
 
 // Private to the coding layer: look-up of an object's members by key through an index of its keys.
 
+#include "Platform/Json/KeySet.hpp"
+#include "Platform/Json/SimdjsonHandle.hpp"
+
 #include <simdjson.h>
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,9 +22,8 @@ void invalidateMemberIndexes() noexcept;
 // instead of walking the members and comparing each key's text.
 std::optional<simdjson::dom::element> findMember(const simdjson::dom::element& object, std::string_view key);
 
-// The values of the object's first members with each of the keys, found in one walk over its members; a key the
-// object lacks leaves its place empty.
-void findMembers(const simdjson::dom::element& object, std::span<const std::string_view> keys,
-                 std::span<std::optional<simdjson::dom::element>> values);
+// Where the values of the object's first members with each of the keys lie on the tape, found in one walk over its
+// members; a key the object lacks leaves its place zero.
+void findMembers(const TapePosition& object, const KeyTable& keys, std::span<std::uint32_t> positions);
 
 } // namespace platform::json::detail

@@ -210,10 +210,11 @@ TEST(KeyedDecoding, ObjectsOfAnySizeFindEveryMember) {
 }
 
 TEST(KeyedDecoding, FindsSeveralKeysInOneWalkWithTheRulesOfSingleLookUps) {
+    static constexpr KeySet<5> members{{"a", "b", "n", "missing", "t"}};
     Reader reader;
     CodingContext context;
     auto keys = reader.parse(R"({"b": 2, "a": 1, "b": 3, "n": null, "t": "x"})", context).container();
-    auto [a, b, n, missing, t] = keys.decoders<5>({"a", "b", "n", "missing", "t"});
+    auto [a, b, n, missing, t] = keys.decoders(members);
     EXPECT_EQ(keys.decode<int>(a, "a"), 1);
     EXPECT_EQ(keys.decode<int>(b, "b"), 2) << "the first of repeated keys counts";
     EXPECT_FALSE(keys.decodeIfPresent<int>(n));
@@ -224,12 +225,43 @@ TEST(KeyedDecoding, FindsSeveralKeysInOneWalkWithTheRulesOfSingleLookUps) {
     auto found = decodingErrorOf([&] { keys.decode<int>(missing, "missing"); });
     EXPECT_EQ(found.kind(), DecodingError::Kind::keyNotFound);
     EXPECT_EQ(found.description(), single.description());
+}
 
-    std::array<std::string_view, 18> many{"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7", "k8",
-                                          "k9", "k10", "k11", "k12", "k13", "k14", "k15", "k16", "a"};
-    auto manyFound = keys.decoders(many);
-    EXPECT_FALSE(manyFound[16]);
-    EXPECT_EQ(keys.decode<int>(manyFound[17], "a"), 1) << "keys past the walk's capacity are looked up one by one";
+// Keys of one length that share their first, middle and last bytes hash alike; each must still find its own value,
+// and members outside the set, the empty key among them, must find nothing.
+TEST(KeyedDecoding, AKeySetTellsApartKeysThatHashAlike) {
+    static constexpr KeySet<4> members{{"axbyc", "azbwc", "", "k"}};
+    Reader reader;
+    CodingContext context;
+    auto keys = reader.parse(R"({"aqbqc": 0, "azbwc": 2, "kk": 5, "": 3, "axbyc": 1})", context).container();
+    auto [first, second, empty, single] = keys.decoders(members);
+    EXPECT_EQ(keys.decode<int>(first, "axbyc"), 1);
+    EXPECT_EQ(keys.decode<int>(second, "azbwc"), 2);
+    EXPECT_EQ(keys.decode<int>(empty, ""), 3);
+    EXPECT_FALSE(single);
+}
+
+TEST(KeyedDecoding, AKeySetOfManyKeysFindsThemInAnyOrder) {
+    static constexpr KeySet<40> members{
+        {"k0",  "k1",  "k2",  "k3",  "k4",  "k5",  "k6",  "k7",  "k8",  "k9",  "k10", "k11", "k12", "k13",
+         "k14", "k15", "k16", "k17", "k18", "k19", "k20", "k21", "k22", "k23", "k24", "k25", "k26", "k27",
+         "k28", "k29", "k30", "k31", "k32", "k33", "k34", "k35", "k36", "k37", "k38", "k39"}};
+    std::string json = "{";
+    for (int member = 39; member >= 0; member -= 2) {
+        json += "\"k" + std::to_string(member) + "\": " + std::to_string(member) + ", ";
+    }
+    json += "\"other\": -1}";
+    Reader reader;
+    CodingContext context;
+    auto keys = reader.parse(json, context).container();
+    auto found = keys.decoders(members);
+    for (int member = 0; member < 40; ++member) {
+        if (member % 2 == 1) {
+            EXPECT_EQ(keys.decode<int>(found[member], members[member]), member);
+        } else {
+            EXPECT_FALSE(found[member]) << member;
+        }
+    }
 }
 
 // A reader reuses its document's storage, so an object of the next text can sit where one of the previous sat.

@@ -5,9 +5,10 @@
 namespace QuarvelKit {
 
 Color Color::decode(const platform::json::Decoder& decoder) {
+    static constexpr platform::json::KeySet<5> members{
+        {CodingKeys::sourceIdentifier, CodingKeys::red, CodingKeys::green, CodingKeys::blue, CodingKeys::alpha}};
     auto keys = decoder.container();
-    auto [sourceIdentifier, red, green, blue, alpha] = keys.decoders<5>(
-        {CodingKeys::sourceIdentifier, CodingKeys::red, CodingKeys::green, CodingKeys::blue, CodingKeys::alpha});
+    auto [sourceIdentifier, red, green, blue, alpha] = keys.decoders(members);
     Color color;
     color.sourceIdentifier = keys.decodeIfPresent<std::string>(sourceIdentifier);
     color.red = keys.decode<double>(red, CodingKeys::red);

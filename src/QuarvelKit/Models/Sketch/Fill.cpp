@@ -66,17 +66,21 @@ std::optional<Fill::LayeringKind> decodeLayeringKind(const KeyedDecodingContaine
 } // namespace
 
 Fill::Kind Fill::Kind::decode(const Decoder& decoder) {
+    static constexpr platform::json::KeySet<3> members{{CodingKeys::fillType, CodingKeys::color, CodingKeys::gradient}};
     auto keys = decoder.container();
-    auto [fillType, color, gradient] = keys.decoders<3>({CodingKeys::fillType, CodingKeys::color, CodingKeys::gradient});
+    auto [fillType, color, gradient] = keys.decoders(members);
     return decodeKind(decoder, keys, {fillType, color, gradient});
 }
 
 Fill Fill::decode(const Decoder& decoder) {
     using KindKeys = Kind::CodingKeys;
+    static constexpr platform::json::KeySet<6> members{{CodingKeys::isEnabled, KindKeys::fillType, KindKeys::color,
+                                                        KindKeys::gradient, CodingKeys::contextSettings,
+                                                        CodingKeys::layeringKind}};
+    static constexpr platform::json::KeySet<2> contextSettingsMembers{
+        {ContextSettingsCodingKeys::opacity, ContextSettingsCodingKeys::blendMode}};
     auto keys = decoder.container();
-    auto [isEnabled, fillType, color, gradient, contextSettingsValue, layeringKind] =
-        keys.decoders<6>({CodingKeys::isEnabled, KindKeys::fillType, KindKeys::color, KindKeys::gradient,
-                          CodingKeys::contextSettings, CodingKeys::layeringKind});
+    auto [isEnabled, fillType, color, gradient, contextSettingsValue, layeringKind] = keys.decoders(members);
     Fill fill;
     fill.isEnabled = isEnabled ? isEnabled->decodeFlag() : keys.decodeFlag(CodingKeys::isEnabled);
     fill.kind = decodeKindLeniently(decoder, keys, {fillType, color, gradient});
@@ -85,8 +89,7 @@ Fill Fill::decode(const Decoder& decoder) {
         fill.blendMode = BlendMode::normal;
         return fill;
     }
-    auto [opacity, blendMode] =
-        contextSettings->decoders<2>({ContextSettingsCodingKeys::opacity, ContextSettingsCodingKeys::blendMode});
+    auto [opacity, blendMode] = contextSettings->decoders(contextSettingsMembers);
     fill.opacity = std::clamp(contextSettings->decodeIfPresent<double>(opacity).value_or(1.0), 0.0, 1.0);
     fill.blendMode = contextSettings->decodeLeniently<BlendMode>(blendMode);
     fill.layeringKind = decodeLayeringKind(keys, layeringKind);

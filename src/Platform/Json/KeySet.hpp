@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace platform::json {
+
+// What a walk over an object's members needs of a set of keys, whatever its size.
+struct KeyTable {
+    // Buckets of the hash table: at least twice the keys, so that a member mostly probes once.
+    static constexpr std::size_t bucketCount = 128;
+
+    std::span<const std::string_view> keys;
+    // Each key's tag (see tagOf), in the order of keys.
+    const std::uint32_t* tags;
+    // Each bucket holds a key's place plus one, or zero when empty; probing goes on to the next bucket.
+    const std::uint8_t* buckets;
+
+    // The length and three bytes of a key: keys of one object seldom share all four.
+    static constexpr std::uint32_t tagOf(std::string_view key) {
+        if (key.empty()) {
+            return 0;
+        }
+        return std::uint32_t(key.size() & 0xFF) | std::uint32_t(std::uint8_t(key.front())) << 8 |
+               std::uint32_t(std::uint8_t(key[key.size() / 2])) << 16 |
+               std::uint32_t(std::uint8_t(key.back())) << 24;
+    }
+    static constexpr std::size_t bucketOf(std::uint32_t tag) { return (tag * 0x9E3779B1U) >> 25; }
+};
+
+static_assert(KeyTable::bucketCount == 128, "bucketOf keeps the top seven bits of the hash");
+
+// The fixed keys a decoder reads from one object, hashed when the program is compiled. Decoders of hot objects
+// keep one as a static constant and find all its keys in one walk over the object's members, at a few
+// instructions per member, instead of looking each key up.
+template <std::size_t Count> class KeySet {
+    static_assert(Count > 0 && Count <= KeyTable::bucketCount / 2, "a key set holds 1 to 64 keys");
+
+public:
+    consteval KeySet(const std::array<std::string_view, Count>& keys) : keys_(keys) {
+        for (std::size_t place = 0; place < Count; ++place) {
+            for (std::size_t earlier = 0; earlier < place; ++earlier) {
+                if (keys[earlier] == keys[place]) {
+                    throw "a key set names each key once";
+                }
+            }
+            tags_[place] = KeyTable::tagOf(keys[place]);
+            auto bucket = KeyTable::bucketOf(tags_[place]);
+            while (buckets_[bucket] != 0) {
+                bucket = (bucket + 1) % KeyTable::bucketCount;
+            }
+            buckets_[bucket] = std::uint8_t(place + 1);
+        }
+    }
+
+    KeyTable table() const { return {keys_, tags_.data(), buckets_.data()}; }
+    std::string_view operator[](std::size_t place) const { return keys_[place]; }
+
+private:
+    std::array<std::string_view, Count> keys_;
+    std::array<std::uint32_t, Count> tags_{};
+    std::array<std::uint8_t, KeyTable::bucketCount> buckets_{};
+};
+
+} // namespace platform::json
