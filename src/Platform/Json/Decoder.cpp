@@ -313,7 +313,10 @@ std::optional<bool> KeyedDecodingContainer::decodeFlagIfPresent(std::string_view
 }
 
 std::optional<bool> KeyedDecodingContainer::decodeFlagLeniently(std::string_view key) const {
-    auto value = decoderIfPresent(key);
+    return decodeFlagLeniently(decoderIfPresent(key));
+}
+
+std::optional<bool> KeyedDecodingContainer::decodeFlagLeniently(const std::optional<Decoder>& value) const {
     if (!value) {
         return std::nullopt;
     }

@@ -123,8 +123,12 @@ public:
     // Read a value that decoders() found: required, where nothing found fails as decode(key) does; optional; or
     // leniently. The reads by key are these reads of the value the key looks up.
     template <class T> T decode(const std::optional<Decoder>& found, std::string_view key) const {
-        return found ? Coding<T>::decode(*found) : decode<T>(key);
+        return Coding<T>::decode(decoder(found, key));
     }
+    Decoder decoder(const std::optional<Decoder>& found, std::string_view key) const {
+        return found ? *found : decoder(key);
+    }
+    std::optional<bool> decodeFlagLeniently(const std::optional<Decoder>& found) const;
     template <class T> Optional<T> decodeIfPresent(const std::optional<Decoder>& found) const;
     template <class T> Optional<T> decodeLeniently(const std::optional<Decoder>& found) const;
 

@@ -7,6 +7,7 @@
 #include "QuarvelKit/Models/Sketch/Rect.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace QuarvelKit {
@@ -66,8 +67,61 @@ template <class Enum> Enum caseOr(std::optional<std::int64_t> raw, Enum fallback
     return value.value_or(fallback);
 }
 
-double horizontalOffset(const KeyedDecodingContainer& keys) {
-    auto rulerData = nestedObjectIfPresent(keys, Kind::CodingKeys::horizontalRulerData);
+// MARK: Members
+
+using Found = std::optional<Decoder>;
+
+// The members a layer reads, its own and its kind's, found in one walk over the layer object.
+enum class Member : std::size_t {
+    identifier, name, frame, exportOptions, isVisible, isFlippedHorizontal, isFlippedVertical, rotation, masks,
+    breaksMask, resizeConstraint, connection, sharedStyleIdentifier, style, pluginUserInfo, points, groupLayout,
+    flexItem, topPadding, rightPadding, bottomPadding, leftPadding, horizontalSizingMode, verticalSizingMode,
+    horizontalPins, verticalPins, layerClass, layers, layout, textBehavior, attributedString, symbolIdentifier,
+    groupBehavior, exportsBackgroundColor, clippingBehavior, horizontalRulerData, isClosed, path, count
+};
+
+using LayerKeys = Layer::CodingKeys;
+using KindKeys = Kind::CodingKeys;
+
+// In the order of Member.
+constexpr platform::json::KeySet<std::size_t(Member::count)> memberKeys{{
+    LayerKeys::identifier, LayerKeys::name, LayerKeys::frame, LayerKeys::exportOptions, LayerKeys::isVisible,
+    LayerKeys::isFlippedHorizontal, LayerKeys::isFlippedVertical, LayerKeys::rotation, LayerKeys::masks,
+    LayerKeys::breaksMask, LayerKeys::resizeConstraint, LayerKeys::connection, LayerKeys::sharedStyleIdentifier,
+    LayerKeys::style, LayerKeys::pluginUserInfo, LayerKeys::points, LayerKeys::groupLayout, LayerKeys::flexItem,
+    LayerKeys::topPadding, LayerKeys::rightPadding, LayerKeys::bottomPadding, LayerKeys::leftPadding,
+    LayerKeys::horizontalSizingMode, LayerKeys::verticalSizingMode, LayerKeys::horizontalPins,
+    LayerKeys::verticalPins, KindKeys::layerClass, KindKeys::layers, KindKeys::layout, KindKeys::textBehavior,
+    KindKeys::attributedString, KindKeys::symbolIdentifier, KindKeys::groupBehavior,
+    KindKeys::exportsBackgroundColor, KindKeys::clippingBehavior, KindKeys::horizontalRulerData,
+    Layer::Path::CodingKeys::isClosed, Layer::Path::CodingKeys::path,
+}};
+
+static_assert(LayerKeys::exportOptions == KindKeys::exportOptions && LayerKeys::points == Layer::Path::CodingKeys::points,
+              "the layer and its kind read one member under each of these keys");
+
+struct Members {
+    KeyedDecodingContainer keys;
+    std::array<Found, std::size_t(Member::count)> found;
+
+    explicit Members(const Decoder& decoder) : keys(decoder.container()), found(keys.decoders(memberKeys)) {}
+
+    const Found& operator[](Member member) const { return found[std::size_t(member)]; }
+    // A required member: a missing one fails as a read by key does.
+    Decoder required(Member member) const { return keys.decoder((*this)[member], memberKeys[std::size_t(member)]); }
+    template <class T> T decode(Member member) const { return required(member).decode<T>(); }
+    template <class T> platform::json::Optional<T> decodeIfPresent(Member member) const {
+        return keys.decodeIfPresent<T>((*this)[member]);
+    }
+    template <class T> platform::json::Optional<T> decodeLeniently(Member member) const {
+        return keys.decodeLeniently<T>((*this)[member]);
+    }
+};
+
+// MARK: Kind
+
+double horizontalOffset(const Members& members) {
+    auto rulerData = nestedObjectIfPresent(members[Member::horizontalRulerData]);
     return rulerData ? rulerData->decode<double>(Kind::HorizontalRulerDataCodingKeys::base) : 0;
 }
 
@@ -91,9 +145,9 @@ Kind::Text decodeArchivedText(const KeyedDecodingContainer& archived) {
     return text;
 }
 
-Kind::Text decodeText(const KeyedDecodingContainer& keys) {
+Kind::Text decodeText(const Members& members) {
     using Keys = Kind::AttributedStringCodingKeys;
-    auto attributedString = keys.nestedContainer(Kind::CodingKeys::attributedString);
+    auto attributedString = members.required(Member::attributedString).container();
     Kind::Text text;
     if (auto archived = nestedObjectIfPresent(attributedString, Keys::archivedAttributedString)) {
         text = decodeArchivedText(*archived);
@@ -101,13 +155,12 @@ Kind::Text decodeText(const KeyedDecodingContainer& keys) {
         text.content = attributedString.decode<std::string>(Keys::string);
         text.textStyles = children<TextStyle>(attributedString.nestedUnkeyedContainer(Keys::attributes));
     }
-    text.behavior =
-        caseOr(keys.decodeIfPresent<std::int64_t>(Kind::CodingKeys::textBehavior), Kind::TextBehavior::auto_);
+    text.behavior = caseOr(members.decodeIfPresent<std::int64_t>(Member::textBehavior), Kind::TextBehavior::auto_);
     return text;
 }
 
-Kind::Slice decodeSlice(const KeyedDecodingContainer& keys) {
-    auto exportOptions = nestedObjectIfPresent(keys, Kind::CodingKeys::exportOptions);
+Kind::Slice decodeSlice(const Members& members) {
+    auto exportOptions = nestedObjectIfPresent(members[Member::exportOptions]);
     if (!exportOptions) {
         return {};
     }
@@ -115,59 +168,63 @@ Kind::Slice decodeSlice(const KeyedDecodingContainer& keys) {
     return {layerOptions == 2};
 }
 
-Kind::Symbol decodeSymbol(const Decoder& decoder, const KeyedDecodingContainer& keys) {
+Kind::Symbol decodeSymbol(const Decoder& decoder, const Members& members) {
     Kind::Symbol symbol;
-    symbol.identifier = keys.decode<std::string>(Kind::CodingKeys::symbolIdentifier);
+    symbol.identifier = members.decode<std::string>(Member::symbolIdentifier);
     symbol.properties = ArtboardProperties::decode(decoder);
-    symbol.shouldClipContents = keys.decodeIfPresent<std::int64_t>(Kind::CodingKeys::clippingBehavior) == 1;
-    symbol.isFrameBased = keys.decodeIfPresent<std::int64_t>(Kind::CodingKeys::groupBehavior) == 1;
+    symbol.shouldClipContents = members.decodeIfPresent<std::int64_t>(Member::clippingBehavior) == 1;
+    symbol.isFrameBased = members.decodeIfPresent<std::int64_t>(Member::groupBehavior) == 1;
     return symbol;
 }
 
-Kind::Group decodeGroup(const KeyedDecodingContainer& keys) {
+Kind::Group decodeGroup(const Members& members) {
     Kind::Group group;
-    group.behavior =
-        caseOr(keys.decodeIfPresent<std::int64_t>(Kind::CodingKeys::groupBehavior), Kind::GroupBehavior::group);
-    group.exportsBackgroundColor = keys.decodeFlagLeniently(Kind::CodingKeys::exportsBackgroundColor).value_or(false);
-    group.shouldClipContents = keys.decodeIfPresent<std::int64_t>(Kind::CodingKeys::clippingBehavior) == 1;
-    group.layers = children<std::shared_ptr<const Layer>>(keys.nestedUnkeyedContainer(Kind::CodingKeys::layers));
-    group.layout = keys.decodeLeniently<Layout>(Kind::CodingKeys::layout);
-    group.horizontalOffset = horizontalOffset(keys);
+    group.behavior = caseOr(members.decodeIfPresent<std::int64_t>(Member::groupBehavior), Kind::GroupBehavior::group);
+    group.exportsBackgroundColor =
+        members.keys.decodeFlagLeniently(members[Member::exportsBackgroundColor]).value_or(false);
+    group.shouldClipContents = members.decodeIfPresent<std::int64_t>(Member::clippingBehavior) == 1;
+    group.layers = children<std::shared_ptr<const Layer>>(members.required(Member::layers).unkeyedContainer());
+    group.layout = members.decodeLeniently<Layout>(Member::layout);
+    group.horizontalOffset = horizontalOffset(members);
     return group;
 }
 
+Layer::Path decodePath(const Members& members) {
+    return Layer::Path::decode(members.keys, members[Member::isClosed], members[Member::points],
+                               members[Member::path]);
+}
+
 // The kind of a recognised class other than a symbol instance.
-Kind decodeKind(const Decoder& decoder, const KeyedDecodingContainer& keys, LayerClass layerClass,
-                std::string_view className) {
+Kind decodeKind(const Decoder& decoder, const Members& members, LayerClass layerClass, std::string_view className) {
     switch (layerClass) {
     case LayerClass::shape:
-        return {Kind::Shape{Layer::Path::decode(decoder), std::string(className)}};
+        return {Kind::Shape{decodePath(members), std::string(className)}};
     case LayerClass::shapeGroup:
-        return {Kind::ShapeGroup{children<Layer::Path>(keys.nestedUnkeyedContainer(Kind::CodingKeys::layers))}};
+        return {Kind::ShapeGroup{children<Layer::Path>(members.required(Member::layers).unkeyedContainer())}};
     case LayerClass::text:
-        return {decodeText(keys)};
+        return {decodeText(members)};
     case LayerClass::bitmap:
         return {Kind::Bitmap{}};
     case LayerClass::slice:
-        return {decodeSlice(keys)};
+        return {decodeSlice(members)};
     case LayerClass::hotspot:
         return {Kind::Hotspot{}};
     case LayerClass::symbolMaster:
-        return {decodeSymbol(decoder, keys)};
+        return {decodeSymbol(decoder, members)};
     case LayerClass::group:
-        return {decodeGroup(keys)};
+        return {decodeGroup(members)};
     case LayerClass::artboard:
         return {Kind::Artboard{ArtboardProperties::decode(decoder)}};
     case LayerClass::symbolInstance:
         break;
     }
-    keys.failDataCorrupted(Kind::CodingKeys::layerClass, "Detecting unexpected symbol instance");
+    members.keys.failDataCorrupted(KindKeys::layerClass, "Detecting unexpected symbol instance");
 }
 
 // Undetached symbol instances and layers of unknown classes can be many; leaving them without a kind directly
 // spares raising an error for each only to drop it.
-std::optional<Kind> decodeKindLeniently(const Decoder& decoder, const KeyedDecodingContainer& keys) {
-    auto classValue = keys.decoderIfPresent(Kind::CodingKeys::layerClass);
+std::optional<Kind> decodeKindLeniently(const Decoder& decoder, const Members& members) {
+    const auto& classValue = members[Member::layerClass];
     if (!classValue || classValue->kind() != ValueKind::string) {
         return std::nullopt;
     }
@@ -177,7 +234,7 @@ std::optional<Kind> decodeKindLeniently(const Decoder& decoder, const KeyedDecod
         return std::nullopt;
     }
     try {
-        return decodeKind(decoder, keys, *layerClass, className);
+        return decodeKind(decoder, members, *layerClass, className);
     } catch (const platform::Error&) {
         return std::nullopt;
     }
@@ -185,8 +242,8 @@ std::optional<Kind> decodeKindLeniently(const Decoder& decoder, const KeyedDecod
 
 // MARK: Layer members
 
-std::vector<ExportFormat> decodeExportFormats(const KeyedDecodingContainer& keys) {
-    auto exportOptions = nestedObjectIfPresent(keys, Layer::CodingKeys::exportOptions);
+std::vector<ExportFormat> decodeExportFormats(const Members& members) {
+    auto exportOptions = nestedObjectIfPresent(members[Member::exportOptions]);
     if (!exportOptions) {
         return {};
     }
@@ -198,34 +255,30 @@ std::vector<ExportFormat> decodeExportFormats(const KeyedDecodingContainer& keys
 }
 
 // A missing member gives false, but a present null is no flag and rejects the layer.
-bool decodeFlagOrFalse(const KeyedDecodingContainer& keys, std::string_view key) {
-    auto value = keys.decoderIfPresent(key);
-    return value && value->decodeFlag();
-}
+bool decodeFlagOrFalse(const Found& value) { return value && value->decodeFlag(); }
 
-std::optional<ResizeConstraint> decodeResizeConstraint(const KeyedDecodingContainer& keys) {
-    auto rawValue = keys.decodeLeniently<std::int64_t>(Layer::CodingKeys::resizeConstraint);
+std::optional<ResizeConstraint> decodeResizeConstraint(const Members& members) {
+    auto rawValue = members.decodeLeniently<std::int64_t>(Member::resizeConstraint);
     if (!rawValue) {
         return std::nullopt;
     }
     return ResizeConstraint{*rawValue};
 }
 
-std::optional<std::string> decodeSharedStyleIdentifier(const KeyedDecodingContainer& keys) {
-    auto text = keys.decodeIfPresent<std::string>(Layer::CodingKeys::sharedStyleIdentifier);
+std::optional<std::string> decodeSharedStyleIdentifier(const Members& members) {
+    auto text = members.decodeIfPresent<std::string>(Member::sharedStyleIdentifier);
     if (!text || text->empty()) {
         return std::nullopt;
     }
     return styleIdentifier(*text);
 }
 
-double decodePadding(const KeyedDecodingContainer& keys, std::string_view key) {
-    return keys.decodeIfPresent<double>(key).value_or(0);
+double decodePadding(const Members& members, Member padding) {
+    return members.decodeIfPresent<double>(padding).value_or(0);
 }
 
 // A present value that is no sizing mode counts as a fixed size.
-std::optional<Layer::SizingMode> decodeSizingMode(const KeyedDecodingContainer& keys, std::string_view key) {
-    auto value = keys.decoderIfPresent(key);
+std::optional<Layer::SizingMode> decodeSizingMode(const Found& value) {
     if (!value || value->decodeNil()) {
         return std::nullopt;
     }
@@ -237,8 +290,7 @@ std::optional<Layer::SizingMode> decodeSizingMode(const KeyedDecodingContainer& 
 }
 
 // A present value that is no integer pins nothing.
-std::optional<Layer::SizingPins> decodeSizingPins(const KeyedDecodingContainer& keys, std::string_view key) {
-    auto value = keys.decoderIfPresent(key);
+std::optional<Layer::SizingPins> decodeSizingPins(const Found& value) {
     if (!value || value->decodeNil()) {
         return std::nullopt;
     }
@@ -281,14 +333,14 @@ bool fillShowsBitmap(const Fill& fill) {
 } // namespace
 
 Kind Kind::decode(const Decoder& decoder) {
-    auto keys = decoder.container();
-    auto className = keys.decoder(CodingKeys::layerClass).decodeStringView();
+    Members members(decoder);
+    auto className = members.required(Member::layerClass).decodeStringView();
     auto layerClass = layerClassFor(className);
     if (!layerClass) {
-        keys.failDataCorrupted(CodingKeys::layerClass,
-                               "Decoding layer class failed with value “" + std::string(className) + "”");
+        members.keys.failDataCorrupted(CodingKeys::layerClass,
+                                       "Decoding layer class failed with value “" + std::string(className) + "”");
     }
-    return decodeKind(decoder, keys, *layerClass, className);
+    return decodeKind(decoder, members, *layerClass, className);
 }
 
 Layer::FlexItem Layer::FlexItem::decode(const Decoder& decoder) {
@@ -302,36 +354,36 @@ Layer::Vertex Layer::Vertex::decode(const Decoder& decoder) {
 }
 
 Layer Layer::decode(const Decoder& decoder) {
-    auto keys = decoder.container();
+    Members members(decoder);
     Layer layer;
-    layer.identifier = keys.decode<std::string>(CodingKeys::identifier);
-    layer.name = keys.decodeLeniently<std::string>(CodingKeys::name).value_or(std::string());
-    layer.frame = keys.decode<Rect>(CodingKeys::frame).rect();
-    layer.exportFormats = decodeExportFormats(keys);
-    layer.isVisible = keys.decodeFlag(CodingKeys::isVisible);
-    layer.isFlippedHorizontal = keys.decodeFlag(CodingKeys::isFlippedHorizontal);
-    layer.isFlippedVertical = keys.decodeFlag(CodingKeys::isFlippedVertical);
-    layer.rotation = keys.decodeIfPresent<double>(CodingKeys::rotation).value_or(0);
-    layer.masks = decodeFlagOrFalse(keys, CodingKeys::masks);
-    layer.breaksMask = decodeFlagOrFalse(keys, CodingKeys::breaksMask);
-    layer.resizeConstraint = decodeResizeConstraint(keys);
-    layer.connection = keys.decodeIfPresent<Connection>(CodingKeys::connection);
-    layer.sharedStyleIdentifier = decodeSharedStyleIdentifier(keys);
-    layer.style = keys.decodeIfPresent<Style>(CodingKeys::style);
-    layer.pluginUserInfo = keys.decodeIfPresent<PluginUserInfo>(CodingKeys::pluginUserInfo);
-    layer.points = keys.decodeIfPresent<std::vector<Vertex>>(CodingKeys::points);
-    layer.groupLayout = keys.decodeIfPresent<GroupLayout>(CodingKeys::groupLayout);
-    layer.flexItem = keys.decodeIfPresent<FlexItem>(CodingKeys::flexItem);
-    layer.topPadding = decodePadding(keys, CodingKeys::topPadding);
-    layer.rightPadding = decodePadding(keys, CodingKeys::rightPadding);
-    layer.bottomPadding = decodePadding(keys, CodingKeys::bottomPadding);
-    layer.leftPadding = decodePadding(keys, CodingKeys::leftPadding);
-    layer.horizontalSizingMode = decodeSizingMode(keys, CodingKeys::horizontalSizingMode);
-    layer.verticalSizingMode = decodeSizingMode(keys, CodingKeys::verticalSizingMode);
-    layer.horizontalPins = decodeSizingPins(keys, CodingKeys::horizontalPins);
-    layer.verticalPins = decodeSizingPins(keys, CodingKeys::verticalPins);
+    layer.identifier = members.decode<std::string>(Member::identifier);
+    layer.name = members.decodeLeniently<std::string>(Member::name).value_or(std::string());
+    layer.frame = members.decode<Rect>(Member::frame).rect();
+    layer.exportFormats = decodeExportFormats(members);
+    layer.isVisible = members.required(Member::isVisible).decodeFlag();
+    layer.isFlippedHorizontal = members.required(Member::isFlippedHorizontal).decodeFlag();
+    layer.isFlippedVertical = members.required(Member::isFlippedVertical).decodeFlag();
+    layer.rotation = members.decodeIfPresent<double>(Member::rotation).value_or(0);
+    layer.masks = decodeFlagOrFalse(members[Member::masks]);
+    layer.breaksMask = decodeFlagOrFalse(members[Member::breaksMask]);
+    layer.resizeConstraint = decodeResizeConstraint(members);
+    layer.connection = members.decodeIfPresent<Connection>(Member::connection);
+    layer.sharedStyleIdentifier = decodeSharedStyleIdentifier(members);
+    layer.style = members.decodeIfPresent<Style>(Member::style);
+    layer.pluginUserInfo = members.decodeIfPresent<PluginUserInfo>(Member::pluginUserInfo);
+    layer.points = members.decodeIfPresent<std::vector<Vertex>>(Member::points);
+    layer.groupLayout = members.decodeIfPresent<GroupLayout>(Member::groupLayout);
+    layer.flexItem = members.decodeIfPresent<FlexItem>(Member::flexItem);
+    layer.topPadding = decodePadding(members, Member::topPadding);
+    layer.rightPadding = decodePadding(members, Member::rightPadding);
+    layer.bottomPadding = decodePadding(members, Member::bottomPadding);
+    layer.leftPadding = decodePadding(members, Member::leftPadding);
+    layer.horizontalSizingMode = decodeSizingMode(members[Member::horizontalSizingMode]);
+    layer.verticalSizingMode = decodeSizingMode(members[Member::verticalSizingMode]);
+    layer.horizontalPins = decodeSizingPins(members[Member::horizontalPins]);
+    layer.verticalPins = decodeSizingPins(members[Member::verticalPins]);
     // The kind never rejects the layer, so it is read last: a rejected layer then never reads its subtree.
-    layer.kind = decodeKindLeniently(decoder, keys);
+    layer.kind = decodeKindLeniently(decoder, members);
     return layer;
 }
 

@@ -23,11 +23,18 @@ LayerPath::Point LayerPath::Point::decode(const Decoder& decoder) {
 }
 
 LayerPath LayerPath::decode(const Decoder& decoder) {
+    static constexpr platform::json::KeySet<3> members{{CodingKeys::isClosed, CodingKeys::points, CodingKeys::path}};
     auto keys = decoder.container();
-    if (auto isClosed = keys.decodeFlagLeniently(CodingKeys::isClosed)) {
-        return pathFrom(keys, *isClosed);
+    auto [isClosed, points, path] = keys.decoders(members);
+    return decode(keys, isClosed, points, path);
+}
+
+LayerPath LayerPath::decode(const KeyedDecodingContainer& keys, const std::optional<Decoder>& isClosed,
+                            const std::optional<Decoder>& points, const std::optional<Decoder>& path) {
+    if (auto closed = keys.decodeFlagLeniently(isClosed)) {
+        return {*closed, childrenIfPresent<Point>(points)};
     }
-    auto nested = keys.nestedContainer(CodingKeys::path);
+    auto nested = keys.decoder(path, CodingKeys::path).container();
     return pathFrom(nested, nested.decodeFlag(CodingKeys::isClosed));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Json/Coding.hpp"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,11 @@ struct LayerPath {
     // Reads the members of the object itself, or of its nested "path" object when the object has no readable
     // "isClosed" (the form of older documents).
     static LayerPath decode(const platform::json::Decoder& decoder);
+    // The same read from the object's "isClosed", "points" and "path" values, already found by its caller.
+    static LayerPath decode(const platform::json::KeyedDecodingContainer& keys,
+                            const std::optional<platform::json::Decoder>& isClosed,
+                            const std::optional<platform::json::Decoder>& points,
+                            const std::optional<platform::json::Decoder>& path);
 
     // The one corner radius shared by all rounded points of the paths; 0 when no point is rounded or the rounded
     // points differ.
