@@ -53,5 +53,4 @@ quarvel_switchable_library(boost_url Boost::url boost_url)
 # has no pointers of the executable to relocate and the pages that hold them stay untouched until they are read.
 function(quarvel_link_as_tool target)
     set_target_properties(${target} PROPERTIES QUARVEL_LINK_ARCHIVES ON POSITION_INDEPENDENT_CODE OFF)
-    target_link_options(${target} PRIVATE LINKER:--as-needed,--gc-sections)
 endfunction()
