@@ -2,8 +2,8 @@
 # libraries. Every run of the tool is one short process, and the loader would otherwise map each library, look up and
 # bind thousands of symbols and touch the pages of their relocated data before main, which weighs on a run over a
 # document of a few megabytes. Code taken in from an archive and never called (fonts are looked up for few
-# documents) costs nothing but file size. The tests and benchmarks link the shared libraries, so that their links
-# stay fast.
+# documents) costs nothing but file size; ICU's data makes up most of it. The tests and the other benchmarks link the
+# shared libraries, so that their links stay fast.
 #
 # A library that links this way is named quarvel::<name>: it links its shared library into every target, and its
 # archive into a target whose QUARVEL_LINK_ARCHIVES property is on. The archives come with the libraries' -dev
@@ -16,6 +16,7 @@ function(quarvel_archive name file)
     set_target_properties(quarvel_archive_${name} PROPERTIES
         IMPORTED_LOCATION "${QUARVEL_ARCHIVE_${name}}"
         INTERFACE_LINK_LIBRARIES "${ARGN}")
+    set_property(GLOBAL APPEND PROPERTY QUARVEL_ARCHIVE_FILES ${file})
 endfunction()
 
 # A library that links `shared` (an imported target), or the archive `archive` into a target that asks for archives.
