@@ -50,8 +50,8 @@ quarvel_switchable_library(icui18n ICU::i18n icui18n)
 quarvel_switchable_library(uuid PkgConfig::UUID uuid)
 quarvel_switchable_library(boost_url Boost::url boost_url)
 
-# Links the executable `target` as the tool runs: with the archives, and not position-independent, so that the loader
-# has no pointers of the executable to relocate and the pages that hold them stay untouched until they are read.
+# Links the executable `target` as the tool runs: with the archives. It stays position-independent, so that a
+# document crafted against the tool's code cannot count on where that code lies.
 function(quarvel_link_as_tool target)
-    set_target_properties(${target} PROPERTIES QUARVEL_LINK_ARCHIVES ON POSITION_INDEPENDENT_CODE OFF)
+    set_target_properties(${target} PROPERTIES QUARVEL_LINK_ARCHIVES ON)
 endfunction()
