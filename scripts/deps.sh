@@ -6,7 +6,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libsimdjson-dev libboost1.81-dev libboost-url1.81-dev
     libplist-dev libcli11-dev libicu-dev libcurl4-openssl-dev uuid-dev libfmt-dev
-    libfontconfig-dev libfreetype-dev zlib1g-dev
+    libfontconfig-dev libfreetype-dev zlib1g-dev libpng-dev libbrotli-dev libexpat1-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
     unzip zip
     clang libclang-rt-dev llvm
