@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -114,6 +115,21 @@ std::size_t pageSize() {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     return size;
 }
+
+// Hands the whole pages of a buffer that lie past its first used bytes back to the system, which gives them again,
+// zeroed, when they are next touched. size is at most the buffer's allocation.
+void releasePagesPast(const void* buffer, std::size_t used, std::size_t size) {
+    auto start = reinterpret_cast<std::uintptr_t>(buffer);
+    auto page = pageSize();
+    auto first = (start + used + page - 1) / page * page;
+    auto last = (start + size) / page * page;
+    if (first < last) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+}
+
+// A tape's first word holds the length of the tape, less one, in its low 56 bits.
+constexpr std::uint64_t payloadMask = (std::uint64_t(1) << 56) - 1;
 
 [[noreturn]] void failReading(const std::filesystem::path& path, int error) {
     auto code = error == ENOENT || error == ENOTDIR ? FileError::Code::noSuchFile : FileError::Code::readFailed;
@@ -267,7 +283,23 @@ struct Reader::State {
             throw DecodingError(DecodingError::Kind::dataCorrupted, {},
                                 std::string("The given data was not valid JSON. ") + simdjson::error_message(error));
         }
+        releaseUnusedPages();
         return Decoder(detail::toHandle(root), &context);
+    }
+
+    // Keeps the parser's buffers in memory only as far as this parse used them. Without this, the pages an earlier,
+    // larger text filled would stay resident, unused, through the decoding of every later text. The tails of the
+    // string buffer are left: a smaller text's strings take much of it all the same, and a later text fills it again.
+    void releaseUnusedPages() {
+        auto& implementation = *parser.implementation;
+        // The buffers hold at least as many structural indexes and tape words as the parser's capacity in bytes: a
+        // text may need one for each of its bytes.
+        releasePagesPast(implementation.structural_indexes.get(),
+                         implementation.n_structural_indexes * sizeof(std::uint32_t),
+                         parser.capacity() * sizeof(std::uint32_t));
+        auto tapeLength = (document->tape[0] & payloadMask) + 1;
+        releasePagesPast(document->tape.get(), tapeLength * sizeof(std::uint64_t),
+                         document->capacity() * sizeof(std::uint64_t));
     }
 };
 
