@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <fcntl.h>
 #include <memory>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,16 +111,108 @@ bool widenIntegersBeyond64Bits(char* text, std::size_t length) {
     return rewritten;
 }
 
+std::size_t pageSize() {
+    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+// Hands the whole pages of a buffer that lie past its first used bytes back to the system, which gives them again,
+// zeroed, when they are next touched. size is at most the buffer's allocation.
+void releasePagesPast(const void* buffer, std::size_t used, std::size_t size) {
+    auto start = reinterpret_cast<std::uintptr_t>(buffer);
+    auto page = pageSize();
+    auto first = (start + used + page - 1) / page * page;
+    auto last = (start + size) / page * page;
+    if (first < last) {
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+}
+
+// A tape's first word holds the length of the tape, less one, in its low 56 bits.
+constexpr std::uint64_t payloadMask = (std::uint64_t(1) << 56) - 1;
+
+[[noreturn]] void failReading(const std::filesystem::path& path, int error) {
+    auto code = error == ENOENT || error == ENOTDIR ? FileError::Code::noSuchFile : FileError::Code::readFailed;
+    throw FileError(code, "Reading the file “" + path.string() + "” failed: " + std::strerror(error), path.string());
+}
+
+class OpenFile {
+public:
+    explicit OpenFile(const std::filesystem::path& path)
+        : path_(path), descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+        if (descriptor_ < 0) {
+            failReading(path_, errno);
+        }
+    }
+    ~OpenFile() { ::close(descriptor_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int descriptor() const { return descriptor_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    struct stat status() const {
+        struct stat status {};
+        if (::fstat(descriptor_, &status) != 0) {
+            failReading(path_, errno);
+        }
+        return status;
+    }
+
+private:
+    const std::filesystem::path& path_;
+    int descriptor_;
+};
+
+// A regular file's text mapped into memory with the parser's padding behind it: the file's last page reads as
+// zeros past its end, and zeroed anonymous pages follow it. Mapping spares copying the text into a buffer of the
+// reader's own and takes the file's cached pages in many at a time; they leave memory when the mapping ends,
+// instead of staying in a buffer sized for the largest text. The mapping is private, so rewriting the text in
+// place leaves the file as it is.
+class MappedText {
+public:
+    // Whether the mapping succeeded is told by text(); a file that cannot be mapped is read instead.
+    MappedText(int descriptor, std::size_t size) : size_(size) {
+        auto page = pageSize();
+        mappedSize_ = (size + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
+        void* reserved = ::mmap(nullptr, mappedSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (reserved == MAP_FAILED) {
+            return;
+        }
+        start_ = static_cast<char*>(reserved);
+        if (::mmap(start_, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, descriptor, 0) == MAP_FAILED) {
+            unmap();
+            return;
+        }
+    }
+    ~MappedText() { unmap(); }
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+
+    char* text() const { return start_; }
+    std::size_t size() const { return size_; }
+
+private:
+    void unmap() {
+        if (start_ != nullptr) {
+            ::munmap(start_, mappedSize_);
+            start_ = nullptr;
+        }
+    }
+
+    std::size_t size_;
+    std::size_t mappedSize_ = 0;
+    char* start_ = nullptr;
+};
+
 } // namespace
 
-// One buffer with the parser's padding behind the text, so files are read straight into it and no text is copied
-// again before parsing. The document is shared with the decoding errors that point into it.
+// One buffer with the parser's padding behind the text, so texts that are not mapped are read straight into it and
+// no text is copied again before parsing. The document is shared with the decoding errors that point into it.
 struct Reader::State {
     simdjson::dom::parser parser;
     std::shared_ptr<detail::SharedDocument> document = std::make_shared<detail::SharedDocument>();
     std::unique_ptr<char[]> buffer;
     std::size_t capacity = 0;
-    std::size_t length = 0;
     CodingContext context;
 
     // Room for size bytes of text and the padding; the first kept bytes survive a growth. The buffer is not
@@ -135,29 +230,76 @@ struct Reader::State {
         return buffer.get();
     }
 
-    Decoder parse(const CodingContext& codingContext) {
+    // Reads the file into the buffer and returns its length.
+    std::size_t readToEnd(const OpenFile& file, const struct stat& status) {
+        std::size_t expected = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+        std::size_t length = 0;
+        // One byte more than the file's size, so that its end is seen without growing the buffer.
+        reserve(expected + 1);
+        while (true) {
+            // Files that grow while being read, or report no size, are read to their end all the same.
+            if (length + simdjson::SIMDJSON_PADDING >= capacity) {
+                reserve(length + std::max<std::size_t>(length, 65536), length);
+            }
+            ssize_t count =
+                ::read(file.descriptor(), buffer.get() + length, capacity - simdjson::SIMDJSON_PADDING - length);
+            if (count < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                failReading(file.path(), errno);
+            }
+            if (count == 0) {
+                return length;
+            }
+            length += static_cast<std::size_t>(count);
+        }
+    }
+
+    Decoder parseBuffer(std::size_t length, const CodingContext& codingContext) {
         std::memset(buffer.get() + length, 0, simdjson::SIMDJSON_PADDING);
+        return parse(buffer.get(), length, codingContext);
+    }
+
+    // Parses the length bytes at text, which are followed by the parser's padding and may be rewritten in place.
+    // The parsed values are copied out of the text: it may go once this returns.
+    Decoder parse(char* text, std::size_t length, const CodingContext& codingContext) {
         context = codingContext;
         // A failure still holding the previous document keeps it; this parse gets a document of its own.
         if (document.use_count() > 1) {
             document = std::make_shared<detail::SharedDocument>();
         }
-        std::string_view text(buffer.get(), length);
-        if (text.starts_with(byteOrderMark)) {
-            text.remove_prefix(byteOrderMark.size());
+        if (std::string_view(text, length).starts_with(byteOrderMark)) {
+            text += byteOrderMark.size();
+            length -= byteOrderMark.size();
         }
-        char* start = buffer.get() + (length - text.size());
         simdjson::dom::element root;
         detail::invalidateMemberIndexes();
-        auto error = parser.parse_into_document(*document, start, text.size(), false).get(root);
-        if (error == simdjson::NUMBER_ERROR && widenIntegersBeyond64Bits(start, text.size())) {
-            error = parser.parse_into_document(*document, start, text.size(), false).get(root);
+        auto error = parser.parse_into_document(*document, text, length, false).get(root);
+        if (error == simdjson::NUMBER_ERROR && widenIntegersBeyond64Bits(text, length)) {
+            error = parser.parse_into_document(*document, text, length, false).get(root);
         }
         if (error) {
             throw DecodingError(DecodingError::Kind::dataCorrupted, {},
                                 std::string("The given data was not valid JSON. ") + simdjson::error_message(error));
         }
+        releaseUnusedPages();
         return Decoder(detail::toHandle(root), &context);
+    }
+
+    // Keeps the parser's buffers in memory only as far as this parse used them. Without this, the pages an earlier,
+    // larger text filled would stay resident, unused, through the decoding of every later text. The tails of the
+    // string buffer are left: a smaller text's strings take much of it all the same, and a later text fills it again.
+    void releaseUnusedPages() {
+        auto& implementation = *parser.implementation;
+        // The buffers hold at least as many structural indexes and tape words as the parser's capacity in bytes: a
+        // text may need one for each of its bytes.
+        releasePagesPast(implementation.structural_indexes.get(),
+                         implementation.n_structural_indexes * sizeof(std::uint32_t),
+                         parser.capacity() * sizeof(std::uint32_t));
+        auto tapeLength = (document->tape[0] & payloadMask) + 1;
+        releasePagesPast(document->tape.get(), tapeLength * sizeof(std::uint64_t),
+                         document->capacity() * sizeof(std::uint64_t));
     }
 };
 
@@ -167,9 +309,8 @@ Reader::Reader(Reader&&) noexcept = default;
 Reader& Reader::operator=(Reader&&) noexcept = default;
 
 void Reader::reserve(std::size_t size) {
-    // One byte more than the text, so that reading a file to its end never grows the buffer.
-    state_->reserve(size + 1);
-    // A failed allocation is tried again, and reported, by the parse that needs it.
+    // Files are mapped rather than read into the text buffer, so only the parser's buffers are sized. A failed
+    // allocation is tried again, and reported, by the parse that needs it.
     if (state_->parser.capacity() < size) {
         [[maybe_unused]] auto parserError = state_->parser.allocate(size);
     }
@@ -180,68 +321,24 @@ void Reader::reserve(std::size_t size) {
 
 Decoder Reader::parse(std::string_view text, const CodingContext& context) {
     std::memcpy(state_->reserve(text.size()), text.data(), text.size());
-    state_->length = text.size();
-    return state_->parse(context);
+    return state_->parseBuffer(text.size(), context);
 }
-
-namespace {
-
-[[noreturn]] void failReading(const std::filesystem::path& path, int error) {
-    auto code = error == ENOENT || error == ENOTDIR ? FileError::Code::noSuchFile : FileError::Code::readFailed;
-    throw FileError(code, "Reading the file “" + path.string() + "” failed: " + std::strerror(error), path.string());
-}
-
-class OpenFile {
-public:
-    explicit OpenFile(const std::filesystem::path& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-        if (descriptor_ < 0) {
-            failReading(path, errno);
-        }
-    }
-    ~OpenFile() { ::close(descriptor_); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int descriptor() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
-} // namespace
 
 Decoder Reader::parseFile(const std::filesystem::path& path, const CodingContext& context) {
     OpenFile file(path);
-    struct stat status {};
-    if (::fstat(file.descriptor(), &status) != 0) {
-        failReading(path, errno);
-    }
+    auto status = file.status();
     if (S_ISDIR(status.st_mode)) {
         failReading(path, EISDIR);
     }
-    std::size_t expected = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
-    std::size_t length = 0;
-    // One byte more than the file's size, so that its end is seen without growing the buffer.
-    state_->reserve(expected + 1);
-    while (true) {
-        // Files that grow while being read, or report no size, are read to their end all the same.
-        if (length + simdjson::SIMDJSON_PADDING >= state_->capacity) {
-            state_->reserve(length + std::max<std::size_t>(length, 65536), length);
+    // Pipes, devices and empty files are read; so is a file whose size moved while it was mapped, as it is being
+    // written.
+    if (S_ISREG(status.st_mode) && status.st_size > 0) {
+        MappedText mapped(file.descriptor(), static_cast<std::size_t>(status.st_size));
+        if (mapped.text() != nullptr && file.status().st_size == status.st_size) {
+            return state_->parse(mapped.text(), mapped.size(), context);
         }
-        char* buffer = state_->buffer.get();
-        ssize_t count = ::read(file.descriptor(), buffer + length, state_->capacity - simdjson::SIMDJSON_PADDING - length);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            failReading(path, errno);
-        }
-        if (count == 0) {
-            break;
-        }
-        length += static_cast<std::size_t>(count);
     }
-    state_->length = length;
-    return state_->parse(context);
+    return state_->parseBuffer(state_->readToEnd(file, status), context);
 }
 
 } // namespace platform::json

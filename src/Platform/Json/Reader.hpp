@@ -26,7 +26,8 @@ public:
     Decoder parse(std::string_view text, const CodingContext& context);
     // Unreadable files fail with a FileError naming the path.
     Decoder parseFile(const std::filesystem::path& path, const CodingContext& context);
-    // Sizes the buffers for texts of up to size bytes at once, so that no later parse of such a text grows them.
+    // Sizes the parser's buffers for files of up to size bytes at once, so that no later parse of such a file grows
+    // them.
     void reserve(std::size_t size);
 
 private:
