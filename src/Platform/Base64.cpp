@@ -1,6 +1,8 @@
 #include "Platform/ArchivedObjects.hpp"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace platform {
 
@@ -39,6 +41,13 @@ std::uint32_t groupBits(const char* text, std::size_t count) {
     return bits;
 }
 
+void storeBigEndian(std::uint8_t* output, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    std::memcpy(output, &word, sizeof(word));
+}
+
 std::size_t paddingLength(std::string_view text) {
     auto lastData = text.find_last_not_of(padding);
     return lastData == std::string_view::npos ? text.size() : text.size() - lastData - 1;
@@ -62,7 +71,16 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
     const auto* input = data.data();
     // Archived text runs to megabytes: damage is gathered over all groups and looked at once at the end.
     std::uint32_t seen = 0;
-    for (std::size_t group = 0; group < wholeGroups; ++group, input += groupLength, output += 3) {
+    // Two groups at a time make six bytes, written as one eight-byte word while the bytes of later groups follow to
+    // take the two bytes too many.
+    std::size_t group = 0;
+    for (; group + 3 <= wholeGroups; group += 2, input += 2 * groupLength, output += 6) {
+        auto first = groupBits(input, groupLength);
+        auto second = groupBits(input + groupLength, groupLength);
+        seen |= first | second;
+        storeBigEndian(output, static_cast<std::uint64_t>(first) << 40 | static_cast<std::uint64_t>(second) << 16);
+    }
+    for (; group < wholeGroups; ++group, input += groupLength, output += 3) {
         auto bits = groupBits(input, groupLength);
         seen |= bits;
         output[0] = static_cast<std::uint8_t>(bits >> 16);
