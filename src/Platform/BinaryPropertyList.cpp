@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -115,9 +116,20 @@ bool isKeyText(const BinaryPropertyList::Object& object) {
 } // namespace
 
 struct BinaryPropertyList::Walk {
+    // A list stores a value once and refers to it from every place it stands in, so the walk meets the same keys and
+    // scalars again and again: the values met last are remembered by their index, in a few slots, and not decoded
+    // anew.
+    struct SeenValue {
+        std::uint64_t index = std::numeric_limits<std::uint64_t>::max();
+        Object object;
+        std::optional<bool> isKeyText;
+    };
+    static constexpr std::size_t seenValueSlots = 64;
+
     const Limits& limits;
     std::size_t nodeCount = 0;
     std::size_t byteCount = 0;
+    std::array<SeenValue, seenValueSlots> seenValues{};
 };
 
 std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::uint8_t> bytes, const Limits& limits) {
@@ -296,24 +308,35 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
     if (depth > walk.limits.maximumDepth || ++walk.nodeCount > walk.limits.maximumNodeCount) {
         return false;
     }
-    auto object = this->object(index);
-    if (!object) {
-        return false;
-    }
-    bool hasKeys = object->kind == Kind::dictionary;
-    if (!hasKeys && object->kind != Kind::array) {
-        auto bytes = object->contents.size();
-        if (bytes > walk.limits.maximumByteCount - walk.byteCount) {
+    auto& seen = walk.seenValues[index % Walk::seenValueSlots];
+    if (seen.index != index) {
+        auto object = this->object(index);
+        if (!object) {
             return false;
         }
-        walk.byteCount += bytes;
-        return !isKey || isKeyText(*object);
+        if (object->kind == Kind::dictionary || object->kind == Kind::array) {
+            return !isKey && admitsElements(*object, depth, walk);
+        }
+        seen = {index, *object, std::nullopt};
     }
-    if (isKey) {
+    auto bytes = seen.object.contents.size();
+    if (bytes > walk.limits.maximumByteCount - walk.byteCount) {
         return false;
     }
-    for (std::uint64_t position = 0; position < object->contents.size() / referenceWidth_; ++position) {
-        if (!admits(reference(*object, position), depth + 1, hasKeys && position < object->count, walk)) {
+    walk.byteCount += bytes;
+    if (!isKey) {
+        return true;
+    }
+    if (!seen.isKeyText) {
+        seen.isKeyText = isKeyText(seen.object);
+    }
+    return *seen.isKeyText;
+}
+
+bool BinaryPropertyList::admitsElements(const Object& container, std::size_t depth, Walk& walk) const {
+    bool hasKeys = container.kind == Kind::dictionary;
+    for (std::uint64_t position = 0; position < container.contents.size() / referenceWidth_; ++position) {
+        if (!admits(reference(container, position), depth + 1, hasKeys && position < container.count, walk)) {
             return false;
         }
     }

@@ -85,6 +85,7 @@ private:
     std::optional<std::uint64_t> length(std::uint8_t marker, std::size_t& position) const;
     std::uint64_t reference(const Object& container, std::uint64_t position) const;
     bool admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk) const;
+    bool admitsElements(const Object& container, std::size_t depth, Walk& walk) const;
 
     // The bytes up to the offset table: every object lies within them.
     std::span<const std::uint8_t> objects_;
