@@ -82,15 +82,24 @@ const KeyedArchive::Array& requiredArray(const Instance& instance, std::string_v
     return *requiredMember<std::shared_ptr<const KeyedArchive::Array>>(instance, key);
 }
 
-Value dataForm(const Instance& instance) {
-    auto bytes = instance.member("NS.data");
-    if (!bytes) {
-        bytes = instance.member("NS.bytes");
-    }
-    if (!bytes || !bytes->data()) {
+// The plain forms take their member's value over: the instance is dropped after.
+Value& mutableMember(Instance& instance, std::string_view key) {
+    auto found = instance.members.find(key);
+    if (found == instance.members.end()) {
         throw Unreadable{};
     }
-    return *bytes;
+    return found->second;
+}
+
+Value dataForm(Instance& instance) {
+    auto found = instance.members.find(std::string_view("NS.data"));
+    if (found == instance.members.end()) {
+        found = instance.members.find(std::string_view("NS.bytes"));
+    }
+    if (found == instance.members.end() || !found->second.data()) {
+        throw Unreadable{};
+    }
+    return std::move(found->second);
 }
 
 Value dictionaryForm(const Instance& instance) {
@@ -111,12 +120,16 @@ Value dictionaryForm(const Instance& instance) {
 }
 
 // Strings, data, arrays and dictionaries have a plain form; every other object stays an instance of its classes.
-Value plainForm(Instance instance, const std::vector<std::string>& classNames) {
+Value plainForm(Instance instance, const std::shared_ptr<const std::vector<std::string>>& classNames) {
     auto isKindOf = [&classNames](std::string_view className) {
-        return std::find(classNames.begin(), classNames.end(), className) != classNames.end();
+        return std::find(classNames->begin(), classNames->end(), className) != classNames->end();
     };
     if (isKindOf("NSString")) {
-        return makeValue(requiredMember<std::string>(instance, "NS.string"));
+        auto& text = mutableMember(instance, "NS.string");
+        if (!text.string()) {
+            throw Unreadable{};
+        }
+        return std::move(text);
     }
     if (isKindOf("NSData")) {
         return dataForm(instance);
@@ -230,16 +243,19 @@ private:
     }
 
     // A class description is read once however many objects name it; each use still counts against the bounds.
-    const std::vector<std::string>& classNames(const std::optional<Object>& classReference) {
+    const std::shared_ptr<const std::vector<std::string>>& classNames(const std::optional<Object>& classReference) {
         auto index = require(present(classReference), Kind::uid).integer;
         if (index >= objects_.count) {
             throw Unreadable{};
         }
         auto found = classNamesByIndex_.find(index);
         if (found == classNamesByIndex_.end()) {
-            found = classNamesByIndex_.emplace(index, describedClassNames(list_.element(objects_, index))).first;
+            found = classNamesByIndex_
+                        .emplace(index, std::make_shared<const std::vector<std::string>>(
+                                            describedClassNames(list_.element(objects_, index))))
+                        .first;
         }
-        for (const auto& name : found->second) {
+        for (const auto& name : *found->second) {
             count(name.size());
         }
         return found->second;
@@ -281,7 +297,7 @@ private:
     const BinaryPropertyList& list_;
     Object objects_;
     std::vector<bool> resolving_;
-    std::unordered_map<std::uint64_t, std::vector<std::string>> classNamesByIndex_;
+    std::unordered_map<std::uint64_t, std::shared_ptr<const std::vector<std::string>>> classNamesByIndex_;
     std::size_t values_ = 0;
     std::size_t bytes_ = 0;
 };
@@ -324,7 +340,7 @@ std::optional<double> KeyedArchive::Value::number() const {
 }
 
 bool KeyedArchive::Instance::isKindOf(std::string_view className) const {
-    return std::find(classNames.begin(), classNames.end(), className) != classNames.end();
+    return std::find(classNames->begin(), classNames->end(), className) != classNames->end();
 }
 
 const KeyedArchive::Value* KeyedArchive::Instance::member(std::string_view key) const {
