@@ -358,8 +358,10 @@ std::vector<AttributedString::Run> tabulatedRuns(const KeyedArchive::Array& dict
 
 // Without a run table the one attribute dictionary covers the whole string.
 std::vector<AttributedString::Run> singleRun(const Value* attributes, std::int64_t length) {
+    // Both sides are references, so that the dictionary is not copied before it is converted.
+    static const KeyedArchive::Dictionary noAttributes;
     std::vector<AttributedString::Run> runs;
-    appendRun(runs, 0, length, attributes ? attributeDictionary(*attributes) : KeyedArchive::Dictionary{});
+    appendRun(runs, 0, length, attributes ? attributeDictionary(*attributes) : noAttributes);
     return runs;
 }
 

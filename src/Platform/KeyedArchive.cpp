@@ -120,28 +120,53 @@ Value dictionaryForm(const Instance& instance) {
 }
 
 // Strings, data, arrays and dictionaries have a plain form; every other object stays an instance of its classes.
-Value plainForm(Instance instance, const std::shared_ptr<const std::vector<std::string>>& classNames) {
+enum class PlainForm { string, data, array, dictionary, none };
+
+// A class's names and the plain form of its objects, worked out once for every object of the class.
+struct ClassDescription {
+    std::shared_ptr<const std::vector<std::string>> names;
+    PlainForm plainForm = PlainForm::none;
+};
+
+PlainForm plainFormOf(const std::vector<std::string>& classNames) {
     auto isKindOf = [&classNames](std::string_view className) {
-        return std::find(classNames->begin(), classNames->end(), className) != classNames->end();
+        return std::find(classNames.begin(), classNames.end(), className) != classNames.end();
     };
     if (isKindOf("NSString")) {
+        return PlainForm::string;
+    }
+    if (isKindOf("NSData")) {
+        return PlainForm::data;
+    }
+    if (isKindOf("NSArray")) {
+        return PlainForm::array;
+    }
+    if (isKindOf("NSDictionary")) {
+        return PlainForm::dictionary;
+    }
+    return PlainForm::none;
+}
+
+Value plainForm(Instance instance, const ClassDescription& description) {
+    switch (description.plainForm) {
+    case PlainForm::string: {
         auto& text = mutableMember(instance, "NS.string");
         if (!text.string()) {
             throw Unreadable{};
         }
         return std::move(text);
     }
-    if (isKindOf("NSData")) {
+    case PlainForm::data:
         return dataForm(instance);
-    }
-    if (isKindOf("NSArray")) {
+    case PlainForm::array:
         requiredArray(instance, "NS.objects");
         return *instance.member("NS.objects");
-    }
-    if (isKindOf("NSDictionary")) {
+    case PlainForm::dictionary:
         return dictionaryForm(instance);
+    case PlainForm::none:
+        break;
     }
-    instance.classNames = classNames;
+    instance.classNames = description.names;
     return makeShared(std::move(instance));
 }
 
@@ -239,23 +264,26 @@ private:
                 classReference = list_.element(object, object.count + position);
             }
         }
-        return plainForm(std::move(instance), classNames(classReference));
+        return plainForm(std::move(instance), classDescription(classReference));
     }
 
     // A class description is read once however many objects name it; each use still counts against the bounds.
-    const std::shared_ptr<const std::vector<std::string>>& classNames(const std::optional<Object>& classReference) {
+    const ClassDescription& classDescription(const std::optional<Object>& classReference) {
         auto index = require(present(classReference), Kind::uid).integer;
         if (index >= objects_.count) {
             throw Unreadable{};
         }
-        auto found = classNamesByIndex_.find(index);
-        if (found == classNamesByIndex_.end()) {
-            found = classNamesByIndex_
-                        .emplace(index, std::make_shared<const std::vector<std::string>>(
-                                            describedClassNames(list_.element(objects_, index))))
+        auto found = classesByIndex_.find(index);
+        if (found == classesByIndex_.end()) {
+            auto names = describedClassNames(list_.element(objects_, index));
+            auto form = plainFormOf(names);
+            found = classesByIndex_
+                        .emplace(index, ClassDescription{std::make_shared<const std::vector<std::string>>(
+                                                             std::move(names)),
+                                                         form})
                         .first;
         }
-        for (const auto& name : *found->second) {
+        for (const auto& name : *found->second.names) {
             count(name.size());
         }
         return found->second;
@@ -263,13 +291,15 @@ private:
 
     std::vector<std::string> describedClassNames(const Object& description) const {
         require(description, Kind::dictionary);
-        std::vector<std::string> names{
-            BinaryPropertyList::text(requireString(present(list_.find(description, "$classname"))))};
-        auto classes = list_.find(description, "$classes");
+        auto [className, classes] = list_.find(description, std::array<std::string_view, 2>{"$classname", "$classes"});
+        std::vector<std::string> names{BinaryPropertyList::text(requireString(present(className)))};
         if (!classes) {
             return names;
         }
         require(*classes, Kind::array);
+        // Class chains are short; a longer list only grows the names once more.
+        constexpr std::uint64_t usualClassCount = 4;
+        names.reserve(std::min(classes->count, usualClassCount));
         for (std::uint64_t position = 0; position < classes->count; ++position) {
             auto name = BinaryPropertyList::text(requireString(list_.element(*classes, position)));
             if (name != names.front()) {
@@ -297,18 +327,20 @@ private:
     const BinaryPropertyList& list_;
     Object objects_;
     std::vector<bool> resolving_;
-    std::unordered_map<std::uint64_t, std::shared_ptr<const std::vector<std::string>>> classNamesByIndex_;
+    std::unordered_map<std::uint64_t, ClassDescription> classesByIndex_;
     std::size_t values_ = 0;
     std::size_t bytes_ = 0;
 };
 
 Value rootOf(const BinaryPropertyList& list) {
     auto top = require(list.top(), Kind::dictionary);
-    if (!BinaryPropertyList::hasText(requireString(present(list.find(top, "$archiver"))), archiverName)) {
+    auto [archiver, objectsEntry, topEntry] =
+        list.find(top, std::array<std::string_view, 3>{"$archiver", "$objects", "$top"});
+    if (!BinaryPropertyList::hasText(requireString(present(archiver)), archiverName)) {
         throw Unreadable{};
     }
-    auto objects = require(present(list.find(top, "$objects")), Kind::array);
-    auto topObjects = require(present(list.find(top, "$top")), Kind::dictionary);
+    auto objects = require(present(objectsEntry), Kind::array);
+    auto topObjects = require(present(topEntry), Kind::dictionary);
     return Resolver(list, objects).reference(present(list.find(topObjects, "root")), 0);
 }
 
