@@ -98,15 +98,15 @@ std::string utf8Text(std::span<const std::uint8_t> units) {
 
 // The property-list parser keeps dictionary keys as C strings and aborts the process on a key with a NUL character
 // in it, so only strings without one are keys.
-bool isKeyText(const BinaryPropertyList::Object& object) {
-    if (object.kind == Kind::asciiString) {
-        return std::memchr(object.contents.data(), 0, object.contents.size()) == nullptr;
+bool isKeyText(Kind kind, std::span<const std::uint8_t> contents) {
+    if (kind == Kind::asciiString) {
+        return std::memchr(contents.data(), 0, contents.size()) == nullptr;
     }
-    if (object.kind != Kind::utf16String) {
+    if (kind != Kind::utf16String) {
         return false;
     }
-    for (std::size_t index = 0; index < object.contents.size() / 2; ++index) {
-        if (codeUnit(object.contents, index) == 0) {
+    for (std::size_t index = 0; index < contents.size() / 2; ++index) {
+        if (codeUnit(contents, index) == 0) {
             return false;
         }
     }
@@ -121,7 +121,8 @@ struct BinaryPropertyList::Walk {
     // anew.
     struct SeenValue {
         std::uint64_t index = std::numeric_limits<std::uint64_t>::max();
-        Object object;
+        Kind kind = Kind::boolean;
+        std::span<const std::uint8_t> contents;
         std::optional<bool> isKeyText;
     };
     static constexpr std::size_t seenValueSlots = 64;
@@ -198,7 +199,7 @@ bool BinaryPropertyList::hasText(const Object& string, std::string_view text) {
 }
 
 std::optional<BinaryPropertyList::Object> BinaryPropertyList::object(std::uint64_t index) const {
-    if (index >= offsets_.size() / offsetWidth_) {
+    if (index >= objectCount_) {
         return std::nullopt;
     }
     auto offset = bigEndian(&offsets_[index * offsetWidth_], offsetWidth_);
@@ -317,9 +318,9 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
         if (object->kind == Kind::dictionary || object->kind == Kind::array) {
             return !isKey && admitsElements(*object, depth, walk);
         }
-        seen = {index, *object, std::nullopt};
+        seen = {index, object->kind, object->contents, std::nullopt};
     }
-    auto bytes = seen.object.contents.size();
+    auto bytes = seen.contents.size();
     if (bytes > walk.limits.maximumByteCount - walk.byteCount) {
         return false;
     }
@@ -328,14 +329,15 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
         return true;
     }
     if (!seen.isKeyText) {
-        seen.isKeyText = isKeyText(seen.object);
+        seen.isKeyText = isKeyText(seen.kind, seen.contents);
     }
     return *seen.isKeyText;
 }
 
 bool BinaryPropertyList::admitsElements(const Object& container, std::size_t depth, Walk& walk) const {
     bool hasKeys = container.kind == Kind::dictionary;
-    for (std::uint64_t position = 0; position < container.contents.size() / referenceWidth_; ++position) {
+    auto referenceCount = container.contents.size() / referenceWidth_;
+    for (std::uint64_t position = 0; position < referenceCount; ++position) {
         if (!admits(reference(container, position), depth + 1, hasKeys && position < container.count, walk)) {
             return false;
         }

@@ -96,7 +96,7 @@ private:
     BinaryPropertyList(std::span<const std::uint8_t> objects, std::span<const std::uint8_t> offsets,
                        std::size_t offsetWidth, std::size_t referenceWidth, std::uint64_t topObject)
         : objects_(objects), offsets_(offsets), offsetWidth_(offsetWidth), referenceWidth_(referenceWidth),
-          topObject_(topObject) {}
+          objectCount_(offsets.size() / offsetWidth), topObject_(topObject) {}
 
     std::optional<Object> object(std::uint64_t index) const;
     std::optional<std::uint64_t> length(std::uint8_t marker, std::size_t& position) const;
@@ -109,6 +109,7 @@ private:
     std::span<const std::uint8_t> offsets_;
     std::size_t offsetWidth_;
     std::size_t referenceWidth_;
+    std::uint64_t objectCount_;
     std::uint64_t topObject_;
 };
 
