@@ -223,8 +223,9 @@ ArchiveValue archiveValue(const Value& value);
 
 ArchiveDictionary archiveDictionary(const KeyedArchive::Dictionary& dictionary) {
     ArchiveDictionary entries;
+    // Both dictionaries order their keys alike, so each entry goes at the end.
     for (const auto& [key, value] : dictionary) {
-        entries.emplace(key, archiveValue(value));
+        entries.emplace_hint(entries.end(), key, archiveValue(value));
     }
     return entries;
 }
