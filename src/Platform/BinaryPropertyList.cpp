@@ -158,12 +158,18 @@ std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::
     return list;
 }
 
+// Every object below the top one passed the check when the list was read, so these decode without fail; they decode
+// straight into their result, as they are the reads of every walk over the list.
 BinaryPropertyList::Object BinaryPropertyList::top() const {
-    return *object(topObject_);
+    Object top;
+    decode(topObject_, top);
+    return top;
 }
 
 BinaryPropertyList::Object BinaryPropertyList::element(const Object& container, std::uint64_t position) const {
-    return *object(reference(container, position));
+    Object element;
+    decode(reference(container, position), element);
+    return element;
 }
 
 std::optional<BinaryPropertyList::Object> BinaryPropertyList::find(const Object& dictionary,
@@ -198,46 +204,45 @@ bool BinaryPropertyList::hasText(const Object& string, std::string_view text) {
     return asciiText(characters) == text;
 }
 
-std::optional<BinaryPropertyList::Object> BinaryPropertyList::object(std::uint64_t index) const {
+bool BinaryPropertyList::decode(std::uint64_t index, Object& object) const {
     if (index >= objectCount_) {
-        return std::nullopt;
+        return false;
     }
     auto offset = bigEndian(&offsets_[index * offsetWidth_], offsetWidth_);
     if (offset < header.size() || offset >= objects_.size()) {
-        return std::nullopt;
+        return false;
     }
     auto marker = objects_[offset];
     std::size_t nibble = marker & 0x0F;
     auto position = offset + 1;
-    Object object;
     switch (marker >> 4) {
     case scalar:
         if (marker != falseMarker && marker != trueMarker) {
-            return std::nullopt;
+            return false;
         }
         object.kind = Kind::boolean;
         object.integer = marker == trueMarker;
-        return object;
+        return true;
     case integer: {
         // One, two, four, eight or sixteen bytes.
         std::size_t width = std::size_t{1} << nibble;
         if (nibble > 4 || width > objects_.size() - position) {
-            return std::nullopt;
+            return false;
         }
         object.kind = Kind::integer;
         object.integer = wideBigEndian(&objects_[position], width);
-        return object;
+        return true;
     }
     case real:
     case date: {
         bool isDouble = nibble == 3;
         if (!(isDouble || (nibble == 2 && marker >> 4 == real)) || (isDouble ? 8u : 4u) > objects_.size() - position) {
-            return std::nullopt;
+            return false;
         }
         object.kind = marker >> 4 == real ? Kind::real : Kind::date;
         auto bits = bigEndian(&objects_[position], isDouble ? 8 : 4);
         object.real = isDouble ? std::bit_cast<double>(bits) : std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-        return object;
+        return true;
     }
     case data:
     case asciiString:
@@ -246,23 +251,23 @@ std::optional<BinaryPropertyList::Object> BinaryPropertyList::object(std::uint64
         std::size_t unitWidth = marker >> 4 == utf16String ? 2 : 1;
         // The property-list parser takes an empty UTF-16 string for a damaged one.
         if (!count || !fits(*count, unitWidth, objects_.size() - position) || (unitWidth == 2 && *count == 0)) {
-            return std::nullopt;
+            return false;
         }
         object.kind = marker >> 4 == data ? Kind::data : unitWidth == 2 ? Kind::utf16String : Kind::asciiString;
         object.contents = objects_.subspan(position, *count * unitWidth);
-        return object;
+        return true;
     }
     case uid: {
         auto width = nibble + 1;
         if (width > objects_.size() - position) {
-            return std::nullopt;
+            return false;
         }
         object.kind = Kind::uid;
         object.integer = wideBigEndian(&objects_[position], width);
         if (object.integer > std::numeric_limits<std::uint32_t>::max()) {
-            return std::nullopt;
+            return false;
         }
-        return object;
+        return true;
     }
     case array:
     case set:
@@ -270,15 +275,15 @@ std::optional<BinaryPropertyList::Object> BinaryPropertyList::object(std::uint64
         auto count = length(marker, position);
         std::size_t referencesPerElement = marker >> 4 == dictionary ? 2 : 1;
         if (!count || !fits(*count, referencesPerElement * referenceWidth_, objects_.size() - position)) {
-            return std::nullopt;
+            return false;
         }
         object.kind = referencesPerElement == 2 ? Kind::dictionary : Kind::array;
         object.count = *count;
         object.contents = objects_.subspan(position, *count * referencesPerElement * referenceWidth_);
-        return object;
+        return true;
     }
     default:
-        return std::nullopt;
+        return false;
     }
 }
 
@@ -311,14 +316,14 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
     }
     auto& seen = walk.seenValues[index % Walk::seenValueSlots];
     if (seen.index != index) {
-        auto object = this->object(index);
-        if (!object) {
+        Object object;
+        if (!decode(index, object)) {
             return false;
         }
-        if (object->kind == Kind::dictionary || object->kind == Kind::array) {
-            return !isKey && admitsElements(*object, depth, walk);
+        if (object.kind == Kind::dictionary || object.kind == Kind::array) {
+            return !isKey && admitsElements(object, depth, walk);
         }
-        seen = {index, object->kind, object->contents, std::nullopt};
+        seen = {index, object.kind, object.contents, std::nullopt};
     }
     auto bytes = seen.contents.size();
     if (bytes > walk.limits.maximumByteCount - walk.byteCount) {

@@ -98,7 +98,8 @@ private:
         : objects_(objects), offsets_(offsets), offsetWidth_(offsetWidth), referenceWidth_(referenceWidth),
           objectCount_(offsets.size() / offsetWidth), topObject_(topObject) {}
 
-    std::optional<Object> object(std::uint64_t index) const;
+    // Nothing but false when the object is damaged.
+    bool decode(std::uint64_t index, Object& object) const;
     std::optional<std::uint64_t> length(std::uint8_t marker, std::size_t& position) const;
     std::uint64_t reference(const Object& container, std::uint64_t position) const;
     bool admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk) const;
