@@ -174,12 +174,7 @@ BinaryPropertyList::Object BinaryPropertyList::element(const Object& container, 
 
 std::optional<BinaryPropertyList::Object> BinaryPropertyList::find(const Object& dictionary,
                                                                    std::string_view key) const {
-    for (std::uint64_t position = 0; position < dictionary.count; ++position) {
-        if (hasText(element(dictionary, position), key)) {
-            return element(dictionary, dictionary.count + position);
-        }
-    }
-    return std::nullopt;
+    return find(dictionary, std::array{key})[0];
 }
 
 std::string BinaryPropertyList::text(const Object& string) {
