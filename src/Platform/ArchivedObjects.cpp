@@ -223,8 +223,9 @@ ArchiveValue archiveValue(const Value& value);
 
 ArchiveDictionary archiveDictionary(const KeyedArchive::Dictionary& dictionary) {
     ArchiveDictionary entries;
+    // Both dictionaries order their keys alike, so each entry goes at the end.
     for (const auto& [key, value] : dictionary) {
-        entries.emplace(key, archiveValue(value));
+        entries.emplace_hint(entries.end(), key, archiveValue(value));
     }
     return entries;
 }
@@ -358,8 +359,10 @@ std::vector<AttributedString::Run> tabulatedRuns(const KeyedArchive::Array& dict
 
 // Without a run table the one attribute dictionary covers the whole string.
 std::vector<AttributedString::Run> singleRun(const Value* attributes, std::int64_t length) {
+    // Both sides are references, so that the dictionary is not copied before it is converted.
+    static const KeyedArchive::Dictionary noAttributes;
     std::vector<AttributedString::Run> runs;
-    appendRun(runs, 0, length, attributes ? attributeDictionary(*attributes) : KeyedArchive::Dictionary{});
+    appendRun(runs, 0, length, attributes ? attributeDictionary(*attributes) : noAttributes);
     return runs;
 }
 

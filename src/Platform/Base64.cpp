@@ -1,6 +1,8 @@
 #include "Platform/ArchivedObjects.hpp"
 
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace platform {
 
@@ -8,21 +10,42 @@ namespace {
 
 constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char padding = '=';
-constexpr int notInAlphabet = -1;
+constexpr std::size_t groupLength = 4;
+// Four characters carry 24 bits; a character outside the alphabet sets the bit above them, wherever it stands.
+constexpr std::uint32_t notInAlphabet = 1u << 24;
 
-constexpr std::array<int, 256> makeSextets() {
-    std::array<int, 256> sextets{};
-    sextets.fill(notInAlphabet);
-    for (std::size_t index = 0; index < alphabet.size(); ++index) {
-        sextets[static_cast<unsigned char>(alphabet[index])] = static_cast<int>(index);
+// For each place in a group of four, every character's six bits already shifted to that place, so that a group
+// decodes with four look-ups and no shifting.
+using PlacedSextets = std::array<std::array<std::uint32_t, 256>, groupLength>;
+
+constexpr PlacedSextets makePlacedSextets() {
+    PlacedSextets placed{};
+    for (std::size_t place = 0; place < groupLength; ++place) {
+        placed[place].fill(notInAlphabet);
+        for (std::size_t index = 0; index < alphabet.size(); ++index) {
+            placed[place][static_cast<unsigned char>(alphabet[index])] =
+                static_cast<std::uint32_t>(index) << (6 * (groupLength - 1 - place));
+        }
     }
-    return sextets;
+    return placed;
 }
 
-constexpr std::array<int, 256> sextets = makeSextets();
+constexpr PlacedSextets placedSextets = makePlacedSextets();
 
-int sextetOf(char character) {
-    return sextets[static_cast<unsigned char>(character)];
+// The bits of the characters text[0] … text[count - 1] in the first places of a group.
+std::uint32_t groupBits(const char* text, std::size_t count) {
+    std::uint32_t bits = 0;
+    for (std::size_t place = 0; place < count; ++place) {
+        bits |= placedSextets[place][static_cast<unsigned char>(text[place])];
+    }
+    return bits;
+}
+
+void storeBigEndian(std::uint8_t* output, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    std::memcpy(output, &word, sizeof(word));
 }
 
 std::size_t paddingLength(std::string_view text) {
@@ -33,7 +56,7 @@ std::size_t paddingLength(std::string_view text) {
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
-    if (text.size() % 4 != 0) {
+    if (text.size() % groupLength != 0) {
         return std::nullopt;
     }
     auto padded = paddingLength(text);
@@ -41,41 +64,44 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
         return std::nullopt;
     }
     auto data = text.substr(0, text.size() - padded);
-    // Four characters make three bytes; archived text runs to megabytes, so whole groups are decoded at once.
-    std::vector<std::uint8_t> bytes(data.size() / 4 * 3 + (data.size() % 4 == 0 ? 0 : data.size() % 4 - 1));
+    auto wholeGroups = data.size() / groupLength;
+    auto lastCount = data.size() % groupLength;
+    std::vector<std::uint8_t> bytes(wholeGroups * 3 + (lastCount == 0 ? 0 : lastCount - 1));
     auto* output = bytes.data();
-    std::size_t index = 0;
-    for (; index + 4 <= data.size(); index += 4) {
-        int first = sextetOf(data[index]);
-        int second = sextetOf(data[index + 1]);
-        int third = sextetOf(data[index + 2]);
-        int fourth = sextetOf(data[index + 3]);
-        if ((first | second | third | fourth) < 0) {
+    const auto* input = data.data();
+    // Archived text runs to megabytes: damage is gathered over all groups and looked at once at the end.
+    std::uint32_t seen = 0;
+    // Two groups at a time make six bytes, written as one eight-byte word while the bytes of later groups follow to
+    // take the two bytes too many.
+    std::size_t group = 0;
+    for (; group + 3 <= wholeGroups; group += 2, input += 2 * groupLength, output += 6) {
+        auto first = groupBits(input, groupLength);
+        auto second = groupBits(input + groupLength, groupLength);
+        seen |= first | second;
+        storeBigEndian(output, static_cast<std::uint64_t>(first) << 40 | static_cast<std::uint64_t>(second) << 16);
+    }
+    for (; group < wholeGroups; ++group, input += groupLength, output += 3) {
+        auto bits = groupBits(input, groupLength);
+        seen |= bits;
+        output[0] = static_cast<std::uint8_t>(bits >> 16);
+        output[1] = static_cast<std::uint8_t>(bits >> 8);
+        output[2] = static_cast<std::uint8_t>(bits);
+    }
+    // Two or three characters before the padding make one or two bytes. The bits they leave over belong to no byte;
+    // an encoder writes them as zero, so anything else is damage.
+    if (lastCount != 0) {
+        auto bits = groupBits(input, lastCount);
+        seen |= bits;
+        output[0] = static_cast<std::uint8_t>(bits >> 16);
+        if (lastCount == 3) {
+            output[1] = static_cast<std::uint8_t>(bits >> 8);
+        }
+        auto leftOverMask = lastCount == 3 ? 0xFFu : 0xFFFFu;
+        if ((bits & leftOverMask) != 0) {
             return std::nullopt;
         }
-        auto group = static_cast<std::uint32_t>(first << 18 | second << 12 | third << 6 | fourth);
-        *output++ = static_cast<std::uint8_t>(group >> 16);
-        *output++ = static_cast<std::uint8_t>(group >> 8);
-        *output++ = static_cast<std::uint8_t>(group);
     }
-    // Two or three characters before the padding make one or two bytes.
-    std::uint32_t bits = 0;
-    int bitCount = 0;
-    for (; index < data.size(); ++index) {
-        auto sextet = sextetOf(data[index]);
-        if (sextet == notInAlphabet) {
-            return std::nullopt;
-        }
-        bits = (bits << 6) | static_cast<std::uint32_t>(sextet);
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            *output++ = static_cast<std::uint8_t>(bits >> bitCount);
-            bits &= (1u << bitCount) - 1;
-        }
-    }
-    // The bits left over by padding belong to no byte; an encoder writes them as zero, so anything else is damage.
-    if (bits != 0) {
+    if ((seen & notInAlphabet) != 0) {
         return std::nullopt;
     }
     return bytes;

@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -97,15 +98,15 @@ std::string utf8Text(std::span<const std::uint8_t> units) {
 
 // The property-list parser keeps dictionary keys as C strings and aborts the process on a key with a NUL character
 // in it, so only strings without one are keys.
-bool isKeyText(const BinaryPropertyList::Object& object) {
-    if (object.kind == Kind::asciiString) {
-        return std::memchr(object.contents.data(), 0, object.contents.size()) == nullptr;
+bool isKeyText(Kind kind, std::span<const std::uint8_t> contents) {
+    if (kind == Kind::asciiString) {
+        return std::memchr(contents.data(), 0, contents.size()) == nullptr;
     }
-    if (object.kind != Kind::utf16String) {
+    if (kind != Kind::utf16String) {
         return false;
     }
-    for (std::size_t index = 0; index < object.contents.size() / 2; ++index) {
-        if (codeUnit(object.contents, index) == 0) {
+    for (std::size_t index = 0; index < contents.size() / 2; ++index) {
+        if (codeUnit(contents, index) == 0) {
             return false;
         }
     }
@@ -115,9 +116,21 @@ bool isKeyText(const BinaryPropertyList::Object& object) {
 } // namespace
 
 struct BinaryPropertyList::Walk {
+    // A list stores a value once and refers to it from every place it stands in, so the walk meets the same keys and
+    // scalars again and again: the values met last are remembered by their index, in a few slots, and not decoded
+    // anew.
+    struct SeenValue {
+        std::uint64_t index = std::numeric_limits<std::uint64_t>::max();
+        Kind kind = Kind::boolean;
+        std::span<const std::uint8_t> contents;
+        std::optional<bool> isKeyText;
+    };
+    static constexpr std::size_t seenValueSlots = 64;
+
     const Limits& limits;
     std::size_t nodeCount = 0;
     std::size_t byteCount = 0;
+    std::array<SeenValue, seenValueSlots> seenValues{};
 };
 
 std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::uint8_t> bytes, const Limits& limits) {
@@ -145,22 +158,23 @@ std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::
     return list;
 }
 
+// Every object below the top one passed the check when the list was read, so these decode without fail; they decode
+// straight into their result, as they are the reads of every walk over the list.
 BinaryPropertyList::Object BinaryPropertyList::top() const {
-    return *object(topObject_);
+    Object top;
+    decode(topObject_, top);
+    return top;
 }
 
 BinaryPropertyList::Object BinaryPropertyList::element(const Object& container, std::uint64_t position) const {
-    return *object(reference(container, position));
+    Object element;
+    decode(reference(container, position), element);
+    return element;
 }
 
 std::optional<BinaryPropertyList::Object> BinaryPropertyList::find(const Object& dictionary,
                                                                    std::string_view key) const {
-    for (std::uint64_t position = 0; position < dictionary.count; ++position) {
-        if (hasText(element(dictionary, position), key)) {
-            return element(dictionary, dictionary.count + position);
-        }
-    }
-    return std::nullopt;
+    return find(dictionary, std::array{key})[0];
 }
 
 std::string BinaryPropertyList::text(const Object& string) {
@@ -185,46 +199,45 @@ bool BinaryPropertyList::hasText(const Object& string, std::string_view text) {
     return asciiText(characters) == text;
 }
 
-std::optional<BinaryPropertyList::Object> BinaryPropertyList::object(std::uint64_t index) const {
-    if (index >= offsets_.size() / offsetWidth_) {
-        return std::nullopt;
+bool BinaryPropertyList::decode(std::uint64_t index, Object& object) const {
+    if (index >= objectCount_) {
+        return false;
     }
     auto offset = bigEndian(&offsets_[index * offsetWidth_], offsetWidth_);
     if (offset < header.size() || offset >= objects_.size()) {
-        return std::nullopt;
+        return false;
     }
     auto marker = objects_[offset];
     std::size_t nibble = marker & 0x0F;
     auto position = offset + 1;
-    Object object;
     switch (marker >> 4) {
     case scalar:
         if (marker != falseMarker && marker != trueMarker) {
-            return std::nullopt;
+            return false;
         }
         object.kind = Kind::boolean;
         object.integer = marker == trueMarker;
-        return object;
+        return true;
     case integer: {
         // One, two, four, eight or sixteen bytes.
         std::size_t width = std::size_t{1} << nibble;
         if (nibble > 4 || width > objects_.size() - position) {
-            return std::nullopt;
+            return false;
         }
         object.kind = Kind::integer;
         object.integer = wideBigEndian(&objects_[position], width);
-        return object;
+        return true;
     }
     case real:
     case date: {
         bool isDouble = nibble == 3;
         if (!(isDouble || (nibble == 2 && marker >> 4 == real)) || (isDouble ? 8u : 4u) > objects_.size() - position) {
-            return std::nullopt;
+            return false;
         }
         object.kind = marker >> 4 == real ? Kind::real : Kind::date;
         auto bits = bigEndian(&objects_[position], isDouble ? 8 : 4);
         object.real = isDouble ? std::bit_cast<double>(bits) : std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-        return object;
+        return true;
     }
     case data:
     case asciiString:
@@ -233,23 +246,23 @@ std::optional<BinaryPropertyList::Object> BinaryPropertyList::object(std::uint64
         std::size_t unitWidth = marker >> 4 == utf16String ? 2 : 1;
         // The property-list parser takes an empty UTF-16 string for a damaged one.
         if (!count || !fits(*count, unitWidth, objects_.size() - position) || (unitWidth == 2 && *count == 0)) {
-            return std::nullopt;
+            return false;
         }
         object.kind = marker >> 4 == data ? Kind::data : unitWidth == 2 ? Kind::utf16String : Kind::asciiString;
         object.contents = objects_.subspan(position, *count * unitWidth);
-        return object;
+        return true;
     }
     case uid: {
         auto width = nibble + 1;
         if (width > objects_.size() - position) {
-            return std::nullopt;
+            return false;
         }
         object.kind = Kind::uid;
         object.integer = wideBigEndian(&objects_[position], width);
         if (object.integer > std::numeric_limits<std::uint32_t>::max()) {
-            return std::nullopt;
+            return false;
         }
-        return object;
+        return true;
     }
     case array:
     case set:
@@ -257,15 +270,15 @@ std::optional<BinaryPropertyList::Object> BinaryPropertyList::object(std::uint64
         auto count = length(marker, position);
         std::size_t referencesPerElement = marker >> 4 == dictionary ? 2 : 1;
         if (!count || !fits(*count, referencesPerElement * referenceWidth_, objects_.size() - position)) {
-            return std::nullopt;
+            return false;
         }
         object.kind = referencesPerElement == 2 ? Kind::dictionary : Kind::array;
         object.count = *count;
         object.contents = objects_.subspan(position, *count * referencesPerElement * referenceWidth_);
-        return object;
+        return true;
     }
     default:
-        return std::nullopt;
+        return false;
     }
 }
 
@@ -296,24 +309,36 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
     if (depth > walk.limits.maximumDepth || ++walk.nodeCount > walk.limits.maximumNodeCount) {
         return false;
     }
-    auto object = this->object(index);
-    if (!object) {
-        return false;
-    }
-    bool hasKeys = object->kind == Kind::dictionary;
-    if (!hasKeys && object->kind != Kind::array) {
-        auto bytes = object->contents.size();
-        if (bytes > walk.limits.maximumByteCount - walk.byteCount) {
+    auto& seen = walk.seenValues[index % Walk::seenValueSlots];
+    if (seen.index != index) {
+        Object object;
+        if (!decode(index, object)) {
             return false;
         }
-        walk.byteCount += bytes;
-        return !isKey || isKeyText(*object);
+        if (object.kind == Kind::dictionary || object.kind == Kind::array) {
+            return !isKey && admitsElements(object, depth, walk);
+        }
+        seen = {index, object.kind, object.contents, std::nullopt};
     }
-    if (isKey) {
+    auto bytes = seen.contents.size();
+    if (bytes > walk.limits.maximumByteCount - walk.byteCount) {
         return false;
     }
-    for (std::uint64_t position = 0; position < object->contents.size() / referenceWidth_; ++position) {
-        if (!admits(reference(*object, position), depth + 1, hasKeys && position < object->count, walk)) {
+    walk.byteCount += bytes;
+    if (!isKey) {
+        return true;
+    }
+    if (!seen.isKeyText) {
+        seen.isKeyText = isKeyText(seen.kind, seen.contents);
+    }
+    return *seen.isKeyText;
+}
+
+bool BinaryPropertyList::admitsElements(const Object& container, std::size_t depth, Walk& walk) const {
+    bool hasKeys = container.kind == Kind::dictionary;
+    auto referenceCount = container.contents.size() / referenceWidth_;
+    for (std::uint64_t position = 0; position < referenceCount; ++position) {
+        if (!admits(reference(container, position), depth + 1, hasKeys && position < container.count, walk)) {
             return false;
         }
     }

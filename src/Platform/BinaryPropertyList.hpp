@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -67,6 +68,22 @@ public:
     Object element(const Object& container, std::uint64_t position) const;
     // A dictionary's value under the first key with the text.
     std::optional<Object> find(const Object& dictionary, std::string_view key) const;
+    // The values under several keys, found in one pass over the dictionary's keys.
+    template <std::size_t Count>
+    std::array<std::optional<Object>, Count> find(const Object& dictionary,
+                                                  const std::array<std::string_view, Count>& keys) const {
+        std::array<std::optional<Object>, Count> values;
+        for (std::uint64_t position = 0; position < dictionary.count; ++position) {
+            auto key = element(dictionary, position);
+            for (std::size_t index = 0; index < Count; ++index) {
+                if (!values[index] && hasText(key, keys[index])) {
+                    values[index] = element(dictionary, dictionary.count + position);
+                    break;
+                }
+            }
+        }
+        return values;
+    }
 
     // A string's text in UTF-8. ASCII text ends at its first NUL character and UTF-16 text drops unpaired surrogates,
     // as the property-list parser that reads every other list reads them, so that a text reads the same everywhere.
@@ -79,18 +96,21 @@ private:
     BinaryPropertyList(std::span<const std::uint8_t> objects, std::span<const std::uint8_t> offsets,
                        std::size_t offsetWidth, std::size_t referenceWidth, std::uint64_t topObject)
         : objects_(objects), offsets_(offsets), offsetWidth_(offsetWidth), referenceWidth_(referenceWidth),
-          topObject_(topObject) {}
+          objectCount_(offsets.size() / offsetWidth), topObject_(topObject) {}
 
-    std::optional<Object> object(std::uint64_t index) const;
+    // Nothing but false when the object is damaged.
+    bool decode(std::uint64_t index, Object& object) const;
     std::optional<std::uint64_t> length(std::uint8_t marker, std::size_t& position) const;
     std::uint64_t reference(const Object& container, std::uint64_t position) const;
     bool admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk) const;
+    bool admitsElements(const Object& container, std::size_t depth, Walk& walk) const;
 
     // The bytes up to the offset table: every object lies within them.
     std::span<const std::uint8_t> objects_;
     std::span<const std::uint8_t> offsets_;
     std::size_t offsetWidth_;
     std::size_t referenceWidth_;
+    std::uint64_t objectCount_;
     std::uint64_t topObject_;
 };
 

@@ -82,15 +82,24 @@ const KeyedArchive::Array& requiredArray(const Instance& instance, std::string_v
     return *requiredMember<std::shared_ptr<const KeyedArchive::Array>>(instance, key);
 }
 
-Value dataForm(const Instance& instance) {
-    auto bytes = instance.member("NS.data");
-    if (!bytes) {
-        bytes = instance.member("NS.bytes");
-    }
-    if (!bytes || !bytes->data()) {
+// The plain forms take their member's value over: the instance is dropped after.
+Value& mutableMember(Instance& instance, std::string_view key) {
+    auto found = instance.members.find(key);
+    if (found == instance.members.end()) {
         throw Unreadable{};
     }
-    return *bytes;
+    return found->second;
+}
+
+Value dataForm(Instance& instance) {
+    auto found = instance.members.find(std::string_view("NS.data"));
+    if (found == instance.members.end()) {
+        found = instance.members.find(std::string_view("NS.bytes"));
+    }
+    if (found == instance.members.end() || !found->second.data()) {
+        throw Unreadable{};
+    }
+    return std::move(found->second);
 }
 
 Value dictionaryForm(const Instance& instance) {
@@ -111,24 +120,53 @@ Value dictionaryForm(const Instance& instance) {
 }
 
 // Strings, data, arrays and dictionaries have a plain form; every other object stays an instance of its classes.
-Value plainForm(Instance instance, const std::vector<std::string>& classNames) {
+enum class PlainForm { string, data, array, dictionary, none };
+
+// A class's names and the plain form of its objects, worked out once for every object of the class.
+struct ClassDescription {
+    std::shared_ptr<const std::vector<std::string>> names;
+    PlainForm plainForm = PlainForm::none;
+};
+
+PlainForm plainFormOf(const std::vector<std::string>& classNames) {
     auto isKindOf = [&classNames](std::string_view className) {
         return std::find(classNames.begin(), classNames.end(), className) != classNames.end();
     };
     if (isKindOf("NSString")) {
-        return makeValue(requiredMember<std::string>(instance, "NS.string"));
+        return PlainForm::string;
     }
     if (isKindOf("NSData")) {
-        return dataForm(instance);
+        return PlainForm::data;
     }
     if (isKindOf("NSArray")) {
-        requiredArray(instance, "NS.objects");
-        return *instance.member("NS.objects");
+        return PlainForm::array;
     }
     if (isKindOf("NSDictionary")) {
-        return dictionaryForm(instance);
+        return PlainForm::dictionary;
     }
-    instance.classNames = classNames;
+    return PlainForm::none;
+}
+
+Value plainForm(Instance instance, const ClassDescription& description) {
+    switch (description.plainForm) {
+    case PlainForm::string: {
+        auto& text = mutableMember(instance, "NS.string");
+        if (!text.string()) {
+            throw Unreadable{};
+        }
+        return std::move(text);
+    }
+    case PlainForm::data:
+        return dataForm(instance);
+    case PlainForm::array:
+        requiredArray(instance, "NS.objects");
+        return *instance.member("NS.objects");
+    case PlainForm::dictionary:
+        return dictionaryForm(instance);
+    case PlainForm::none:
+        break;
+    }
+    instance.classNames = description.names;
     return makeShared(std::move(instance));
 }
 
@@ -226,20 +264,26 @@ private:
                 classReference = list_.element(object, object.count + position);
             }
         }
-        return plainForm(std::move(instance), classNames(classReference));
+        return plainForm(std::move(instance), classDescription(classReference));
     }
 
     // A class description is read once however many objects name it; each use still counts against the bounds.
-    const std::vector<std::string>& classNames(const std::optional<Object>& classReference) {
+    const ClassDescription& classDescription(const std::optional<Object>& classReference) {
         auto index = require(present(classReference), Kind::uid).integer;
         if (index >= objects_.count) {
             throw Unreadable{};
         }
-        auto found = classNamesByIndex_.find(index);
-        if (found == classNamesByIndex_.end()) {
-            found = classNamesByIndex_.emplace(index, describedClassNames(list_.element(objects_, index))).first;
+        auto found = classesByIndex_.find(index);
+        if (found == classesByIndex_.end()) {
+            auto names = describedClassNames(list_.element(objects_, index));
+            auto form = plainFormOf(names);
+            found = classesByIndex_
+                        .emplace(index, ClassDescription{std::make_shared<const std::vector<std::string>>(
+                                                             std::move(names)),
+                                                         form})
+                        .first;
         }
-        for (const auto& name : found->second) {
+        for (const auto& name : *found->second.names) {
             count(name.size());
         }
         return found->second;
@@ -247,13 +291,15 @@ private:
 
     std::vector<std::string> describedClassNames(const Object& description) const {
         require(description, Kind::dictionary);
-        std::vector<std::string> names{
-            BinaryPropertyList::text(requireString(present(list_.find(description, "$classname"))))};
-        auto classes = list_.find(description, "$classes");
+        auto [className, classes] = list_.find(description, std::array<std::string_view, 2>{"$classname", "$classes"});
+        std::vector<std::string> names{BinaryPropertyList::text(requireString(present(className)))};
         if (!classes) {
             return names;
         }
         require(*classes, Kind::array);
+        // Class chains are short; a longer list only grows the names once more.
+        constexpr std::uint64_t usualClassCount = 4;
+        names.reserve(std::min(classes->count, usualClassCount));
         for (std::uint64_t position = 0; position < classes->count; ++position) {
             auto name = BinaryPropertyList::text(requireString(list_.element(*classes, position)));
             if (name != names.front()) {
@@ -281,18 +327,20 @@ private:
     const BinaryPropertyList& list_;
     Object objects_;
     std::vector<bool> resolving_;
-    std::unordered_map<std::uint64_t, std::vector<std::string>> classNamesByIndex_;
+    std::unordered_map<std::uint64_t, ClassDescription> classesByIndex_;
     std::size_t values_ = 0;
     std::size_t bytes_ = 0;
 };
 
 Value rootOf(const BinaryPropertyList& list) {
     auto top = require(list.top(), Kind::dictionary);
-    if (!BinaryPropertyList::hasText(requireString(present(list.find(top, "$archiver"))), archiverName)) {
+    auto [archiver, objectsEntry, topEntry] =
+        list.find(top, std::array<std::string_view, 3>{"$archiver", "$objects", "$top"});
+    if (!BinaryPropertyList::hasText(requireString(present(archiver)), archiverName)) {
         throw Unreadable{};
     }
-    auto objects = require(present(list.find(top, "$objects")), Kind::array);
-    auto topObjects = require(present(list.find(top, "$top")), Kind::dictionary);
+    auto objects = require(present(objectsEntry), Kind::array);
+    auto topObjects = require(present(topEntry), Kind::dictionary);
     return Resolver(list, objects).reference(present(list.find(topObjects, "root")), 0);
 }
 
@@ -324,7 +372,7 @@ std::optional<double> KeyedArchive::Value::number() const {
 }
 
 bool KeyedArchive::Instance::isKindOf(std::string_view className) const {
-    return std::find(classNames.begin(), classNames.end(), className) != classNames.end();
+    return std::find(classNames->begin(), classNames->end(), className) != classNames->end();
 }
 
 const KeyedArchive::Value* KeyedArchive::Instance::member(std::string_view key) const {

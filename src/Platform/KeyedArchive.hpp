@@ -44,10 +44,11 @@ public:
     // An archived object of any other class: its class names, the object's own class first, then the superclasses
     // the archive lists, and its members.
     struct Instance {
-        std::vector<std::string> classNames;
+        // Shared by every instance of the class in the archive.
+        std::shared_ptr<const std::vector<std::string>> classNames;
         Dictionary members;
 
-        const std::string& className() const { return classNames.front(); }
+        const std::string& className() const { return classNames->front(); }
         bool isKindOf(std::string_view className) const;
         const Value* member(std::string_view key) const;
     };

@@ -58,4 +58,37 @@ TEST(Base64Tests, RefusesAnythingButPaddedStandardBase64) {
     }
 }
 
+std::string encoded(const std::vector<std::uint8_t>& bytes) {
+    constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (std::size_t index = 0; index < bytes.size(); index += 3) {
+        std::uint32_t group = bytes[index] << 16;
+        group |= index + 1 < bytes.size() ? bytes[index + 1] << 8 : 0;
+        group |= index + 2 < bytes.size() ? bytes[index + 2] : 0;
+        for (std::size_t place = 0; place < 4; ++place) {
+            text += place <= bytes.size() - index ? alphabet[(group >> (18 - 6 * place)) & 0x3F] : '=';
+        }
+    }
+    return text;
+}
+
+// Long texts are decoded several groups at a time: every length and every place of a damaged character must still
+// come out right.
+TEST(Base64Tests, DecodesAndRefusesTextsOfEveryLength) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::vector<std::uint8_t> bytes(length);
+        for (std::size_t index = 0; index < length; ++index) {
+            bytes[index] = static_cast<std::uint8_t>(index * 37 + 200);
+        }
+        auto text = encoded(bytes);
+        EXPECT_EQ(decodeBase64(text), bytes) << text;
+        auto dataLength = text.find('=') == std::string::npos ? text.size() : text.find('=');
+        for (std::size_t place = 0; place < dataLength; ++place) {
+            auto damaged = text;
+            damaged[place] = '-';
+            EXPECT_EQ(decodeBase64(damaged), std::nullopt) << damaged;
+        }
+    }
+}
+
 } // namespace

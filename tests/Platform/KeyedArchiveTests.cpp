@@ -52,7 +52,7 @@ TEST(KeyedArchiveTests, ResolvesValuesInPlaceAndBehindReferences) {
     auto archive = KeyedArchive::read(builder.archive(root));
     const auto& record = rootInstance(archive);
 
-    EXPECT_EQ(record.classNames, recordClasses);
+    EXPECT_EQ(*record.classNames, recordClasses);
     EXPECT_EQ(record.className(), "QVRecord");
     EXPECT_TRUE(record.isKindOf("QVBase"));
     EXPECT_FALSE(record.isKindOf("NSString"));
