@@ -225,3 +225,34 @@ TEST(Layer, LenientListsPassOverRejectedLayers) {
     EXPECT_EQ(layers[0]->name, "first");
     EXPECT_EQ(layers[1]->name, "third");
 }
+
+// A read without sublayers keeps the layer's own members and kind, and fails, or loses its kind, exactly where the
+// whole read does; only the sublayer lists stay empty.
+TEST(Layer, AReadWithoutSublayersKeepsTheLayerAndItsKind) {
+    auto decodeWithoutSublayers = [](const std::string& json) {
+        platform::json::Reader reader;
+        platform::json::CodingContext context;
+        return Layer::decodeWithoutSublayers(reader.parse(json, context));
+    };
+    auto symbolMaster = layer(R"("_class": "symbolMaster", "symbolID": "S1", "includeBackgroundColorInExport": 0,
+                                 "layers": [)" + layer(R"("_class": "group", "layers": [])") + "]");
+    auto master = decodeWithoutSublayers(symbolMaster);
+    EXPECT_EQ(master.identifier, "L1");
+    ASSERT_TRUE(master.kind && master.kind->as<Kind::Symbol>());
+    EXPECT_EQ(master.kind->as<Kind::Symbol>()->identifier, "S1");
+    EXPECT_TRUE(master.kind->as<Kind::Symbol>()->properties.layers.empty());
+    EXPECT_EQ(decode(symbolMaster).kind->as<Kind::Symbol>()->properties.layers.size(), 1u);
+
+    for (auto layerClass : {"symbolMaster", "group", "artboard", "shapeGroup"}) {
+        auto withoutList = layer(R"("_class": ")" + std::string(layerClass) +
+                                 R"(", "symbolID": "S1", "includeBackgroundColorInExport": 0, "layers": {})");
+        EXPECT_FALSE(decode(withoutList).kind) << layerClass;
+        EXPECT_FALSE(decodeWithoutSublayers(withoutList).kind) << layerClass << ": the list must still be an array";
+        auto group = decodeWithoutSublayers(layer(R"("_class": ")" + std::string(layerClass) +
+                                                  R"(", "symbolID": "S1", "includeBackgroundColorInExport": 0,
+                                                  "layers": [5])"));
+        EXPECT_TRUE(group.kind) << layerClass;
+        EXPECT_EQ(group.sublayers() ? group.sublayers()->size() : 0u, 0u) << layerClass;
+    }
+    EXPECT_THROW(decodeWithoutSublayers(R"({"do_objectID": "L1"})"), platform::json::DecodingError);
+}

@@ -6,10 +6,13 @@
 
 namespace QuarvelKit {
 
-ArtboardProperties ArtboardProperties::decode(const platform::json::Decoder& decoder) {
+ArtboardProperties ArtboardProperties::decode(const platform::json::Decoder& decoder, SublayerReading sublayers) {
     auto keys = decoder.container();
     ArtboardProperties properties;
-    properties.layers = children<std::shared_ptr<const Layer>>(keys.nestedUnkeyedContainer(CodingKeys::layers));
+    auto layers = keys.nestedUnkeyedContainer(CodingKeys::layers);
+    if (sublayers == SublayerReading::all) {
+        properties.layers = children<std::shared_ptr<const Layer>>(layers);
+    }
     properties.exportsBackgroundColor = keys.decodeFlag(CodingKeys::exportsBackgroundColor);
     if (properties.exportsBackgroundColor) {
         properties.backgroundColor = keys.decodeIfPresent<Color>(CodingKeys::backgroundColor);

@@ -13,6 +13,9 @@ namespace QuarvelKit {
 
 struct Layer;
 
+// Whether a read takes in a layer's sublayers or only checks that their list is an array.
+enum class SublayerReading { all, none };
+
 // What an artboard or a symbol master has beyond an ordinary layer, read from its own layer object.
 struct ArtboardProperties {
     std::vector<std::shared_ptr<const Layer>> layers;
@@ -32,7 +35,8 @@ struct ArtboardProperties {
         static constexpr std::string_view base = "base";
     };
 
-    static ArtboardProperties decode(const platform::json::Decoder& decoder);
+    static ArtboardProperties decode(const platform::json::Decoder& decoder,
+                                     SublayerReading sublayers = SublayerReading::all);
 };
 
 } // namespace QuarvelKit

@@ -7,7 +7,8 @@ ForeignSymbol ForeignSymbol::decode(const platform::json::Decoder& decoder) {
     ForeignSymbol foreignSymbol;
     foreignSymbol.libraryIdentifier = keys.decode<std::string>(CodingKeys::libraryIdentifier);
     foreignSymbol.symbol = keys.decode<std::shared_ptr<const Layer>>(CodingKeys::symbol);
-    foreignSymbol.originalSymbol = keys.decode<std::shared_ptr<const Layer>>(CodingKeys::originalSymbol);
+    foreignSymbol.originalSymbol =
+        std::make_shared<const Layer>(Layer::decodeWithoutSublayers(keys.decoder(CodingKeys::originalSymbol)));
     foreignSymbol.sourceLibraryName = keys.decodeIfPresent<std::string>(CodingKeys::sourceLibraryName);
     return foreignSymbol;
 }

@@ -15,6 +15,7 @@ struct ForeignSymbol {
     std::string libraryIdentifier;
     std::optional<std::string> sourceLibraryName;
     std::shared_ptr<const Layer> symbol;
+    // Only its identity is used, so it is read without its sublayers.
     std::shared_ptr<const Layer> originalSymbol;
 
     struct CodingKeys {

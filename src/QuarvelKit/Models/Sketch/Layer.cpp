@@ -103,8 +103,10 @@ static_assert(LayerKeys::exportOptions == KindKeys::exportOptions && LayerKeys::
 struct Members {
     KeyedDecodingContainer keys;
     std::array<Found, std::size_t(Member::count)> found;
+    SublayerReading sublayers;
 
-    explicit Members(const Decoder& decoder) : keys(decoder.container()), found(keys.decoders(memberKeys)) {}
+    Members(const Decoder& decoder, SublayerReading sublayers)
+        : keys(decoder.container()), found(keys.decoders(memberKeys)), sublayers(sublayers) {}
 
     const Found& operator[](Member member) const { return found[std::size_t(member)]; }
     // A required member: a missing one fails as a read by key does.
@@ -171,10 +173,19 @@ Kind::Slice decodeSlice(const Members& members) {
 Kind::Symbol decodeSymbol(const Decoder& decoder, const Members& members) {
     Kind::Symbol symbol;
     symbol.identifier = members.decode<std::string>(Member::symbolIdentifier);
-    symbol.properties = ArtboardProperties::decode(decoder);
+    symbol.properties = ArtboardProperties::decode(decoder, members.sublayers);
     symbol.shouldClipContents = members.decodeIfPresent<std::int64_t>(Member::clippingBehavior) == 1;
     symbol.isFrameBased = members.decodeIfPresent<std::int64_t>(Member::groupBehavior) == 1;
     return symbol;
+}
+
+// The "layers" list, which must be an array even when its elements are left unread.
+template <class Element> std::vector<Element> sublayers(const Members& members) {
+    auto layers = members.required(Member::layers).unkeyedContainer();
+    if (members.sublayers == SublayerReading::none) {
+        return {};
+    }
+    return children<Element>(layers);
 }
 
 Kind::Group decodeGroup(const Members& members) {
@@ -183,7 +194,7 @@ Kind::Group decodeGroup(const Members& members) {
     group.exportsBackgroundColor =
         members.keys.decodeFlagLeniently(members[Member::exportsBackgroundColor]).value_or(false);
     group.shouldClipContents = members.decodeIfPresent<std::int64_t>(Member::clippingBehavior) == 1;
-    group.layers = children<std::shared_ptr<const Layer>>(members.required(Member::layers).unkeyedContainer());
+    group.layers = sublayers<std::shared_ptr<const Layer>>(members);
     group.layout = members.decodeLeniently<Layout>(Member::layout);
     group.horizontalOffset = horizontalOffset(members);
     return group;
@@ -200,7 +211,7 @@ Kind decodeKind(const Decoder& decoder, const Members& members, LayerClass layer
     case LayerClass::shape:
         return {Kind::Shape{decodePath(members), std::string(className)}};
     case LayerClass::shapeGroup:
-        return {Kind::ShapeGroup{children<Layer::Path>(members.required(Member::layers).unkeyedContainer())}};
+        return {Kind::ShapeGroup{sublayers<Layer::Path>(members)}};
     case LayerClass::text:
         return {decodeText(members)};
     case LayerClass::bitmap:
@@ -214,7 +225,7 @@ Kind decodeKind(const Decoder& decoder, const Members& members, LayerClass layer
     case LayerClass::group:
         return {decodeGroup(members)};
     case LayerClass::artboard:
-        return {Kind::Artboard{ArtboardProperties::decode(decoder)}};
+        return {Kind::Artboard{ArtboardProperties::decode(decoder, members.sublayers)}};
     case LayerClass::symbolInstance:
         break;
     }
@@ -330,10 +341,46 @@ bool fillShowsBitmap(const Fill& fill) {
     return fill.kind && (fill.kind->isPattern() || fill.kind->isNoise()) && fill.isEnabled && fill.opacity > 0;
 }
 
+// MARK: Layer
+
+Layer decodeLayer(const Decoder& decoder, SublayerReading sublayers) {
+    Members members(decoder, sublayers);
+    Layer layer;
+    layer.identifier = members.decode<std::string>(Member::identifier);
+    layer.name = members.decodeLeniently<std::string>(Member::name).value_or(std::string());
+    layer.frame = members.decode<Rect>(Member::frame).rect();
+    layer.exportFormats = decodeExportFormats(members);
+    layer.isVisible = members.required(Member::isVisible).decodeFlag();
+    layer.isFlippedHorizontal = members.required(Member::isFlippedHorizontal).decodeFlag();
+    layer.isFlippedVertical = members.required(Member::isFlippedVertical).decodeFlag();
+    layer.rotation = members.decodeIfPresent<double>(Member::rotation).value_or(0);
+    layer.masks = decodeFlagOrFalse(members[Member::masks]);
+    layer.breaksMask = decodeFlagOrFalse(members[Member::breaksMask]);
+    layer.resizeConstraint = decodeResizeConstraint(members);
+    layer.connection = members.decodeIfPresent<Connection>(Member::connection);
+    layer.sharedStyleIdentifier = decodeSharedStyleIdentifier(members);
+    layer.style = members.decodeIfPresent<Style>(Member::style);
+    layer.pluginUserInfo = members.decodeIfPresent<Layer::PluginUserInfo>(Member::pluginUserInfo);
+    layer.points = members.decodeIfPresent<std::vector<Layer::Vertex>>(Member::points);
+    layer.groupLayout = members.decodeIfPresent<Layer::GroupLayout>(Member::groupLayout);
+    layer.flexItem = members.decodeIfPresent<Layer::FlexItem>(Member::flexItem);
+    layer.topPadding = decodePadding(members, Member::topPadding);
+    layer.rightPadding = decodePadding(members, Member::rightPadding);
+    layer.bottomPadding = decodePadding(members, Member::bottomPadding);
+    layer.leftPadding = decodePadding(members, Member::leftPadding);
+    layer.horizontalSizingMode = decodeSizingMode(members[Member::horizontalSizingMode]);
+    layer.verticalSizingMode = decodeSizingMode(members[Member::verticalSizingMode]);
+    layer.horizontalPins = decodeSizingPins(members[Member::horizontalPins]);
+    layer.verticalPins = decodeSizingPins(members[Member::verticalPins]);
+    // The kind never rejects the layer, so it is read last: a rejected layer then never reads its subtree.
+    layer.kind = decodeKindLeniently(decoder, members);
+    return layer;
+}
+
 } // namespace
 
 Kind Kind::decode(const Decoder& decoder) {
-    Members members(decoder);
+    Members members(decoder, SublayerReading::all);
     auto className = members.required(Member::layerClass).decodeStringView();
     auto layerClass = layerClassFor(className);
     if (!layerClass) {
@@ -353,38 +400,10 @@ Layer::Vertex Layer::Vertex::decode(const Decoder& decoder) {
     return {keys.decode<double>(CodingKeys::cornerRadius)};
 }
 
-Layer Layer::decode(const Decoder& decoder) {
-    Members members(decoder);
-    Layer layer;
-    layer.identifier = members.decode<std::string>(Member::identifier);
-    layer.name = members.decodeLeniently<std::string>(Member::name).value_or(std::string());
-    layer.frame = members.decode<Rect>(Member::frame).rect();
-    layer.exportFormats = decodeExportFormats(members);
-    layer.isVisible = members.required(Member::isVisible).decodeFlag();
-    layer.isFlippedHorizontal = members.required(Member::isFlippedHorizontal).decodeFlag();
-    layer.isFlippedVertical = members.required(Member::isFlippedVertical).decodeFlag();
-    layer.rotation = members.decodeIfPresent<double>(Member::rotation).value_or(0);
-    layer.masks = decodeFlagOrFalse(members[Member::masks]);
-    layer.breaksMask = decodeFlagOrFalse(members[Member::breaksMask]);
-    layer.resizeConstraint = decodeResizeConstraint(members);
-    layer.connection = members.decodeIfPresent<Connection>(Member::connection);
-    layer.sharedStyleIdentifier = decodeSharedStyleIdentifier(members);
-    layer.style = members.decodeIfPresent<Style>(Member::style);
-    layer.pluginUserInfo = members.decodeIfPresent<PluginUserInfo>(Member::pluginUserInfo);
-    layer.points = members.decodeIfPresent<std::vector<Vertex>>(Member::points);
-    layer.groupLayout = members.decodeIfPresent<GroupLayout>(Member::groupLayout);
-    layer.flexItem = members.decodeIfPresent<FlexItem>(Member::flexItem);
-    layer.topPadding = decodePadding(members, Member::topPadding);
-    layer.rightPadding = decodePadding(members, Member::rightPadding);
-    layer.bottomPadding = decodePadding(members, Member::bottomPadding);
-    layer.leftPadding = decodePadding(members, Member::leftPadding);
-    layer.horizontalSizingMode = decodeSizingMode(members[Member::horizontalSizingMode]);
-    layer.verticalSizingMode = decodeSizingMode(members[Member::verticalSizingMode]);
-    layer.horizontalPins = decodeSizingPins(members[Member::horizontalPins]);
-    layer.verticalPins = decodeSizingPins(members[Member::verticalPins]);
-    // The kind never rejects the layer, so it is read last: a rejected layer then never reads its subtree.
-    layer.kind = decodeKindLeniently(decoder, members);
-    return layer;
+Layer Layer::decode(const Decoder& decoder) { return decodeLayer(decoder, SublayerReading::all); }
+
+Layer Layer::decodeWithoutSublayers(const Decoder& decoder) {
+    return decodeLayer(decoder, SublayerReading::none);
 }
 
 bool Layer::isPerceivable() const {

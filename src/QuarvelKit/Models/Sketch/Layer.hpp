@@ -197,6 +197,10 @@ struct Layer {
     };
 
     static Layer decode(const platform::json::Decoder& decoder);
+    // Reads the layer and its kind as decode does, failing where decode fails, but leaves the sublayers of groups,
+    // shape groups, artboards and symbol masters unread (their list must still be an array): for layers of which
+    // only the layer itself is used.
+    static Layer decodeWithoutSublayers(const platform::json::Decoder& decoder);
 
     // Whether the layer's own style paints anything: a visible fill or border, or a shadow that shows.
     bool isPerceivable() const;
