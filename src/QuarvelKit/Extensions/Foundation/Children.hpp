@@ -2,6 +2,8 @@
 
 #include "Platform/Json/Coding.hpp"
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace QuarvelKit {
@@ -21,14 +23,18 @@ template <class Element> std::vector<Element> children(platform::json::UnkeyedDe
     return result;
 }
 
-// The lenient list under a key; an absent key, null or a value that is not an array gives the empty list.
-template <class Element>
-std::vector<Element> childrenIfPresent(const platform::json::KeyedDecodingContainer& keys, std::string_view key) {
-    auto value = keys.decoderIfPresent(key);
+// The lenient list a value holds; no value, null or a value that is not an array gives the empty list.
+template <class Element> std::vector<Element> childrenIfPresent(const std::optional<platform::json::Decoder>& value) {
     if (!value || value->kind() != platform::json::ValueKind::array) {
         return {};
     }
     return children<Element>(value->unkeyedContainer());
+}
+
+// The lenient list under a key, read by the rule above.
+template <class Element>
+std::vector<Element> childrenIfPresent(const platform::json::KeyedDecodingContainer& keys, std::string_view key) {
+    return childrenIfPresent<Element>(keys.decoderIfPresent(key));
 }
 
 } // namespace QuarvelKit
