@@ -38,14 +38,13 @@ std::optional<Blur> decodeBlur(const KeyedDecodingContainer& keys, const Found& 
 // the layer and drop it from the conversion.
 void decodeContextSettings(const Found& value, Style& style) {
     using ContextKeys = Style::ContextSettingsCodingKeys;
-    static constexpr platform::json::KeySet<2> members{{ContextKeys::opacity, ContextKeys::blendMode}};
     auto contextSettings = nestedObjectIfPresent(value);
     if (!contextSettings) {
         return;
     }
-    auto [opacity, blendMode] = contextSettings->decoders(members);
-    style.opacity = std::clamp(contextSettings->decodeIfPresent<double>(opacity).value_or(1), 0.0, 1.0);
-    style.blendMode = contextSettings->decodeLeniently<BlendMode>(blendMode);
+    auto opacity = contextSettings->decodeIfPresent<double>(ContextKeys::opacity).value_or(1);
+    style.opacity = std::clamp(opacity, 0.0, 1.0);
+    style.blendMode = contextSettings->decodeLeniently<BlendMode>(ContextKeys::blendMode);
 }
 
 std::optional<std::vector<double>> decodeCornerRadii(const Found& value) {
