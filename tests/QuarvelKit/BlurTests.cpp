@@ -1,7 +1,11 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Sketch/Blur.hpp"
+#include "QuarvelKit/Support/DecodingFailure.hpp"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +38,35 @@ TEST(BlurTests, RejectsMissingOrMalformedRequiredMembers) {
     for (auto text : {R"({"isEnabled": 1})", R"({"radius": 2})", R"({"isEnabled": 1, "radius": "2"})",
                       R"({"isEnabled": "yes", "radius": 2})"}) {
         EXPECT_THROW(decodeText<Blur>(text), platform::json::DecodingError) << text;
+    }
+}
+
+TEST(BlurTests, FailuresNameTheKeyThatFailed) {
+    using platform::json::DecodingError;
+    struct Case {
+        const char* text;
+        DecodingError::Kind kind;
+        std::vector<std::string> path;
+        std::string description;
+    };
+    const Case cases[] = {
+        {R"({"radius": 2})", DecodingError::Kind::keyNotFound, {}, "No value associated with key \"isEnabled\"."},
+        {R"({"isEnabled": 1})", DecodingError::Kind::keyNotFound, {}, "No value associated with key \"radius\"."},
+        {R"({"isEnabled": 1, "radius": "2"})",
+         DecodingError::Kind::typeMismatch,
+         {"radius"},
+         "Expected to decode Double but found a string instead."},
+        {R"({"isEnabled": "1", "radius": "2"})",
+         DecodingError::Kind::typeMismatch,
+         {"isEnabled"},
+         "Expected to decode Bool but found a string instead."},
+    };
+    for (const auto& test : cases) {
+        auto error = QuarvelKitTests::decodingFailure<Blur>(test.text);
+        ASSERT_TRUE(error) << test.text;
+        EXPECT_EQ(error->kind(), test.kind) << test.text;
+        EXPECT_EQ(error->codingPath(), test.path) << test.text;
+        EXPECT_EQ(error->debugDescription(), test.description) << test.text;
     }
 }
 

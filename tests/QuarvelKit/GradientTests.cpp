@@ -1,9 +1,12 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Sketch/Gradient.hpp"
+#include "QuarvelKit/Support/DecodingFailure.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,32 @@ TEST(GradientTests, PassesOverStopsThatFailAndKeepsTheOrder) {
     ASSERT_EQ(value.stops.size(), 2u);
     EXPECT_EQ(value.stops[0].position, 0);
     EXPECT_EQ(value.stops[1].position, 1);
+}
+
+// Each required member is found apart from the others: a missing one fails naming itself, a malformed one at its
+// own path.
+TEST(GradientTests, FailuresNameTheMemberThatFailed) {
+    using platform::json::DecodingError;
+    const std::pair<const char*, const char*> members[] = {
+        {"stops", "[]"}, {"from", R"("{0, 0}")"}, {"to", R"("{1, 1}")"}, {"elipseLength", "1"}};
+    for (const auto& [key, _] : members) {
+        std::string missing = "{", malformed = "{";
+        for (const auto& [name, value] : members) {
+            auto separator = malformed.size() > 1 ? ", " : "";
+            malformed += separator + ("\"" + std::string(name) + "\": ") + (name == key ? "true" : value);
+            if (name != key) {
+                missing += (missing.size() > 1 ? ", " : "") + ("\"" + std::string(name) + "\": ") + value;
+            }
+        }
+        auto notFound = QuarvelKitTests::decodingFailure<Gradient>(missing + "}");
+        ASSERT_TRUE(notFound) << key;
+        EXPECT_EQ(notFound->kind(), DecodingError::Kind::keyNotFound) << key;
+        EXPECT_EQ(notFound->debugDescription(), "No value associated with key \"" + std::string(key) + "\".");
+        auto mismatch = QuarvelKitTests::decodingFailure<Gradient>(malformed + "}");
+        ASSERT_TRUE(mismatch) << key;
+        EXPECT_EQ(mismatch->kind(), DecodingError::Kind::typeMismatch) << key;
+        EXPECT_EQ(mismatch->codingPath(), std::vector<std::string>{key});
+    }
 }
 
 } // namespace

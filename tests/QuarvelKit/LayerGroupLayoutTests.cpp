@@ -77,6 +77,20 @@ TEST(LayerGroupLayout, MissingOrMalformedMembersFailWithThePlatformError) {
     }
 }
 
+TEST(LayerGroupLayout, AMissingFlexMemberFailsNamingItself) {
+    const std::string members[] = {"flexDirection", "justifyContent", "alignItems", "allGuttersGap"};
+    for (const auto& key : members) {
+        std::string json = R"({"_class": "MSImmutableFlexGroupLayout")";
+        for (const auto& member : members) {
+            json += member == key ? "" : ", \"" + member + "\": 1";
+        }
+        auto error = decodingFailure<LayerGroupLayout>(json + "}");
+        ASSERT_TRUE(error) << json;
+        EXPECT_EQ(error->kind(), DecodingError::Kind::keyNotFound) << json;
+        EXPECT_EQ(error->debugDescription(), "No value associated with key \"" + key + "\".");
+    }
+}
+
 TEST(LayerFlexItem, ReadsOnlyABooleanIgnoreLayout) {
     EXPECT_TRUE(platform::json::decodeText<Layer::FlexItem>(R"({"ignoreLayout": true})").ignoresLayout);
     EXPECT_FALSE(platform::json::decodeText<Layer::FlexItem>(R"({"ignoreLayout": false})").ignoresLayout);

@@ -63,3 +63,29 @@ TEST(Layout, FailsOnAnyMissingNullOrMalformedKey) {
     }
     EXPECT_TRUE(decodingFailure<Layout>("[]"));
 }
+
+// Each key is found apart from the others: a missing one fails naming itself, a malformed one fails at its own path.
+TEST(Layout, FailuresNameTheKeyThatFailed) {
+    using platform::json::DecodingError;
+    const char* keys[] = {
+        "isEnabled",       "drawVertical", "numberOfColumns", "columnWidth",  "gutterWidth",
+        "guttersOutside",  "totalWidth",   "drawHorizontal",  "gutterHeight", "rowHeightMultiplication",
+        "horizontalOffset"};
+    for (std::string key : keys) {
+        auto missing = decodingFailure<Layout>(gridWith(key, std::nullopt));
+        ASSERT_TRUE(missing) << key;
+        EXPECT_EQ(missing->kind(), DecodingError::Kind::keyNotFound) << key;
+        EXPECT_EQ(missing->debugDescription(), "No value associated with key \"" + key + "\".");
+        EXPECT_TRUE(missing->codingPath().empty()) << key;
+
+        auto malformed = decodingFailure<Layout>(gridWith(key, "\"1\""));
+        ASSERT_TRUE(malformed) << key;
+        EXPECT_EQ(malformed->kind(), DecodingError::Kind::typeMismatch) << key;
+        EXPECT_EQ(malformed->codingPath(), std::vector<std::string>{key});
+    }
+}
+
+TEST(Layout, TheFirstOfARepeatedKeyCounts) {
+    auto json = gridWith("columnWidth", "60, \"columnWidth\": \"wide\"");
+    EXPECT_EQ(platform::json::decodeText<Layout>(json).columnWidth, 60);
+}

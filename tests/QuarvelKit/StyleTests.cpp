@@ -1,9 +1,11 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Sketch/Style.hpp"
+#include "QuarvelKit/Support/DecodingFailure.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -141,6 +143,36 @@ TEST(StyleTests, MalformedPresentValuesRejectTheStyle) {
         EXPECT_THROW(style(members), DecodingError) << members;
     }
     EXPECT_THROW(decodeText<Style>("[]"), DecodingError);
+}
+
+// Members are read in a fixed order, so of two malformed members the same one always decides; a failure inside a
+// nested object names the path down to the member.
+TEST(StyleTests, FailuresNameTheFirstMemberReadThatFailed) {
+    struct Case {
+        std::string members;
+        std::vector<std::string> path;
+    };
+    const Case cases[] = {
+        {R"("corners": {"radii": 4}, "textStyle": 5, "blur": {"isEnabled": 1, "radius": "8"})", {"blur", "radius"}},
+        {R"("borderOptions": {"dashPattern": 4}, "contextSettings": {"opacity": "1"}, "textStyle": 5)", {"textStyle"}},
+        {R"("borderOptions": {"dashPattern": 4}, "corners": {"radii": 4}, "contextSettings": {"opacity": "1"})",
+         {"contextSettings", "opacity"}},
+        {R"("borderOptions": {"dashPattern": 4}, "corners": {"radii": 4})", {"corners", "radii"}},
+        {R"("borderOptions": {"lineJoinStyle": "x", "dashPattern": 4})", {"borderOptions", "dashPattern"}},
+    };
+    for (const auto& test : cases) {
+        auto error = QuarvelKitTests::decodingFailure<Style>("{" + test.members + "}");
+        ASSERT_TRUE(error) << test.members;
+        EXPECT_EQ(error->kind(), DecodingError::Kind::typeMismatch) << test.members;
+        EXPECT_EQ(error->codingPath(), test.path) << test.members;
+    }
+}
+
+TEST(StyleTests, TheFirstOfARepeatedMemberCounts) {
+    auto value =
+        style(R"("fills": [)" + goodFill + R"(], "fills": 5, "contextSettings": {"opacity": 0.5, "opacity": "x"})");
+    EXPECT_EQ(value.fills.size(), 1u);
+    EXPECT_EQ(value.opacity, 0.5);
 }
 
 TEST(DashPatternTests, BuildsFromTheFirstTwoLengths) {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,8 +88,9 @@ TEST(TextStyleTests, ChoosesTheAttributeObject) {
 }
 
 TEST(TextStyleTests, VerticalAlignmentAndRangeNeverFail) {
-    for (auto members : {R"("verticalAlignment": 7)", R"("verticalAlignment": "top")",
-                         R"("location": "2", "length": 1)", R"("location": 2.5, "length": 1)"}) {
+    for (auto members :
+         {R"("verticalAlignment": 7)", R"("verticalAlignment": "top")", R"("location": "2", "length": 1)",
+          R"("location": 2.5, "length": 1)", R"("location": 2)", R"("length": 1, "location": null)"}) {
         auto style = decodeText<TextStyle>(R"({"attributes": {)" + font + "}, " + members + "}");
         EXPECT_FALSE(style.verticalAlignment) << members;
         EXPECT_FALSE(style.range) << members;
@@ -179,6 +181,18 @@ TEST(TextStyleTests, MalformedPresentValuesFailTheStyle) {
     EXPECT_THROW(decodeText<TextStyle>(fontWithoutAttributes), DecodingError);
     auto fontWithoutName = R"({"attributes": {"MSAttributedStringFontAttribute": {"attributes": {"size": 9}}}})";
     EXPECT_THROW(decodeText<TextStyle>(fontWithoutName), DecodingError);
+}
+
+TEST(TextStyleTests, AFontWithoutASizeFailsOnTheSystemSize) {
+    try {
+        decodeText<TextStyle>(R"({"attributes": {"MSAttributedStringFontAttribute": {"attributes": {"name": "A"}}}})");
+        ADD_FAILURE() << "a font without a size decoded";
+    } catch (const DecodingError& error) {
+        EXPECT_EQ(error.kind(), DecodingError::Kind::keyNotFound);
+        EXPECT_EQ(error.debugDescription(), "No value associated with key \"NSFontSizeAttribute\".");
+        EXPECT_EQ(error.codingPath(),
+                  (std::vector<std::string>{"attributes", "MSAttributedStringFontAttribute", "attributes"}));
+    }
 }
 
 TEST(TextStyleTests, NoFontFailsWithItsOwnMessage) {
@@ -282,6 +296,12 @@ TEST(TextStyleTests, DamagedArchivesFailWithTheirKey) {
         {R"("NSColor": {"_archive": "AAEC"})", "NSColor"},
         {R"("NSColor": )" + archived(archivedFont), "NSColor"},
         {R"("link": )" + archived(archivedColor), "link"},
+        {R"("MSAttributedStringColorAttribute": )" + archived(archivedFont), "MSAttributedStringColorAttribute"},
+        {R"("MSAttributedStringColorDictionaryAttribute": )" + archived(archivedFont),
+         "MSAttributedStringColorDictionaryAttribute"},
+        {R"("foregroundColor": )" + archived(archivedFont), "foregroundColor"},
+        {R"("paragraphStyle": )" + archived(archivedFont), "paragraphStyle"},
+        {R"("NSParagraphStyle": )" + archived(archivedFont), "NSParagraphStyle"},
     };
     for (const auto& [members, key] : cases) {
         auto message = failureMessage([&] { run(", " + members); });
@@ -289,6 +309,15 @@ TEST(TextStyleTests, DamagedArchivesFailWithTheirKey) {
                   std::string("Unarchiving system object attribute for key AttributesCodingKeys(stringValue: \"") +
                       key + "\", intValue: nil) failed")
             << members;
+    }
+    for (auto key : {"MSAttributedStringFontAttribute", "NSFont"}) {
+        auto message = failureMessage([&] {
+            decodeText<TextStyle>(R"({"attributes": {")" + std::string(key) + R"(": )" + archived(archivedColor) +
+                                  "}}");
+        });
+        EXPECT_EQ(message,
+                  std::string("Unarchiving system object attribute for key AttributesCodingKeys(stringValue: \"") +
+                      key + "\", intValue: nil) failed");
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "Platform/Json/Coding.hpp"
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace QuarvelKit {

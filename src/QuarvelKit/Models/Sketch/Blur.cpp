@@ -1,13 +1,17 @@
 #include "QuarvelKit/Models/Sketch/Blur.hpp"
 
+#include "QuarvelKit/Extensions/Foundation/RequiredValue.hpp"
+
 namespace QuarvelKit {
 
 Blur Blur::decode(const platform::json::Decoder& decoder) {
+    static constexpr platform::json::KeySet<3> members{{CodingKeys::isEnabled, CodingKeys::radius, CodingKeys::kind}};
     auto keys = decoder.container();
+    auto [isEnabled, radius, kind] = keys.decoders(members);
     Blur blur;
-    blur.isEnabled = keys.decodeFlag(CodingKeys::isEnabled);
-    blur.radius = keys.decode<double>(CodingKeys::radius);
-    blur.kind = keys.decodeLeniently<Kind>(CodingKeys::kind);
+    blur.isEnabled = requiredValue(keys, isEnabled, CodingKeys::isEnabled).decodeFlag();
+    blur.radius = keys.decode<double>(radius, CodingKeys::radius);
+    blur.kind = keys.decodeLeniently<Kind>(kind);
     return blur;
 }
 

@@ -35,8 +35,9 @@ std::optional<std::uint32_t> axisTag(std::string_view text) {
 
 // Settings are all or nothing: one value that is no number drops them; keys that are no axis tag are dropped
 // alone. Of two keys naming the same tag ("7" and "07") the first in the document wins.
-std::optional<std::map<std::uint32_t, double>> decodeVariationSettings(const KeyedDecodingContainer& attributes) {
-    auto entries = nestedObjectIfPresent(attributes, Font::AttributesCodingKeys::variationSettings);
+std::optional<std::map<std::uint32_t, double>>
+decodeVariationSettings(const std::optional<platform::json::Decoder>& value) {
+    auto entries = nestedObjectIfPresent(value);
     if (!entries) {
         return std::nullopt;
     }
@@ -55,17 +56,21 @@ std::optional<std::map<std::uint32_t, double>> decodeVariationSettings(const Key
 } // namespace
 
 Font Font::decode(const platform::json::Decoder& decoder) {
+    static constexpr platform::json::KeySet<5> attributeMembers{
+        {AttributesCodingKeys::name, AttributesCodingKeys::systemName, AttributesCodingKeys::size,
+         AttributesCodingKeys::systemSize, AttributesCodingKeys::variationSettings}};
     auto keys = decoder.container();
     auto attributes = keys.nestedContainer(CodingKeys::attributes);
+    auto [nameValue, systemName, sizeValue, systemSize, variationSettings] = attributes.decoders(attributeMembers);
     Font font;
-    auto name = attributes.decodeIfPresent<std::string>(AttributesCodingKeys::name);
+    auto name = attributes.decodeIfPresent<std::string>(nameValue);
     if (!name) {
-        name = attributes.decodeIfPresent<std::string>(AttributesCodingKeys::systemName);
+        name = attributes.decodeIfPresent<std::string>(systemName);
     }
     font.name = name ? *name : keys.decode<std::string>(CodingKeys::family);
-    auto size = attributes.decodeIfPresent<double>(AttributesCodingKeys::size);
-    font.size = size ? *size : attributes.decode<double>(AttributesCodingKeys::systemSize);
-    font.variationSettings = decodeVariationSettings(attributes);
+    auto size = attributes.decodeIfPresent<double>(sizeValue);
+    font.size = size ? *size : attributes.decode<double>(systemSize, AttributesCodingKeys::systemSize);
+    font.variationSettings = decodeVariationSettings(variationSettings);
     return font;
 }
 

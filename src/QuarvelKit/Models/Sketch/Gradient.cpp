@@ -1,14 +1,19 @@
 #include "QuarvelKit/Models/Sketch/Gradient.hpp"
 
 #include "QuarvelKit/Extensions/Foundation/Children.hpp"
+#include "QuarvelKit/Extensions/Foundation/RequiredValue.hpp"
 #include "QuarvelKit/Models/Sketch/Point.hpp"
 
 namespace QuarvelKit {
 
+using platform::json::Decoder;
+using platform::json::KeyedDecodingContainer;
+
 namespace {
 // Sketch writes end points as "{x, y}" texts; some documents hold point objects instead.
-platform::Point decodeEndPoint(const platform::json::KeyedDecodingContainer& keys, std::string_view key) {
-    auto value = keys.decoder(key);
+platform::Point decodeEndPoint(const KeyedDecodingContainer& keys, const std::optional<Decoder>& found,
+                               std::string_view key) {
+    auto value = requiredValue(keys, found, key);
     if (value.kind() == platform::json::ValueKind::string) {
         return pointFromString(value.decodeStringView());
     }
@@ -24,14 +29,17 @@ Gradient::Stop Gradient::Stop::decode(const platform::json::Decoder& decoder) {
     return stop;
 }
 
-Gradient Gradient::decode(const platform::json::Decoder& decoder) {
+Gradient Gradient::decode(const Decoder& decoder) {
+    static constexpr platform::json::KeySet<5> members{
+        {CodingKeys::kind, CodingKeys::stops, CodingKeys::from, CodingKeys::to, CodingKeys::aspectRatio}};
     auto keys = decoder.container();
+    auto [kind, stops, from, to, aspectRatio] = keys.decoders(members);
     Gradient gradient;
-    gradient.kind = keys.decodeLeniently<Kind>(CodingKeys::kind);
-    gradient.stops = children<Stop>(keys.nestedUnkeyedContainer(CodingKeys::stops));
-    gradient.from = decodeEndPoint(keys, CodingKeys::from);
-    gradient.to = decodeEndPoint(keys, CodingKeys::to);
-    gradient.aspectRatio = keys.decode<double>(CodingKeys::aspectRatio);
+    gradient.kind = keys.decodeLeniently<Kind>(kind);
+    gradient.stops = children<Stop>(requiredValue(keys, stops, CodingKeys::stops).unkeyedContainer());
+    gradient.from = decodeEndPoint(keys, from, CodingKeys::from);
+    gradient.to = decodeEndPoint(keys, to, CodingKeys::to);
+    gradient.aspectRatio = keys.decode<double>(aspectRatio, CodingKeys::aspectRatio);
     return gradient;
 }
 

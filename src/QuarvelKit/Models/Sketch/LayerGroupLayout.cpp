@@ -30,8 +30,9 @@ std::string quoted(std::string_view text) {
 // Reads a required integer member into its enumeration; an integer outside the enumeration fails with the message
 // naming it.
 template <class Enum>
-Enum decodeCase(const KeyedDecodingContainer& keys, std::string_view key, std::string_view description) {
-    auto raw = keys.decode<std::int64_t>(key);
+Enum decodeCase(const KeyedDecodingContainer& keys, const std::optional<Decoder>& found, std::string_view key,
+                std::string_view description) {
+    auto raw = keys.decode<std::int64_t>(found, key);
     if (auto value = platform::json::fromRawValue<Enum>(raw)) {
         return *value;
     }
@@ -52,11 +53,16 @@ LayerGroupLayout LayerGroupLayout::decode(const Decoder& decoder) {
     if (*layoutClass == Class::freeform) {
         return {Freeform{}};
     }
+    // Freeform layouts, the common kind, hold no more than their class: only flex layouts are walked for more.
+    static constexpr platform::json::KeySet<4> flexMembers{
+        {CodingKeys::direction, CodingKeys::justifyContent, CodingKeys::alignItems, CodingKeys::gap}};
+    auto [direction, justifyContent, alignItems, gap] = keys.decoders(flexMembers);
     Flex flex;
-    flex.direction = decodeCase<FlexDirection>(keys, CodingKeys::direction, "flex direction");
-    flex.justifyContent = decodeCase<JustifyContent>(keys, CodingKeys::justifyContent, "justify content");
-    flex.alignItems = decodeCase<AlignItems>(keys, CodingKeys::alignItems, "align items");
-    flex.gap = keys.decode<double>(CodingKeys::gap);
+    flex.direction = decodeCase<FlexDirection>(keys, direction, CodingKeys::direction, "flex direction");
+    flex.justifyContent =
+        decodeCase<JustifyContent>(keys, justifyContent, CodingKeys::justifyContent, "justify content");
+    flex.alignItems = decodeCase<AlignItems>(keys, alignItems, CodingKeys::alignItems, "align items");
+    flex.gap = keys.decode<double>(gap, CodingKeys::gap);
     return {flex};
 }
 

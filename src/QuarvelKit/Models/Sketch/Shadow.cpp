@@ -1,5 +1,7 @@
 #include "QuarvelKit/Models/Sketch/Shadow.hpp"
 
+#include "QuarvelKit/Extensions/Foundation/RequiredValue.hpp"
+
 namespace {
 enum class ShadowClass { shadow, innerShadow };
 } // namespace
@@ -12,27 +14,34 @@ inline constexpr auto platform::json::rawValues<ShadowClass> = platform::json::s
 
 namespace QuarvelKit {
 
+using platform::json::Decoder;
+using platform::json::KeyedDecodingContainer;
+
 namespace {
 // Sketch marks inner shadows by their class; older documents by a flag on a plain shadow.
-Shadow::Kind decodeKind(const platform::json::KeyedDecodingContainer& keys) {
-    if (keys.decode<ShadowClass>(Shadow::CodingKeys::className) == ShadowClass::innerShadow) {
+Shadow::Kind decodeKind(const KeyedDecodingContainer& keys, const std::optional<Decoder>& className,
+                        const std::optional<Decoder>& isInnerShadow) {
+    if (keys.decode<ShadowClass>(className, Shadow::CodingKeys::className) == ShadowClass::innerShadow) {
         return Shadow::Kind::inner;
     }
-    bool isInnerShadow = keys.decodeIfPresent<bool>(Shadow::CodingKeys::isInnerShadow).value_or(false);
-    return isInnerShadow ? Shadow::Kind::inner : Shadow::Kind::outer;
+    return keys.decodeIfPresent<bool>(isInnerShadow).value_or(false) ? Shadow::Kind::inner : Shadow::Kind::outer;
 }
 } // namespace
 
-Shadow Shadow::decode(const platform::json::Decoder& decoder) {
+Shadow Shadow::decode(const Decoder& decoder) {
+    static constexpr platform::json::KeySet<8> members{{CodingKeys::className, CodingKeys::isInnerShadow,
+                                                        CodingKeys::isEnabled, CodingKeys::x, CodingKeys::y,
+                                                        CodingKeys::blurRadius, CodingKeys::spread, CodingKeys::color}};
     auto keys = decoder.container();
+    auto [className, isInnerShadow, isEnabled, x, y, blurRadius, spread, color] = keys.decoders(members);
     Shadow shadow;
-    shadow.kind = decodeKind(keys);
-    shadow.isEnabled = keys.decodeFlag(CodingKeys::isEnabled);
-    shadow.x = keys.decode<double>(CodingKeys::x);
-    shadow.y = keys.decode<double>(CodingKeys::y);
-    shadow.blurRadius = keys.decode<double>(CodingKeys::blurRadius);
-    shadow.spread = keys.decode<double>(CodingKeys::spread);
-    shadow.color = keys.decode<Color>(CodingKeys::color);
+    shadow.kind = decodeKind(keys, className, isInnerShadow);
+    shadow.isEnabled = requiredValue(keys, isEnabled, CodingKeys::isEnabled).decodeFlag();
+    shadow.x = keys.decode<double>(x, CodingKeys::x);
+    shadow.y = keys.decode<double>(y, CodingKeys::y);
+    shadow.blurRadius = keys.decode<double>(blurRadius, CodingKeys::blurRadius);
+    shadow.spread = keys.decode<double>(spread, CodingKeys::spread);
+    shadow.color = keys.decode<Color>(color, CodingKeys::color);
     return shadow;
 }
 

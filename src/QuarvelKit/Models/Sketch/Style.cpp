@@ -19,23 +19,26 @@ std::optional<DashPattern> DashPattern::make(const std::vector<double>& dashPatt
 }
 
 namespace {
+
+using Found = std::optional<platform::json::Decoder>;
+
 // Documents hold either one "blur" or a "blurs" list, of which only the first element counts.
-std::optional<Blur> decodeBlur(const KeyedDecodingContainer& keys) {
-    if (auto blur = keys.decodeIfPresent<Blur>(Style::CodingKeys::blur)) {
-        return blur;
+std::optional<Blur> decodeBlur(const KeyedDecodingContainer& keys, const Found& blur, const Found& blurs) {
+    if (auto single = keys.decodeIfPresent<Blur>(blur)) {
+        return single;
     }
-    auto blurs = childrenIfPresent<Blur>(keys, Style::CodingKeys::blurs);
-    if (blurs.empty()) {
+    auto list = childrenIfPresent<Blur>(blurs);
+    if (list.empty()) {
         return std::nullopt;
     }
-    return blurs.front();
+    return list.front();
 }
 
 // Context settings without an opacity leave the layer opaque, as absent ones do: reading the gap as 0 would hide
 // the layer and drop it from the conversion.
-void decodeContextSettings(const KeyedDecodingContainer& keys, Style& style) {
+void decodeContextSettings(const Found& value, Style& style) {
     using ContextKeys = Style::ContextSettingsCodingKeys;
-    auto contextSettings = nestedObjectIfPresent(keys, Style::CodingKeys::contextSettings);
+    auto contextSettings = nestedObjectIfPresent(value);
     if (!contextSettings) {
         return;
     }
@@ -44,42 +47,52 @@ void decodeContextSettings(const KeyedDecodingContainer& keys, Style& style) {
     style.blendMode = contextSettings->decodeLeniently<BlendMode>(ContextKeys::blendMode);
 }
 
-std::optional<std::vector<double>> decodeCornerRadii(const KeyedDecodingContainer& keys) {
-    auto corners = nestedObjectIfPresent(keys, Style::CodingKeys::corners);
+std::optional<std::vector<double>> decodeCornerRadii(const Found& value) {
+    auto corners = nestedObjectIfPresent(value);
     if (!corners) {
         return std::nullopt;
     }
     return corners->decodeIfPresent<std::vector<double>>(Style::CornersCodingKeys::radii);
 }
 
-void decodeBorderOptions(const KeyedDecodingContainer& keys, Style& style) {
+void decodeBorderOptions(const Found& value, Style& style) {
     using BorderKeys = Style::BorderOptionsCodingKeys;
-    auto borderOptions = nestedObjectIfPresent(keys, Style::CodingKeys::borderOptions);
+    static constexpr platform::json::KeySet<3> members{
+        {BorderKeys::lineJoinStyle, BorderKeys::dashPattern, BorderKeys::lineCapStyle}};
+    auto borderOptions = nestedObjectIfPresent(value);
     if (!borderOptions) {
         return;
     }
-    style.join = borderOptions->decodeLeniently<Style::Join>(BorderKeys::lineJoinStyle);
-    auto dashPattern = borderOptions->decodeIfPresent<std::vector<double>>(BorderKeys::dashPattern);
+    auto [lineJoinStyle, dashPatternValue, lineCapStyle] = borderOptions->decoders(members);
+    style.join = borderOptions->decodeLeniently<Style::Join>(lineJoinStyle);
+    auto dashPattern = borderOptions->decodeIfPresent<std::vector<double>>(dashPatternValue);
     if (!dashPattern) {
         return;
     }
-    auto cap = borderOptions->decodeLeniently<Style::Cap>(BorderKeys::lineCapStyle);
+    auto cap = borderOptions->decodeLeniently<Style::Cap>(lineCapStyle);
     style.dashPattern = DashPattern::make(*dashPattern, cap);
 }
+
 } // namespace
 
 Style Style::decode(const platform::json::Decoder& decoder) {
+    static constexpr platform::json::KeySet<10> members{{CodingKeys::fills, CodingKeys::borders, CodingKeys::shadows,
+                                                         CodingKeys::innerShadows, CodingKeys::blur, CodingKeys::blurs,
+                                                         CodingKeys::textStyle, CodingKeys::contextSettings,
+                                                         CodingKeys::corners, CodingKeys::borderOptions}};
     auto keys = decoder.container();
+    auto [fills, borders, shadows, innerShadows, blur, blurs, textStyle, contextSettings, corners, borderOptions] =
+        keys.decoders(members);
     Style style;
-    style.fills = childrenIfPresent<Fill>(keys, CodingKeys::fills);
-    style.borders = childrenIfPresent<Border>(keys, CodingKeys::borders);
-    style.shadows = childrenIfPresent<Shadow>(keys, CodingKeys::shadows);
-    style.innerShadows = childrenIfPresent<Shadow>(keys, CodingKeys::innerShadows);
-    style.blur = decodeBlur(keys);
-    style.textStyle = keys.decodeIfPresent<TextStyle>(CodingKeys::textStyle);
-    decodeContextSettings(keys, style);
-    style.cornerRadii = decodeCornerRadii(keys);
-    decodeBorderOptions(keys, style);
+    style.fills = childrenIfPresent<Fill>(fills);
+    style.borders = childrenIfPresent<Border>(borders);
+    style.shadows = childrenIfPresent<Shadow>(shadows);
+    style.innerShadows = childrenIfPresent<Shadow>(innerShadows);
+    style.blur = decodeBlur(keys, blur, blurs);
+    style.textStyle = keys.decodeIfPresent<TextStyle>(textStyle);
+    decodeContextSettings(contextSettings, style);
+    style.cornerRadii = decodeCornerRadii(corners);
+    decodeBorderOptions(borderOptions, style);
     return style;
 }
 

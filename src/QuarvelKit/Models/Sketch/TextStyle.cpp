@@ -14,11 +14,14 @@
 
 namespace QuarvelKit {
 
+using platform::json::Decoder;
 using platform::json::DecodingError;
 using platform::json::KeyedDecodingContainer;
 using Keys = TextStyle::AttributesCodingKeys;
 
 namespace {
+
+using Found = std::optional<Decoder>;
 
 // One attribute as the document holds it: decoded from JSON (the model form) or an archived platform object.
 template <class Model, class SystemObject> using Attribute = std::variant<Model, SystemObject>;
@@ -160,8 +163,8 @@ std::string keyDescription(std::string_view key) {
 // The archived form: an object holding a Base64 keyed archive of a platform object under "_archive". Once an
 // archive is there, it must hold an object of the class asked for.
 template <class SystemObject>
-std::optional<SystemObject> decodeAttributeIfPresent(const KeyedDecodingContainer& attributes, std::string_view key) {
-    auto attribute = nestedObjectIfPresent(attributes, key);
+std::optional<SystemObject> decodeAttributeIfPresent(const Found& value, std::string_view key) {
+    auto attribute = nestedObjectIfPresent(value);
     if (!attribute) {
         return std::nullopt;
     }
@@ -177,52 +180,60 @@ std::optional<SystemObject> decodeAttributeIfPresent(const KeyedDecodingContaine
     return object;
 }
 
+// An attribute's value as the walk over the attribute object found it, and the key it goes by.
+struct FoundAttribute {
+    const Found& value;
+    std::string_view key;
+};
+
 // JSON form: the first key of a group that holds a value decides; a value that does not decode fails the style.
 template <class Model, class SystemObject>
 std::optional<Attribute<Model, SystemObject>>
 decodeTextStyleAttributeIfPresent(const KeyedDecodingContainer& attributes,
-                                  std::initializer_list<std::string_view> keys) {
-    for (auto key : keys) {
-        if (auto systemObject = decodeAttributeIfPresent<SystemObject>(attributes, key)) {
+                                  std::initializer_list<FoundAttribute> group) {
+    for (const auto& [value, key] : group) {
+        if (auto systemObject = decodeAttributeIfPresent<SystemObject>(value, key)) {
             return Attribute<Model, SystemObject>{*systemObject};
         }
-        if (auto model = attributes.decodeIfPresent<Model>(key)) {
+        if (auto model = attributes.decodeIfPresent<Model>(value)) {
             return Attribute<Model, SystemObject>{*model};
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::string> decodeHyperlink(const KeyedDecodingContainer& attributes) {
-    auto url = decodeAttributeIfPresent<platform::ArchivedUrl>(attributes, Keys::hyperlink);
+std::optional<std::string> decodeHyperlink(const Found& value) {
+    auto url = decodeAttributeIfPresent<platform::ArchivedUrl>(value, Keys::hyperlink);
     return url ? url->absoluteString : std::nullopt;
 }
 
-std::optional<platform::Range> decodeRange(const KeyedDecodingContainer& keys) {
+// Read as Range reads its two members; a run whose range does not read has none.
+std::optional<platform::Range> decodeRange(const Found& location, const Found& length) {
     // Styles without a range are common; settling them here spares a thrown error each.
-    if (!keys.contains(Range::CodingKeys::location) || !keys.contains(Range::CodingKeys::length)) {
+    if (!location || !length) {
         return std::nullopt;
     }
     try {
-        return Range::decode(keys.selfDecoder()).range();
+        return platform::Range{location->decode<std::int64_t>(), length->decode<std::int64_t>()};
     } catch (const platform::Error&) {
         return std::nullopt;
     }
 }
 
 // The attribute object of a run or style; older documents put the attributes on the run itself.
-KeyedDecodingContainer attributeObject(const KeyedDecodingContainer& keys) {
-    if (auto attributes = nestedObjectIfPresent(keys, TextStyle::CodingKeys::attributes)) {
-        return *attributes;
+KeyedDecodingContainer attributeObject(const KeyedDecodingContainer& keys, const Found& attributes,
+                                       const Found& encodedAttributes) {
+    if (auto object = nestedObjectIfPresent(attributes)) {
+        return *object;
     }
-    return nestedObjectIfPresent(keys, TextStyle::CodingKeys::encodedAttributes).value_or(keys);
+    return nestedObjectIfPresent(encodedAttributes).value_or(keys);
 }
 
-std::optional<double> decodeKern(const KeyedDecodingContainer& attributes) {
-    if (auto kern = attributes.decodeIfPresent<double>(Keys::kern)) {
-        return kern;
+std::optional<double> decodeKern(const KeyedDecodingContainer& attributes, const Found& kern, const Found& systemKern) {
+    if (auto value = attributes.decodeIfPresent<double>(kern)) {
+        return value;
     }
-    return attributes.decodeIfPresent<double>(Keys::systemKern);
+    return attributes.decodeIfPresent<double>(systemKern);
 }
 
 // The platform's JSON serialisation accepts only plain values, arrays and dictionaries.
@@ -325,23 +336,37 @@ std::optional<std::int64_t> integerValue(const platform::ArchiveDictionary& attr
 
 } // namespace
 
-TextStyle TextStyle::decode(const platform::json::Decoder& decoder) {
+TextStyle TextStyle::decode(const Decoder& decoder) {
+    static constexpr platform::json::KeySet<5> members{{CodingKeys::attributes, CodingKeys::encodedAttributes,
+                                                        Range::CodingKeys::location, Range::CodingKeys::length,
+                                                        CodingKeys::verticalAlignment}};
+    static constexpr platform::json::KeySet<14> attributeMembers{
+        {Keys::font, Keys::systemFont, Keys::hyperlink, Keys::color, Keys::colorDictionary, Keys::systemColor,
+         Keys::foregroundColor, Keys::paragraphStyle, Keys::systemParagraphStyle, Keys::kern, Keys::systemKern,
+         Keys::transform, Keys::strikethrough, Keys::underline}};
     auto keys = decoder.container();
-    auto attributes = attributeObject(keys);
+    auto [attributesValue, encodedAttributes, location, length, verticalAlignment] = keys.decoders(members);
+    auto attributes = attributeObject(keys, attributesValue, encodedAttributes);
+    auto [font, systemFont, hyperlink, color, colorDictionary, systemColor, foregroundColor, paragraphStyle,
+          systemParagraphStyle, kern, systemKern, transform, strikethrough, underline] =
+        attributes.decoders(attributeMembers);
     RunAttributes run;
     run.font = decodeTextStyleAttributeIfPresent<Font, platform::ArchivedFontDescriptor>(
-        attributes, {Keys::font, Keys::systemFont});
-    run.hyperlink = decodeHyperlink(attributes);
+        attributes, {{font, Keys::font}, {systemFont, Keys::systemFont}});
+    run.hyperlink = decodeHyperlink(hyperlink);
     run.color = decodeTextStyleAttributeIfPresent<Color, platform::ArchivedColor>(
-        attributes, {Keys::color, Keys::colorDictionary, Keys::systemColor, Keys::foregroundColor});
+        attributes, {{color, Keys::color},
+                     {colorDictionary, Keys::colorDictionary},
+                     {systemColor, Keys::systemColor},
+                     {foregroundColor, Keys::foregroundColor}});
     run.paragraphStyle = decodeTextStyleAttributeIfPresent<ParagraphStyle, platform::ArchivedParagraphStyle>(
-        attributes, {Keys::paragraphStyle, Keys::systemParagraphStyle});
-    run.kern = decodeKern(attributes);
-    run.transformValue = attributes.decodeIfPresent<std::int64_t>(Keys::transform);
-    run.range = decodeRange(keys);
-    run.strikethrough = decorationFrom(attributes.decodeIfPresent<std::int64_t>(Keys::strikethrough));
-    run.underline = decorationFrom(attributes.decodeIfPresent<std::int64_t>(Keys::underline));
-    run.verticalAlignment = keys.decodeLeniently<VerticalAlignment>(CodingKeys::verticalAlignment);
+        attributes, {{paragraphStyle, Keys::paragraphStyle}, {systemParagraphStyle, Keys::systemParagraphStyle}});
+    run.kern = decodeKern(attributes, kern, systemKern);
+    run.transformValue = attributes.decodeIfPresent<std::int64_t>(transform);
+    run.range = decodeRange(location, length);
+    run.strikethrough = decorationFrom(attributes.decodeIfPresent<std::int64_t>(strikethrough));
+    run.underline = decorationFrom(attributes.decodeIfPresent<std::int64_t>(underline));
+    run.verticalAlignment = keys.decodeLeniently<VerticalAlignment>(verticalAlignment);
     return resolve(run);
 }
 
