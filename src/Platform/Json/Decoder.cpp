@@ -270,8 +270,8 @@ std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) 
     return toHandle(*value);
 }
 
-void KeyedDecodingContainer::findDecoders(const KeyTable& keys, std::span<std::optional<Decoder>> found) const {
-    std::array<std::uint32_t, KeyTable::bucketCount / 2> positions{};
+void KeyedDecodingContainer::findDecoders(const KeyTable& keys, std::span<std::uint32_t> positions,
+                                          std::span<std::optional<Decoder>> found) const {
     auto object = detail::tapePosition(object_);
     detail::findMembers(object, keys, positions);
     for (std::size_t place = 0; place < keys.keys.size(); ++place) {

@@ -116,8 +116,9 @@ public:
     // Decoders of hot objects read all their keys this way instead of looking each one up.
     template <std::size_t Count>
     std::array<std::optional<Decoder>, Count> decoders(const KeySet<Count>& keys) const {
+        std::array<std::uint32_t, Count> positions{};
         std::array<std::optional<Decoder>, Count> found;
-        findDecoders(keys.table(), found);
+        findDecoders(keys.table(), positions, found);
         return found;
     }
     // Read a value that decoders() found: required, where nothing found fails as decode(key) does; optional; or
@@ -144,7 +145,9 @@ public:
 
 private:
     std::optional<ElementHandle> find(std::string_view key) const;
-    void findDecoders(const KeyTable& keys, std::span<std::optional<Decoder>> found) const;
+    // Fills the tape positions of the keys' values (zero for a key not found), then their decoders.
+    void findDecoders(const KeyTable& keys, std::span<std::uint32_t> positions,
+                      std::span<std::optional<Decoder>> found) const;
 
     ElementHandle object_;
     const CodingContext* context_;

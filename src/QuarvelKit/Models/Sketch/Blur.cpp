@@ -1,6 +1,5 @@
 #include "QuarvelKit/Models/Sketch/Blur.hpp"
 
-#include "QuarvelKit/Extensions/Foundation/RequiredValue.hpp"
 
 namespace QuarvelKit {
 
@@ -9,7 +8,7 @@ Blur Blur::decode(const platform::json::Decoder& decoder) {
     auto keys = decoder.container();
     auto [isEnabled, radius, kind] = keys.decoders(members);
     Blur blur;
-    blur.isEnabled = requiredValue(keys, isEnabled, CodingKeys::isEnabled).decodeFlag();
+    blur.isEnabled = keys.decoder(isEnabled, CodingKeys::isEnabled).decodeFlag();
     blur.radius = keys.decode<double>(radius, CodingKeys::radius);
     blur.kind = keys.decodeLeniently<Kind>(kind);
     return blur;

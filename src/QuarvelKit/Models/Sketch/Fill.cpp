@@ -82,7 +82,7 @@ Fill Fill::decode(const Decoder& decoder) {
     auto keys = decoder.container();
     auto [isEnabled, fillType, color, gradient, contextSettingsValue, layeringKind] = keys.decoders(members);
     Fill fill;
-    fill.isEnabled = isEnabled ? isEnabled->decodeFlag() : keys.decodeFlag(CodingKeys::isEnabled);
+    fill.isEnabled = keys.decoder(isEnabled, CodingKeys::isEnabled).decodeFlag();
     fill.kind = decodeKindLeniently(decoder, keys, {fillType, color, gradient});
     auto contextSettings = nestedObjectIfPresent(contextSettingsValue);
     if (!contextSettings) {

@@ -1,7 +1,6 @@
 #include "QuarvelKit/Models/Sketch/Gradient.hpp"
 
 #include "QuarvelKit/Extensions/Foundation/Children.hpp"
-#include "QuarvelKit/Extensions/Foundation/RequiredValue.hpp"
 #include "QuarvelKit/Models/Sketch/Point.hpp"
 
 namespace QuarvelKit {
@@ -13,7 +12,7 @@ namespace {
 // Sketch writes end points as "{x, y}" texts; some documents hold point objects instead.
 platform::Point decodeEndPoint(const KeyedDecodingContainer& keys, const std::optional<Decoder>& found,
                                std::string_view key) {
-    auto value = requiredValue(keys, found, key);
+    auto value = keys.decoder(found, key);
     if (value.kind() == platform::json::ValueKind::string) {
         return pointFromString(value.decodeStringView());
     }
@@ -36,7 +35,7 @@ Gradient Gradient::decode(const Decoder& decoder) {
     auto [kind, stops, from, to, aspectRatio] = keys.decoders(members);
     Gradient gradient;
     gradient.kind = keys.decodeLeniently<Kind>(kind);
-    gradient.stops = children<Stop>(requiredValue(keys, stops, CodingKeys::stops).unkeyedContainer());
+    gradient.stops = children<Stop>(keys.decoder(stops, CodingKeys::stops).unkeyedContainer());
     gradient.from = decodeEndPoint(keys, from, CodingKeys::from);
     gradient.to = decodeEndPoint(keys, to, CodingKeys::to);
     gradient.aspectRatio = keys.decode<double>(aspectRatio, CodingKeys::aspectRatio);

@@ -1,6 +1,5 @@
 #include "QuarvelKit/Models/Sketch/Layout.hpp"
 
-#include "QuarvelKit/Extensions/Foundation/RequiredValue.hpp"
 
 namespace QuarvelKit {
 
@@ -13,14 +12,14 @@ Layout Layout::decode(const platform::json::Decoder& decoder) {
     auto [isEnabled, drawsColumns, columnCount, columnWidth, gutterWidth, hasOutsideGutters, width, drawsRows,
           gutterHeight, rowHeightFactor, horizontalOffset] = keys.decoders(members);
     Layout layout;
-    layout.isEnabled = requiredValue(keys, isEnabled, CodingKeys::isEnabled).decodeFlag();
-    layout.drawsColumns = requiredValue(keys, drawsColumns, CodingKeys::drawsColumns).decodeFlag();
+    layout.isEnabled = keys.decoder(isEnabled, CodingKeys::isEnabled).decodeFlag();
+    layout.drawsColumns = keys.decoder(drawsColumns, CodingKeys::drawsColumns).decodeFlag();
     layout.columnCount = keys.decode<std::int64_t>(columnCount, CodingKeys::columnCount);
     layout.columnWidth = keys.decode<double>(columnWidth, CodingKeys::columnWidth);
     layout.gutterWidth = keys.decode<double>(gutterWidth, CodingKeys::gutterWidth);
-    layout.hasOutsideGutters = requiredValue(keys, hasOutsideGutters, CodingKeys::hasOutsideGutters).decodeFlag();
+    layout.hasOutsideGutters = keys.decoder(hasOutsideGutters, CodingKeys::hasOutsideGutters).decodeFlag();
     layout.width = keys.decode<double>(width, CodingKeys::width);
-    layout.drawsRows = requiredValue(keys, drawsRows, CodingKeys::drawsRows).decodeFlag();
+    layout.drawsRows = keys.decoder(drawsRows, CodingKeys::drawsRows).decodeFlag();
     layout.gutterHeight = keys.decode<double>(gutterHeight, CodingKeys::gutterHeight);
     layout.rowHeightFactor = keys.decode<double>(rowHeightFactor, CodingKeys::rowHeightFactor);
     layout.horizontalOffset = keys.decode<double>(horizontalOffset, CodingKeys::horizontalOffset);

@@ -1,6 +1,5 @@
 #include "QuarvelKit/Models/Sketch/Shadow.hpp"
 
-#include "QuarvelKit/Extensions/Foundation/RequiredValue.hpp"
 
 namespace {
 enum class ShadowClass { shadow, innerShadow };
@@ -36,7 +35,7 @@ Shadow Shadow::decode(const Decoder& decoder) {
     auto [className, isInnerShadow, isEnabled, x, y, blurRadius, spread, color] = keys.decoders(members);
     Shadow shadow;
     shadow.kind = decodeKind(keys, className, isInnerShadow);
-    shadow.isEnabled = requiredValue(keys, isEnabled, CodingKeys::isEnabled).decodeFlag();
+    shadow.isEnabled = keys.decoder(isEnabled, CodingKeys::isEnabled).decodeFlag();
     shadow.x = keys.decode<double>(x, CodingKeys::x);
     shadow.y = keys.decode<double>(y, CodingKeys::y);
     shadow.blurRadius = keys.decode<double>(blurRadius, CodingKeys::blurRadius);
