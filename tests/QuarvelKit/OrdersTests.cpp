@@ -101,6 +101,11 @@ TEST(Orders, ComponentNamesAreFoldedFullyBeforeComparingCodeUnits) {
          {"Strasse", "Stra\u00DFe", "Strassf"}},
         {"combining and precomposed accents fold alike", {"e\u0301b", "\u00E9a"}, {"\u00E9a", "e\u0301b"}},
         {"digits compare as characters", {"Item 10", "Item 2", "Item 1"}, {"Item 1", "Item 10", "Item 2"}},
+        {"plain and accented letters fold alike", {"ZETA", "\u00C9ta", "eTb"}, {"\u00C9ta", "eTb", "ZETA"}},
+        {"characters beyond the basic plane stay whole around dropped marks",
+         {"\U0001D400b", "\U0001D400\u0301a", "z"},
+         {"z", "\U0001D400\u0301a", "\U0001D400b"}},
+        {"an empty name comes first", {"a", "", "\u00E0"}, {"", "a", "\u00E0"}},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(QuarvelKit::componentNameOrder(testCase.names), testCase.expected) << testCase.description;
