@@ -35,6 +35,9 @@ TEST(Orders, SiblingsGoByTheLeftEdgeOfTheirFramesKeepingDocumentOrderOnTies) {
         {"negative width measures from the far side", {layer("A", 40), layer("B", 50, -20)}, {"B", "A"}},
         {"no other key counts", {layer("WIDE", 5, 100), layer("NARROW", 5, 1)}, {"WIDE", "NARROW"}},
         {"no layers", {}, {}},
+        {"already in order with ties", {layer("A", 0), layer("B", 10), layer("C", 10), layer("D", 20)},
+         {"A", "B", "C", "D"}},
+        {"one out of place at the end", {layer("A", 10), layer("B", 20), layer("C", 10)}, {"A", "C", "B"}},
     };
     for (const auto& testCase : cases) {
         auto layers = testCase.layers;
