@@ -35,7 +35,7 @@ Layer adjusted(const std::string& json, const std::vector<std::string>& parents 
     for (const auto& parent : parents) {
         chain.push_back({sharedLayer(parent), nullptr});
     }
-    return QuarvelKit::adjustedLayer(decodeLayer(json), frame, chain, document, excludedFontNames);
+    return *QuarvelKit::adjustedLayer(decodeLayer(json), frame, chain, document, excludedFontNames);
 }
 
 std::string rectangle(const std::string& members = "") {
@@ -239,7 +239,7 @@ TEST(LayerAdjustment, TheCopySharesItsSublayersWithTheLayer) {
     auto group = decodeLayer(groupJson("G", rectangle() + "," + rectangle(), styleMember(1)));
     auto copy = QuarvelKit::adjustedLayer(group, sameSize, {}, Document{}, excludedFontNames);
     const auto& original = std::get<Layer::Kind::Group>(group.kind->value).layers;
-    const auto& shared = std::get<Layer::Kind::Group>(copy.kind->value).layers;
+    const auto& shared = std::get<Layer::Kind::Group>(copy->kind->value).layers;
     ASSERT_EQ(shared.size(), 2u);
     EXPECT_EQ(shared[0].get(), original[0].get());
     EXPECT_EQ(shared[1].get(), original[1].get());

@@ -35,6 +35,9 @@ TEST(Orders, SiblingsGoByTheLeftEdgeOfTheirFramesKeepingDocumentOrderOnTies) {
         {"negative width measures from the far side", {layer("A", 40), layer("B", 50, -20)}, {"B", "A"}},
         {"no other key counts", {layer("WIDE", 5, 100), layer("NARROW", 5, 1)}, {"WIDE", "NARROW"}},
         {"no layers", {}, {}},
+        {"already in order with ties", {layer("A", 0), layer("B", 10), layer("C", 10), layer("D", 20)},
+         {"A", "B", "C", "D"}},
+        {"one out of place at the end", {layer("A", 10), layer("B", 20), layer("C", 10)}, {"A", "C", "B"}},
     };
     for (const auto& testCase : cases) {
         auto layers = testCase.layers;
@@ -101,6 +104,11 @@ TEST(Orders, ComponentNamesAreFoldedFullyBeforeComparingCodeUnits) {
          {"Strasse", "Stra\u00DFe", "Strassf"}},
         {"combining and precomposed accents fold alike", {"e\u0301b", "\u00E9a"}, {"\u00E9a", "e\u0301b"}},
         {"digits compare as characters", {"Item 10", "Item 2", "Item 1"}, {"Item 1", "Item 10", "Item 2"}},
+        {"plain and accented letters fold alike", {"ZETA", "\u00C9ta", "eTb"}, {"\u00C9ta", "eTb", "ZETA"}},
+        {"characters beyond the basic plane stay whole around dropped marks",
+         {"\U0001D400b", "\U0001D400\u0301a", "z"},
+         {"z", "\U0001D400\u0301a", "\U0001D400b"}},
+        {"an empty name comes first", {"a", "", "\u00E0"}, {"", "a", "\u00E0"}},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(QuarvelKit::componentNameOrder(testCase.names), testCase.expected) << testCase.description;

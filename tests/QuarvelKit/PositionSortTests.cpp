@@ -63,6 +63,9 @@ TEST(PositionSortTests, GapsAreZeroForIntersectingFramesAndAlongOverlappingExten
         {Rect::make(0, 0, 100, 100), Rect::make(130, 130, 100, 100), 30, 30},
         {Rect::make(0, 0, 100, 100), Rect::make(20, 300, 10, 10), 0, 200},
         {Rect::make(0, 0, 100, 100), Rect::make(0, 500, 300, 10), 0, 400},
+        {Rect::make(0, 0, 100, 100), Rect::make(100, 100, 10, 10), 0, 0},
+        {Rect::make(50, 600, 100, -550), Rect::make(100, 0, 100, 100), 0, 0},
+        {Rect::make(300, 0, -100, 100), Rect::make(0, 0, 100, 100), 200, 0},
     };
     for (const auto& testCase : cases) {
         auto gaps = QuarvelKit::gap(testCase.first, testCase.second);
@@ -141,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"touching row",
                   {{"D", square(300, 0)}, {"B", square(100, 0)}, {"A", square(0, 0)}, {"C", square(200, 0)}},
                   {"A", "B", "C", "D"}},
+        OrderCase{"a frame of negative height that reaches up over another follows it",
+                  {{"A", square(100, 0)}, {"B", Rect::make(50, 600, 100, -550)}},
+                  {"A", "B"}},
         OrderCase{"an element without a cell joins a later group",
                   {{"A", square(0, 0)}, {"B", square(150, 0)}, {"C", square(0, 130)}, {"E", square(150, 260)}},
                   {"A", "C", "B", "E"}}),

@@ -43,6 +43,11 @@ Color color(std::optional<std::string> sourceIdentifier, std::optional<std::stri
     return Color{std::move(sourceIdentifier), std::move(name), 0.1, 0.2, 0.3, 0.4};
 }
 
+Layer layerWithSwatchIdentities(Layer layer) {
+    QuarvelKit::applySwatchIdentities(layer, document());
+    return layer;
+}
+
 } // namespace
 
 TEST(SwatchIdentities, ColoursTakeTheIdentityOfTheSwatchTheyReferTo) {
@@ -83,7 +88,7 @@ TEST(SwatchIdentities, SolidFillsBordersAndTextRunsAreMappedFromTheirSwatchIds) 
         "MSAttributedStringFontAttribute": {"attributes": {"name": "Inter", "size": 12}},
         "MSAttributedStringColorAttribute": )" +
                 colorJson(0, 0, 0, 1, "LOCAL") + "}}]}";
-    auto layer = QuarvelKit::layerWithSwatchIdentities(decodeLayer(layerJson("T", "text", runs + style)), document());
+    auto layer = layerWithSwatchIdentities(decodeLayer(layerJson("T", "text", runs + style)));
 
     const auto& fills = layer.style->fills;
     EXPECT_EQ(fills[0].kind->color()->sourceIdentifier, "LIBRARY-SWATCH");
@@ -102,6 +107,6 @@ TEST(SwatchIdentities, TextRunsAreMappedAlsoWithoutAStyle) {
         "MSAttributedStringFontAttribute": {"attributes": {"name": "Inter", "size": 12}},
         "MSAttributedStringColorAttribute": )" +
                 colorJson(0, 0, 0, 1, "OWN") + "}}]}";
-    auto layer = QuarvelKit::layerWithSwatchIdentities(decodeLayer(layerJson("T", "text", runs)), document());
+    auto layer = layerWithSwatchIdentities(decodeLayer(layerJson("T", "text", runs)));
     EXPECT_EQ(std::get<Layer::Kind::Text>(layer.kind->value).textStyles[0].color->name, "Primary");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ const Color& fillColor(const Fill& fill) {
     return *fill.kind->color();
 }
 
+Layer tintedLayer(Layer layer, std::span<const ParentLayer> sublayerOf) {
+    QuarvelKit::applyEnclosingTint(layer, sublayerOf);
+    return layer;
+}
+
 } // namespace
 
 TEST(Tint, WhichEnclosingLayersSetATint) {
@@ -84,7 +90,7 @@ TEST(Tint, WhichEnclosingLayersSetATint) {
     for (const auto& testCase : cases) {
         auto tint = QuarvelKit::Tint::enclosing(chain({testCase.parent}));
         EXPECT_EQ(tint.has_value(), testCase.tints) << testCase.name;
-        auto tinted = QuarvelKit::tintedLayer(rectangle(), chain({testCase.parent}));
+        auto tinted = tintedLayer(rectangle(), chain({testCase.parent}));
         EXPECT_EQ(fillColor(tinted.style->fills[0]).sourceIdentifier, testCase.tints ? "BLUE" : "GREEN")
             << testCase.name;
     }
@@ -114,12 +120,12 @@ TEST(Tint, AGradientFirstFillStopsTheSearch) {
     auto outer = tintingGroup("OUTER", gradient);
     auto inner = tintingGroup("INNER", fillJson(blue));
     EXPECT_FALSE(QuarvelKit::Tint::enclosing(chain({outer, inner})));
-    auto tinted = QuarvelKit::tintedLayer(rectangle(), chain({outer, inner}));
+    auto tinted = tintedLayer(rectangle(), chain({outer, inner}));
     EXPECT_EQ(fillColor(tinted.style->fills[0]).sourceIdentifier, "GREEN");
 }
 
 TEST(Tint, FillsAndBordersTakeTheTintWithOpacitiesAndAlphasMultiplied) {
-    auto tinted = QuarvelKit::tintedLayer(rectangle(), chain({tintingGroup("G", fillJson(blue, true, 0.5))}));
+    auto tinted = tintedLayer(rectangle(), chain({tintingGroup("G", fillJson(blue, true, 0.5))}));
     for (const auto* fill : {&tinted.style->fills[0], &tinted.style->borders[0].fill}) {
         const auto& color = fillColor(*fill);
         EXPECT_EQ(color.sourceIdentifier, "BLUE");
@@ -177,7 +183,7 @@ TEST(Tint, TextColoursTakeTheTintOnlyWhenTheTextLayerHasAStyle) {
                 colorJson(1, 1, 1, 0.5) + "}}]}";
     auto parents = chain({tintingGroup("G", fillJson(colorJson(0, 0, 1, 0.6, "BLUE")))});
 
-    auto styled = QuarvelKit::tintedLayer(decodeLayer(layerJson("T", "text", runs + styleMember(1))), parents);
+    auto styled = tintedLayer(decodeLayer(layerJson("T", "text", runs + styleMember(1))), parents);
     const auto& textStyles = std::get<Layer::Kind::Text>(styled.kind->value).textStyles;
     ASSERT_EQ(textStyles.size(), 2u);
     EXPECT_EQ(textStyles[0].color->sourceIdentifier, "BLUE");
@@ -186,7 +192,7 @@ TEST(Tint, TextColoursTakeTheTintOnlyWhenTheTextLayerHasAStyle) {
     EXPECT_EQ(textStyles[1].color->red, 0);
     EXPECT_DOUBLE_EQ(textStyles[1].color->alpha, 0.3);
 
-    auto unstyled = QuarvelKit::tintedLayer(decodeLayer(layerJson("T", "text", runs)), parents);
+    auto unstyled = tintedLayer(decodeLayer(layerJson("T", "text", runs)), parents);
     const auto& untouched = std::get<Layer::Kind::Text>(unstyled.kind->value).textStyles;
     EXPECT_FALSE(untouched[0].color);
     EXPECT_EQ(untouched[1].color->red, 1);
@@ -198,7 +204,7 @@ TEST(Tint, ShadowsAreNotTinted) {
         R"(, "points": [])" + styleMember(1, R"(, "shadows": [{"_class": "shadow", "isEnabled": true, "offsetX": 0,
             "offsetY": 2, "blurRadius": 4, "spread": 0, "color": )" +
                                                  red + "}]")));
-    auto tinted = QuarvelKit::tintedLayer(shadowed, chain({tintingGroup("G", fillJson(blue))}));
+    auto tinted = tintedLayer(shadowed, chain({tintingGroup("G", fillJson(blue))}));
     EXPECT_EQ(tinted.style->shadows[0].color.red, 1);
     EXPECT_FALSE(tinted.style->shadows[0].color.sourceIdentifier);
 }

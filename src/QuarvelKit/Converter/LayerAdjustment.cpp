@@ -100,21 +100,23 @@ void applyParentShadows(Layer& layer, const Layer& parent, const platform::Rect&
 
 } // namespace
 
-Layer adjustedLayer(const Layer& layer, const platform::Rect& frame, std::span<const ParentLayer> sublayerOf,
-                    const Document& document, std::span<const std::string_view> excludedFontNames) {
-    auto adjusted = layer;
+std::shared_ptr<Layer> adjustedLayer(const Layer& layer, const platform::Rect& frame,
+                                     std::span<const ParentLayer> sublayerOf, const Document& document,
+                                     std::span<const std::string_view> excludedFontNames) {
+    auto adjusted = std::make_shared<Layer>(layer);
     if (auto identifier = generatedIdentifier(layer)) {
-        adjusted.identifier = std::move(*identifier);
+        adjusted->identifier = std::move(*identifier);
     }
-    adjusted.frame = frame;
-    adjustForKind(adjusted, sublayerOf, document, excludedFontNames);
+    adjusted->frame = frame;
+    adjustForKind(*adjusted, sublayerOf, document, excludedFontNames);
     if (!sublayerOf.empty()) {
         const auto& parent = *sublayerOf.back().layer;
-        applyParentOpacity(adjusted, parent);
-        applyParentShadows(adjusted, parent, frame);
-        adjusted = tintedLayer(std::move(adjusted), sublayerOf);
+        applyParentOpacity(*adjusted, parent);
+        applyParentShadows(*adjusted, parent, frame);
+        applyEnclosingTint(*adjusted, sublayerOf);
     }
-    return layerWithSwatchIdentities(std::move(adjusted), document);
+    applySwatchIdentities(*adjusted, document);
+    return adjusted;
 }
 
 } // namespace QuarvelKit

@@ -5,6 +5,7 @@
 #include "QuarvelKit/Models/Sketch/Document.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -23,8 +24,9 @@ namespace QuarvelKit {
 // - has its opacity multiplied by an immediate parent's opacity below 1, and the parent's shadows appended after
 //   its own when the parent has the size of `frame`;
 // - takes the tint of an enclosing group or master, and the swatch identities of its colours.
-// Children stay shared with the layer: the copy costs one node, not its subtree.
-Layer adjustedLayer(const Layer& layer, const platform::Rect& frame, std::span<const ParentLayer> sublayerOf,
+// Children stay shared with the layer: the copy costs one node, not its subtree. The copy is made where it is
+// going to be shared, so that it is never moved.
+std::shared_ptr<Layer> adjustedLayer(const Layer& layer, const platform::Rect& frame, std::span<const ParentLayer> sublayerOf,
                     const Document& document, std::span<const std::string_view> excludedFontNames);
 
 } // namespace QuarvelKit

@@ -141,25 +141,26 @@ LayerTreeConversion::Nodes LayerTreeConversion::models(std::span<const std::shar
 }
 
 // The siblings that show, in document order. Each is placed from its own adjusted copy, also when siblings share an
-// identifier.
+// identifier. Adjusting leaves alone what decides whether a sibling shows, so only the siblings that show are
+// adjusted.
 std::vector<LayerTreeConversion::PlacedSibling>
 LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>> layers,
                                     const Placement& placement) const {
     std::vector<PlacedSibling> placed;
+    placed.reserve(layers.size());
     std::optional<Rect> mask = placement.maskFrame;
     for (const auto& sibling : layers) {
-        Rect frame = adjustedFrame(*sibling, placement);
-        Layer layer =
-            adjustedLayer(*sibling, frame, parents_, settings_.source->document(), Quarvel::excludedFontNames);
-        if (isEphemeral(layer)) {
+        if (isEphemeral(*sibling)) {
             continue;
         }
+        Rect frame = adjustedFrame(*sibling, placement);
         SiblingFrames frames{frame, frame};
-        if (auto instanceFrame = detachedInstanceFrame(layer); instanceFrame && !hasSameSize(frame, *instanceFrame)) {
+        if (auto instanceFrame = detachedInstanceFrame(*sibling);
+            instanceFrame && !hasSameSize(frame, *instanceFrame)) {
             frames.workingFrame = *instanceFrame;
             frames.isDetachResized = true;
         }
-        if (layer.breaksMask) {
+        if (sibling->breaksMask) {
             mask = placement.maskFrame;
         }
         frames.workingFrame = clipped(frames.workingFrame, placement.bounds, mask);
@@ -167,14 +168,16 @@ LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>
             continue;
         }
         // A hidden mask clips all the same.
-        if (layer.masks) {
+        if (sibling->masks) {
             mask = frames.workingFrame;
         }
-        if (!layer.isVisible) {
+        if (!sibling->isVisible) {
             continue;
         }
-        layer.frame = frames.workingFrame;
-        placed.push_back({sibling.get(), std::make_shared<const Layer>(std::move(layer)), frames, mask});
+        auto layer =
+            adjustedLayer(*sibling, frame, parents_, settings_.source->document(), Quarvel::excludedFontNames);
+        layer->frame = frames.workingFrame;
+        placed.push_back({sibling.get(), std::move(layer), frames, mask});
     }
     return placed;
 }

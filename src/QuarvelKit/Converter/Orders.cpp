@@ -8,7 +8,9 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace QuarvelKit {
@@ -56,20 +58,47 @@ const icu::Normalizer2& decomposition() {
     return *normalizer;
 }
 
-// Case-folded and decomposed, with the combining marks that carry diacritics left out.
+bool isAscii(std::string_view text) {
+    return std::ranges::all_of(text, [](char character) { return static_cast<unsigned char>(character) < 0x80; });
+}
+
+// ASCII has no diacritics and decomposes to itself: folding it lowers its capitals and nothing else.
+icu::UnicodeString foldedAscii(std::string_view text) {
+    icu::UnicodeString folded;
+    auto length = static_cast<int32_t>(text.size());
+    char16_t* units = folded.getBuffer(length);
+    for (int32_t index = 0; index < length; ++index) {
+        char character = text[static_cast<std::size_t>(index)];
+        units[index] = static_cast<char16_t>(character >= 'A' && character <= 'Z' ? character - 'A' + 'a' : character);
+    }
+    folded.releaseBuffer(length);
+    return folded;
+}
+
+// Case-folded and decomposed, with the combining marks that carry diacritics left out. The marks are removed in
+// place, moving what is kept down over them.
 icu::UnicodeString foldedText(std::string_view text) {
+    if (isAscii(text)) {
+        return foldedAscii(text);
+    }
     auto unicode = icu::UnicodeString::fromUTF8(stringPiece(text));
     unicode.foldCase(U_FOLD_CASE_DEFAULT);
     UErrorCode status = U_ZERO_ERROR;
-    auto decomposed = decomposition().normalize(unicode, status);
-    icu::UnicodeString folded;
-    for (int32_t index = 0; index < decomposed.length();) {
-        UChar32 character = decomposed.char32At(index);
+    auto folded = decomposition().normalize(unicode, status);
+    int32_t length = folded.length();
+    char16_t* units = folded.getBuffer(length);
+    int32_t kept = 0;
+    for (int32_t index = 0; index < length;) {
+        int32_t start = index;
+        UChar32 character = 0;
+        U16_NEXT(units, index, length, character);
         if (u_charType(character) != U_NON_SPACING_MARK) {
-            folded.append(character);
+            while (start < index) {
+                units[kept++] = units[start++];
+            }
         }
-        index += U16_LENGTH(character);
     }
+    folded.releaseBuffer(kept);
     return folded;
 }
 

@@ -20,11 +20,14 @@ namespace QuarvelKit {
 
 // Puts siblings in the order in which their converted layers are listed: by the left edge of their layers' frames
 // (the smaller of x and x plus width), ascending; siblings with the same left edge keep their document order.
-// `layerOf` gives the layer of an element.
+// `layerOf` gives the layer of an element. Siblings mostly come in this order already, and then nothing is moved.
 template <class Element, class LayerOf> void sortInSiblingOrder(std::vector<Element>& elements, LayerOf layerOf) {
-    std::ranges::stable_sort(elements, [&](const Element& first, const Element& second) {
+    auto isLeftOf = [&](const Element& first, const Element& second) {
         return layerOf(first).frame.minX() < layerOf(second).frame.minX();
-    });
+    };
+    if (!std::ranges::is_sorted(elements, isLeftOf)) {
+        std::ranges::stable_sort(elements, isLeftOf);
+    }
 }
 
 // Names as people sort them, the same on every machine: the root locale's collation, with case and width ignored

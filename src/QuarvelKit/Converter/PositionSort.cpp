@@ -3,6 +3,7 @@
 #include "QuarvelKit/Converter/StableSort.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -35,6 +36,18 @@ double axisGap(double firstStart, double firstEnd, double secondStart, double se
     }
     double distance = firstStart < secondStart ? secondStart - firstEnd : firstStart - secondEnd;
     return std::max(0.0, distance);
+}
+
+// The gaps along each axis as if the frames did not intersect.
+FrameGaps axisGaps(const Rect& first, const Rect& second) {
+    return {axisGap(first.origin.x, rightEdge(first), second.origin.x, rightEdge(second)),
+            axisGap(first.origin.y, bottomEdge(first), second.origin.y, bottomEdge(second))};
+}
+
+// A frame that starts at its origin and extends from there, to the right and down.
+bool extendsFromOrigin(const Rect& frame) {
+    return !std::isnan(frame.origin.x) && !std::isnan(frame.origin.y) && frame.size.width >= 0 &&
+           frame.size.height >= 0;
 }
 
 double shorterSide(const Rect& frame) {
@@ -317,12 +330,16 @@ private:
 
 } // namespace
 
+// Frames that extend from their origins and intersect overlap along both axes, so their axis gaps are 0 already;
+// only other frames need the intersection test, which costs more than the gaps.
 FrameGaps gap(const Rect& first, const Rect& second) {
+    if (extendsFromOrigin(first) && extendsFromOrigin(second)) {
+        return axisGaps(first, second);
+    }
     if (first.intersects(second)) {
         return {};
     }
-    return {axisGap(first.origin.x, rightEdge(first), second.origin.x, rightEdge(second)),
-            axisGap(first.origin.y, bottomEdge(first), second.origin.y, bottomEdge(second))};
+    return axisGaps(first, second);
 }
 
 bool isOrderedByRow(const Rect& first, const Rect& second) {

@@ -27,12 +27,11 @@ const SharedSwatch* swatch(std::string_view matchingOverrideIdentifier, const Do
     return nullptr;
 }
 
-Fill fillWithSwatchIdentity(Fill fill, const Document& document) {
+void applySwatchIdentity(Fill& fill, const Document& document) {
     auto color = fill.kind ? std::get_if<Color>(&fill.kind->value) : nullptr;
     if (color) {
         *color = colorWithSwatchIdentity(std::move(*color), document);
     }
-    return fill;
 }
 
 } // namespace
@@ -50,7 +49,7 @@ Color colorWithSwatchIdentity(Color color, const Document& document) {
     return color;
 }
 
-Layer layerWithSwatchIdentities(Layer layer, const Document& document) {
+void applySwatchIdentities(Layer& layer, const Document& document) {
     if (auto text = layer.kind ? std::get_if<Layer::Kind::Text>(&layer.kind->value) : nullptr) {
         for (auto& textStyle : text->textStyles) {
             if (textStyle.color) {
@@ -59,15 +58,14 @@ Layer layerWithSwatchIdentities(Layer layer, const Document& document) {
         }
     }
     if (!layer.style) {
-        return layer;
+        return;
     }
     for (auto& fill : layer.style->fills) {
-        fill = fillWithSwatchIdentity(std::move(fill), document);
+        applySwatchIdentity(fill, document);
     }
     for (auto& border : layer.style->borders) {
-        border.fill = fillWithSwatchIdentity(std::move(border.fill), document);
+        applySwatchIdentity(border.fill, document);
     }
-    return layer;
 }
 
 } // namespace QuarvelKit

@@ -12,8 +12,8 @@ namespace QuarvelKit {
 // the document lists is left as it is.
 Color colorWithSwatchIdentity(Color color, const Document& document);
 
-// The layer with swatch identities given to the colours of its text runs, of its solid fills and of its solid
-// borders. Gradient stops, shadows and the style's own text style keep theirs.
-Layer layerWithSwatchIdentities(Layer layer, const Document& document);
+// Gives swatch identities to the colours of the layer's text runs, of its solid fills and of its solid borders.
+// Gradient stops, shadows and the style's own text style keep theirs.
+void applySwatchIdentities(Layer& layer, const Document& document);
 
 } // namespace QuarvelKit

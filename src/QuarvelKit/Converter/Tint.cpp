@@ -42,11 +42,10 @@ Gradient tinted(Gradient gradient, const Color& tintColor) {
     return gradient;
 }
 
-std::vector<TextStyle> tinted(std::vector<TextStyle> textStyles, const Color& tintColor) {
+void tintRuns(std::vector<TextStyle>& textStyles, const Color& tintColor) {
     for (auto& textStyle : textStyles) {
         textStyle.color = tinted(tintColor, textStyle.color ? textStyle.color->alpha : 1.0);
     }
-    return textStyles;
 }
 
 } // namespace
@@ -79,13 +78,13 @@ Fill adjustedFill(const Fill& fill, const Color& tintedParentColor, double noFil
     return adjusted;
 }
 
-Layer tintedLayer(Layer layer, std::span<const ParentLayer> sublayerOf) {
+void applyEnclosingTint(Layer& layer, std::span<const ParentLayer> sublayerOf) {
     auto tint = Tint::enclosing(sublayerOf);
     if (!tint || !layer.style) {
-        return layer;
+        return;
     }
     if (auto text = layer.kind ? std::get_if<Layer::Kind::Text>(&layer.kind->value) : nullptr) {
-        text->textStyles = tinted(std::move(text->textStyles), tint->color);
+        tintRuns(text->textStyles, tint->color);
     }
     for (auto& fill : layer.style->fills) {
         fill = adjustedFill(fill, tint->color, tint->opacity);
@@ -93,7 +92,6 @@ Layer tintedLayer(Layer layer, std::span<const ParentLayer> sublayerOf) {
     for (auto& border : layer.style->borders) {
         border.fill = adjustedFill(border.fill, tint->color, tint->opacity);
     }
-    return layer;
 }
 
 } // namespace QuarvelKit

@@ -27,8 +27,8 @@ struct Tint {
 // paint.
 Fill adjustedFill(const Fill& fill, const Color& tintedParentColor, double noFillOpacity);
 
-// The layer with the enclosing tint applied to its fills, its borders and, for a text layer, the colours of its
-// text runs. A layer without a style is left as it is, its text included.
-Layer tintedLayer(Layer layer, std::span<const ParentLayer> sublayerOf);
+// Applies the enclosing tint to the layer's fills, its borders and, for a text layer, the colours of its text runs.
+// A layer without a style is left as it is, its text included.
+void applyEnclosingTint(Layer& layer, std::span<const ParentLayer> sublayerOf);
 
 } // namespace QuarvelKit
