@@ -9,10 +9,20 @@ namespace platform {
 
 namespace {
 
+// The upper-case text form, 8-4-4-4-12 hexadecimal digits; written here rather than through a formatting call, since
+// conversion makes one for every object.
 std::string text(const uuid_t uuid) {
-    char text[37];
-    uuid_unparse_upper(uuid, text);
-    return text;
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string result(36, '-');
+    std::size_t place = 0;
+    for (int index = 0; index < 16; ++index) {
+        if (index == 4 || index == 6 || index == 8 || index == 10) {
+            ++place;
+        }
+        result[place++] = digits[uuid[index] >> 4];
+        result[place++] = digits[uuid[index] & 0x0F];
+    }
+    return result;
 }
 
 constexpr std::uint64_t mask62 = (std::uint64_t{1} << 62) - 1;

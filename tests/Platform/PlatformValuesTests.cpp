@@ -13,6 +13,7 @@ TEST(Uuid, RandomUpperCaseText) {
     auto first = platform::makeUuidString();
     EXPECT_TRUE(std::regex_match(first, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
         << first;
+    EXPECT_TRUE(platform::isUuidString(first)) << "the text reads back as a UUID";
     EXPECT_NE(first, platform::makeUuidString());
 }
 

@@ -6,7 +6,11 @@ namespace ModelKit {
 
 // Conversion makes one for every layer, version and collection; none of them leaves the process.
 Identifier Identifier::local() {
-    return Identifier(std::string(localPrefix) + "-" + platform::makeProcessUniqueUuidString());
+    auto uuid = platform::makeProcessUniqueUuidString();
+    std::string raw;
+    raw.reserve(localPrefix.size() + 1 + uuid.size());
+    raw.append(localPrefix).append(1, '-').append(uuid);
+    return Identifier(std::move(raw));
 }
 
 Identifier Identifier::decode(const platform::json::Decoder& decoder) {
