@@ -59,13 +59,42 @@ std::string_view keyAt(const dom::document& document, std::size_t position) {
     return {reinterpret_cast<const char*>(text + sizeof(length)), length};
 }
 
-// Keys of one object mostly differ in length or first letter; those are compared before calling memcmp.
+template <class Word> Word wordAt(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof(word));
+    return word;
+}
+
+// Whether two texts of one length hold the same bytes. Keys are short, so they are compared a word at a time, the
+// last word overlapping the one before, without reading past either text and without a call to memcmp.
+bool hasSameBytes(const char* first, const char* second, std::size_t length) {
+    if (length < 4) {
+        for (std::size_t index = 0; index < length; ++index) {
+            if (first[index] != second[index]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (length <= 8) {
+        return wordAt<std::uint32_t>(first) == wordAt<std::uint32_t>(second) &&
+               wordAt<std::uint32_t>(first + length - 4) == wordAt<std::uint32_t>(second + length - 4);
+    }
+    for (std::size_t index = 0; index + 8 < length; index += 8) {
+        if (wordAt<std::uint64_t>(first + index) != wordAt<std::uint64_t>(second + index)) {
+            return false;
+        }
+    }
+    return wordAt<std::uint64_t>(first + length - 8) == wordAt<std::uint64_t>(second + length - 8);
+}
+
+// Keys of one object mostly differ in length or first letter; those are compared before the rest.
 bool isSameKey(std::string_view candidate, std::string_view key) {
     if (candidate.size() != key.size()) {
         return false;
     }
     return key.empty() ||
-           (candidate.front() == key.front() && std::memcmp(candidate.data(), key.data(), key.size()) == 0);
+           (candidate.front() == key.front() && hasSameBytes(candidate.data(), key.data(), key.size()));
 }
 
 std::optional<dom::element> scanMembers(const TapePosition& object, std::string_view key) {
