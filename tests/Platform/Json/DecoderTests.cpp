@@ -241,6 +241,23 @@ TEST(KeyedDecoding, AKeySetTellsApartKeysThatHashAlike) {
     EXPECT_FALSE(single);
 }
 
+// Keys are compared a word at a time; a key that differs from the one asked for in a single byte, wherever it lies,
+// is another key.
+TEST(KeyedDecoding, KeysDifferingInOneByteAnywhereAreDifferentKeys) {
+    Reader reader;
+    CodingContext context;
+    for (std::size_t length = 1; length <= 24; ++length) {
+        std::string key(length, 'a');
+        for (std::size_t place = 0; place < length; ++place) {
+            auto other = key;
+            other[place] = 'b';
+            auto keys = reader.parse("{\"" + other + "\": 1, \"" + key + "\": 2}", context).container();
+            EXPECT_EQ(keys.decode<int>(key), 2) << length << " " << place;
+            EXPECT_EQ(keys.decode<int>(other), 1) << length << " " << place;
+        }
+    }
+}
+
 TEST(KeyedDecoding, AKeySetOfManyKeysFindsThemInAnyOrder) {
     static constexpr KeySet<40> members{
         {"k0",  "k1",  "k2",  "k3",  "k4",  "k5",  "k6",  "k7",  "k8",  "k9",  "k10", "k11", "k12", "k13",
