@@ -37,6 +37,21 @@ public:
         return {characters, text.size()};
     }
 
+    // The same copy for text of 1 to 16 characters when the current block has room for it; otherwise an empty
+    // view, and nothing is allocated.
+    std::string_view copyShortWithoutNewBlock(std::string_view text) {
+        auto size = text.size();
+        if (size - 1 >= 2 * sizeof(std::uint64_t) ||
+            size + textPadding > static_cast<std::size_t>(end_ - next_)) {
+            return {};
+        }
+        auto* characters = reinterpret_cast<char*>(next_);
+        next_ += size + textPadding;
+        std::memset(characters + size, 0, textPadding);
+        copyCharacters(characters, text);
+        return {characters, size};
+    }
+
 private:
     void* allocateBytes(std::size_t size, std::size_t alignment) {
         auto start = (reinterpret_cast<std::uintptr_t>(next_) + alignment - 1) & ~(alignment - 1);

@@ -36,6 +36,8 @@ EncodedArray& EncodedNode::makeArray(Arena& arena) {
 EncodedObject& EncodedNode::makeObject(Arena& arena) {
     if (kind_ != Kind::object) {
         object_ = new (arena.allocate<EncodedObject>(1)) EncodedObject();
+        // An object is made to hold members: room for the first ones keeps its first key off the slow path.
+        object_->grow(arena);
         kind_ = Kind::object;
     }
     return *object_;
@@ -46,6 +48,16 @@ EncodedObject& EncodedNode::makeObject(Arena& arena) {
 void EncodedArray::grow(Arena& arena) { elements_ = grown(elements_, size_, capacity_, firstArrayCapacity, arena); }
 
 // MARK: EncodedObject
+
+EncodedNode& EncodedObject::valueForKeySlowly(std::string_view key, std::uint64_t keyHash, Arena& arena) {
+    if ((keyBits_ & keyBit(keyHash)) != 0) {
+        if (auto* member = find(key, keyHash)) {
+            member->value.setNull();
+            return member->value;
+        }
+    }
+    return addMember(key, keyHash, arena);
+}
 
 EncodedObject::Member* EncodedObject::find(std::string_view key, std::uint64_t keyHash) const {
     if (buckets_ == nullptr) {
@@ -63,6 +75,19 @@ EncodedObject::Member* EncodedObject::find(std::string_view key, std::uint64_t k
         }
     }
     return nullptr;
+}
+
+EncodedNode& EncodedObject::addMember(std::string_view key, std::uint64_t keyHash, Arena& arena) {
+    if (size_ == capacity_) {
+        grow(arena);
+    }
+    auto& member = *new (&members_[size_]) Member{arena.copy(key), keyHash, EncodedNode()};
+    ++size_;
+    keyBits_ |= keyBit(keyHash);
+    if (size_ > largestUnindexedObject) {
+        addToIndex(size_ - 1, arena);
+    }
+    return member.value;
 }
 
 void EncodedObject::grow(Arena& arena) {

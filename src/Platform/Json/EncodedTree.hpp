@@ -100,6 +100,8 @@ private:
 
 // Members in the order their keys were first written; writing a key again replaces its value where it stands.
 class EncodedObject {
+    friend class EncodedNode;
+
 public:
     struct Member {
         std::string_view key;
@@ -109,15 +111,18 @@ public:
 
     // The value under the key, set to null: the earlier member's value in its place, or a new member at the end.
     // It stays in place until the next key is written.
+    // Most keys written are new, short and go into a small object with room left: that path makes no call.
     EncodedNode& valueForKey(std::string_view key, Arena& arena) {
         auto keyHash = hashKey(key);
-        if ((keyBits_ & keyBit(keyHash)) != 0) {
-            if (auto* member = find(key, keyHash)) {
-                member->value.setNull();
-                return member->value;
+        if ((keyBits_ & keyBit(keyHash)) == 0 && size_ < capacity_ && size_ < largestUnindexedObject) {
+            if (auto copy = arena.copyShortWithoutNewBlock(key); copy.data() != nullptr) {
+                auto& member = *new (&members_[size_]) Member{copy, keyHash, EncodedNode()};
+                ++size_;
+                keyBits_ |= keyBit(keyHash);
+                return member.value;
             }
         }
-        return addMember(key, keyHash, arena);
+        return valueForKeySlowly(key, keyHash, arena);
     }
 
     std::size_t size() const { return size_; }
@@ -128,19 +133,9 @@ private:
     // One of 64 bits chosen by the hash's top bits; the buckets use its low bits.
     static std::uint64_t keyBit(std::uint64_t keyHash) { return std::uint64_t(1) << (keyHash >> 58); }
 
+    EncodedNode& valueForKeySlowly(std::string_view key, std::uint64_t keyHash, Arena& arena);
     Member* find(std::string_view key, std::uint64_t keyHash) const;
-    EncodedNode& addMember(std::string_view key, std::uint64_t keyHash, Arena& arena) {
-        if (size_ == capacity_) {
-            grow(arena);
-        }
-        auto& member = *new (&members_[size_]) Member{arena.copy(key), keyHash, EncodedNode()};
-        ++size_;
-        keyBits_ |= keyBit(keyHash);
-        if (size_ > largestUnindexedObject) {
-            addToIndex(size_ - 1, arena);
-        }
-        return member.value;
-    }
+    EncodedNode& addMember(std::string_view key, std::uint64_t keyHash, Arena& arena);
     void grow(Arena& arena);
     void addToIndex(std::size_t memberNumber, Arena& arena);
     void buildIndex(Arena& arena);

@@ -219,3 +219,53 @@ TEST(Arena, CopiesAreExactAndFollowedByZeroedPadding) {
         }
     }
 }
+
+TEST(Arena, ShortCopiesStayInTheCurrentBlockOrAreLeftToTheCaller) {
+    Arena arena;
+    EXPECT_EQ(arena.copyShortWithoutNewBlock("key").data(), nullptr) << "no block yet";
+    arena.copy("start");
+    EXPECT_EQ(arena.copyShortWithoutNewBlock("").data(), nullptr);
+    EXPECT_EQ(arena.copyShortWithoutNewBlock(std::string(17, 'k')).data(), nullptr);
+    // Fill the first block with copies of every short length until one no longer fits.
+    std::vector<std::pair<std::string, std::string_view>> copies;
+    for (std::size_t index = 0;; ++index) {
+        std::string text(1 + index % 16, static_cast<char>('a' + index % 26));
+        auto copy = arena.copyShortWithoutNewBlock(text);
+        if (copy.data() == nullptr) {
+            break;
+        }
+        copies.emplace_back(text, copy);
+    }
+    EXPECT_GT(copies.size(), 100U);
+    for (const auto& [text, copy] : copies) {
+        EXPECT_EQ(copy, text);
+        EXPECT_EQ(std::string(copy.data() + copy.size(), Arena::textPadding), std::string(Arena::textPadding, '\0'));
+    }
+}
+
+// Keys up to two words long take the quick path unless the object or the arena's block is full; every path must
+// give the same object.
+TEST(EncodedTree, KeysOfEveryShortLengthInManyObjects) {
+    auto text = encodeWith([](Encoder& encoder) {
+        auto objects = encoder.unkeyedContainer();
+        for (int object = 0; object < 200; ++object) {
+            auto keys = objects.nestedContainer();
+            for (std::size_t size = 1; size <= 18; ++size) {
+                keys.encode(std::string(size, 'k'), size);
+            }
+            keys.encode(std::string(16, 'k'), std::string("again"));
+        }
+    });
+    std::string object = "{";
+    for (std::size_t size = 1; size <= 18; ++size) {
+        object += (size > 1 ? ",\"" : "\"") + std::string(size, 'k') + "\":";
+        object += size == 16 ? "\"again\"" : std::to_string(size);
+    }
+    object += "}";
+    std::string expected = "[";
+    for (int index = 0; index < 200; ++index) {
+        expected += (index > 0 ? "," : "") + object;
+    }
+    expected += "]";
+    EXPECT_EQ(text, expected);
+}
