@@ -3,8 +3,6 @@
 #include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -271,7 +269,7 @@ std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) 
 }
 
 void KeyedDecodingContainer::findDecoders(const KeyTable& keys, std::span<std::uint32_t> positions,
-                                          std::span<std::optional<Decoder>> found) const {
+                                          std::span<Found> found) const {
     auto object = detail::tapePosition(object_);
     detail::findMembers(object, keys, positions);
     for (std::size_t place = 0; place < keys.keys.size(); ++place) {
@@ -316,7 +314,7 @@ std::optional<bool> KeyedDecodingContainer::decodeFlagLeniently(std::string_view
     return decodeFlagLeniently(decoderIfPresent(key));
 }
 
-std::optional<bool> KeyedDecodingContainer::decodeFlagLeniently(const std::optional<Decoder>& value) const {
+std::optional<bool> KeyedDecodingContainer::decodeFlagLeniently(const Found& value) const {
     if (!value) {
         return std::nullopt;
     }

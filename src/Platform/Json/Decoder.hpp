@@ -27,6 +27,10 @@ template <class T> using Optional = std::conditional_t<IsSharedPointer<T>::value
 
 class KeyedDecodingContainer;
 class UnkeyedDecodingContainer;
+class Decoder;
+
+// A value that a walk over an object's members found under a key, or nothing.
+using Found = std::optional<Decoder>;
 
 // The JSON kind of a value, as the reader found it.
 enum class ValueKind { null, boolean, signedInteger, unsignedInteger, floatingPoint, string, array, object };
@@ -115,23 +119,23 @@ public:
     // (the first of a repeated key counts, as for a single look-up); a missing key leaves its place empty.
     // Decoders of hot objects read all their keys this way instead of looking each one up.
     template <std::size_t Count>
-    std::array<std::optional<Decoder>, Count> decoders(const KeySet<Count>& keys) const {
+    std::array<Found, Count> decoders(const KeySet<Count>& keys) const {
         std::array<std::uint32_t, Count> positions{};
-        std::array<std::optional<Decoder>, Count> found;
+        std::array<Found, Count> found;
         findDecoders(keys.table(), positions, found);
         return found;
     }
     // Read a value that decoders() found: required, where nothing found fails as decode(key) does; optional; or
     // leniently. The reads by key are these reads of the value the key looks up.
-    template <class T> T decode(const std::optional<Decoder>& found, std::string_view key) const {
+    template <class T> T decode(const Found& found, std::string_view key) const {
         return Coding<T>::decode(decoder(found, key));
     }
-    Decoder decoder(const std::optional<Decoder>& found, std::string_view key) const {
+    Decoder decoder(const Found& found, std::string_view key) const {
         return found ? *found : decoder(key);
     }
-    std::optional<bool> decodeFlagLeniently(const std::optional<Decoder>& found) const;
-    template <class T> Optional<T> decodeIfPresent(const std::optional<Decoder>& found) const;
-    template <class T> Optional<T> decodeLeniently(const std::optional<Decoder>& found) const;
+    std::optional<bool> decodeFlagLeniently(const Found& found) const;
+    template <class T> Optional<T> decodeIfPresent(const Found& found) const;
+    template <class T> Optional<T> decodeLeniently(const Found& found) const;
 
     // The keys in document order.
     std::vector<std::string_view> allKeys() const;
@@ -147,7 +151,7 @@ private:
     std::optional<ElementHandle> find(std::string_view key) const;
     // Fills the tape positions of the keys' values (zero for a key not found), then their decoders.
     void findDecoders(const KeyTable& keys, std::span<std::uint32_t> positions,
-                      std::span<std::optional<Decoder>> found) const;
+                      std::span<Found> found) const;
 
     ElementHandle object_;
     const CodingContext* context_;
@@ -199,7 +203,7 @@ template <class T> Optional<T> KeyedDecodingContainer::decodeIfPresent(std::stri
     return decodeIfPresent<T>(decoderIfPresent(key));
 }
 
-template <class T> Optional<T> KeyedDecodingContainer::decodeIfPresent(const std::optional<Decoder>& found) const {
+template <class T> Optional<T> KeyedDecodingContainer::decodeIfPresent(const Found& found) const {
     if (!found || found->decodeNil()) {
         return Optional<T>{};
     }
@@ -210,7 +214,7 @@ template <class T> Optional<T> KeyedDecodingContainer::decodeLeniently(std::stri
     return decodeLeniently<T>(decoderIfPresent(key));
 }
 
-template <class T> Optional<T> KeyedDecodingContainer::decodeLeniently(const std::optional<Decoder>& found) const {
+template <class T> Optional<T> KeyedDecodingContainer::decodeLeniently(const Found& found) const {
     try {
         return decodeIfPresent<T>(found);
     } catch (const Error&) {

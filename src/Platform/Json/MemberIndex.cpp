@@ -27,11 +27,9 @@ constexpr std::size_t indexCount = 64;
 
 std::atomic<std::uint64_t> currentGeneration{1};
 
-// The parser's tape: one 64-bit word per value (two for numbers), its kind in the top byte. An object's word holds
-// the position just past its closing brace in its low 32 bits and its member count (saturating at 0xFFFFFF) in the
-// 24 bits above; a key's word holds where its text lies in the string buffer, as a 32-bit length followed by the
-// bytes.
-constexpr std::uint64_t payloadMask = (std::uint64_t(1) << 56) - 1;
+// On the parser's tape, an object's word holds the position just past its closing brace in its low 32 bits and its
+// member count (saturating at 0xFFFFFF) in the 24 bits above; a key's word holds where its text lies in the string
+// buffer, as a 32-bit length followed by the bytes.
 
 std::uint32_t memberCountOf(const TapePosition& object) {
     return std::uint32_t(object.document->tape[object.index] >> 32) & 0xFFFFFF;
@@ -53,7 +51,7 @@ std::size_t positionAfter(const std::uint64_t* tape, std::size_t position) {
 }
 
 std::string_view keyAt(const dom::document& document, std::size_t position) {
-    const auto* text = document.string_buf.get() + (document.tape[position] & payloadMask);
+    const auto* text = document.string_buf.get() + (document.tape[position] & tapePayloadMask);
     std::uint32_t length = 0;
     std::memcpy(&length, text, sizeof(length));
     return {reinterpret_cast<const char*>(text + sizeof(length)), length};

@@ -128,9 +128,6 @@ void releasePagesPast(const void* buffer, std::size_t used, std::size_t size) {
     }
 }
 
-// A tape's first word holds the length of the tape, less one, in its low 56 bits.
-constexpr std::uint64_t payloadMask = (std::uint64_t(1) << 56) - 1;
-
 [[noreturn]] void failReading(const std::filesystem::path& path, int error) {
     auto code = error == ENOENT || error == ENOTDIR ? FileError::Code::noSuchFile : FileError::Code::readFailed;
     throw FileError(code, "Reading the file “" + path.string() + "” failed: " + std::strerror(error), path.string());
@@ -297,7 +294,8 @@ struct Reader::State {
         releasePagesPast(implementation.structural_indexes.get(),
                          implementation.n_structural_indexes * sizeof(std::uint32_t),
                          parser.capacity() * sizeof(std::uint32_t));
-        auto tapeLength = (document->tape[0] & payloadMask) + 1;
+        // A tape's first word holds the length of the tape, less one.
+        auto tapeLength = (document->tape[0] & detail::tapePayloadMask) + 1;
         releasePagesPast(document->tape.get(), tapeLength * sizeof(std::uint64_t),
                          document->capacity() * sizeof(std::uint64_t));
     }

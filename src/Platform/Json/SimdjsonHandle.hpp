@@ -6,6 +6,7 @@
 
 #include <simdjson.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -42,5 +43,9 @@ struct TapePosition {
 };
 
 inline TapePosition tapePosition(const ElementHandle& handle) { return fromHandle<TapePosition>(handle); }
+
+// The parser's tape holds one 64-bit word per value (two for numbers), its kind in the top byte and its payload in
+// the 56 bits below.
+constexpr std::uint64_t tapePayloadMask = (std::uint64_t(1) << 56) - 1;
 
 } // namespace platform::json::detail

@@ -39,15 +39,17 @@ struct Star : Shape {
     }
 };
 
+// What a run of encoding calls writes.
+struct EncodingCase {
+    const char* name;
+    std::function<void(Encoder&)> encode;
+    std::string json;
+};
+
 } // namespace
 
 TEST(EncodedTree, RepeatedKeyKeepsItsPlaceAndTakesTheLastValue) {
-    struct Case {
-        const char* name;
-        std::function<void(Encoder&)> encode;
-        std::string json;
-    };
-    const Case cases[] = {
+    const EncodingCase cases[] = {
         {"scalar over scalar",
          [](Encoder& encoder) {
              auto keys = encoder.container();
@@ -104,12 +106,7 @@ TEST(EncodedTree, EncodersOfOneObjectShareIt) {
 }
 
 TEST(EncodedTree, ContainerKeepsAnObjectOrArrayAndReplacesAnythingElse) {
-    struct Case {
-        const char* name;
-        std::function<void(Encoder&)> encode;
-        std::string json;
-    };
-    const Case cases[] = {
+    const EncodingCase cases[] = {
         {"object kept",
          [](Encoder& encoder) {
              encoder.container().encode("a", 1);

@@ -24,7 +24,7 @@ template <class Element> std::vector<Element> children(platform::json::UnkeyedDe
 }
 
 // The lenient list a value holds; no value, null or a value that is not an array gives the empty list.
-template <class Element> std::vector<Element> childrenIfPresent(const std::optional<platform::json::Decoder>& value) {
+template <class Element> std::vector<Element> childrenIfPresent(const platform::json::Found& value) {
     if (!value || value->kind() != platform::json::ValueKind::array) {
         return {};
     }

@@ -10,7 +10,7 @@ namespace QuarvelKit {
 // The object a value holds, or nothing when there is no value or it is null or anything but an object. Sketch
 // documents leave out or reshape optional groups of values, and such a group then takes its defaults.
 inline std::optional<platform::json::KeyedDecodingContainer>
-nestedObjectIfPresent(const std::optional<platform::json::Decoder>& value) {
+nestedObjectIfPresent(const platform::json::Found& value) {
     if (!value || value->kind() != platform::json::ValueKind::object) {
         return std::nullopt;
     }

@@ -24,7 +24,7 @@ using platform::json::KeyedDecodingContainer;
 
 namespace {
 
-using Found = std::optional<Decoder>;
+using platform::json::Found;
 
 // The keys a fill reads, found in one walk over its members.
 struct FillMembers {

@@ -36,7 +36,7 @@ std::optional<std::uint32_t> axisTag(std::string_view text) {
 // Settings are all or nothing: one value that is no number drops them; keys that are no axis tag are dropped
 // alone. Of two keys naming the same tag ("7" and "07") the first in the document wins.
 std::optional<std::map<std::uint32_t, double>>
-decodeVariationSettings(const std::optional<platform::json::Decoder>& value) {
+decodeVariationSettings(const platform::json::Found& value) {
     auto entries = nestedObjectIfPresent(value);
     if (!entries) {
         return std::nullopt;

@@ -10,7 +10,7 @@ using platform::json::KeyedDecodingContainer;
 
 namespace {
 // Sketch writes end points as "{x, y}" texts; some documents hold point objects instead.
-platform::Point decodeEndPoint(const KeyedDecodingContainer& keys, const std::optional<Decoder>& found,
+platform::Point decodeEndPoint(const KeyedDecodingContainer& keys, const platform::json::Found& found,
                                std::string_view key) {
     auto value = keys.decoder(found, key);
     if (value.kind() == platform::json::ValueKind::string) {

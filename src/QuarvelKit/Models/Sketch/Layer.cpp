@@ -69,7 +69,7 @@ template <class Enum> Enum caseOr(std::optional<std::int64_t> raw, Enum fallback
 
 // MARK: Members
 
-using Found = std::optional<Decoder>;
+using platform::json::Found;
 
 // The members a layer reads, its own and its kind's, found in one walk over the layer object.
 enum class Member : std::size_t {
@@ -97,7 +97,8 @@ constexpr platform::json::KeySet<std::size_t(Member::count)> memberKeys{{
     Layer::Path::CodingKeys::isClosed, Layer::Path::CodingKeys::path,
 }};
 
-static_assert(LayerKeys::exportOptions == KindKeys::exportOptions && LayerKeys::points == Layer::Path::CodingKeys::points,
+static_assert(LayerKeys::exportOptions == KindKeys::exportOptions &&
+                  LayerKeys::points == Layer::Path::CodingKeys::points,
               "the layer and its kind read one member under each of these keys");
 
 struct Members {

@@ -30,7 +30,7 @@ std::string quoted(std::string_view text) {
 // Reads a required integer member into its enumeration; an integer outside the enumeration fails with the message
 // naming it.
 template <class Enum>
-Enum decodeCase(const KeyedDecodingContainer& keys, const std::optional<Decoder>& found, std::string_view key,
+Enum decodeCase(const KeyedDecodingContainer& keys, const platform::json::Found& found, std::string_view key,
                 std::string_view description) {
     auto raw = keys.decode<std::int64_t>(found, key);
     if (auto value = platform::json::fromRawValue<Enum>(raw)) {

@@ -29,8 +29,8 @@ LayerPath LayerPath::decode(const Decoder& decoder) {
     return decode(keys, isClosed, points, path);
 }
 
-LayerPath LayerPath::decode(const KeyedDecodingContainer& keys, const std::optional<Decoder>& isClosed,
-                            const std::optional<Decoder>& points, const std::optional<Decoder>& path) {
+LayerPath LayerPath::decode(const KeyedDecodingContainer& keys, const platform::json::Found& isClosed,
+                            const platform::json::Found& points, const platform::json::Found& path) {
     if (auto closed = keys.decodeFlagLeniently(isClosed)) {
         return {*closed, childrenIfPresent<Point>(points)};
     }

@@ -34,9 +34,9 @@ struct LayerPath {
     static LayerPath decode(const platform::json::Decoder& decoder);
     // The same read from the object's "isClosed", "points" and "path" values, already found by its caller.
     static LayerPath decode(const platform::json::KeyedDecodingContainer& keys,
-                            const std::optional<platform::json::Decoder>& isClosed,
-                            const std::optional<platform::json::Decoder>& points,
-                            const std::optional<platform::json::Decoder>& path);
+                            const platform::json::Found& isClosed,
+                            const platform::json::Found& points,
+                            const platform::json::Found& path);
 
     // The one corner radius shared by all rounded points of the paths; 0 when no point is rounded or the rounded
     // points differ.

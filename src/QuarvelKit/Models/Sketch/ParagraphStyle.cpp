@@ -6,7 +6,7 @@
 
 namespace QuarvelKit {
 
-using Found = std::optional<platform::json::Decoder>;
+using platform::json::Found;
 
 namespace {
 ParagraphStyle decodeValues(const platform::json::KeyedDecodingContainer& keys, const Found& alignment,

@@ -1,6 +1,5 @@
 #include "QuarvelKit/Models/Sketch/Shadow.hpp"
 
-
 namespace {
 enum class ShadowClass { shadow, innerShadow };
 } // namespace
@@ -18,8 +17,8 @@ using platform::json::KeyedDecodingContainer;
 
 namespace {
 // Sketch marks inner shadows by their class; older documents by a flag on a plain shadow.
-Shadow::Kind decodeKind(const KeyedDecodingContainer& keys, const std::optional<Decoder>& className,
-                        const std::optional<Decoder>& isInnerShadow) {
+Shadow::Kind decodeKind(const KeyedDecodingContainer& keys, const platform::json::Found& className,
+                        const platform::json::Found& isInnerShadow) {
     if (keys.decode<ShadowClass>(className, Shadow::CodingKeys::className) == ShadowClass::innerShadow) {
         return Shadow::Kind::inner;
     }

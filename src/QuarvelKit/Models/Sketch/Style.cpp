@@ -20,7 +20,7 @@ std::optional<DashPattern> DashPattern::make(const std::vector<double>& dashPatt
 
 namespace {
 
-using Found = std::optional<platform::json::Decoder>;
+using platform::json::Found;
 
 // Documents hold either one "blur" or a "blurs" list, of which only the first element counts.
 std::optional<Blur> decodeBlur(const KeyedDecodingContainer& keys, const Found& blur, const Found& blurs) {

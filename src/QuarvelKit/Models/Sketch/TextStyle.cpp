@@ -21,7 +21,7 @@ using Keys = TextStyle::AttributesCodingKeys;
 
 namespace {
 
-using Found = std::optional<Decoder>;
+using platform::json::Found;
 
 // One attribute as the document holds it: decoded from JSON (the model form) or an archived platform object.
 template <class Model, class SystemObject> using Attribute = std::variant<Model, SystemObject>;
