@@ -2,25 +2,38 @@
 
 #include <uuid/uuid.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
-// The upper-case text form, 8-4-4-4-12 hexadecimal digits; written here rather than through a formatting call, since
-// conversion makes one for every object.
-std::string text(const uuid_t uuid) {
+// The two upper-case hexadecimal digits of every byte.
+constexpr auto hexPairs = [] {
     constexpr char digits[] = "0123456789ABCDEF";
-    std::string result(36, '-');
-    std::size_t place = 0;
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
+        pairs[byte] = {digits[byte >> 4], digits[byte & 0x0F]};
+    }
+    return pairs;
+}();
+
+// The prefix followed by the upper-case text form, 8-4-4-4-12 hexadecimal digits; written here rather than through a
+// formatting call, since conversion makes one for every object.
+std::string text(std::string_view prefix, const uuid_t uuid) {
+    constexpr std::size_t uuidLength = 36;
+    std::string result(prefix.size() + uuidLength, '-');
+    std::memcpy(result.data(), prefix.data(), prefix.size());
+    char* place = result.data() + prefix.size();
     for (int index = 0; index < 16; ++index) {
         if (index == 4 || index == 6 || index == 8 || index == 10) {
             ++place;
         }
-        result[place++] = digits[uuid[index] >> 4];
-        result[place++] = digits[uuid[index] & 0x0F];
+        std::memcpy(place, hexPairs[uuid[index]].data(), 2);
+        place += 2;
     }
     return result;
 }
@@ -48,10 +61,10 @@ struct UuidSequence {
 std::string makeUuidString() {
     uuid_t uuid;
     uuid_generate_random(uuid);
-    return text(uuid);
+    return text({}, uuid);
 }
 
-std::string makeProcessUniqueUuidString() {
+std::string makeProcessUniqueUuidString(std::string_view prefix) {
     static UuidSequence sequence;
     std::uint64_t offset = 0;
     for (int index = 8; index < 16; ++index) {
@@ -70,7 +83,7 @@ std::string makeProcessUniqueUuidString() {
     // Version 4 (random) and the RFC 4122 variant, as any random UUID carries.
     uuid[6] = static_cast<unsigned char>((uuid[6] & 0x0F) | 0x40);
     uuid[8] = static_cast<unsigned char>((uuid[8] & 0x3F) | 0x80);
-    return text(uuid);
+    return text(prefix, uuid);
 }
 
 bool isUuidString(std::string_view text) {

@@ -12,7 +12,7 @@ std::string makeUuidString();
 bool isUuidString(std::string_view text);
 
 // A UUID of the same form from a sequence seeded once per process: never one this process made before, and cheap
-// enough for identifiers made by the thousand that never leave the process.
-std::string makeProcessUniqueUuidString();
+// enough for identifiers made by the thousand that never leave the process. The text follows the prefix.
+std::string makeProcessUniqueUuidString(std::string_view prefix = {});
 
 } // namespace platform

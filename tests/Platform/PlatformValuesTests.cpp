@@ -31,6 +31,10 @@ TEST(Uuid, ProcessUniqueUuidsNeverRepeatAndLookRandom) {
     auto first = platform::makeProcessUniqueUuidString();
     auto second = platform::makeProcessUniqueUuidString();
     EXPECT_NE(first.substr(19, 8), second.substr(19, 8));
+    // A prefix goes before the text.
+    auto prefixed = platform::makeProcessUniqueUuidString("MACOS-");
+    EXPECT_TRUE(prefixed.starts_with("MACOS-")) << prefixed;
+    EXPECT_TRUE(std::regex_match(prefixed.substr(6), form)) << prefixed;
 }
 
 TEST(Url, OnlyAbsoluteUrlsAreUrls) {

@@ -6,11 +6,9 @@ namespace ModelKit {
 
 // Conversion makes one for every layer, version and collection; none of them leaves the process.
 Identifier Identifier::local() {
-    auto uuid = platform::makeProcessUniqueUuidString();
-    std::string raw;
-    raw.reserve(localPrefix.size() + 1 + uuid.size());
-    raw.append(localPrefix).append(1, '-').append(uuid);
-    return Identifier(std::move(raw));
+    constexpr std::string_view prefix = "MACOS-";
+    static_assert(prefix.starts_with(localPrefix));
+    return Identifier(platform::makeProcessUniqueUuidString(prefix));
 }
 
 Identifier Identifier::decode(const platform::json::Decoder& decoder) {

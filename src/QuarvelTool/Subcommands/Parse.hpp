@@ -53,9 +53,8 @@ struct Parse {
         std::map<std::string, std::string> exportIdentifierBySourceIdentifier;
 
         static ParseArtboardsResponse decode(const platform::json::Decoder& decoder);
-        // Writes the compact JSON text of the response, its members in the order of the keys above. Each element is
-        // released once it is written, so that a large response is never held whole both as objects and as text.
-        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) &&;
+        // Writes the compact JSON text of the response, its members in the order of the keys above.
+        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) const;
     };
 
     struct ParseColorsResponse {
@@ -66,7 +65,7 @@ struct Parse {
         std::vector<std::shared_ptr<ModelKit::Color>> colors;
 
         static ParseColorsResponse decode(const platform::json::Decoder& decoder);
-        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) &&;
+        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) const;
     };
 
     struct ParseTextStylesResponse {
@@ -77,7 +76,7 @@ struct Parse {
         std::vector<ModelKit::Barrel::CandidateTextStyle> textStyles;
 
         static ParseTextStylesResponse decode(const platform::json::Decoder& decoder);
-        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) &&;
+        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) const;
     };
 
     struct OutputBody {
@@ -127,7 +126,7 @@ private:
     void parse(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
                const SketchDirectives& directives, const std::filesystem::path& responseOutputFileURL,
                Logger& logger) const;
-    // The converter and its loaded document are released when this returns, before the response is encoded.
+    // The converter and its loaded document stay until the process ends.
     Response convert(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
                      const SketchDirectives& directives, Logger& logger) const;
 };
