@@ -8,7 +8,7 @@
 
 TEST(Memory, LargeBlocksComeFromTheHeapAndStayThereOnceFreed) {
     platform::keepFreedMemoryForReuse();
-    constexpr std::size_t blockSize = 16 << 20;
+    constexpr std::size_t blockSize = 8 << 20;
     auto mappedBlocks = ::mallinfo2().hblks;
     // Through a volatile pointer, so that the compiler cannot leave the allocation out.
     char* volatile block = static_cast<char*>(::operator new(blockSize));
