@@ -184,6 +184,13 @@ std::string BinaryPropertyList::text(const Object& string) {
     return std::string(asciiText(string.contents));
 }
 
+std::optional<std::string_view> BinaryPropertyList::textInPlace(const Object& string) {
+    if (string.kind == Kind::utf16String) {
+        return std::nullopt;
+    }
+    return asciiText(string.contents);
+}
+
 bool BinaryPropertyList::hasText(const Object& string, std::string_view text) {
     if (string.kind == Kind::utf16String) {
         return utf8Text(string.contents) == text;

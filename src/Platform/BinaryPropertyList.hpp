@@ -88,6 +88,8 @@ public:
     // A string's text in UTF-8. ASCII text ends at its first NUL character and UTF-16 text drops unpaired surrogates,
     // as the property-list parser that reads every other list reads them, so that a text reads the same everywhere.
     static std::string text(const Object& string);
+    // An ASCII string's text, in place in the bytes; nothing for a UTF-16 string, whose text must be converted.
+    static std::optional<std::string_view> textInPlace(const Object& string);
     static bool hasText(const Object& string, std::string_view text);
 
 private:
