@@ -70,15 +70,20 @@ const KeyedArchive::Array& requiredArray(const KeyedArchive::Dictionary& members
 
 // Sorts the members by key and keeps the last of each key, as assigning them one after the other to a map would.
 KeyedArchive::Dictionary keyed(std::span<Member> members) {
-    auto byKey = [](const Member& left, const Member& right) { return left.key < right.key; };
     // Objects have a handful of members, which insertion places without the buffer that a stable sort allocates.
     constexpr std::size_t insertionLimit = 16;
     if (members.size() <= insertionLimit) {
-        for (auto next = members.begin(); next != members.end(); ++next) {
-            std::rotate(std::upper_bound(members.begin(), next, *next, byKey), next, std::next(next));
+        for (std::size_t next = 1; next < members.size(); ++next) {
+            auto member = members[next];
+            auto place = next;
+            for (; place > 0 && member.key < members[place - 1].key; --place) {
+                members[place] = members[place - 1];
+            }
+            members[place] = member;
         }
     } else {
-        std::stable_sort(members.begin(), members.end(), byKey);
+        std::stable_sort(members.begin(), members.end(),
+                         [](const Member& left, const Member& right) { return left.key < right.key; });
     }
     auto kept = members.begin();
     for (auto member = members.begin(); member != members.end(); ++member) {
@@ -202,9 +207,8 @@ private:
         auto members = allocate<Member>(memory_, object.count);
         std::size_t memberCount = 0;
         for (std::uint64_t position = 0; position < object.count; ++position) {
-            auto key = list_.element(object, position);
-            if (!BinaryPropertyList::hasText(key, classKey)) {
-                auto name = text(key);
+            auto name = text(list_.element(object, position));
+            if (name != classKey) {
                 countBytes(name.size());
                 std::construct_at(&members[memberCount++],
                                   Member{name, field(list_.element(object, object.count + position), depth)});
