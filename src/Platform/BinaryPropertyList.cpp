@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace platform {
 
@@ -133,7 +134,8 @@ struct BinaryPropertyList::Walk {
     std::array<SeenValue, seenValueSlots> seenValues{};
 };
 
-std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::uint8_t> bytes, const Limits& limits) {
+std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::uint8_t> bytes, const Limits& limits,
+                                                           std::pmr::memory_resource* decodedObjectMemory) {
     if (bytes.size() < header.size() + trailerSize || !std::equal(header.begin(), header.end(), bytes.begin())) {
         return std::nullopt;
     }
@@ -151,6 +153,14 @@ std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::
     }
     BinaryPropertyList list(bytes.first(tableStart), bytes.subspan(tableStart, objectCount * offsetWidth), offsetWidth,
                             referenceWidth, topObject);
+    // An offset table may list many more objects than a list of its size holds: beyond a bound, objects are decoded
+    // anew each time they are read rather than paid for in memory.
+    constexpr std::uint64_t maximumDecodedObjectCount = 1 << 16;
+    if (decodedObjectMemory && objectCount <= maximumDecodedObjectCount) {
+        list.decodedObjects_ = {
+            static_cast<Object*>(decodedObjectMemory->allocate(objectCount * sizeof(Object), alignof(Object))),
+            objectCount};
+    }
     Walk walk{limits};
     if (!list.admits(topObject, 1, false, walk)) {
         return std::nullopt;
@@ -158,18 +168,24 @@ std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::
     return list;
 }
 
-// Every object below the top one passed the check when the list was read, so these decode without fail; they decode
-// straight into their result, as they are the reads of every walk over the list.
 BinaryPropertyList::Object BinaryPropertyList::top() const {
-    Object top;
-    decode(topObject_, top);
-    return top;
+    return object(topObject_);
 }
 
 BinaryPropertyList::Object BinaryPropertyList::element(const Object& container, std::uint64_t position) const {
-    Object element;
-    decode(reference(container, position), element);
-    return element;
+    return object(reference(container, position));
+}
+
+// Every object below the top one passed the check when the list was read, so it is in the table when there is one and
+// decodes without fail when there is none; it decodes straight into the result, as this is the read of every walk
+// over the list.
+BinaryPropertyList::Object BinaryPropertyList::object(std::uint64_t index) const {
+    if (index < decodedObjects_.size()) {
+        return decodedObjects_[index];
+    }
+    Object object;
+    decode(index, object);
+    return object;
 }
 
 std::optional<BinaryPropertyList::Object> BinaryPropertyList::find(const Object& dictionary,
@@ -312,7 +328,7 @@ std::uint64_t BinaryPropertyList::reference(const Object& container, std::uint64
 
 // Visits the tree the list unfolds into; a reference loop shows as a tree that never ends and so runs into the depth
 // bound.
-bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk) const {
+bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk) {
     if (depth > walk.limits.maximumDepth || ++walk.nodeCount > walk.limits.maximumNodeCount) {
         return false;
     }
@@ -321,6 +337,9 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
         Object object;
         if (!decode(index, object)) {
             return false;
+        }
+        if (index < decodedObjects_.size()) {
+            std::construct_at(&decodedObjects_[index], object);
         }
         if (object.kind == Kind::dictionary || object.kind == Kind::array) {
             return !isKey && admitsElements(object, depth, walk);
@@ -341,7 +360,7 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
     return *seen.isKeyText;
 }
 
-bool BinaryPropertyList::admitsElements(const Object& container, std::size_t depth, Walk& walk) const {
+bool BinaryPropertyList::admitsElements(const Object& container, std::size_t depth, Walk& walk) {
     bool hasKeys = container.kind == Kind::dictionary;
     auto referenceCount = container.contents.size() / referenceWidth_;
     for (std::uint64_t position = 0; position < referenceCount; ++position) {

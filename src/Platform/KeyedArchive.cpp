@@ -396,7 +396,7 @@ std::optional<KeyedArchive> KeyedArchive::read(std::span<const std::uint8_t> byt
     auto memory = std::make_unique<std::pmr::monotonic_buffer_resource>(expectedMemorySize(bytes.size()));
     auto copy = allocate<std::uint8_t>(*memory, bytes.size());
     std::copy(bytes.begin(), bytes.end(), copy.begin());
-    auto list = BinaryPropertyList::read(copy, propertyListLimits);
+    auto list = BinaryPropertyList::read(copy, propertyListLimits, memory.get());
     if (!list) {
         return std::nullopt;
     }
