@@ -60,11 +60,6 @@ bool fits(std::uint64_t count, std::uint64_t unitWidth, std::size_t available) {
     return count <= available / unitWidth;
 }
 
-std::string_view asciiText(std::span<const std::uint8_t> characters) {
-    std::string_view text(reinterpret_cast<const char*>(characters.data()), characters.size());
-    return text.substr(0, text.find('\0'));
-}
-
 std::uint16_t codeUnit(std::span<const std::uint8_t> units, std::size_t index) {
     return static_cast<std::uint16_t>((units[2 * index] << 8) | units[2 * index + 1]);
 }
@@ -197,14 +192,7 @@ std::string BinaryPropertyList::text(const Object& string) {
     if (string.kind == Kind::utf16String) {
         return utf8Text(string.contents);
     }
-    return std::string(asciiText(string.contents));
-}
-
-std::optional<std::string_view> BinaryPropertyList::textInPlace(const Object& string) {
-    if (string.kind == Kind::utf16String) {
-        return std::nullopt;
-    }
-    return asciiText(string.contents);
+    return std::string(*textInPlace(string));
 }
 
 bool BinaryPropertyList::hasText(const Object& string, std::string_view text) {
@@ -219,7 +207,7 @@ bool BinaryPropertyList::hasText(const Object& string, std::string_view text) {
     if (characters.size() < text.size() || (characters.size() > text.size() && characters[text.size()] != 0)) {
         return false;
     }
-    return asciiText(characters) == text;
+    return *textInPlace(string) == text;
 }
 
 bool BinaryPropertyList::decode(std::uint64_t index, Object& object) const {
