@@ -147,9 +147,13 @@ private:
             count(0);
             return instance(object, depth);
         }
-        if (object.isString() && BinaryPropertyList::hasText(object, nullObject)) {
-            count(0);
-            return {};
+        if (object.isString()) {
+            auto text = this->text(object);
+            if (text == nullObject) {
+                count(0);
+                return {};
+            }
+            return string(text);
         }
         return plainValue(object);
     }
@@ -188,17 +192,19 @@ private:
             count(0);
             return {object.real};
         case Kind::asciiString:
-        case Kind::utf16String: {
-            auto text = this->text(object);
-            count(text.size());
-            return {text};
-        }
+        case Kind::utf16String:
+            return string(text(object));
         case Kind::data:
             count(object.contents.size());
             return {KeyedArchive::Data(object.contents)};
         default:
             throw Unreadable{};
         }
+    }
+
+    Value string(std::string_view text) {
+        count(text.size());
+        return {text};
     }
 
     // The class is the first "$class" entry's; every other entry is a member.
@@ -363,10 +369,12 @@ std::size_t expectedMemorySize(std::size_t archiveSize) {
 
 } // namespace
 
+// Objects have a handful of members and a reader looks up a few of them: comparing the keys' lengths first is
+// quicker than a binary search, which must compare characters at every step.
 const KeyedArchive::Value* KeyedArchive::Dictionary::find(std::string_view key) const {
-    auto found = std::lower_bound(members.begin(), members.end(), key,
-                                  [](const Member& member, std::string_view key) { return member.key < key; });
-    return found != members.end() && found->key == key ? &found->value : nullptr;
+    auto found =
+        std::find_if(members.begin(), members.end(), [key](const Member& member) { return member.key == key; });
+    return found != members.end() ? &found->value : nullptr;
 }
 
 const KeyedArchive::Instance* KeyedArchive::Value::instance() const {
