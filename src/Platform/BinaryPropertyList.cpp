@@ -349,10 +349,10 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
 }
 
 bool BinaryPropertyList::admitsElements(const Object& container, std::size_t depth, Walk& walk) {
-    bool hasKeys = container.kind == Kind::dictionary;
+    auto keyCount = container.kind == Kind::dictionary ? container.count : 0;
     auto referenceCount = container.contents.size() / referenceWidth_;
     for (std::uint64_t position = 0; position < referenceCount; ++position) {
-        if (!admits(reference(container, position), depth + 1, hasKeys && position < container.count, walk)) {
+        if (!admits(reference(container, position), depth + 1, position < keyCount, walk)) {
             return false;
         }
     }
