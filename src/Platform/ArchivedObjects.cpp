@@ -59,8 +59,8 @@ const Value* presentMember(const Instance& instance, std::string_view key) {
 }
 
 const Value* presentEntry(const KeyedArchive::Dictionary& dictionary, std::string_view key) {
-    auto found = dictionary.find(key);
-    return found != dictionary.end() && !found->second.isNull() ? &found->second : nullptr;
+    auto value = dictionary.find(key);
+    return value && !value->isNull() ? value : nullptr;
 }
 
 double numberOr(const Value* value, double fallback) {
@@ -82,14 +82,14 @@ ArchivedFontDescriptor fontDescriptor(const Instance& instance) {
     }
     const auto& attributes = expect(attributesValue->dictionary());
     if (auto name = presentEntry(attributes, "NSFontNameAttribute")) {
-        descriptor.postscriptName = expect(name->string());
+        descriptor.postscriptName = std::string(expect(name->string()));
     }
     descriptor.pointSize = numberOr(presentEntry(attributes, "NSFontSizeAttribute"), 0);
     return descriptor;
 }
 
 // Colour components are stored as text: decimal numbers separated by spaces, ended by a NUL byte.
-std::vector<double> componentsOf(const std::vector<std::uint8_t>& bytes) {
+std::vector<double> componentsOf(KeyedArchive::Data bytes) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     text = text.substr(0, text.find('\0'));
     std::vector<double> components;
@@ -185,7 +185,7 @@ ArchivedParagraphStyle paragraphStyle(const Instance& instance) {
 std::optional<std::string> absoluteString(const Instance& instance);
 
 // A URL is its text ("NS.relative"), read against a base URL ("NS.base") when it has one.
-std::optional<std::string> resolvedAgainstBase(const std::string& relative, const Instance& base) {
+std::optional<std::string> resolvedAgainstBase(std::string_view relative, const Instance& base) {
     auto baseText = absoluteString(base);
     if (!baseText) {
         return std::nullopt;
@@ -206,7 +206,7 @@ std::optional<std::string> absoluteString(const Instance& instance) {
     const auto& relative = expect(expect(presentMember(instance, "NS.relative")).string());
     auto base = presentMember(instance, "NS.base");
     if (!base) {
-        return relative;
+        return std::string(relative);
     }
     const auto& baseUrl = expect(base->instance());
     if (!baseUrl.isKindOf(ClassNames::url)) {
@@ -224,7 +224,7 @@ ArchiveValue archiveValue(const Value& value);
 ArchiveDictionary archiveDictionary(const KeyedArchive::Dictionary& dictionary) {
     ArchiveDictionary entries;
     // Both dictionaries order their keys alike, so each entry goes at the end.
-    for (const auto& [key, value] : dictionary) {
+    for (const auto& [key, value] : dictionary.members) {
         entries.emplace_hint(entries.end(), key, archiveValue(value));
     }
     return entries;
@@ -243,38 +243,44 @@ ArchiveValue objectValue(const Instance& instance) {
     if (instance.isKindOf(ClassNames::url)) {
         return {url(instance)};
     }
-    return {ArchivedUnknownObject{instance.className()}};
+    return {ArchivedUnknownObject{std::string(instance.className())}};
 }
 
 // Plain values keep their form; arrays and dictionaries are converted element by element, objects by class.
 struct ArchiveValueMaker {
-    template <class Plain>
-    requires std::is_constructible_v<ArchiveValue::Storage, const Plain&>
-        ArchiveValue operator()(const Plain& plain) const {
-        return {plain};
+    template <class Scalar>
+    requires std::is_arithmetic_v<Scalar> || std::is_same_v<Scalar, std::monostate>
+        ArchiveValue operator()(Scalar scalar) const {
+        return {scalar};
     }
 
-    ArchiveValue operator()(const std::shared_ptr<const KeyedArchive::Array>& array) const {
+    ArchiveValue operator()(std::string_view text) const { return {std::string(text)}; }
+
+    ArchiveValue operator()(KeyedArchive::Data data) const {
+        return {std::vector<std::uint8_t>(data.begin(), data.end())};
+    }
+
+    ArchiveValue operator()(KeyedArchive::Array array) const {
         ArchiveArray elements;
-        elements.reserve(array->size());
-        for (const auto& element : *array) {
+        elements.reserve(array.size());
+        for (const auto& element : array) {
             elements.push_back(archiveValue(element));
         }
         return {std::make_shared<const ArchiveArray>(std::move(elements))};
     }
 
-    ArchiveValue operator()(const std::shared_ptr<const KeyedArchive::Dictionary>& dictionary) const {
-        return {std::make_shared<const ArchiveDictionary>(archiveDictionary(*dictionary))};
+    ArchiveValue operator()(const KeyedArchive::Dictionary& dictionary) const {
+        return {std::make_shared<const ArchiveDictionary>(archiveDictionary(dictionary))};
     }
 
-    ArchiveValue operator()(const std::shared_ptr<const Instance>& instance) const { return objectValue(*instance); }
+    ArchiveValue operator()(const Instance* instance) const { return objectValue(*instance); }
 };
 
 ArchiveValue archiveValue(const Value& value) {
     return std::visit(ArchiveValueMaker{}, value.storage);
 }
 
-std::int64_t utf16Length(const std::string& text) {
+std::int64_t utf16Length(std::string_view text) {
     std::int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<std::int32_t>(text.size()), &status);
@@ -289,7 +295,7 @@ std::int64_t utf16Length(const std::string& text) {
 // units and the index of its attribute dictionary.
 class RunTable {
 public:
-    explicit RunTable(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+    explicit RunTable(KeyedArchive::Data bytes) : bytes_(bytes) {}
 
     bool isAtEnd() const { return position_ == bytes_.size(); }
 
@@ -309,7 +315,7 @@ public:
     }
 
 private:
-    const std::vector<std::uint8_t>& bytes_;
+    KeyedArchive::Data bytes_;
     std::size_t position_ = 0;
 };
 
@@ -325,8 +331,8 @@ void appendRun(std::vector<AttributedString::Run>& runs, std::int64_t location, 
 }
 
 // Runs that share one attribute dictionary and follow each other are one run, as the platform keeps them.
-std::vector<AttributedString::Run> tabulatedRuns(const KeyedArchive::Array& dictionaries,
-                                                 const std::vector<std::uint8_t>& table, std::int64_t length) {
+std::vector<AttributedString::Run> tabulatedRuns(const KeyedArchive::Array& dictionaries, KeyedArchive::Data table,
+                                                 std::int64_t length) {
     std::vector<AttributedString::Run> runs;
     RunTable entries(table);
     std::int64_t location = 0;
@@ -371,10 +377,10 @@ AttributedString attributedString(const Instance& instance) {
     auto length = utf16Length(text);
     auto table = presentMember(instance, "NSAttributeInfo");
     if (!table) {
-        return {text, singleRun(presentMember(instance, "NSAttributes"), length)};
+        return {std::string(text), singleRun(presentMember(instance, "NSAttributes"), length)};
     }
     const auto& dictionaries = expect(expect(presentMember(instance, "NSAttributes")).array());
-    return {text, tabulatedRuns(dictionaries, expect(table->data()), length)};
+    return {std::string(text), tabulatedRuns(dictionaries, expect(table->data()), length)};
 }
 
 template <class Result>

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace platform {
 
@@ -57,11 +58,6 @@ std::uint64_t wideBigEndian(const std::uint8_t* bytes, std::size_t width) {
 
 bool fits(std::uint64_t count, std::uint64_t unitWidth, std::size_t available) {
     return count <= available / unitWidth;
-}
-
-std::string_view asciiText(std::span<const std::uint8_t> characters) {
-    std::string_view text(reinterpret_cast<const char*>(characters.data()), characters.size());
-    return text.substr(0, text.find('\0'));
 }
 
 std::uint16_t codeUnit(std::span<const std::uint8_t> units, std::size_t index) {
@@ -133,7 +129,8 @@ struct BinaryPropertyList::Walk {
     std::array<SeenValue, seenValueSlots> seenValues{};
 };
 
-std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::uint8_t> bytes, const Limits& limits) {
+std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::uint8_t> bytes, const Limits& limits,
+                                                           std::pmr::memory_resource* decodedObjectMemory) {
     if (bytes.size() < header.size() + trailerSize || !std::equal(header.begin(), header.end(), bytes.begin())) {
         return std::nullopt;
     }
@@ -151,6 +148,14 @@ std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::
     }
     BinaryPropertyList list(bytes.first(tableStart), bytes.subspan(tableStart, objectCount * offsetWidth), offsetWidth,
                             referenceWidth, topObject);
+    // An offset table may list many more objects than a list of its size holds: beyond a bound, objects are decoded
+    // anew each time they are read rather than paid for in memory.
+    constexpr std::uint64_t maximumDecodedObjectCount = 1 << 16;
+    if (decodedObjectMemory && objectCount <= maximumDecodedObjectCount) {
+        list.decodedObjects_ = {
+            static_cast<Object*>(decodedObjectMemory->allocate(objectCount * sizeof(Object), alignof(Object))),
+            objectCount};
+    }
     Walk walk{limits};
     if (!list.admits(topObject, 1, false, walk)) {
         return std::nullopt;
@@ -158,18 +163,24 @@ std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::
     return list;
 }
 
-// Every object below the top one passed the check when the list was read, so these decode without fail; they decode
-// straight into their result, as they are the reads of every walk over the list.
 BinaryPropertyList::Object BinaryPropertyList::top() const {
-    Object top;
-    decode(topObject_, top);
-    return top;
+    return object(topObject_);
 }
 
 BinaryPropertyList::Object BinaryPropertyList::element(const Object& container, std::uint64_t position) const {
-    Object element;
-    decode(reference(container, position), element);
-    return element;
+    return object(reference(container, position));
+}
+
+// Every object below the top one passed the check when the list was read, so it is in the table when there is one and
+// decodes without fail when there is none; it decodes straight into the result, as this is the read of every walk
+// over the list.
+BinaryPropertyList::Object BinaryPropertyList::object(std::uint64_t index) const {
+    if (index < decodedObjects_.size()) {
+        return decodedObjects_[index];
+    }
+    Object object;
+    decode(index, object);
+    return object;
 }
 
 std::optional<BinaryPropertyList::Object> BinaryPropertyList::find(const Object& dictionary,
@@ -181,7 +192,7 @@ std::string BinaryPropertyList::text(const Object& string) {
     if (string.kind == Kind::utf16String) {
         return utf8Text(string.contents);
     }
-    return std::string(asciiText(string.contents));
+    return std::string(*textInPlace(string));
 }
 
 bool BinaryPropertyList::hasText(const Object& string, std::string_view text) {
@@ -196,7 +207,7 @@ bool BinaryPropertyList::hasText(const Object& string, std::string_view text) {
     if (characters.size() < text.size() || (characters.size() > text.size() && characters[text.size()] != 0)) {
         return false;
     }
-    return asciiText(characters) == text;
+    return *textInPlace(string) == text;
 }
 
 bool BinaryPropertyList::decode(std::uint64_t index, Object& object) const {
@@ -305,7 +316,7 @@ std::uint64_t BinaryPropertyList::reference(const Object& container, std::uint64
 
 // Visits the tree the list unfolds into; a reference loop shows as a tree that never ends and so runs into the depth
 // bound.
-bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk) const {
+bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk) {
     if (depth > walk.limits.maximumDepth || ++walk.nodeCount > walk.limits.maximumNodeCount) {
         return false;
     }
@@ -314,6 +325,9 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
         Object object;
         if (!decode(index, object)) {
             return false;
+        }
+        if (index < decodedObjects_.size()) {
+            std::construct_at(&decodedObjects_[index], object);
         }
         if (object.kind == Kind::dictionary || object.kind == Kind::array) {
             return !isKey && admitsElements(object, depth, walk);
@@ -334,11 +348,11 @@ bool BinaryPropertyList::admits(std::uint64_t index, std::size_t depth, bool isK
     return *seen.isKeyText;
 }
 
-bool BinaryPropertyList::admitsElements(const Object& container, std::size_t depth, Walk& walk) const {
-    bool hasKeys = container.kind == Kind::dictionary;
+bool BinaryPropertyList::admitsElements(const Object& container, std::size_t depth, Walk& walk) {
+    auto keyCount = container.kind == Kind::dictionary ? container.count : 0;
     auto referenceCount = container.contents.size() / referenceWidth_;
     for (std::uint64_t position = 0; position < referenceCount; ++position) {
-        if (!admits(reference(container, position), depth + 1, hasKeys && position < container.count, walk)) {
+        if (!admits(reference(container, position), depth + 1, position < keyCount, walk)) {
             return false;
         }
     }

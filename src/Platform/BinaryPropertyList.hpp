@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,7 +62,11 @@ public:
     // Nothing for bytes that are no binary property list, are damaged anywhere below the top object (bad trailer,
     // offsets, references, markers or lengths, a dictionary key that is no string or holds a NUL character), or
     // unfold beyond the limits.
-    static std::optional<BinaryPropertyList> read(std::span<const std::uint8_t> bytes, const Limits& limits);
+    //
+    // A reader that goes on to visit the objects may give memory for a table of them: the check then keeps each
+    // object it decodes there, and reading them afterwards costs no decoding. The memory must outlive the list.
+    static std::optional<BinaryPropertyList> read(std::span<const std::uint8_t> bytes, const Limits& limits,
+                                                  std::pmr::memory_resource* decodedObjectMemory = nullptr);
 
     Object top() const;
     // An array's element; a dictionary's key at positions below its count, its values from the count on.
@@ -88,6 +93,15 @@ public:
     // A string's text in UTF-8. ASCII text ends at its first NUL character and UTF-16 text drops unpaired surrogates,
     // as the property-list parser that reads every other list reads them, so that a text reads the same everywhere.
     static std::string text(const Object& string);
+    // An ASCII string's text, in place in the bytes; nothing for a UTF-16 string, whose text must be converted. Texts
+    // are read for every key of every dictionary, so this is inline.
+    static std::optional<std::string_view> textInPlace(const Object& string) {
+        if (string.kind == Kind::utf16String) {
+            return std::nullopt;
+        }
+        std::string_view characters(reinterpret_cast<const char*>(string.contents.data()), string.contents.size());
+        return characters.substr(0, characters.find('\0'));
+    }
     static bool hasText(const Object& string, std::string_view text);
 
 private:
@@ -98,12 +112,13 @@ private:
         : objects_(objects), offsets_(offsets), offsetWidth_(offsetWidth), referenceWidth_(referenceWidth),
           objectCount_(offsets.size() / offsetWidth), topObject_(topObject) {}
 
+    Object object(std::uint64_t index) const;
     // Nothing but false when the object is damaged.
     bool decode(std::uint64_t index, Object& object) const;
     std::optional<std::uint64_t> length(std::uint8_t marker, std::size_t& position) const;
     std::uint64_t reference(const Object& container, std::uint64_t position) const;
-    bool admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk) const;
-    bool admitsElements(const Object& container, std::size_t depth, Walk& walk) const;
+    bool admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk);
+    bool admitsElements(const Object& container, std::size_t depth, Walk& walk);
 
     // The bytes up to the offset table: every object lies within them.
     std::span<const std::uint8_t> objects_;
@@ -112,6 +127,8 @@ private:
     std::size_t referenceWidth_;
     std::uint64_t objectCount_;
     std::uint64_t topObject_;
+    // Every object the check reached, by index, when the reader gave memory for them; else empty.
+    std::span<Object> decodedObjects_;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include "Platform/BinaryPropertyList.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace {
 
 using Value = KeyedArchive::Value;
 using Instance = KeyedArchive::Instance;
+using Member = KeyedArchive::Member;
 using Object = BinaryPropertyList::Object;
 using Kind = BinaryPropertyList::Kind;
 
@@ -54,69 +56,42 @@ const Object& requireString(const Object& object) {
     return object;
 }
 
-template <class T> Value makeValue(T&& content) {
-    return Value{std::forward<T>(content)};
+template <class T> std::span<T> allocate(std::pmr::memory_resource& memory, std::size_t count) {
+    return {static_cast<T*>(memory.allocate(count * sizeof(T), alignof(T))), count};
 }
 
-template <class Container> Value makeShared(Container&& container) {
-    return Value{std::make_shared<const std::decay_t<Container>>(std::forward<Container>(container))};
-}
-
-const Value& requiredMember(const Instance& instance, std::string_view key) {
-    auto value = instance.member(key);
-    if (!value) {
+const KeyedArchive::Array& requiredArray(const KeyedArchive::Dictionary& members, std::string_view key) {
+    auto value = members.find(key);
+    if (!value || !value->array()) {
         throw Unreadable{};
     }
-    return *value;
+    return *value->array();
 }
 
-template <class T> const T& requiredMember(const Instance& instance, std::string_view key) {
-    auto content = requiredMember(instance, key).get<T>();
-    if (!content) {
-        throw Unreadable{};
-    }
-    return *content;
-}
-
-const KeyedArchive::Array& requiredArray(const Instance& instance, std::string_view key) {
-    return *requiredMember<std::shared_ptr<const KeyedArchive::Array>>(instance, key);
-}
-
-// The plain forms take their member's value over: the instance is dropped after.
-Value& mutableMember(Instance& instance, std::string_view key) {
-    auto found = instance.members.find(key);
-    if (found == instance.members.end()) {
-        throw Unreadable{};
-    }
-    return found->second;
-}
-
-Value dataForm(Instance& instance) {
-    auto found = instance.members.find(std::string_view("NS.data"));
-    if (found == instance.members.end()) {
-        found = instance.members.find(std::string_view("NS.bytes"));
-    }
-    if (found == instance.members.end() || !found->second.data()) {
-        throw Unreadable{};
-    }
-    return std::move(found->second);
-}
-
-Value dictionaryForm(const Instance& instance) {
-    const auto& keys = requiredArray(instance, "NS.keys");
-    const auto& objects = requiredArray(instance, "NS.objects");
-    if (keys.size() != objects.size()) {
-        throw Unreadable{};
-    }
-    KeyedArchive::Dictionary entries;
-    for (std::size_t index = 0; index < keys.size(); ++index) {
-        auto key = keys[index].string();
-        if (!key) {
-            throw Unreadable{};
+// Sorts the members by key and keeps the last of each key, as assigning them one after the other to a map would.
+KeyedArchive::Dictionary keyed(std::span<Member> members) {
+    // Objects have a handful of members, which insertion places without the buffer that a stable sort allocates.
+    constexpr std::size_t insertionLimit = 16;
+    if (members.size() <= insertionLimit) {
+        for (std::size_t next = 1; next < members.size(); ++next) {
+            auto member = members[next];
+            auto place = next;
+            for (; place > 0 && member.key < members[place - 1].key; --place) {
+                members[place] = members[place - 1];
+            }
+            members[place] = member;
         }
-        entries.insert_or_assign(*key, objects[index]);
+    } else {
+        std::stable_sort(members.begin(), members.end(),
+                         [](const Member& left, const Member& right) { return left.key < right.key; });
     }
-    return makeShared(std::move(entries));
+    auto kept = members.begin();
+    for (auto member = members.begin(); member != members.end(); ++member) {
+        if (std::next(member) == members.end() || std::next(member)->key != member->key) {
+            *kept++ = *member;
+        }
+    }
+    return {{members.begin(), kept}};
 }
 
 // Strings, data, arrays and dictionaries have a plain form; every other object stays an instance of its classes.
@@ -124,11 +99,11 @@ enum class PlainForm { string, data, array, dictionary, none };
 
 // A class's names and the plain form of its objects, worked out once for every object of the class.
 struct ClassDescription {
-    std::shared_ptr<const std::vector<std::string>> names;
+    std::span<const std::string_view> names;
     PlainForm plainForm = PlainForm::none;
 };
 
-PlainForm plainFormOf(const std::vector<std::string>& classNames) {
+PlainForm plainFormOf(std::span<const std::string_view> classNames) {
     auto isKindOf = [&classNames](std::string_view className) {
         return std::find(classNames.begin(), classNames.end(), className) != classNames.end();
     };
@@ -147,35 +122,13 @@ PlainForm plainFormOf(const std::vector<std::string>& classNames) {
     return PlainForm::none;
 }
 
-Value plainForm(Instance instance, const ClassDescription& description) {
-    switch (description.plainForm) {
-    case PlainForm::string: {
-        auto& text = mutableMember(instance, "NS.string");
-        if (!text.string()) {
-            throw Unreadable{};
-        }
-        return std::move(text);
-    }
-    case PlainForm::data:
-        return dataForm(instance);
-    case PlainForm::array:
-        requiredArray(instance, "NS.objects");
-        return *instance.member("NS.objects");
-    case PlainForm::dictionary:
-        return dictionaryForm(instance);
-    case PlainForm::none:
-        break;
-    }
-    instance.classNames = description.names;
-    return makeShared(std::move(instance));
-}
-
 // Follows the references from the root. An object is resolved anew for each reference to it, so an object that is
-// reached again while it is still being resolved closes a cycle.
+// reached again while it is still being resolved closes a cycle. The tree goes into the archive's memory.
 class Resolver {
 public:
-    Resolver(const BinaryPropertyList& list, const Object& objects)
-        : list_(list), objects_(objects), resolving_(objects.count, false) {}
+    Resolver(const BinaryPropertyList& list, const Object& objects, std::pmr::memory_resource& memory)
+        : list_(list), objects_(objects), memory_(memory), resolving_(objects.count, false, &memory),
+          classesByIndex_(&memory) {}
 
     Value reference(const Object& uid, std::size_t depth) {
         auto index = require(uid, Kind::uid).integer;
@@ -194,9 +147,13 @@ private:
             count(0);
             return instance(object, depth);
         }
-        if (object.isString() && BinaryPropertyList::hasText(object, nullObject)) {
-            count(0);
-            return {};
+        if (object.isString()) {
+            auto text = this->text(object);
+            if (text == nullObject) {
+                count(0);
+                return {};
+            }
+            return string(text);
         }
         return plainValue(object);
     }
@@ -215,56 +172,106 @@ private:
 
     Value array(const Object& object, std::size_t depth) {
         count(0);
-        KeyedArchive::Array elements;
-        elements.reserve(object.count);
+        auto elements = allocate<Value>(memory_, object.count);
         for (std::uint64_t position = 0; position < object.count; ++position) {
-            elements.push_back(field(list_.element(object, position), depth));
+            std::construct_at(&elements[position], field(list_.element(object, position), depth));
         }
-        return makeShared(std::move(elements));
+        return {KeyedArchive::Array(elements)};
     }
 
     Value plainValue(const Object& object) {
         switch (object.kind) {
         case Kind::boolean:
             count(0);
-            return makeValue(object.integer != 0);
+            return {object.integer != 0};
         case Kind::integer:
             count(0);
             // The property list stores signed integers as their bits.
-            return makeValue(static_cast<std::int64_t>(object.integer));
+            return {static_cast<std::int64_t>(object.integer)};
         case Kind::real:
             count(0);
-            return makeValue(object.real);
+            return {object.real};
         case Kind::asciiString:
-        case Kind::utf16String: {
-            auto text = BinaryPropertyList::text(object);
-            count(text.size());
-            return makeValue(std::move(text));
-        }
+        case Kind::utf16String:
+            return string(text(object));
         case Kind::data:
             count(object.contents.size());
-            return makeValue(std::vector<std::uint8_t>(object.contents.begin(), object.contents.end()));
+            return {KeyedArchive::Data(object.contents)};
         default:
             throw Unreadable{};
         }
     }
 
+    Value string(std::string_view text) {
+        count(text.size());
+        return {text};
+    }
+
     // The class is the first "$class" entry's; every other entry is a member.
     Value instance(const Object& object, std::size_t depth) {
         std::optional<Object> classReference;
-        Instance instance;
+        auto members = allocate<Member>(memory_, object.count);
+        std::size_t memberCount = 0;
         for (std::uint64_t position = 0; position < object.count; ++position) {
-            auto key = list_.element(object, position);
-            if (!BinaryPropertyList::hasText(key, classKey)) {
-                auto name = BinaryPropertyList::text(key);
+            auto name = text(list_.element(object, position));
+            if (name != classKey) {
                 countBytes(name.size());
-                instance.members.insert_or_assign(std::move(name),
-                                                  field(list_.element(object, object.count + position), depth));
+                std::construct_at(&members[memberCount++],
+                                  Member{name, field(list_.element(object, object.count + position), depth)});
             } else if (!classReference) {
                 classReference = list_.element(object, object.count + position);
             }
         }
-        return plainForm(std::move(instance), classDescription(classReference));
+        return plainForm(keyed(members.first(memberCount)), classDescription(classReference));
+    }
+
+    // The plain forms take their member's value over: the instance is dropped.
+    Value plainForm(const KeyedArchive::Dictionary& members, const ClassDescription& description) {
+        switch (description.plainForm) {
+        case PlainForm::string: {
+            auto text = members.find("NS.string");
+            if (!text || !text->string()) {
+                throw Unreadable{};
+            }
+            return *text;
+        }
+        case PlainForm::data: {
+            auto data = members.find("NS.data");
+            if (!data) {
+                data = members.find("NS.bytes");
+            }
+            if (!data || !data->data()) {
+                throw Unreadable{};
+            }
+            return *data;
+        }
+        case PlainForm::array:
+            return {requiredArray(members, "NS.objects")};
+        case PlainForm::dictionary:
+            return dictionaryForm(members);
+        case PlainForm::none:
+            break;
+        }
+        auto instance = allocate<Instance>(memory_, 1).data();
+        std::construct_at(instance, Instance{description.names, members});
+        return {static_cast<const Instance*>(instance)};
+    }
+
+    Value dictionaryForm(const KeyedArchive::Dictionary& members) {
+        const auto& keys = requiredArray(members, "NS.keys");
+        const auto& objects = requiredArray(members, "NS.objects");
+        if (keys.size() != objects.size()) {
+            throw Unreadable{};
+        }
+        auto entries = allocate<Member>(memory_, keys.size());
+        for (std::size_t index = 0; index < keys.size(); ++index) {
+            auto key = keys[index].string();
+            if (!key) {
+                throw Unreadable{};
+            }
+            std::construct_at(&entries[index], Member{*key, objects[index]});
+        }
+        return {keyed(entries)};
     }
 
     // A class description is read once however many objects name it; each use still counts against the bounds.
@@ -276,37 +283,45 @@ private:
         auto found = classesByIndex_.find(index);
         if (found == classesByIndex_.end()) {
             auto names = describedClassNames(list_.element(objects_, index));
-            auto form = plainFormOf(names);
-            found = classesByIndex_
-                        .emplace(index, ClassDescription{std::make_shared<const std::vector<std::string>>(
-                                                             std::move(names)),
-                                                         form})
-                        .first;
+            found = classesByIndex_.emplace(index, ClassDescription{names, plainFormOf(names)}).first;
         }
-        for (const auto& name : *found->second.names) {
+        for (auto name : found->second.names) {
             count(name.size());
         }
         return found->second;
     }
 
-    std::vector<std::string> describedClassNames(const Object& description) const {
+    std::span<const std::string_view> describedClassNames(const Object& description) {
         require(description, Kind::dictionary);
         auto [className, classes] = list_.find(description, std::array<std::string_view, 2>{"$classname", "$classes"});
-        std::vector<std::string> names{BinaryPropertyList::text(requireString(present(className)))};
+        auto name = text(requireString(present(className)));
         if (!classes) {
+            auto names = allocate<std::string_view>(memory_, 1);
+            names[0] = name;
             return names;
         }
         require(*classes, Kind::array);
-        // Class chains are short; a longer list only grows the names once more.
-        constexpr std::uint64_t usualClassCount = 4;
-        names.reserve(std::min(classes->count, usualClassCount));
+        auto names = allocate<std::string_view>(memory_, classes->count + 1);
+        names[0] = name;
+        std::size_t nameCount = 1;
         for (std::uint64_t position = 0; position < classes->count; ++position) {
-            auto name = BinaryPropertyList::text(requireString(list_.element(*classes, position)));
-            if (name != names.front()) {
-                names.push_back(std::move(name));
+            auto superclass = text(requireString(list_.element(*classes, position)));
+            if (superclass != name) {
+                names[nameCount++] = superclass;
             }
         }
-        return names;
+        return names.first(nameCount);
+    }
+
+    // ASCII texts stay in place; UTF-16 texts are converted into the archive's memory.
+    std::string_view text(const Object& string) {
+        if (auto inPlace = BinaryPropertyList::textInPlace(string)) {
+            return *inPlace;
+        }
+        auto converted = BinaryPropertyList::text(string);
+        auto characters = allocate<char>(memory_, converted.size());
+        std::copy(converted.begin(), converted.end(), characters.begin());
+        return {characters.data(), characters.size()};
     }
 
     void count(std::size_t bytes) {
@@ -326,13 +341,14 @@ private:
 
     const BinaryPropertyList& list_;
     Object objects_;
-    std::vector<bool> resolving_;
-    std::unordered_map<std::uint64_t, ClassDescription> classesByIndex_;
+    std::pmr::memory_resource& memory_;
+    std::pmr::vector<bool> resolving_;
+    std::pmr::unordered_map<std::uint64_t, ClassDescription> classesByIndex_;
     std::size_t values_ = 0;
     std::size_t bytes_ = 0;
 };
 
-Value rootOf(const BinaryPropertyList& list) {
+Value rootOf(const BinaryPropertyList& list, std::pmr::memory_resource& memory) {
     auto top = require(list.top(), Kind::dictionary);
     auto [archiver, objectsEntry, topEntry] =
         list.find(top, std::array<std::string_view, 3>{"$archiver", "$objects", "$top"});
@@ -341,24 +357,29 @@ Value rootOf(const BinaryPropertyList& list) {
     }
     auto objects = require(present(objectsEntry), Kind::array);
     auto topObjects = require(present(topEntry), Kind::dictionary);
-    return Resolver(list, objects).reference(present(list.find(topObjects, "root")), 0);
+    return Resolver(list, objects, memory).reference(present(list.find(topObjects, "root")), 0);
+}
+
+// The copy and the tree of a usual archive take a few times the archive's size; more memory is added as they grow.
+std::size_t expectedMemorySize(std::size_t archiveSize) {
+    constexpr std::size_t treeToArchive = 4;
+    constexpr std::size_t least = 256;
+    return treeToArchive * archiveSize + least;
 }
 
 } // namespace
 
-const KeyedArchive::Array* KeyedArchive::Value::array() const {
-    auto held = get<std::shared_ptr<const Array>>();
-    return held ? held->get() : nullptr;
-}
-
-const KeyedArchive::Dictionary* KeyedArchive::Value::dictionary() const {
-    auto held = get<std::shared_ptr<const Dictionary>>();
-    return held ? held->get() : nullptr;
+// Objects have a handful of members and a reader looks up a few of them: comparing the keys' lengths first is
+// quicker than a binary search, which must compare characters at every step.
+const KeyedArchive::Value* KeyedArchive::Dictionary::find(std::string_view key) const {
+    auto found =
+        std::find_if(members.begin(), members.end(), [key](const Member& member) { return member.key == key; });
+    return found != members.end() ? &found->value : nullptr;
 }
 
 const KeyedArchive::Instance* KeyedArchive::Value::instance() const {
-    auto held = get<std::shared_ptr<const Instance>>();
-    return held ? held->get() : nullptr;
+    auto held = get<const Instance*>();
+    return held ? *held : nullptr;
 }
 
 std::optional<double> KeyedArchive::Value::number() const {
@@ -372,24 +393,24 @@ std::optional<double> KeyedArchive::Value::number() const {
 }
 
 bool KeyedArchive::Instance::isKindOf(std::string_view className) const {
-    return std::find(classNames->begin(), classNames->end(), className) != classNames->end();
-}
-
-const KeyedArchive::Value* KeyedArchive::Instance::member(std::string_view key) const {
-    auto found = members.find(key);
-    return found == members.end() ? nullptr : &found->second;
+    return std::find(classNames.begin(), classNames.end(), className) != classNames.end();
 }
 
 std::optional<KeyedArchive> KeyedArchive::read(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > maximumArchiveSize) {
         return std::nullopt;
     }
-    auto list = BinaryPropertyList::read(bytes, propertyListLimits);
+    // The tree keeps the archive's ASCII texts and data in place, in a copy of the bytes that lives with it.
+    auto memory = std::make_unique<std::pmr::monotonic_buffer_resource>(expectedMemorySize(bytes.size()));
+    auto copy = allocate<std::uint8_t>(*memory, bytes.size());
+    std::copy(bytes.begin(), bytes.end(), copy.begin());
+    auto list = BinaryPropertyList::read(copy, propertyListLimits, memory.get());
     if (!list) {
         return std::nullopt;
     }
     try {
-        return KeyedArchive(rootOf(*list));
+        auto root = rootOf(*list, *memory);
+        return KeyedArchive(std::move(memory), root);
     } catch (const Unreadable&) {
         return std::nullopt;
     }

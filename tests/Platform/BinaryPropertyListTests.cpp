@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,12 @@ using Kind = BinaryPropertyList::Kind;
 
 constexpr BinaryPropertyList::Limits generous{.maximumDepth = 16, .maximumNodeCount = 1000, .maximumByteCount = 1000};
 
+// Keeping the decoded objects changes nothing about what is refused.
 bool admits(const std::vector<std::uint8_t>& bytes, const BinaryPropertyList::Limits& limits = generous) {
-    return BinaryPropertyList::read(bytes, limits).has_value();
+    auto admitted = BinaryPropertyList::read(bytes, limits).has_value();
+    std::pmr::monotonic_buffer_resource decodedObjects;
+    EXPECT_EQ(BinaryPropertyList::read(bytes, limits, &decodedObjects).has_value(), admitted);
+    return admitted;
 }
 
 std::string bigEndian(std::uint64_t value, std::size_t width) {
@@ -248,20 +253,41 @@ TEST(BinaryPropertyListTests, WalksContainersAndFindsTheFirstKey) {
     // {"x": ["x", true], "y": 1, "x": false}, the array written as a set.
     auto bytes = binaryPropertyList({{std::string("\xD3\x01\x02\x01\x03\x04\x05", 7), asciiX, "\x51y",
                                       std::string("\xC2\x01\x06", 3), "\x10\x01", "\x08", "\x09"}});
-    auto list = BinaryPropertyList::read(bytes, generous);
+    std::pmr::monotonic_buffer_resource decodedObjects;
+    for (std::pmr::memory_resource* memory :
+         {static_cast<std::pmr::memory_resource*>(nullptr), static_cast<std::pmr::memory_resource*>(&decodedObjects)}) {
+        SCOPED_TRACE(memory ? "decoded objects kept" : "objects decoded when read");
+        auto list = BinaryPropertyList::read(bytes, generous, memory);
+        ASSERT_TRUE(list);
+        auto top = list->top();
+        ASSERT_EQ(top.kind, Kind::dictionary);
+        ASSERT_EQ(top.count, 3u);
+        EXPECT_EQ(BinaryPropertyList::text(list->element(top, 1)), "y");
+        EXPECT_EQ(list->element(top, 4).integer, 1u);
+        auto first = list->find(top, "x");
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->kind, Kind::array);
+        ASSERT_EQ(first->count, 2u);
+        EXPECT_EQ(BinaryPropertyList::text(list->element(*first, 0)), "x");
+        EXPECT_EQ(list->element(*first, 1).integer, 1u);
+        EXPECT_FALSE(list->find(top, "z"));
+    }
+}
+
+// Beyond a bound on the object count no table is kept, and objects are read all the same.
+TEST(BinaryPropertyListTests, ReadsAListOfVeryManyObjectsGivenMemoryForThem) {
+    constexpr std::uint64_t objectCount = 70000;
+    Layout layout{.objects = std::vector<std::string>(objectCount - 2, "\x08"), .referenceWidth = 4};
+    layout.objects.push_back(asciiX);
+    layout.objects.push_back(array({objectCount - 2}, 4));
+    layout.topObject = objectCount - 1;
+    auto bytes = binaryPropertyList(layout);
+    std::pmr::monotonic_buffer_resource decodedObjects;
+    auto list = BinaryPropertyList::read(bytes, generous, &decodedObjects);
     ASSERT_TRUE(list);
     auto top = list->top();
-    ASSERT_EQ(top.kind, Kind::dictionary);
-    ASSERT_EQ(top.count, 3u);
-    EXPECT_EQ(BinaryPropertyList::text(list->element(top, 1)), "y");
-    EXPECT_EQ(list->element(top, 4).integer, 1u);
-    auto first = list->find(top, "x");
-    ASSERT_TRUE(first);
-    ASSERT_EQ(first->kind, Kind::array);
-    ASSERT_EQ(first->count, 2u);
-    EXPECT_EQ(BinaryPropertyList::text(list->element(*first, 0)), "x");
-    EXPECT_EQ(list->element(*first, 1).integer, 1u);
-    EXPECT_FALSE(list->find(top, "z"));
+    ASSERT_EQ(top.kind, Kind::array);
+    EXPECT_EQ(BinaryPropertyList::text(list->element(top, 0)), "x");
 }
 
 TEST(BinaryPropertyListTests, RefusesDamagedObjectsAndTrailers) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -13,6 +14,10 @@ using PlatformTests::ArchiveBuilder;
 using Uid = ArchiveBuilder::Uid;
 
 const std::vector<std::string> recordClasses{"QVRecord", "QVBase", "NSObject"};
+
+std::vector<std::uint8_t> bytesOf(KeyedArchive::Data data) {
+    return {data.begin(), data.end()};
+}
 
 const KeyedArchive::Instance& rootInstance(const std::optional<KeyedArchive>& archive) {
     static const KeyedArchive::Instance none;
@@ -52,13 +57,13 @@ TEST(KeyedArchiveTests, ResolvesValuesInPlaceAndBehindReferences) {
     auto archive = KeyedArchive::read(builder.archive(root));
     const auto& record = rootInstance(archive);
 
-    EXPECT_EQ(*record.classNames, recordClasses);
+    EXPECT_EQ(std::vector<std::string>(record.classNames.begin(), record.classNames.end()), recordClasses);
     EXPECT_EQ(record.className(), "QVRecord");
     EXPECT_TRUE(record.isKindOf("QVBase"));
     EXPECT_FALSE(record.isKindOf("NSString"));
-    EXPECT_EQ(record.members.count("$class"), 0u);
+    EXPECT_EQ(record.member("$class"), nullptr);
     auto member = [&](std::string_view key) -> const KeyedArchive::Value& {
-        static const KeyedArchive::Value absent{std::string("absent")};
+        static const KeyedArchive::Value absent{std::string_view("absent")};
         auto value = record.member(key);
         return value ? *value : absent;
     };
@@ -67,19 +72,20 @@ TEST(KeyedArchiveTests, ResolvesValuesInPlaceAndBehindReferences) {
     EXPECT_EQ(member("count").number(), -5.0);
     EXPECT_EQ(*member("ratio").get<double>(), 1.5);
     EXPECT_EQ(*member("inlineText").string(), "in place");
-    EXPECT_EQ(*member("bytes").data(), (std::vector<std::uint8_t>{0x00, 0xFF}));
+    EXPECT_EQ(bytesOf(*member("bytes").data()), (std::vector<std::uint8_t>{0x00, 0xFF}));
     EXPECT_EQ(*member("text").string(), "plain");
     EXPECT_EQ(*member("mutableText").string(), "mutable");
-    EXPECT_EQ(*member("mutableData").data(), (std::vector<std::uint8_t>{'a', 'b'}));
+    EXPECT_EQ(bytesOf(*member("mutableData").data()), (std::vector<std::uint8_t>{'a', 'b'}));
     ASSERT_NE(member("list").array(), nullptr);
     ASSERT_EQ(member("list").array()->size(), 2u);
-    EXPECT_EQ(*member("list").array()->at(0).string(), "first");
-    EXPECT_EQ(*member("list").array()->at(1).get<std::int64_t>(), 2);
+    EXPECT_EQ(*(*member("list").array())[0].string(), "first");
+    EXPECT_EQ(*(*member("list").array())[1].get<std::int64_t>(), 2);
     ASSERT_NE(member("table").dictionary(), nullptr);
-    EXPECT_EQ(member("table").dictionary()->at("key").number(), 0.5);
+    ASSERT_NE(member("table").dictionary()->find("key"), nullptr);
+    EXPECT_EQ(member("table").dictionary()->find("key")->number(), 0.5);
     EXPECT_TRUE(member("nothing").isNull());
     ASSERT_NE(member("references").array(), nullptr);
-    EXPECT_TRUE(member("references").array()->at(0).isNull());
+    EXPECT_TRUE((*member("references").array())[0].isNull());
     EXPECT_EQ(record.member("missing"), nullptr);
 }
 
@@ -93,7 +99,7 @@ TEST(KeyedArchiveTests, ResolvesAnObjectSharedByManyReferencesEachTime) {
     const auto& record = rootInstance(archive);
     EXPECT_EQ(*record.member("first")->string(), "shared");
     EXPECT_EQ(*record.member("second")->string(), "shared");
-    EXPECT_EQ(*record.member("list")->array()->at(1).string(), "shared");
+    EXPECT_EQ(*(*record.member("list")->array())[1].string(), "shared");
 }
 
 // The parser links a binary property list's arrays as lists: a long list of references, to an object that each of
@@ -121,6 +127,96 @@ TEST(KeyedArchiveTests, ReadsAPlainRoot) {
     auto archive = KeyedArchive::read(builder.archive(builder.string("text")));
     ASSERT_TRUE(archive);
     EXPECT_EQ(*archive->root().string(), "text");
+}
+
+std::vector<std::string> keysOf(const KeyedArchive::Dictionary& dictionary) {
+    std::vector<std::string> keys;
+    for (const auto& member : dictionary.members) {
+        keys.emplace_back(member.key);
+    }
+    return keys;
+}
+
+// The builder cannot repeat a key in one dictionary: a key written under a stand-in name of the same length is renamed
+// in the bytes.
+void renameKey(std::vector<std::uint8_t>& bytes, std::string_view standIn, std::string_view key) {
+    auto found = std::search(bytes.begin(), bytes.end(), standIn.begin(), standIn.end());
+    ASSERT_NE(found, bytes.end()) << standIn;
+    std::copy(key.begin(), key.end(), found);
+}
+
+TEST(KeyedArchiveTests, OrdersDictionaryKeysAndKeepsTheLastOfARepeatedKey) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> keys;
+        std::vector<std::string> expectedKeys;
+    };
+    std::vector<std::string> many;
+    for (int index = 29; index >= 0; --index) {
+        many.push_back("key" + std::to_string(index % 20));
+    }
+    std::vector<std::string> manySorted;
+    for (int index = 0; index < 20; ++index) {
+        manySorted.push_back("key" + std::to_string(index));
+    }
+    std::sort(manySorted.begin(), manySorted.end());
+    const std::vector<Case> cases = {
+        {"unordered", {"b", "a", "c"}, {"a", "b", "c"}},
+        {"repeated", {"k", "a", "k", "b", "k"}, {"a", "b", "k"}},
+        {"many, repeated", many, manySorted},
+    };
+    for (const auto& testCase : cases) {
+        ArchiveBuilder builder;
+        std::vector<std::pair<Uid, Uid>> entries;
+        for (std::size_t index = 0; index < testCase.keys.size(); ++index) {
+            entries.emplace_back(builder.string(testCase.keys[index]),
+                                 builder.add(plist_new_uint(static_cast<std::uint64_t>(index))));
+        }
+        auto archive = KeyedArchive::read(builder.archive(builder.dictionary(entries)));
+        ASSERT_TRUE(archive) << testCase.name;
+        const auto* dictionary = archive->root().dictionary();
+        ASSERT_NE(dictionary, nullptr) << testCase.name;
+        EXPECT_EQ(keysOf(*dictionary), testCase.expectedKeys) << testCase.name;
+        for (const auto& key : testCase.expectedKeys) {
+            auto last = std::find(testCase.keys.rbegin(), testCase.keys.rend(), key);
+            auto expected = static_cast<std::int64_t>(std::distance(last, testCase.keys.rend()) - 1);
+            ASSERT_NE(dictionary->find(key), nullptr) << testCase.name << " " << key;
+            EXPECT_EQ(*dictionary->find(key)->get<std::int64_t>(), expected) << testCase.name << " " << key;
+        }
+        EXPECT_EQ(dictionary->find("absent"), nullptr) << testCase.name;
+    }
+}
+
+TEST(KeyedArchiveTests, KeepsTheLastOfARepeatedMemberAndTheFirstClass) {
+    ArchiveBuilder builder;
+    auto root = builder.object(recordClasses, {{"qx", plist_new_uint(1)}, {"qy", plist_new_uint(2)}});
+    // A later class entry is no member and is not followed: a dangling one does no harm.
+    builder.setMember(root, "$clasX", plist_new_uid(99));
+    auto bytes = builder.archive(root);
+    renameKey(bytes, "qy", "qx");
+    renameKey(bytes, "$clasX", "$class");
+
+    auto archive = KeyedArchive::read(bytes);
+    const auto& record = rootInstance(archive);
+    EXPECT_EQ(record.className(), "QVRecord");
+    EXPECT_EQ(keysOf(record.members), std::vector<std::string>{"qx"});
+    ASSERT_NE(record.member("qx"), nullptr);
+    EXPECT_EQ(*record.member("qx")->get<std::int64_t>(), 2);
+}
+
+TEST(KeyedArchiveTests, ConvertsUtf16NamesAndTexts) {
+    ArchiveBuilder builder;
+    auto root = builder.object({"QVRécord", "NSObject"}, {{"clé", plist_new_string("naïve")},
+                                                          {"plain", plist_new_string("ascii")},
+                                                          {"text", ArchiveBuilder::reference(builder.string("😀"))}});
+    auto archive = KeyedArchive::read(builder.archive(root));
+    const auto& record = rootInstance(archive);
+    EXPECT_EQ(record.className(), "QVRécord");
+    EXPECT_EQ(keysOf(record.members), (std::vector<std::string>{"clé", "plain", "text"}));
+    ASSERT_NE(record.member("clé"), nullptr);
+    EXPECT_EQ(*record.member("clé")->string(), "naïve");
+    EXPECT_EQ(*record.member("plain")->string(), "ascii");
+    EXPECT_EQ(*record.member("text")->string(), "😀");
 }
 
 // Each case damages an otherwise readable archive in one way.
