@@ -77,7 +77,8 @@ TEST(Layer, ReadsEveryMember) {
     EXPECT_EQ(full.connection, QuarvelKit::Connection{"back"});
     EXPECT_EQ(full.sharedStyleIdentifier, "ABC-123");
     EXPECT_TRUE(full.style);
-    EXPECT_EQ(full.pluginUserInfo, Layer::PluginUserInfo{});
+    ASSERT_TRUE(full.pluginUserInfo);
+    EXPECT_EQ(*full.pluginUserInfo, Layer::PluginUserInfo{});
     EXPECT_EQ(full.points, std::vector<Layer::Vertex>{{4}});
     EXPECT_EQ(full.groupLayout, Layer::GroupLayout{Layer::GroupLayout::Freeform{}});
     EXPECT_EQ(full.flexItem, Layer::FlexItem{true});

@@ -361,7 +361,9 @@ Layer decodeLayer(const Decoder& decoder, SublayerReading sublayers) {
     layer.connection = members.decodeIfPresent<Connection>(Member::connection);
     layer.sharedStyleIdentifier = decodeSharedStyleIdentifier(members);
     layer.style = members.decodeIfPresent<Style>(Member::style);
-    layer.pluginUserInfo = members.decodeIfPresent<Layer::PluginUserInfo>(Member::pluginUserInfo);
+    if (auto userInfo = members.decodeIfPresent<Layer::PluginUserInfo>(Member::pluginUserInfo)) {
+        layer.pluginUserInfo = std::make_shared<const Layer::PluginUserInfo>(std::move(*userInfo));
+    }
     layer.points = members.decodeIfPresent<std::vector<Layer::Vertex>>(Member::points);
     layer.groupLayout = members.decodeIfPresent<Layer::GroupLayout>(Member::groupLayout);
     layer.flexItem = members.decodeIfPresent<Layer::FlexItem>(Member::flexItem);

@@ -164,7 +164,8 @@ struct Layer {
     std::optional<Connection> connection;
     std::optional<std::string> sharedStyleIdentifier;
     std::optional<Style> style;
-    std::optional<PluginUserInfo> pluginUserInfo;
+    // Shared and held apart: few layers carry plugin data, and it is large beside the rest of a layer.
+    std::shared_ptr<const PluginUserInfo> pluginUserInfo;
     std::optional<std::vector<Vertex>> points;
     std::optional<GroupLayout> groupLayout;
     std::optional<FlexItem> flexItem;
