@@ -23,7 +23,7 @@ constexpr auto booleanFlags = R"({"isEnabled": true, "drawVertical": true, "numb
 
 // The grid with integer flags, one member replaced by the value, or left out when there is none.
 std::string gridWith(const std::string& key, std::optional<std::string> value) {
-    const std::vector<std::pair<std::string, std::string>> members = {
+    static const QuarvelKitTests::JsonMembers members = {
         {"isEnabled", "1"},         {"drawVertical", "1"},
         {"numberOfColumns", "12"},  {"columnWidth", "60"},
         {"gutterWidth", "20"},      {"guttersOutside", "0"},
@@ -31,14 +31,7 @@ std::string gridWith(const std::string& key, std::optional<std::string> value) {
         {"gutterHeight", "24"},     {"rowHeightMultiplication", "3"},
         {"horizontalOffset", "10"},
     };
-    std::string json;
-    for (const auto& [name, defaultValue] : members) {
-        if (name == key && !value) {
-            continue;
-        }
-        json += (json.empty() ? "{" : ",") + ("\"" + name + "\":") + (name == key ? *value : defaultValue);
-    }
-    return json + "}";
+    return QuarvelKitTests::objectWith(members, key, value);
 }
 
 } // namespace

@@ -69,20 +69,13 @@ TEST(ShadowTests, RejectsMalformedShadows) {
 
 // The shadow of the members above, one member replaced by the value, or left out when there is none.
 std::string shadowWith(const std::string& key, std::optional<std::string> value) {
-    const std::pair<std::string, std::string> members[] = {
+    static const QuarvelKitTests::JsonMembers members = {
         {"_class", R"("shadow")"},  {"isEnabled", "1"},
         {"offsetX", "1"},           {"offsetY", "-2"},
         {"blurRadius", "4"},        {"spread", "0.5"},
         {"isInnerShadow", "false"}, {"color", R"({"red": 0, "green": 0, "blue": 0, "alpha": 0.25})"},
     };
-    std::string json;
-    for (const auto& [name, defaultValue] : members) {
-        if (name == key && !value) {
-            continue;
-        }
-        json += (json.empty() ? "{" : ", ") + ("\"" + name + "\": ") + (name == key ? *value : defaultValue);
-    }
-    return json + "}";
+    return QuarvelKitTests::objectWith(members, key, value);
 }
 
 // Each member is found apart from the others: a missing one fails naming itself, a malformed one at its own path.
