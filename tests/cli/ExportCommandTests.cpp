@@ -168,7 +168,7 @@ TEST_F(ExportCommand, RendersTheModelOfParseAndWritesItBackWithImagesAndAssets) 
 }
 
 TEST_F(ExportCommand, ExportsTheSampleDocumentThatDumpAndParsePrepared) {
-    auto examples = fs::path(QUARVEL_FIXTURES_DIR).parent_path().parent_path() / "examples";
+    auto examples = fs::path(QUARVEL_EXAMPLES_DIR);
     fixture::ZipArchive archive;
     for (const auto& entry : fs::recursive_directory_iterator(examples / "sample")) {
         if (entry.is_regular_file()) {

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path examplesFolder = fs::path(QUARVEL_FIXTURES_DIR).parent_path().parent_path() / "examples";
+const fs::path examplesFolder = QUARVEL_EXAMPLES_DIR;
 const fs::path sampleFolder = examplesFolder / "sample";
 const std::string failurePrefix = "Parsing Sketch file failed with error ";
 const std::string fileFailureHint =
