@@ -32,19 +32,14 @@ using quarveltool::testing::FakeSketchToolControl;
 const fs::path examplesFolder = QUARVEL_EXAMPLES_DIR;
 const std::regex uuidPattern("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
 
-std::vector<std::string> parseOptions(const std::string& sorting) {
-    return {"--barrel-type",
-            "project",
-            "--keep-grouped-layer-names",
-            "false",
-            "--keep-grouped-symbol-names",
-            "false",
-            "--use-symbol-instance-names",
-            "false",
-            "--convert-symbols-to-components",
-            "true",
-            "--import-sorting-type",
-            sorting};
+// Parse's command line for the sample, with the options the demo gives.
+std::vector<std::string> parseArguments(const fs::path& document, const fs::path& unzipped, const fs::path& directives,
+                                        const fs::path& output) {
+    std::vector<std::string> arguments = {"parse", document.string(), unzipped.string(), directives.string(),
+                                          output.string()};
+    auto options = cli::ParseOptions{.convertSymbolsToComponents = "true", .importSortingType = "position"}.arguments();
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
 }
 
 // The identifiers the sample document holds; any other UUID in a path was made by the run.
@@ -145,15 +140,10 @@ protected:
             {"dump", (folder / "dump").string(), directives.string(), "--use-symbol-instance-names", "false"});
     }
 
-    cli::ToolRun parse(const std::string& kind, const std::string& sorting = "position") {
+    cli::ToolRun parse(const std::string& kind) {
         auto directives = sampleDirectives(kind);
         auto unzipPath = bodyText(dump(directives), "unzipPath");
-        std::vector<std::string> arguments = {"parse", document.string(), unzipPath, directives.string(),
-                                              (folder / ("parse-" + kind)).string()};
-        for (const auto& option : parseOptions(sorting)) {
-            arguments.push_back(option);
-        }
-        return cli::runTool(arguments);
+        return cli::runTool(parseArguments(document, unzipPath, directives, folder / ("parse-" + kind)));
     }
 
     static std::string bodyText(const cli::ToolRun& run, const std::string& key) {
@@ -199,12 +189,8 @@ TEST_F(ExpectedEnvelope, OfDumpWithoutDirectives) {
 
 TEST_F(ExpectedEnvelope, OfParseWithoutTheUnpackedDocument) {
     auto directives = sampleDirectives("artboards");
-    std::vector<std::string> arguments = {"parse", document.string(), (folder / "missing").string(),
-                                          directives.string(), (folder / "parse").string()};
-    for (const auto& option : parseOptions("position")) {
-        arguments.push_back(option);
-    }
-    expectEnvelope("parse-missingDocument", cli::runTool(arguments));
+    expectEnvelope("parse-missingDocument",
+                   cli::runTool(parseArguments(document, folder / "missing", directives, folder / "parse")));
 }
 
 TEST_F(ExpectedEnvelope, OfExportAndItsOutput) {

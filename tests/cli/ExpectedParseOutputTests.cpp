@@ -91,26 +91,6 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
     return name;
 }
 
-std::string xmlEscaped(const std::string& text) {
-    std::string escaped;
-    for (char character : text) {
-        switch (character) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
-            escaped += character;
-        }
-    }
-    return escaped;
-}
-
 struct Artboard {
     std::string identifier;
     std::string name;
@@ -143,13 +123,14 @@ std::string directivesText(const Case& testCase, const fs::path& sketchFile, con
     std::string identifiers;
     std::string names;
     for (const auto& artboard : artboards) {
-        identifiers += "<string>" + xmlEscaped(artboard.identifier) + "</string>";
-        names += "<key>" + xmlEscaped(artboard.identifier) + "</key><string>" + xmlEscaped(artboard.name) + "</string>";
+        identifiers += "<string>" + cli::escapedXML(artboard.identifier) + "</string>";
+        names += "<key>" + cli::escapedXML(artboard.identifier) + "</key><string>" + cli::escapedXML(artboard.name) +
+                 "</string>";
     }
     return R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
            "<key>path</key><string>" +
-           xmlEscaped(sketchFile.string()) + "</string><key>sourceFileName</key><string>" +
-           xmlEscaped(sketchFile.filename().string()) + "</string><key>sketchtoolPath</key><string>" +
+           cli::escapedXML(sketchFile.string()) + "</string><key>sourceFileName</key><string>" +
+           cli::escapedXML(sketchFile.filename().string()) + "</string><key>sketchtoolPath</key><string>" +
            quarveltool::testing::FakeSketchToolControl::executable + "</string><key>version</key><string>" +
            testCase.document.sketchVersion + "</string><key>shareId</key><string>corpus-share</string>" +
            "<key>type</key><string>" + testCase.kind + "</string><key>artboardIds</key><array>" + identifiers +
@@ -159,23 +140,13 @@ std::string directivesText(const Case& testCase, const fs::path& sketchFile, con
 
 std::vector<std::string> parseArguments(const Case& testCase, const fs::path& sketchFile, const fs::path& unzipped,
                                         const fs::path& directives, const fs::path& output) {
-    return {"parse",
-            sketchFile.string(),
-            unzipped.string(),
-            directives.string(),
-            output.string(),
-            "--barrel-type",
-            "project",
-            "--keep-grouped-layer-names",
-            "false",
-            "--keep-grouped-symbol-names",
-            "false",
-            "--use-symbol-instance-names",
-            "false",
-            "--convert-symbols-to-components",
-            "true",
-            "--import-sorting-type",
-            testCase.sorting.empty() ? "position" : testCase.sorting};
+    std::vector<std::string> arguments = {"parse", sketchFile.string(), unzipped.string(), directives.string(),
+                                          output.string()};
+    auto options = cli::ParseOptions{.convertSymbolsToComponents = "true",
+                                     .importSortingType = testCase.sorting.empty() ? "position" : testCase.sorting}
+                       .arguments();
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
 }
 
 class ExpectedParseOutput : public testing::TestWithParam<Case> {

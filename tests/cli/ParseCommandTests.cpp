@@ -20,6 +20,7 @@
 #include <set>
 #include <unistd.h>
 
+using cli::escapedXML;
 using cli::runTool;
 using quarveltool::Parse;
 
@@ -156,26 +157,6 @@ std::vector<std::string> colorNames(const std::vector<std::shared_ptr<ModelKit::
     return result;
 }
 
-std::string escapedXML(const std::string& text) {
-    std::string escaped;
-    for (char character : text) {
-        switch (character) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
-            escaped += character;
-        }
-    }
-    return escaped;
-}
-
 // A directives property list as the maker's plugin writes it, in its XML form.
 struct Directives {
     std::string kind;
@@ -225,31 +206,6 @@ Directives artboardDirectives(const std::vector<std::string>& artboardIdentifier
     directives.pageIdentifiers = std::move(pageIdentifiers);
     return directives;
 }
-
-// The command's options, written out in full as every run must give them.
-struct Options {
-    std::string barrelType = "project";
-    std::string keepGroupedLayerNames = "false";
-    std::string keepGroupedSymbolNames = "false";
-    std::string useSymbolInstanceNames = "false";
-    std::string convertSymbolsToComponents = "false";
-    std::string importSortingType = "layerList";
-
-    std::vector<std::string> arguments() const {
-        return {"--barrel-type",
-                barrelType,
-                "--keep-grouped-layer-names",
-                keepGroupedLayerNames,
-                "--keep-grouped-symbol-names",
-                keepGroupedSymbolNames,
-                "--use-symbol-instance-names",
-                useSymbolInstanceNames,
-                "--convert-symbols-to-components",
-                convertSymbolsToComponents,
-                "--import-sorting-type",
-                importSortingType};
-    }
-};
 
 // Sketch page JSON, as small as the reader accepts.
 std::string layerJSON(const std::string& layerClass, const std::string& identifier, const std::string& name, double x,
@@ -311,7 +267,7 @@ protected:
     }
 
     cli::ToolRun run(const fs::path& unzip, const fs::path& directives, const fs::path& outputFolder,
-                     const Options& options = {}) {
+                     const cli::ParseOptions& options = {}) {
         std::vector<std::string> arguments{"parse", (folder / "Sample.sketch").string(), unzip.string(),
                                            directives.string(), outputFolder.string()};
         auto optionArguments = options.arguments();
@@ -319,13 +275,13 @@ protected:
         return runTool(arguments);
     }
 
-    Envelope parse(const fs::path& unzip, const Directives& directives, const Options& options = {}) {
+    Envelope parse(const fs::path& unzip, const Directives& directives, const cli::ParseOptions& options = {}) {
         return readEnvelope(run(unzip, writeDirectives(directives), output, options));
     }
 
     // A successful run and its artboards response.
     Parse::ParseArtboardsResponse parseArtboards(const fs::path& unzip, const Directives& directives,
-                                                 const Options& options = {}) {
+                                                 const cli::ParseOptions& options = {}) {
         auto envelope = parse(unzip, directives, options);
         EXPECT_TRUE(envelope.success) << envelope.failureDescription;
         EXPECT_TRUE(envelope.logs.empty());
@@ -335,7 +291,7 @@ protected:
 
 TEST_F(ParseCommand, ConvertsTheSampleDocumentIntoScreensComponentsAndTheirStyles) {
     auto directives = examplesFolder / "directives" / "artboards.plist";
-    Options options;
+    cli::ParseOptions options;
     options.convertSymbolsToComponents = "true";
     auto envelope = readEnvelope(run(sampleFolder, directives, output, options));
     ASSERT_TRUE(envelope.success) << envelope.failureDescription;
@@ -433,7 +389,7 @@ TEST_F(ParseCommand, TurnsSymbolMastersIntoComponentsForStyleguidesOrWhenAsked) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.barrelType) + " " + c.convertSymbolsToComponents);
-        Options options;
+        cli::ParseOptions options;
         options.barrelType = c.barrelType;
         options.convertSymbolsToComponents = c.convertSymbolsToComponents;
         auto response = parseArtboards(sampleFolder, artboardDirectives({sample::buttonMaster}), options);
@@ -458,7 +414,7 @@ TEST_F(ParseCommand, NamesLayersAndComponentsAsTheNameOptionsSay) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.keepGroupedLayerNames) + c.keepGroupedSymbolNames + c.useSymbolInstanceNames);
-        Options options;
+        cli::ParseOptions options;
         options.convertSymbolsToComponents = "true";
         options.keepGroupedLayerNames = c.keepGroupedLayerNames;
         options.keepGroupedSymbolNames = c.keepGroupedSymbolNames;
@@ -490,7 +446,7 @@ TEST_F(ParseCommand, OrdersScreensByTheSortingKind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sortingType);
-        Options options;
+        cli::ParseOptions options;
         options.importSortingType = c.sortingType;
         EXPECT_EQ(names(parseArtboards(unzip, artboardDirectives({"A", "B", "C"}), options).screens), c.order);
     }
@@ -616,7 +572,7 @@ TEST_F(ParseCommand, LeavesNoPartialFileWhenTheOutputCannotBeWritten) {
 
 TEST_F(ParseCommand, RefusesIncompleteOptionsWithoutRunning) {
     auto directives = writeDirectives(kindDirectives("colors"));
-    auto complete = Options().arguments();
+    auto complete = cli::ParseOptions().arguments();
     std::vector<std::vector<std::string>> cases;
     for (std::size_t option = 0; option < complete.size(); option += 2) {
         auto arguments = complete;
@@ -684,7 +640,7 @@ TEST_F(ParseCorpusDocument, ConvertsEveryRequestedArtboardOrWarnsAboutIt) {
         SCOPED_TRACE(document.filename().string());
         auto unzip = unpack(document);
         auto requested = artboardsAndSymbolMasters(unzip);
-        Options options;
+        cli::ParseOptions options;
         options.convertSymbolsToComponents = "true";
         auto envelope = parse(unzip, artboardDirectives(requested), options);
         ASSERT_TRUE(envelope.success) << envelope.failureDescription;

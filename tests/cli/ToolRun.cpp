@@ -70,11 +70,7 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& st
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (standardOutputFile.empty()) {
-        if (standardOutputFile.empty()) {
         posix_spawn_file_actions_adddup2(&actions, output.writeEnd, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutputFile.c_str(), O_WRONLY, 0);
-    }
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutputFile.c_str(), O_WRONLY, 0);
     }
@@ -105,6 +101,41 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& st
     }
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+std::vector<std::string> ParseOptions::arguments() const {
+    return {"--barrel-type",
+            barrelType,
+            "--keep-grouped-layer-names",
+            keepGroupedLayerNames,
+            "--keep-grouped-symbol-names",
+            keepGroupedSymbolNames,
+            "--use-symbol-instance-names",
+            useSymbolInstanceNames,
+            "--convert-symbols-to-components",
+            convertSymbolsToComponents,
+            "--import-sorting-type",
+            importSortingType};
+}
+
+std::string escapedXML(const std::string& text) {
+    std::string escaped;
+    for (char character : text) {
+        switch (character) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += character;
+        }
+    }
+    return escaped;
 }
 
 } // namespace cli

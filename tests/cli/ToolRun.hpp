@@ -15,4 +15,19 @@ struct ToolRun {
 // output goes to the file instead when one is named.
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& standardOutputFile = "");
 
+// The options of parse, written out in full as every run must give them.
+struct ParseOptions {
+    std::string barrelType = "project";
+    std::string keepGroupedLayerNames = "false";
+    std::string keepGroupedSymbolNames = "false";
+    std::string useSymbolInstanceNames = "false";
+    std::string convertSymbolsToComponents = "false";
+    std::string importSortingType = "layerList";
+
+    std::vector<std::string> arguments() const;
+};
+
+// The text as it stands in a property list's XML form.
+std::string escapedXML(const std::string& text);
+
 } // namespace cli
