@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <random>
+#include <string_view>
+#include <vector>
 
 namespace bench {
 
@@ -13,10 +15,12 @@ namespace {
 
 class PageWriter {
 public:
-    explicit PageWriter(unsigned seed) : random_(seed) {}
+    // Identifiers count up from firstIdentifier, so that pages written with far apart starts share none.
+    PageWriter(unsigned seed, std::uint64_t firstIdentifier, std::size_t groupsPerArtboard = 8)
+        : random_(seed), counter_(firstIdentifier), groupsPerArtboard_(groupsPerArtboard) {}
 
-    std::string page(std::size_t targetBytes) {
-        out_ = R"({"_class":"page","do_objectID":"PAGE-1","name":"Page","frame":{"_class":"rect","x":0,"y":0,"width":0,"height":0},"layers":[)";
+    std::string page(std::size_t targetBytes, std::string_view identifier) {
+        startPage(identifier);
         for (int artboard = 0; out_.size() < targetBytes; ++artboard) {
             if (artboard > 0) {
                 out_ += ',';
@@ -27,10 +31,33 @@ public:
         return std::move(out_);
     }
 
+    // A page of empty artboards at the given frames, and of plain rectangles at the others.
+    std::string layoutPage(std::string_view identifier, const std::vector<platform::Rect>& artboards,
+                           const std::vector<platform::Rect>& rectangles) {
+        startPage(identifier);
+        for (std::size_t index = 0; index < artboards.size(); ++index) {
+            out_ += index ? ",{" : "{";
+            writeCommon("artboard", fmt::format("Artboard {}", index), artboards[index]);
+            out_ += R"(,"hasClickThrough":true,"hasBackgroundColor":false,"layers":[]})";
+        }
+        for (const auto& frame : rectangles) {
+            out_ += out_.back() == '[' ? "{" : ",{";
+            writeCommon("rectangle", "Rectangle", frame);
+            out_ += R"(,"edited":false,"isClosed":true,"points":[]})";
+        }
+        out_ += "]}";
+        return std::move(out_);
+    }
+
 private:
+    void startPage(std::string_view identifier) {
+        out_ = fmt::format(R"({{"_class":"page","do_objectID":"{}","name":"Page","frame":{{"_class":"rect","x":0,"y":0,"width":0,"height":0}},"layers":[)",
+                           identifier);
+    }
+
     std::string identifier() {
         auto number = counter_++;
-        return fmt::format("{:08X}-0000-4000-8000-{:012X}", number, number);
+        return fmt::format("{:08X}-{:04X}-4000-8000-{:012X}", number & 0xFFFFFFFF, number >> 32, number & 0xFFFFFFFFFFFF);
     }
     double number(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
     platform::Rect randomFrame(double minimumWidth, double maximumWidth, double minimumHeight, double maximumHeight) {
@@ -117,7 +144,7 @@ private:
         platform::Rect frame = platform::Rect::make(index % 20 * 475.0, index / 20 * 912.0, 375, 812);
         writeCommon("artboard", fmt::format("Artboard {}", index), frame);
         out_ += R"(,"hasClickThrough":true,"backgroundColor":{"_class":"color","alpha":1,"blue":1,"green":1,"red":1},"hasBackgroundColor":false,"includeBackgroundColorInExport":true,"isFlowHome":false,"resizesContent":false,"horizontalRulerData":{"_class":"rulerData","base":0,"guides":[]},"verticalRulerData":{"_class":"rulerData","base":0,"guides":[]},"layers":[)";
-        for (int group = 0; group < 8 && out_.size() < targetBytes; ++group) {
+        for (std::size_t group = 0; group < groupsPerArtboard_ && out_.size() < targetBytes; ++group) {
             if (group > 0) {
                 out_ += ',';
             }
@@ -128,6 +155,7 @@ private:
 
     std::mt19937 random_;
     std::uint64_t counter_ = 1;
+    std::size_t groupsPerArtboard_;
     std::string out_;
 };
 
@@ -136,18 +164,14 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
     stream << text;
 }
 
-} // namespace
+// Far enough apart that no page's identifiers reach the next page's.
+constexpr std::uint64_t identifiersPerPage = std::uint64_t(1) << 32;
 
-std::string DocumentGenerator::page(std::size_t targetBytes, unsigned seed) { return PageWriter(seed).page(targetBytes); }
-
-void DocumentGenerator::writeDocument(const std::filesystem::path& folder, std::size_t targetBytes, std::size_t pageCount) {
-    std::filesystem::create_directories(folder / "pages");
+void writeDocumentJSON(const std::filesystem::path& folder, std::size_t pageCount) {
     std::string pageReferences;
     for (std::size_t index = 0; index < pageCount; ++index) {
-        auto identifier = fmt::format("PAGE-{}", index + 1);
-        writeText(folder / "pages" / (identifier + ".json"), page(targetBytes / pageCount, static_cast<unsigned>(index + 1)));
-        pageReferences += fmt::format(R"({}{{"_class":"MSJSONFileReference","_ref_class":"MSImmutablePage","_ref":"pages/{}"}})",
-                                      index ? "," : "", identifier);
+        pageReferences += fmt::format(R"({}{{"_class":"MSJSONFileReference","_ref_class":"MSImmutablePage","_ref":"pages/PAGE-{}"}})",
+                                      index ? "," : "", index + 1);
     }
     writeText(folder / "document.json",
               fmt::format(R"({{"_class":"document","do_objectID":"DOCUMENT-1","assets":{{"_class":"assetCollection","colorAssets":[],"colors":[]}},)"
@@ -156,6 +180,56 @@ void DocumentGenerator::writeDocument(const std::filesystem::path& folder, std::
                           R"("pages":[{}]}})",
                           pageReferences));
     writeText(folder / "meta.json", R"({"appVersion":"95.3","version":146})");
+}
+
+std::filesystem::path pagePath(const std::filesystem::path& folder, std::size_t index) {
+    return folder / "pages" / fmt::format("PAGE-{}.json", index + 1);
+}
+
+} // namespace
+
+std::string DocumentGenerator::page(std::size_t targetBytes, unsigned seed) {
+    return PageWriter(seed, 1).page(targetBytes, "PAGE-1");
+}
+
+void DocumentGenerator::writeDocument(const std::filesystem::path& folder, std::size_t targetBytes, std::size_t pageCount,
+                                      std::size_t groupsPerArtboard) {
+    std::filesystem::create_directories(folder / "pages");
+    for (std::size_t index = 0; index < pageCount; ++index) {
+        PageWriter writer(static_cast<unsigned>(index + 1), 1 + index * identifiersPerPage, groupsPerArtboard);
+        writeText(pagePath(folder, index), writer.page(targetBytes / pageCount, fmt::format("PAGE-{}", index + 1)));
+    }
+    writeDocumentJSON(folder, pageCount);
+}
+
+void DocumentGenerator::writeLayoutDocument(const std::filesystem::path& folder, std::size_t artboardCount,
+                                            ArtboardLayout layout) {
+    std::filesystem::create_directories(folder / "pages");
+    auto artboardFrame = [](double x, double y) { return platform::Rect::make(x, y, 375, 812); };
+    std::size_t pageCount = layout == ArtboardLayout::oneSpotOnSeparatePages ? artboardCount : 1;
+    for (std::size_t index = 0; index < pageCount; ++index) {
+        std::vector<platform::Rect> artboards;
+        std::vector<platform::Rect> rectangles;
+        switch (layout) {
+        case ArtboardLayout::column:
+            for (std::size_t artboard = 0; artboard < artboardCount; ++artboard) {
+                artboards.push_back(artboardFrame(0, static_cast<double>(artboard) * 912));
+            }
+            break;
+        case ArtboardLayout::rowWithWideLayerFarAway:
+            for (std::size_t artboard = 0; artboard < artboardCount; ++artboard) {
+                artboards.push_back(artboardFrame(static_cast<double>(artboard) * 475, 0));
+            }
+            rectangles.push_back(platform::Rect::make(0, 100000, static_cast<double>(artboardCount) * 475, 100));
+            break;
+        case ArtboardLayout::oneSpotOnSeparatePages:
+            artboards.push_back(artboardFrame(0, 0));
+            break;
+        }
+        PageWriter writer(static_cast<unsigned>(index + 1), 1 + index * identifiersPerPage);
+        writeText(pagePath(folder, index), writer.layoutPage(fmt::format("PAGE-{}", index + 1), artboards, rectangles));
+    }
+    writeDocumentJSON(folder, pageCount);
 }
 
 } // namespace bench

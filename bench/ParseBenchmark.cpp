@@ -310,6 +310,41 @@ void onGeneratedDocument(benchmark::State& state, Measure measure) {
     measure(state, unzipFolder, folder.path());
 }
 
+// Seconds of the command, and of its floor, per screen or component: flat as the document grows when no step of the
+// conversion costs more per collection in a larger document.
+void reportPerCollection(benchmark::State& state, const fs::path& unzipFolder) {
+    auto collections = static_cast<double>(requestedIdentifiers(unzipFolder).size());
+    state.counters["collections"] = collections;
+    state.counters["microsecondsPerCollection"] = 1e6 * state.counters["parseSeconds"].value / collections;
+    state.counters["floorMicrosecondsPerCollection"] = 1e6 * state.counters["baselineSeconds"].value / collections;
+}
+
+// The generated layout on 1, 4 and 16 times as many pages (about 100, 400 and 1,550 artboards of one group each),
+// each page with fresh identifiers: the artboards of the pages lie on top of each other, and the position sort
+// reads them all together.
+void ParseGrowingDocument(benchmark::State& state) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    auto copies = static_cast<std::size_t>(state.range(0));
+    bench::DocumentGenerator::writeDocument(unzipFolder, copies << 22, 4 * copies, 1);
+    parseRepeatedly(state, unzipFolder, folder.path());
+    reportPerCollection(state, unzipFolder);
+}
+
+// Empty artboards in a column, in a row with a wide layer far below, and at one spot on pages of their own.
+void ParseArtboardLayout(benchmark::State& state) {
+    using Layout = bench::DocumentGenerator::ArtboardLayout;
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    auto layout = static_cast<Layout>(state.range(0));
+    bench::DocumentGenerator::writeLayoutDocument(unzipFolder, static_cast<std::size_t>(state.range(1)), layout);
+    state.SetLabel(layout == Layout::column                    ? "column"
+                   : layout == Layout::rowWithWideLayerFarAway ? "row with a wide layer far away"
+                                                               : "one spot on separate pages");
+    parseRepeatedly(state, unzipFolder, folder.path());
+    reportPerCollection(state, unzipFolder);
+}
+
 void ParseLargestCorpusDocument(benchmark::State& state) { onLargestCorpusDocument(state, parseRepeatedly); }
 void ParseGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, parseRepeatedly); }
 void CountInstructionsLargestCorpusDocument(benchmark::State& state) {
@@ -321,6 +356,12 @@ void CountInstructionsGeneratedDocument(benchmark::State& state) { onGeneratedDo
 
 BENCHMARK(ParseLargestCorpusDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(ParseGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseGrowingDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseArtboardLayout)
+    ->ArgsProduct({{0, 1, 2}, {1250, 5000, 20000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(CountInstructionsLargestCorpusDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
