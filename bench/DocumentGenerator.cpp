@@ -13,6 +13,10 @@ namespace bench {
 
 namespace {
 
+// An artboard's own members, up to the opening of its list of layers.
+constexpr std::string_view artboardMembers =
+    R"(,"hasClickThrough":true,"backgroundColor":{"_class":"color","alpha":1,"blue":1,"green":1,"red":1},"hasBackgroundColor":false,"includeBackgroundColorInExport":true,"isFlowHome":false,"resizesContent":false,"horizontalRulerData":{"_class":"rulerData","base":0,"guides":[]},"verticalRulerData":{"_class":"rulerData","base":0,"guides":[]},"layers":[)";
+
 class PageWriter {
 public:
     // Identifiers count up from firstIdentifier, so that pages written with far apart starts share none.
@@ -38,7 +42,8 @@ public:
         for (std::size_t index = 0; index < artboards.size(); ++index) {
             out_ += index ? ",{" : "{";
             writeCommon("artboard", fmt::format("Artboard {}", index), artboards[index]);
-            out_ += R"(,"hasClickThrough":true,"hasBackgroundColor":false,"layers":[]})";
+            out_ += artboardMembers;
+            out_ += "]}";
         }
         for (const auto& frame : rectangles) {
             out_ += out_.back() == '[' ? "{" : ",{";
@@ -143,7 +148,7 @@ private:
         // Artboards lie in rows side by side, as designers lay them out, never on top of each other.
         platform::Rect frame = platform::Rect::make(index % 20 * 475.0, index / 20 * 912.0, 375, 812);
         writeCommon("artboard", fmt::format("Artboard {}", index), frame);
-        out_ += R"(,"hasClickThrough":true,"backgroundColor":{"_class":"color","alpha":1,"blue":1,"green":1,"red":1},"hasBackgroundColor":false,"includeBackgroundColorInExport":true,"isFlowHome":false,"resizesContent":false,"horizontalRulerData":{"_class":"rulerData","base":0,"guides":[]},"verticalRulerData":{"_class":"rulerData","base":0,"guides":[]},"layers":[)";
+        out_ += artboardMembers;
         for (std::size_t group = 0; group < groupsPerArtboard_ && out_.size() < targetBytes; ++group) {
             if (group > 0) {
                 out_ += ',';
