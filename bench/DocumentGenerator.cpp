@@ -187,6 +187,28 @@ void writeDocumentJSON(const std::filesystem::path& folder, std::size_t pageCoun
     writeText(folder / "meta.json", R"({"appVersion":"95.3","version":146})");
 }
 
+constexpr std::size_t symbolsPerSheet = 150;
+
+// Small symbols packed in blocks as on a library's symbols page: rows of icons and wider controls 8 points apart,
+// blocks of rows further apart, of sizes that differ from block to block.
+std::vector<platform::Rect> symbolSheet(std::size_t count) {
+    constexpr double widths[] = {24, 24, 24, 24, 150, 180};
+    std::vector<platform::Rect> frames;
+    for (std::size_t block = 0; frames.size() < count; ++block) {
+        double blockX = static_cast<double>(block % 4) * 640;
+        double blockY = static_cast<double>(block / 4) * 520;
+        double height = block % 3 == 0 ? 24 : 40;
+        for (std::size_t row = 0; row < 4 + block % 3 && frames.size() < count; ++row) {
+            double x = blockX;
+            for (std::size_t column = 0; column < 6 && frames.size() < count; ++column) {
+                frames.push_back(platform::Rect::make(x, blockY + static_cast<double>(row) * (height + 8), widths[column], height));
+                x += widths[column] + 8;
+            }
+        }
+    }
+    return frames;
+}
+
 std::filesystem::path pagePath(const std::filesystem::path& folder, std::size_t index) {
     return folder / "pages" / fmt::format("PAGE-{}.json", index + 1);
 }
@@ -211,11 +233,16 @@ void DocumentGenerator::writeLayoutDocument(const std::filesystem::path& folder,
                                             ArtboardLayout layout) {
     std::filesystem::create_directories(folder / "pages");
     auto artboardFrame = [](double x, double y) { return platform::Rect::make(x, y, 375, 812); };
-    std::size_t pageCount = layout == ArtboardLayout::oneSpotOnSeparatePages ? artboardCount : 1;
+    std::size_t pageCount = layout == ArtboardLayout::oneSpotOnSeparatePages ? artboardCount
+                            : layout == ArtboardLayout::stackedSymbolSheets   ? (artboardCount + symbolsPerSheet - 1) / symbolsPerSheet
+                                                                              : 1;
     for (std::size_t index = 0; index < pageCount; ++index) {
         std::vector<platform::Rect> artboards;
         std::vector<platform::Rect> rectangles;
         switch (layout) {
+        case ArtboardLayout::stackedSymbolSheets:
+            artboards = symbolSheet(std::min(symbolsPerSheet, artboardCount - index * symbolsPerSheet));
+            break;
         case ArtboardLayout::column:
             for (std::size_t artboard = 0; artboard < artboardCount; ++artboard) {
                 artboards.push_back(artboardFrame(0, static_cast<double>(artboard) * 912));

@@ -10,8 +10,9 @@ namespace bench {
 // frames, styles and the members real documents carry.
 struct DocumentGenerator {
     // Where the artboards of a layout document lie: one below the other; side by side with a rectangle as wide as
-    // the row far below them; or all at one spot, each on a page of its own.
-    enum class ArtboardLayout { column, rowWithWideLayerFarAway, oneSpotOnSeparatePages };
+    // the row far below them; all at one spot, each on a page of its own; or packed in blocks of small symbols, 150
+    // to a page, every page alike so that the pages' symbols lie on top of each other.
+    enum class ArtboardLayout { column, rowWithWideLayerFarAway, oneSpotOnSeparatePages, stackedSymbolSheets };
 
     // About targetBytes of one page's JSON.
     static std::string page(std::size_t targetBytes, unsigned seed = 1);
