@@ -365,8 +365,9 @@ private:
         });
     }
 
-    // Layouts of plain frames whose row order no part of them reverses can be grouped through an index, which
-    // finds each group's elements without scanning all that remain.
+    // Frames with finite values that extend from their origins, in a row order in which no frame goes before an
+    // earlier one, are grouped through an index that finds each group's elements without scanning all that remain.
+    // Other layouts are grouped by scanning, since sorting a group of them by rows may reorder it.
     bool canIndex(const std::vector<Rect>& rowFrames) const {
         return std::isfinite(threshold_) && threshold_ > 0 &&
                std::all_of(rowFrames.begin(), rowFrames.end(), isIndexable) && hasNoRowInversions(rowFrames);
