@@ -65,7 +65,9 @@ std::string withMovedIdentifiers(std::string text, std::uint32_t offset) {
 
 void replicatePages(const fs::path& unzipFolder, const fs::path& destination, std::size_t copies) {
     fs::create_directories(destination / "pages");
-    fs::copy_file(unzipFolder / "meta.json", destination / "meta.json", fs::copy_options::overwrite_existing);
+    if (fs::exists(unzipFolder / "meta.json")) {
+        fs::copy_file(unzipFolder / "meta.json", destination / "meta.json", fs::copy_options::overwrite_existing);
+    }
     std::string references;
     for (const auto& entry : fs::directory_iterator(unzipFolder / "pages")) {
         if (entry.path().extension() != ".json") {
