@@ -6,17 +6,25 @@
 
 #include <fstream>
 #include <random>
+#include <string_view>
+#include <vector>
 
 namespace bench {
 
 namespace {
 
+// An artboard's own members, up to the opening of its list of layers.
+constexpr std::string_view artboardMembers =
+    R"(,"hasClickThrough":true,"backgroundColor":{"_class":"color","alpha":1,"blue":1,"green":1,"red":1},"hasBackgroundColor":false,"includeBackgroundColorInExport":true,"isFlowHome":false,"resizesContent":false,"horizontalRulerData":{"_class":"rulerData","base":0,"guides":[]},"verticalRulerData":{"_class":"rulerData","base":0,"guides":[]},"layers":[)";
+
 class PageWriter {
 public:
-    explicit PageWriter(unsigned seed) : random_(seed) {}
+    // Identifiers count up from firstIdentifier, so that pages written with far apart starts share none.
+    PageWriter(unsigned seed, std::uint64_t firstIdentifier, std::size_t groupsPerArtboard = 8)
+        : random_(seed), counter_(firstIdentifier), groupsPerArtboard_(groupsPerArtboard) {}
 
-    std::string page(std::size_t targetBytes) {
-        out_ = R"({"_class":"page","do_objectID":"PAGE-1","name":"Page","frame":{"_class":"rect","x":0,"y":0,"width":0,"height":0},"layers":[)";
+    std::string page(std::size_t targetBytes, std::string_view identifier) {
+        startPage(identifier);
         for (int artboard = 0; out_.size() < targetBytes; ++artboard) {
             if (artboard > 0) {
                 out_ += ',';
@@ -27,10 +35,34 @@ public:
         return std::move(out_);
     }
 
+    // A page of empty artboards at the given frames, and of plain rectangles at the others.
+    std::string layoutPage(std::string_view identifier, const std::vector<platform::Rect>& artboards,
+                           const std::vector<platform::Rect>& rectangles) {
+        startPage(identifier);
+        for (std::size_t index = 0; index < artboards.size(); ++index) {
+            out_ += index ? ",{" : "{";
+            writeCommon("artboard", fmt::format("Artboard {}", index), artboards[index]);
+            out_ += artboardMembers;
+            out_ += "]}";
+        }
+        for (const auto& frame : rectangles) {
+            out_ += out_.back() == '[' ? "{" : ",{";
+            writeCommon("rectangle", "Rectangle", frame);
+            out_ += R"(,"edited":false,"isClosed":true,"points":[]})";
+        }
+        out_ += "]}";
+        return std::move(out_);
+    }
+
 private:
+    void startPage(std::string_view identifier) {
+        out_ = fmt::format(R"({{"_class":"page","do_objectID":"{}","name":"Page","frame":{{"_class":"rect","x":0,"y":0,"width":0,"height":0}},"layers":[)",
+                           identifier);
+    }
+
     std::string identifier() {
         auto number = counter_++;
-        return fmt::format("{:08X}-0000-4000-8000-{:012X}", number, number);
+        return fmt::format("{:08X}-{:04X}-4000-8000-{:012X}", number & 0xFFFFFFFF, number >> 32, number & 0xFFFFFFFFFFFF);
     }
     double number(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
     platform::Rect randomFrame(double minimumWidth, double maximumWidth, double minimumHeight, double maximumHeight) {
@@ -116,8 +148,8 @@ private:
         // Artboards lie in rows side by side, as designers lay them out, never on top of each other.
         platform::Rect frame = platform::Rect::make(index % 20 * 475.0, index / 20 * 912.0, 375, 812);
         writeCommon("artboard", fmt::format("Artboard {}", index), frame);
-        out_ += R"(,"hasClickThrough":true,"backgroundColor":{"_class":"color","alpha":1,"blue":1,"green":1,"red":1},"hasBackgroundColor":false,"includeBackgroundColorInExport":true,"isFlowHome":false,"resizesContent":false,"horizontalRulerData":{"_class":"rulerData","base":0,"guides":[]},"verticalRulerData":{"_class":"rulerData","base":0,"guides":[]},"layers":[)";
-        for (int group = 0; group < 8 && out_.size() < targetBytes; ++group) {
+        out_ += artboardMembers;
+        for (std::size_t group = 0; group < groupsPerArtboard_ && out_.size() < targetBytes; ++group) {
             if (group > 0) {
                 out_ += ',';
             }
@@ -128,6 +160,7 @@ private:
 
     std::mt19937 random_;
     std::uint64_t counter_ = 1;
+    std::size_t groupsPerArtboard_;
     std::string out_;
 };
 
@@ -136,18 +169,14 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
     stream << text;
 }
 
-} // namespace
+// Far enough apart that no page's identifiers reach the next page's.
+constexpr std::uint64_t identifiersPerPage = std::uint64_t(1) << 32;
 
-std::string DocumentGenerator::page(std::size_t targetBytes, unsigned seed) { return PageWriter(seed).page(targetBytes); }
-
-void DocumentGenerator::writeDocument(const std::filesystem::path& folder, std::size_t targetBytes, std::size_t pageCount) {
-    std::filesystem::create_directories(folder / "pages");
+void writeDocumentJSON(const std::filesystem::path& folder, std::size_t pageCount) {
     std::string pageReferences;
     for (std::size_t index = 0; index < pageCount; ++index) {
-        auto identifier = fmt::format("PAGE-{}", index + 1);
-        writeText(folder / "pages" / (identifier + ".json"), page(targetBytes / pageCount, static_cast<unsigned>(index + 1)));
-        pageReferences += fmt::format(R"({}{{"_class":"MSJSONFileReference","_ref_class":"MSImmutablePage","_ref":"pages/{}"}})",
-                                      index ? "," : "", identifier);
+        pageReferences += fmt::format(R"({}{{"_class":"MSJSONFileReference","_ref_class":"MSImmutablePage","_ref":"pages/PAGE-{}"}})",
+                                      index ? "," : "", index + 1);
     }
     writeText(folder / "document.json",
               fmt::format(R"({{"_class":"document","do_objectID":"DOCUMENT-1","assets":{{"_class":"assetCollection","colorAssets":[],"colors":[]}},)"
@@ -156,6 +185,83 @@ void DocumentGenerator::writeDocument(const std::filesystem::path& folder, std::
                           R"("pages":[{}]}})",
                           pageReferences));
     writeText(folder / "meta.json", R"({"appVersion":"95.3","version":146})");
+}
+
+constexpr std::size_t symbolsPerSheet = 150;
+
+// Small symbols packed in blocks as on a library's symbols page: rows of icons and wider controls 8 points apart,
+// blocks of rows further apart, of sizes that differ from block to block.
+std::vector<platform::Rect> symbolSheet(std::size_t count) {
+    constexpr double widths[] = {24, 24, 24, 24, 150, 180};
+    std::vector<platform::Rect> frames;
+    for (std::size_t block = 0; frames.size() < count; ++block) {
+        double blockX = static_cast<double>(block % 4) * 640;
+        double blockY = static_cast<double>(block / 4) * 520;
+        double height = block % 3 == 0 ? 24 : 40;
+        for (std::size_t row = 0; row < 4 + block % 3 && frames.size() < count; ++row) {
+            double x = blockX;
+            for (std::size_t column = 0; column < 6 && frames.size() < count; ++column) {
+                frames.push_back(platform::Rect::make(x, blockY + static_cast<double>(row) * (height + 8), widths[column], height));
+                x += widths[column] + 8;
+            }
+        }
+    }
+    return frames;
+}
+
+std::filesystem::path pagePath(const std::filesystem::path& folder, std::size_t index) {
+    return folder / "pages" / fmt::format("PAGE-{}.json", index + 1);
+}
+
+} // namespace
+
+std::string DocumentGenerator::page(std::size_t targetBytes, unsigned seed) {
+    return PageWriter(seed, 1).page(targetBytes, "PAGE-1");
+}
+
+void DocumentGenerator::writeDocument(const std::filesystem::path& folder, std::size_t targetBytes, std::size_t pageCount,
+                                      std::size_t groupsPerArtboard) {
+    std::filesystem::create_directories(folder / "pages");
+    for (std::size_t index = 0; index < pageCount; ++index) {
+        PageWriter writer(static_cast<unsigned>(index + 1), 1 + index * identifiersPerPage, groupsPerArtboard);
+        writeText(pagePath(folder, index), writer.page(targetBytes / pageCount, fmt::format("PAGE-{}", index + 1)));
+    }
+    writeDocumentJSON(folder, pageCount);
+}
+
+void DocumentGenerator::writeLayoutDocument(const std::filesystem::path& folder, std::size_t artboardCount,
+                                            ArtboardLayout layout) {
+    std::filesystem::create_directories(folder / "pages");
+    auto artboardFrame = [](double x, double y) { return platform::Rect::make(x, y, 375, 812); };
+    std::size_t pageCount = layout == ArtboardLayout::oneSpotOnSeparatePages ? artboardCount
+                            : layout == ArtboardLayout::stackedSymbolSheets   ? (artboardCount + symbolsPerSheet - 1) / symbolsPerSheet
+                                                                              : 1;
+    for (std::size_t index = 0; index < pageCount; ++index) {
+        std::vector<platform::Rect> artboards;
+        std::vector<platform::Rect> rectangles;
+        switch (layout) {
+        case ArtboardLayout::stackedSymbolSheets:
+            artboards = symbolSheet(std::min(symbolsPerSheet, artboardCount - index * symbolsPerSheet));
+            break;
+        case ArtboardLayout::column:
+            for (std::size_t artboard = 0; artboard < artboardCount; ++artboard) {
+                artboards.push_back(artboardFrame(0, static_cast<double>(artboard) * 912));
+            }
+            break;
+        case ArtboardLayout::rowWithWideLayerFarAway:
+            for (std::size_t artboard = 0; artboard < artboardCount; ++artboard) {
+                artboards.push_back(artboardFrame(static_cast<double>(artboard) * 475, 0));
+            }
+            rectangles.push_back(platform::Rect::make(0, 100000, static_cast<double>(artboardCount) * 475, 100));
+            break;
+        case ArtboardLayout::oneSpotOnSeparatePages:
+            artboards.push_back(artboardFrame(0, 0));
+            break;
+        }
+        PageWriter writer(static_cast<unsigned>(index + 1), 1 + index * identifiersPerPage);
+        writeText(pagePath(folder, index), writer.layoutPage(fmt::format("PAGE-{}", index + 1), artboards, rectangles));
+    }
+    writeDocumentJSON(folder, pageCount);
 }
 
 } // namespace bench

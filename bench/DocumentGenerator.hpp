@@ -9,10 +9,20 @@ namespace bench {
 // Generates Sketch-like JSON for benchmarks: pages of artboards holding nested groups, shapes and text layers with
 // frames, styles and the members real documents carry.
 struct DocumentGenerator {
+    // Where the artboards of a layout document lie: one below the other; side by side with a rectangle as wide as
+    // the row far below them; all at one spot, each on a page of its own; or packed in blocks of small symbols, 150
+    // to a page, every page alike so that the pages' symbols lie on top of each other.
+    enum class ArtboardLayout { column, rowWithWideLayerFarAway, oneSpotOnSeparatePages, stackedSymbolSheets };
+
     // About targetBytes of one page's JSON.
     static std::string page(std::size_t targetBytes, unsigned seed = 1);
-    // An unpacked document (document.json, meta.json and pages/*.json) of about targetBytes of page JSON in folder.
-    static void writeDocument(const std::filesystem::path& folder, std::size_t targetBytes, std::size_t pageCount = 4);
+    // An unpacked document (document.json, meta.json and pages/*.json) of about targetBytes of page JSON in folder,
+    // each artboard holding up to groupsPerArtboard groups. Every page lays its artboards out alike, from the same
+    // spot.
+    static void writeDocument(const std::filesystem::path& folder, std::size_t targetBytes, std::size_t pageCount = 4,
+                              std::size_t groupsPerArtboard = 8);
+    // An unpacked document of artboardCount empty artboards laid out as given.
+    static void writeLayoutDocument(const std::filesystem::path& folder, std::size_t artboardCount, ArtboardLayout layout);
 };
 
 } // namespace bench

@@ -283,24 +283,60 @@ using Measure = void (*)(benchmark::State&, const fs::path& unzipFolder, const f
 
 using bench::largestCorpusDocument;
 
-void onLargestCorpusDocument(benchmark::State& state, Measure measure) {
+// Seconds (or instructions) of the command, and of its floor, per screen or component: flat as the document grows
+// when no step of the conversion costs more per collection in a larger document.
+void reportPerCollection(benchmark::State& state, const fs::path& unzipFolder) {
+    auto collections = static_cast<double>(requestedIdentifiers(unzipFolder).size());
+    state.counters["collections"] = collections;
+    auto& counters = state.counters;
+    if (counters.contains("parseSeconds")) {
+        counters["microsecondsPerCollection"] = 1e6 * counters["parseSeconds"].value / collections;
+        counters["floorMicrosecondsPerCollection"] = 1e6 * counters["baselineSeconds"].value / collections;
+    }
+    if (counters.contains("parseMInstructions")) {
+        counters["kInstructionsPerCollection"] = 1e3 * counters["parseMInstructions"].value / collections;
+    }
+}
+
+// Unzips the largest corpus document's document.json and pages into the folder; false when there is none.
+bool unzipLargestCorpusDocument(benchmark::State& state, const fs::path& unzipFolder) {
     auto sketchFile = largestCorpusDocument();
     if (!sketchFile) {
         state.SkipWithError("The outside corpus is absent; set QUARVEL_CORPUS_DIR");
-        return;
+        return false;
     }
-    TemporaryFolder folder;
-    auto unzipFolder = folder.path() / "unzip";
     auto unzip = runChild("/usr/bin/unzip",
                           {"-q", sketchFile->string(), std::string(QuarvelKit::Path::documentPathComponent),
                            QuarvelKit::Path::pagePathComponent("*"), "-d", unzipFolder.string()},
                           "/dev/null");
     if (unzip.status != 0) {
         state.SkipWithError("Unzipping the corpus document failed");
-        return;
+        return false;
     }
     state.SetLabel(sketchFile->filename().string());
+    return true;
+}
+
+void onLargestCorpusDocument(benchmark::State& state, Measure measure) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    if (unzipLargestCorpusDocument(state, unzipFolder)) {
+        measure(state, unzipFolder, folder.path());
+    }
+}
+
+// The largest corpus document with each page 1, 4 and 16 times, every copy with identifiers of its own: the copies'
+// screens lie on top of each other, and the position sort reads them all together.
+void onGrowingCorpusDocument(benchmark::State& state, Measure measure) {
+    TemporaryFolder folder;
+    auto corpusFolder = folder.path() / "corpus";
+    if (!unzipLargestCorpusDocument(state, corpusFolder)) {
+        return;
+    }
+    auto unzipFolder = folder.path() / "unzip";
+    bench::replicatePages(corpusFolder, unzipFolder, static_cast<std::size_t>(state.range(0)));
     measure(state, unzipFolder, folder.path());
+    reportPerCollection(state, unzipFolder);
 }
 
 void onGeneratedDocument(benchmark::State& state, Measure measure) {
@@ -310,19 +346,59 @@ void onGeneratedDocument(benchmark::State& state, Measure measure) {
     measure(state, unzipFolder, folder.path());
 }
 
+
+// The generated layout on 1, 4 and 16 times as many pages (about 100, 400 and 1,550 artboards of one group each),
+// each page with fresh identifiers: the artboards of the pages lie on top of each other, and the position sort
+// reads them all together.
+void ParseGrowingDocument(benchmark::State& state) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    auto copies = static_cast<std::size_t>(state.range(0));
+    bench::DocumentGenerator::writeDocument(unzipFolder, copies << 22, 4 * copies, 1);
+    parseRepeatedly(state, unzipFolder, folder.path());
+    reportPerCollection(state, unzipFolder);
+}
+
+// Empty artboards in a column, in a row with a wide layer far below, at one spot on pages of their own, and packed
+// as symbols on pages stacked on each other.
+void ParseArtboardLayout(benchmark::State& state) {
+    using Layout = bench::DocumentGenerator::ArtboardLayout;
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    auto layout = static_cast<Layout>(state.range(0));
+    bench::DocumentGenerator::writeLayoutDocument(unzipFolder, static_cast<std::size_t>(state.range(1)), layout);
+    constexpr const char* labels[] = {"column", "row with a wide layer far away", "one spot on separate pages",
+                                      "stacked symbol sheets"};
+    state.SetLabel(labels[state.range(0)]);
+    parseRepeatedly(state, unzipFolder, folder.path());
+    reportPerCollection(state, unzipFolder);
+}
+
 void ParseLargestCorpusDocument(benchmark::State& state) { onLargestCorpusDocument(state, parseRepeatedly); }
 void ParseGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, parseRepeatedly); }
 void CountInstructionsLargestCorpusDocument(benchmark::State& state) {
     onLargestCorpusDocument(state, countParseInstructions);
 }
 void CountInstructionsGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, countParseInstructions); }
+void ParseGrowingCorpusDocument(benchmark::State& state) { onGrowingCorpusDocument(state, parseRepeatedly); }
+void CountInstructionsGrowingCorpusDocument(benchmark::State& state) {
+    onGrowingCorpusDocument(state, countParseInstructions);
+}
 
 } // namespace
 
 BENCHMARK(ParseLargestCorpusDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(ParseGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseGrowingDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseGrowingCorpusDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseArtboardLayout)
+    ->ArgsProduct({{0, 1, 2, 3}, {1250, 5000, 20000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 BENCHMARK(CountInstructionsLargestCorpusDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CountInstructionsGrowingCorpusDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Run as the child, the executable is the tool itself.
 int main(int argc, char** argv) {

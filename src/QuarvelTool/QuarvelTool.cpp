@@ -7,8 +7,6 @@
 #include "QuarvelTool/Subcommands/Parse.hpp"
 #include "QuarvelTool/Subcommands/Source.hpp"
 
-#include "Platform/Memory.hpp"
-
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -18,7 +16,6 @@
 namespace quarveltool {
 
 int QuarvelTool::main(int argc, const char* const* argv) {
-    platform::keepFreedMemoryForReuse();
     CLI::App root{std::string(abstract), std::string(commandName)};
     root.require_subcommand(0, 1);
     Dump::setup(root);

@@ -245,6 +245,8 @@ TEST(LayerKind, ShapeGroupPassesOverChildrenThatAreNoPaths) {
     auto shapeGroup = kindCase<Kind::ShapeGroup>(R"({"_class": "shapeGroup", "layers": [
         {"_class": "shapePath", "isClosed": 1, "points": [{"cornerRadius": 2}]},
         {"_class": "shapeGroup", "layers": []},
+        7,
+        {"_class": "star", "path": {"isClosed": "yes"}},
         {"_class": "oval", "path": {"isClosed": 0, "points": []}}]})");
     ASSERT_TRUE(shapeGroup);
     EXPECT_EQ(shapeGroup->paths, (std::vector<Layer::Path>{{true, {{2}}}, {false, {}}}));

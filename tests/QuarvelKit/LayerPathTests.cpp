@@ -1,8 +1,10 @@
 #include "QuarvelKit/Models/Sketch/LayerPath.hpp"
+#include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Support/DecodingFailure.hpp"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,26 @@ TEST(LayerPath, FailsWithoutAReadableClosedFlagOutsideOrInside) {
     };
     for (const auto& json : cases) {
         EXPECT_TRUE(decodingFailure<LayerPath>(json)) << json;
+    }
+}
+
+// Lenient lists of paths pass over what gives nothing without a thrown error; every other value reads as the
+// required read does, or fails as it does.
+TEST(LayerPath, ReadIfReadableGivesNothingForValuesOfNeitherFormOnly) {
+    platform::json::Reader reader;
+    const std::string nothing[] = {R"({})", R"({"isClosed": "yes"})", R"([])", R"(3)", R"({"_class": "group"})"};
+    for (const auto& json : nothing) {
+        EXPECT_EQ(LayerPath::decodeIfReadable(reader.parse(json, {})), std::nullopt) << json;
+    }
+    const std::string read[] = {R"({"isClosed": 1, "points": [{"cornerRadius": 4}]})",
+                                R"({"isClosed": "yes", "path": {"isClosed": 0, "points": [{"cornerRadius": 2}]}})"};
+    for (const auto& json : read) {
+        EXPECT_EQ(LayerPath::decodeIfReadable(reader.parse(json, {})), platform::json::decodeText<LayerPath>(json))
+            << json;
+    }
+    const std::string failing[] = {R"({"path": {}})", R"({"path": 3})", R"({"path": {"isClosed": "yes"}})"};
+    for (const auto& json : failing) {
+        EXPECT_THROW(LayerPath::decodeIfReadable(reader.parse(json, {})), platform::json::DecodingError) << json;
     }
 }
 

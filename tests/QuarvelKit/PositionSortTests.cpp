@@ -1,11 +1,13 @@
 #include "QuarvelKit/Converter/PositionSort.hpp"
 
 #include "ModelKit/Design/Screen.hpp"
+#include "QuarvelKit/Converter/StableSort.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -226,6 +228,242 @@ TEST(PositionSortTests, MarksRightHandNeighbours) {
     EXPECT_FALSE(sorted[0].hasUpperGap);
     EXPECT_FALSE(sorted[1].hasUpperGap);
     EXPECT_TRUE(sorted[2].hasUpperGap);
+}
+
+} // namespace
+
+namespace {
+
+using Indices = std::vector<std::size_t>;
+
+// The sort written plainly, each step scanning all that remains: what the sort must give whatever way it finds
+// groups and neighbours.
+class PlainPositionSort {
+public:
+    explicit PlainPositionSort(std::vector<VersionCollectionWithFrame> elements)
+        : elements_(std::move(elements)), isPlaced_(elements_.size(), false) {}
+
+    std::vector<VersionCollectionWithFrame> sorted() {
+        Indices rowSorted(elements_.size());
+        std::iota(rowSorted.begin(), rowSorted.end(), 0);
+        sortByRow(rowSorted);
+        std::vector<VersionCollectionWithFrame> rowOrder;
+        for (auto element : rowSorted) {
+            rowOrder.push_back(elements_[element]);
+        }
+        threshold_ = QuarvelKit::groupThreshold(rowOrder);
+        std::vector<std::pair<Indices, Rect>> groups;
+        Indices remaining = rowSorted;
+        while (!remaining.empty()) {
+            const Rect& first = frame(remaining.front());
+            Indices group{remaining.front()};
+            Rect mergeRect{first.origin, {first.width(), first.height()}};
+            for (std::size_t position = 1; position < remaining.size(); ++position) {
+                const Rect& candidate = frame(remaining[position]);
+                auto gaps = QuarvelKit::gap(candidate, mergeRect);
+                if (gaps.horizontal > threshold_ || gaps.vertical > threshold_) {
+                    continue;
+                }
+                group.push_back(remaining[position]);
+                mergeRect.size.width =
+                    std::max(mergeRect.size.width, candidate.origin.x - mergeRect.origin.x + candidate.width());
+                mergeRect.size.height =
+                    std::max(mergeRect.size.height, candidate.origin.y - mergeRect.origin.y + candidate.height());
+            }
+            groups.emplace_back(order(std::move(group)), mergeRect);
+            std::erase_if(remaining, [this](std::size_t element) { return isPlaced_[element]; });
+        }
+        QuarvelKit::stableSort(groups, [](const auto& first, const auto& second) {
+            return first.second.origin.x < second.second.origin.x;
+        });
+        QuarvelKit::stableSort(groups, [this](const auto& first, const auto& second) {
+            if (QuarvelKit::gap(first.second, second.second).vertical <= threshold_) {
+                return first.second.origin.x < second.second.origin.x;
+            }
+            return first.second.origin.y < second.second.origin.y;
+        });
+        std::vector<VersionCollectionWithFrame> result;
+        for (const auto& group : groups) {
+            for (auto element : group.first) {
+                result.push_back(elements_[element]);
+            }
+        }
+        return result;
+    }
+
+private:
+    using Grid = std::vector<std::vector<std::optional<std::size_t>>>;
+
+    const Rect& frame(std::size_t element) const { return elements_[element].frame; }
+
+    void sortByRow(Indices& indices) const {
+        QuarvelKit::stableSort(indices, [this](std::size_t first, std::size_t second) {
+            return QuarvelKit::isOrderedByRow(frame(first), frame(second));
+        });
+    }
+
+    template <class Matches> std::optional<std::size_t> takeFirst(Indices& remaining, Matches matches) const {
+        for (auto element = remaining.begin(); element != remaining.end(); ++element) {
+            if (matches(frame(*element))) {
+                std::size_t found = *element;
+                remaining.erase(element);
+                return found;
+            }
+        }
+        return std::nullopt;
+    }
+
+    Indices order(Indices group) {
+        sortByRow(group);
+        std::size_t size = group.size();
+        Grid grid(size, std::vector<std::optional<std::size_t>>(size));
+        std::size_t firstRowCount = 1;
+        while (firstRowCount < size && frame(group[firstRowCount]).origin.x > frame(group[firstRowCount - 1]).origin.x) {
+            ++firstRowCount;
+        }
+        for (std::size_t column = 0; column < firstRowCount; ++column) {
+            grid[0][column] = group[column];
+        }
+        Indices remaining(group.begin() + static_cast<std::ptrdiff_t>(firstRowCount), group.end());
+        for (std::size_t row = 1; row < size; ++row) {
+            for (std::size_t column = 0; column < size; ++column) {
+                if (!grid[row - 1][column] || remaining.empty()) {
+                    continue;
+                }
+                const Rect& upper = frame(*grid[row - 1][column]);
+                grid[row][column] = takeFirst(remaining, [&](const Rect& candidate) {
+                    auto gaps = QuarvelKit::gap(candidate, upper);
+                    return upper.origin.y < candidate.origin.y && gaps.vertical < threshold_ && gaps.horizontal <= 5;
+                });
+            }
+        }
+        for (std::size_t row = 0; row < size; ++row) {
+            for (std::size_t column = 0; column + 1 < size; ++column) {
+                if (!grid[row][column] || grid[row][column + 1] || remaining.empty()) {
+                    continue;
+                }
+                const Rect& left = frame(*grid[row][column]);
+                grid[row][column + 1] = takeFirst(remaining, [&](const Rect& candidate) {
+                    auto gaps = QuarvelKit::gap(candidate, left);
+                    return left.origin.x < candidate.origin.x && gaps.horizontal < threshold_ && gaps.vertical <= 5;
+                });
+                if (grid[row][column + 1]) {
+                    elements_[*grid[row][column + 1]].hasUpperGap = true;
+                }
+            }
+        }
+        Indices output;
+        auto append = [&](std::size_t element) {
+            if (!isPlaced_[element]) {
+                isPlaced_[element] = true;
+                output.push_back(element);
+            }
+        };
+        for (std::size_t column = 0; column < size; ++column) {
+            for (std::size_t row = 0; row < size && grid[row][column]; ++row) {
+                append(*grid[row][column]);
+                for (std::size_t next = column + 1; row >= 1 && next < size; ++next) {
+                    auto element = grid[row][next];
+                    if (!element || !elements_[*element].hasUpperGap || isPlaced_[*element]) {
+                        break;
+                    }
+                    append(*element);
+                }
+            }
+        }
+        return output;
+    }
+
+    std::vector<VersionCollectionWithFrame> elements_;
+    std::vector<bool> isPlaced_;
+    double threshold_ = 120;
+};
+
+std::vector<std::pair<std::string, bool>> namesAndUpperGaps(const std::vector<VersionCollectionWithFrame>& elements) {
+    std::vector<std::pair<std::string, bool>> result;
+    for (const auto& element : elements) {
+        result.emplace_back(element.versionCollection->name, element.hasUpperGap);
+    }
+    return result;
+}
+
+void expectSameAsPlainSort(const std::vector<NamedFrame>& frames, const std::string& description) {
+    auto list = elements(frames);
+    EXPECT_EQ(namesAndUpperGaps(QuarvelKit::sortVersionCollectionsByPosition(list)),
+              namesAndUpperGaps(PlainPositionSort(list).sorted()))
+        << description;
+}
+
+// Screens in rows of one top each, some sizes differing, as designers lay them out; copies of the layout stand on
+// top of each other, as pages replicated onto one another do.
+std::vector<NamedFrame> alignedLayout(std::mt19937& random) {
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    int columns = pick(1, 12);
+    int rows = pick(1, 10);
+    int copies = pick(1, 3);
+    double width = pick(1, 8) * 25.0;
+    double height = pick(1, 8) * 25.0;
+    double horizontalGap = pick(0, 8) * 20.0;
+    double verticalGap = pick(0, 8) * 20.0;
+    std::vector<NamedFrame> frames;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                if (pick(0, 9) == 0) {
+                    continue;
+                }
+                double x = column * (width + horizontalGap) + (pick(0, 7) == 0 ? pick(1, 3) * 40.0 : 0);
+                double y = row * (height + verticalGap) + (pick(0, 11) == 0 ? 400.0 : 0);
+                frames.push_back({std::to_string(frames.size()),
+                                  Rect::make(x, y, width + (pick(0, 5) == 0 ? pick(-1, 3) * 10.0 : 0),
+                                             height + (pick(0, 5) == 0 ? pick(-1, 3) * 10.0 : 0))});
+            }
+        }
+    }
+    std::shuffle(frames.begin(), frames.end(), random);
+    return frames;
+}
+
+// Frames anywhere: tops a few points apart so rows chain, negative and empty sizes, frames on top of each other.
+std::vector<NamedFrame> looseLayout(std::mt19937& random) {
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    int count = pick(1, 140);
+    std::vector<NamedFrame> frames;
+    for (int index = 0; index < count; ++index) {
+        frames.push_back({std::to_string(index), Rect::make(pick(0, 30) * 20.0 + pick(0, 3) * 2.5,
+                                                             pick(0, 20) * 30.0 + pick(0, 4) * 2.5,
+                                                             pick(-2, 10) * 20.0, pick(-2, 10) * 20.0)});
+    }
+    return frames;
+}
+
+TEST(PositionSortTests, AlignedLayoutsSortAsThePlainSortDoes) {
+    std::mt19937 random(43);
+    for (int round = 0; round < 400; ++round) {
+        expectSameAsPlainSort(alignedLayout(random), "aligned layout " + std::to_string(round));
+    }
+}
+
+TEST(PositionSortTests, LooseLayoutsSortAsThePlainSortDoes) {
+    std::mt19937 random(17);
+    for (int round = 0; round < 400; ++round) {
+        expectSameAsPlainSort(looseLayout(random), "loose layout " + std::to_string(round));
+    }
+}
+
+TEST(PositionSortTests, ColumnsRowsAndOneSpotSortAsThePlainSortDoes) {
+    std::vector<NamedFrame> column;
+    std::vector<NamedFrame> row;
+    std::vector<NamedFrame> oneSpot;
+    for (int index = 0; index < 150; ++index) {
+        column.push_back({std::to_string(index), Rect::make(0, index * 120.0, 100, 100)});
+        row.push_back({std::to_string(index), Rect::make(index * 120.0, 0, 100, 100)});
+        oneSpot.push_back({std::to_string(index), Rect::make(10, 10, 100, 100)});
+    }
+    row.push_back({"wide", Rect::make(-1e6, 5000, 2e6, 10)});
+    expectSameAsPlainSort(column, "column");
+    expectSameAsPlainSort(row, "row with a wide frame far away");
+    expectSameAsPlainSort(oneSpot, "one spot");
 }
 
 } // namespace

@@ -20,21 +20,71 @@ std::shared_ptr<const Layer> movedBy(const Layer& layer, double dx, double dy) {
     return std::make_shared<const Layer>(std::move(moved));
 }
 
+constexpr std::size_t leafSize = 8;
+
+// Frames at an infinite or undefined origin overlap nothing.
+bool canOverlap(const platform::Rect& frame) {
+    return !frame.isNull() && !std::isnan(frame.origin.x) && !std::isnan(frame.origin.y);
+}
+
 } // namespace
+
+OverlappingSiblings::Bounds OverlappingSiblings::enclosing(const Bounds& first, const Bounds& second) {
+    return {std::min(first.minX, second.minX), std::max(first.maxX, second.maxX), std::min(first.minY, second.minY),
+            std::max(first.maxY, second.maxY)};
+}
+
+// Whether a frame inside the bounds may overlap the reach; the same comparisons as the overlap itself, so that no
+// box holding an overlapping frame is passed over.
+bool OverlappingSiblings::mayOverlap(const Bounds& bounds, const Bounds& reach) {
+    return bounds.minX < reach.maxX && reach.minX < bounds.maxX && bounds.minY < reach.maxY && reach.minY < bounds.maxY;
+}
 
 OverlappingSiblings::OverlappingSiblings(std::span<const std::shared_ptr<const Layer>> pageLayers)
     : pageLayers_(pageLayers) {
     for (std::size_t position = 0; position < pageLayers.size(); ++position) {
         const Layer& layer = *pageLayers[position];
         positionsByIdentifier_.try_emplace(canonicalText(layer.identifier), position);
-        if (isSlice(layer)) {
+        if (isSlice(layer) || !canOverlap(layer.frame)) {
             continue;
         }
-        byMinX_.push_back({layer.frame.minX(), position});
-        maximumWidth_ = std::max(maximumWidth_, layer.frame.width());
+        const auto& frame = layer.frame;
+        indexed_.push_back({{frame.minX(), frame.maxX(), frame.minY(), frame.maxY()}, position});
     }
-    std::stable_sort(byMinX_.begin(), byMinX_.end(),
-                     [](const Indexed& first, const Indexed& second) { return first.minX < second.minX; });
+    if (!indexed_.empty()) {
+        build(0, indexed_.size());
+    }
+}
+
+// Splits the layers at the middle of the wider spread of their centres, so that layers in a row, in a column or
+// far apart each end up in small boxes of their own.
+std::size_t OverlappingSiblings::build(std::size_t start, std::size_t end) {
+    auto first = indexed_.begin() + static_cast<std::ptrdiff_t>(start);
+    auto last = indexed_.begin() + static_cast<std::ptrdiff_t>(end);
+    Bounds bounds = first->bounds;
+    Bounds centres{first->bounds.minX + first->bounds.maxX, first->bounds.minX + first->bounds.maxX,
+                   first->bounds.minY + first->bounds.maxY, first->bounds.minY + first->bounds.maxY};
+    for (auto layer = first; layer != last; ++layer) {
+        bounds = enclosing(bounds, layer->bounds);
+        double centreX = layer->bounds.minX + layer->bounds.maxX;
+        double centreY = layer->bounds.minY + layer->bounds.maxY;
+        centres = enclosing(centres, {centreX, centreX, centreY, centreY});
+    }
+    std::size_t node = nodes_.size();
+    nodes_.push_back({bounds, start, end, 0});
+    if (end - start <= leafSize) {
+        return node;
+    }
+    bool splitsX = centres.maxX - centres.minX >= centres.maxY - centres.minY;
+    auto middle = first + static_cast<std::ptrdiff_t>((end - start) / 2);
+    std::nth_element(first, middle, last, [splitsX](const Indexed& one, const Indexed& other) {
+        return splitsX ? one.bounds.minX + one.bounds.maxX < other.bounds.minX + other.bounds.maxX
+                       : one.bounds.minY + one.bounds.maxY < other.bounds.minY + other.bounds.maxY;
+    });
+    std::size_t split = start + (end - start) / 2;
+    build(start, split);
+    nodes_[node].second = build(split, end);
+    return node;
 }
 
 std::shared_ptr<const Layer> OverlappingSiblings::artboardAtOrigin(const Layer& artboard) const {
@@ -66,19 +116,33 @@ std::shared_ptr<const Layer> OverlappingSiblings::artboardAtOrigin(const Layer& 
     return std::make_shared<const Layer>(std::move(replaced));
 }
 
-// In page order. A layer whose left edge lies further left than the widest layer is wide cannot reach the artboard;
-// the margin keeps rounding of that bound from leaving out a layer that reaches just into it.
+// In page order.
 std::vector<std::size_t> OverlappingSiblings::overlappingPositions(const Layer& artboard, std::size_t position) const {
     const auto& frame = artboard.frame;
-    double margin = 1 + 1e-9 * (std::abs(frame.minX()) + maximumWidth_);
-    double lowestMinX = frame.minX() - maximumWidth_ - margin;
-    auto candidate = std::lower_bound(byMinX_.begin(), byMinX_.end(), lowestMinX,
-                                      [](const Indexed& indexed, double minX) { return indexed.minX < minX; });
     std::vector<std::size_t> positions;
-    for (; candidate != byMinX_.end() && candidate->minX <= frame.maxX(); ++candidate) {
-        if (candidate->position != position && overlaps(pageLayers_[candidate->position]->frame, frame)) {
-            positions.push_back(candidate->position);
+    if (nodes_.empty() || !canOverlap(frame)) {
+        return positions;
+    }
+    Bounds reach{frame.minX(), frame.maxX(), frame.minY(), frame.maxY()};
+    std::vector<std::size_t> pending{0};
+    while (!pending.empty()) {
+        const Node& node = nodes_[pending.back()];
+        pending.pop_back();
+        if (!mayOverlap(node.bounds, reach)) {
+            continue;
         }
+        if (node.second == 0) {
+            for (std::size_t index = node.start; index < node.end; ++index) {
+                std::size_t candidate = indexed_[index].position;
+                if (candidate != position && overlaps(pageLayers_[candidate]->frame, frame)) {
+                    positions.push_back(candidate);
+                }
+            }
+            continue;
+        }
+        std::size_t self = static_cast<std::size_t>(&node - nodes_.data());
+        pending.push_back(node.second);
+        pending.push_back(self + 1);
     }
     std::sort(positions.begin(), positions.end());
     return positions;

@@ -3,7 +3,9 @@
 #include "QuarvelKit/Converter/StableSort.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -91,23 +93,229 @@ double thresholdOfFrames(const std::vector<Rect>& frames) {
     return vertical.value_or(defaultThreshold);
 }
 
-// The n × n placement grid of a group of n elements. Only occupied cells are stored, since at most n of them are.
+// The placement grid of a group: at most as many rows and columns as the group has elements, of which only the
+// occupied cells are stored.
 class PlacementGrid {
 public:
     using Row = std::map<std::size_t, std::size_t>;
 
-    explicit PlacementGrid(std::size_t size) : rows_(size) {}
-
-    std::size_t size() const { return rows_.size(); }
-    Row& row(std::size_t row) { return rows_[row]; }
+    std::size_t rowCount() const { return rows_.size(); }
+    Row& row(std::size_t row) {
+        if (row >= rows_.size()) {
+            rows_.resize(row + 1);
+        }
+        return rows_[row];
+    }
 
     std::optional<std::size_t> element(std::size_t row, std::size_t column) const {
+        if (row >= rows_.size()) {
+            return std::nullopt;
+        }
         auto cell = rows_[row].find(column);
         return cell == rows_[row].end() ? std::nullopt : std::optional(cell->second);
     }
 
 private:
     std::vector<Row> rows_;
+};
+
+// Whether the candidate may go below the upper element in a placement grid: lower, close enough and in line.
+bool isBelowNeighbor(const Rect& candidate, const Rect& upper, double threshold) {
+    auto gaps = gap(candidate, upper);
+    return upper.origin.y < candidate.origin.y && gaps.vertical < threshold && gaps.horizontal <= alignmentTolerance;
+}
+
+// Whether the candidate may go right of the left element in a placement grid.
+bool isRightNeighbor(const Rect& candidate, const Rect& left, double threshold) {
+    auto gaps = gap(candidate, left);
+    return left.origin.x < candidate.origin.x && gaps.horizontal < threshold && gaps.vertical <= alignmentTolerance;
+}
+
+bool isWithinThreshold(const Rect& frame, const Rect& mergeRect, double threshold) {
+    auto gaps = gap(frame, mergeRect);
+    return !(gaps.horizontal > threshold || gaps.vertical > threshold);
+}
+
+// The rectangle a proximity group covers keeps its first element's origin and grows with every element that joins.
+bool grows(const Rect& mergeRect, const Rect& frame) {
+    return frame.origin.x - mergeRect.origin.x + frame.width() > mergeRect.size.width ||
+           frame.origin.y - mergeRect.origin.y + frame.height() > mergeRect.size.height;
+}
+
+void grow(Rect& mergeRect, const Rect& frame) {
+    mergeRect.size.width = std::max(mergeRect.size.width, frame.origin.x - mergeRect.origin.x + frame.width());
+    mergeRect.size.height = std::max(mergeRect.size.height, frame.origin.y - mergeRect.origin.y + frame.height());
+}
+
+// Frames with finite values that extend from their origins, for which the gaps are plain differences of edges.
+bool isIndexable(const Rect& frame) {
+    return std::isfinite(frame.origin.x) && std::isfinite(frame.origin.y) && std::isfinite(frame.size.width) &&
+           std::isfinite(frame.size.height) && extendsFromOrigin(frame);
+}
+
+// Whether no frame goes before an earlier one by rows. Then sorting any part of the order by rows leaves it as it is
+// (the sort compares neighbours first and finds one ascending run), and a group of elements, taken in this order,
+// is in reading order already. A later frame goes before an earlier one when the earlier top lies more than the
+// band below the later top, or within the band further right.
+bool hasNoRowInversions(const std::vector<Rect>& frames) {
+    std::vector<double> tops;
+    tops.reserve(frames.size());
+    for (const auto& frame : frames) {
+        tops.push_back(frame.origin.y);
+    }
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    std::size_t leaves = std::bit_ceil(std::max<std::size_t>(tops.size(), 1));
+    // The largest left edge seen so far among the frames of each top, and of each range of tops.
+    std::vector<double> largestX(2 * leaves, -std::numeric_limits<double>::infinity());
+    auto rank = [&](double top) { return static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.end(), top) - tops.begin()); };
+    auto rangeMaximum = [&](std::size_t from, std::size_t to) {
+        double largest = -std::numeric_limits<double>::infinity();
+        for (from += leaves, to += leaves; from < to; from /= 2, to /= 2) {
+            if (from % 2 == 1) {
+                largest = std::max(largest, largestX[from++]);
+            }
+            if (to % 2 == 1) {
+                largest = std::max(largest, largestX[--to]);
+            }
+        }
+        return largest;
+    };
+    double highestTop = -std::numeric_limits<double>::infinity();
+    for (const auto& frame : frames) {
+        double top = frame.origin.y;
+        double bandStart = top - alignmentTolerance;
+        double bandEnd = top + alignmentTolerance;
+        auto bandEndRank = static_cast<std::size_t>(std::upper_bound(tops.begin(), tops.end(), bandEnd) - tops.begin());
+        if (highestTop > bandEnd || rangeMaximum(rank(bandStart), bandEndRank) > frame.origin.x) {
+            return false;
+        }
+        highestTop = std::max(highestTop, top);
+        for (std::size_t node = leaves + rank(top); node >= 1; node /= 2) {
+            largestX[node] = std::max(largestX[node], frame.origin.x);
+        }
+    }
+    return true;
+}
+
+// The extents of a set of indexable frames: enough to tell that none of them can meet a condition.
+struct Extents {
+    double minX = std::numeric_limits<double>::infinity();
+    double maxX = -std::numeric_limits<double>::infinity();
+    double minY = std::numeric_limits<double>::infinity();
+    double maxY = -std::numeric_limits<double>::infinity();
+    double maxRight = -std::numeric_limits<double>::infinity();
+    double maxBottom = -std::numeric_limits<double>::infinity();
+    double maxWidth = -std::numeric_limits<double>::infinity();
+    double maxHeight = -std::numeric_limits<double>::infinity();
+
+    bool isEmpty() const { return minX > maxX; }
+
+    static Extents of(const Rect& frame) {
+        return {frame.origin.x, frame.origin.x,   frame.origin.y, frame.origin.y,
+                rightEdge(frame), bottomEdge(frame), frame.width(),  frame.height()};
+    }
+
+    static Extents merged(const Extents& first, const Extents& second) {
+        return {std::min(first.minX, second.minX),         std::max(first.maxX, second.maxX),
+                std::min(first.minY, second.minY),         std::max(first.maxY, second.maxY),
+                std::max(first.maxRight, second.maxRight), std::max(first.maxBottom, second.maxBottom),
+                std::max(first.maxWidth, second.maxWidth), std::max(first.maxHeight, second.maxHeight)};
+    }
+};
+
+// Whether some frame whose start lies in [minStart, maxStart] and whose end lies at most at maxEnd may have an axis
+// gap to [start, end] within the limit (below it when strict). The same differences as the gap itself, each taken
+// at the bound that makes it smallest, so that no frame within the limit is ruled out.
+bool mayLieWithin(double minStart, double maxStart, double maxEnd, double start, double end, double limit,
+                  bool isStrict) {
+    auto exceeds = [&](double distance) { return isStrict ? distance >= limit : distance > limit; };
+    return (minStart <= start && start <= maxStart) || (minStart < start && !exceeds(start - maxEnd)) ||
+           (maxStart > start && !exceeds(minStart - end));
+}
+
+bool mayBeWithinThreshold(const Extents& extents, const Rect& mergeRect, double threshold) {
+    return mayLieWithin(extents.minX, extents.maxX, extents.maxRight, mergeRect.origin.x, rightEdge(mergeRect),
+                        threshold, false) &&
+           mayLieWithin(extents.minY, extents.maxY, extents.maxBottom, mergeRect.origin.y, bottomEdge(mergeRect),
+                        threshold, false);
+}
+
+bool mayGrow(const Extents& extents, const Rect& mergeRect) {
+    return extents.maxX - mergeRect.origin.x + extents.maxWidth > mergeRect.size.width ||
+           extents.maxY - mergeRect.origin.y + extents.maxHeight > mergeRect.size.height;
+}
+
+bool mayBeBelowNeighbor(const Extents& extents, const Rect& upper, double threshold) {
+    return extents.maxY > upper.origin.y &&
+           mayLieWithin(extents.minY, extents.maxY, extents.maxBottom, upper.origin.y, bottomEdge(upper), threshold,
+                        true) &&
+           mayLieWithin(extents.minX, extents.maxX, extents.maxRight, upper.origin.x, rightEdge(upper),
+                        alignmentTolerance, false);
+}
+
+bool mayBeRightNeighbor(const Extents& extents, const Rect& left, double threshold) {
+    return extents.maxX > left.origin.x &&
+           mayLieWithin(extents.minX, extents.maxX, extents.maxRight, left.origin.x, rightEdge(left), threshold,
+                        true) &&
+           mayLieWithin(extents.minY, extents.maxY, extents.maxBottom, left.origin.y, bottomEdge(left),
+                        alignmentTolerance, false);
+}
+
+// The elements of the row order that are still in play, as leaves of a tree whose nodes hold the extents of the
+// frames below them: the first element in row order that meets a condition is found while every subtree whose
+// extents rule the condition out is passed over whole.
+class RowOrderIndex {
+public:
+    explicit RowOrderIndex(std::vector<Rect> frames)
+        : frames_(std::move(frames)), leafCount_(std::bit_ceil(std::max<std::size_t>(frames_.size(), 1))),
+          extents_(2 * leafCount_) {
+        for (std::size_t position = 0; position < frames_.size(); ++position) {
+            extents_[leafCount_ + position] = Extents::of(frames_[position]);
+        }
+        for (std::size_t node = leafCount_ - 1; node >= 1; --node) {
+            extents_[node] = Extents::merged(extents_[2 * node], extents_[2 * node + 1]);
+        }
+    }
+
+    const Rect& frame(std::size_t position) const { return frames_[position]; }
+    void remove(std::size_t position) { update(position, {}); }
+    void restore(std::size_t position) { update(position, Extents::of(frames_[position])); }
+
+    // The first position from `from` on whose frame `holds`; `mayHold` tells from extents whether any may.
+    template <class MayHold, class Holds>
+    std::optional<std::size_t> first(std::size_t from, const MayHold& mayHold, const Holds& holds) const {
+        return first(1, 0, leafCount_, from, mayHold, holds);
+    }
+
+private:
+    template <class MayHold, class Holds>
+    std::optional<std::size_t> first(std::size_t node, std::size_t start, std::size_t end, std::size_t from,
+                                     const MayHold& mayHold, const Holds& holds) const {
+        if (end <= from || extents_[node].isEmpty() || !mayHold(extents_[node])) {
+            return std::nullopt;
+        }
+        if (end - start == 1) {
+            return holds(start) ? std::optional(start) : std::nullopt;
+        }
+        std::size_t middle = start + (end - start) / 2;
+        if (auto found = first(2 * node, start, middle, from, mayHold, holds)) {
+            return found;
+        }
+        return first(2 * node + 1, middle, end, from, mayHold, holds);
+    }
+
+    void update(std::size_t position, const Extents& extents) {
+        std::size_t node = leafCount_ + position;
+        extents_[node] = extents;
+        for (node /= 2; node >= 1; node /= 2) {
+            extents_[node] = Extents::merged(extents_[2 * node], extents_[2 * node + 1]);
+        }
+    }
+
+    std::vector<Rect> frames_;
+    std::size_t leafCount_;
+    std::vector<Extents> extents_;
 };
 
 // One run of the sort. Elements are referred to by their position in the input.
@@ -120,8 +328,10 @@ public:
         Indices rowSorted(elements_.size());
         std::iota(rowSorted.begin(), rowSorted.end(), 0);
         sortByRow(rowSorted);
-        threshold_ = thresholdOfFrames(frames(rowSorted));
-        auto groups = proximityGroups(rowSorted);
+        auto rowFrames = frames(rowSorted);
+        threshold_ = thresholdOfFrames(rowFrames);
+        auto groups = canIndex(rowFrames) ? indexedProximityGroups(rowSorted, std::move(rowFrames))
+                                          : proximityGroups(rowSorted);
         sortGroups(groups);
         return result(groups, rowSorted);
     }
@@ -129,6 +339,12 @@ public:
 private:
     struct Group {
         Indices elements;
+        Rect mergeRect;
+    };
+
+    // The rectangle of a proximity group from a position of the row order on, until it grows again.
+    struct Growth {
+        std::size_t start;
         Rect mergeRect;
     };
 
@@ -149,6 +365,14 @@ private:
         });
     }
 
+    // Frames with finite values that extend from their origins, in a row order in which no frame goes before an
+    // earlier one, are grouped through an index that finds each group's elements without scanning all that remain.
+    // Other layouts are grouped by scanning, since sorting a group of them by rows may reorder it.
+    bool canIndex(const std::vector<Rect>& rowFrames) const {
+        return std::isfinite(threshold_) && threshold_ > 0 &&
+               std::all_of(rowFrames.begin(), rowFrames.end(), isIndexable) && hasNoRowInversions(rowFrames);
+    }
+
     std::vector<Group> proximityGroups(const Indices& rowSorted) {
         std::vector<Group> groups;
         Indices remaining = rowSorted;
@@ -162,25 +386,18 @@ private:
     }
 
     // The first remaining element and every later one within the threshold of the rectangle that the group covers
-    // when it is examined; the rectangle keeps the first element's origin and grows with every element that joins.
+    // when it is examined.
     Group proximityGroup(const Indices& remaining) const {
         const Rect& first = frame(remaining.front());
         Group group{{remaining.front()}, {first.origin, {first.width(), first.height()}}};
         for (std::size_t position = 1; position < remaining.size(); ++position) {
             std::size_t element = remaining[position];
-            auto gaps = gap(frame(element), group.mergeRect);
-            if (gaps.horizontal > threshold_ || gaps.vertical > threshold_) {
-                continue;
+            if (isWithinThreshold(frame(element), group.mergeRect, threshold_)) {
+                group.elements.push_back(element);
+                grow(group.mergeRect, frame(element));
             }
-            group.elements.push_back(element);
-            grow(group.mergeRect, frame(element));
         }
         return group;
-    }
-
-    static void grow(Rect& mergeRect, const Rect& frame) {
-        mergeRect.size.width = std::max(mergeRect.size.width, frame.origin.x - mergeRect.origin.x + frame.width());
-        mergeRect.size.height = std::max(mergeRect.size.height, frame.origin.y - mergeRect.origin.y + frame.height());
     }
 
     // The group's elements in reading order of their placement grid: the first row holds the row-sorted elements
@@ -188,7 +405,7 @@ private:
     // that find no cell are left for later groups.
     Indices orderGroupWithHorizontalNeighbors(Indices group) {
         sortByRow(group);
-        PlacementGrid grid(group.size());
+        PlacementGrid grid;
         std::size_t firstRowCount = 1;
         while (firstRowCount < group.size() &&
                frame(group[firstRowCount]).origin.x > frame(group[firstRowCount - 1]).origin.x) {
@@ -198,25 +415,122 @@ private:
             grid.row(0).emplace(column, group[column]);
         }
         Indices remaining(group.begin() + static_cast<std::ptrdiff_t>(firstRowCount), group.end());
-        placeBelowUpperNeighbors(grid, remaining);
-        placeRightOfLeftNeighbors(grid, remaining);
+        auto takeFirst = [&](auto matches, auto) -> std::optional<std::size_t> {
+            auto found = std::find_if(remaining.begin(), remaining.end(),
+                                      [&](std::size_t element) { return matches(frame(element)); });
+            if (found == remaining.end()) {
+                return std::nullopt;
+            }
+            std::size_t element = *found;
+            remaining.erase(found);
+            return element;
+        };
+        placeNeighbors(grid, takeFirst);
         return gridOrder(grid);
     }
 
-    void placeBelowUpperNeighbors(PlacementGrid& grid, Indices& remaining) const {
-        for (std::size_t row = 1; row < grid.size() && !remaining.empty(); ++row) {
-            for (const auto& [column, upper] : grid.row(row - 1)) {
-                if (remaining.empty()) {
-                    return;
-                }
+    // The same grouping and placement as above, with the elements that remain kept in an index of the row order.
+    // A group's rectangle only grows, and gaps to it only shrink, so an element belongs to the group when it lies
+    // within the threshold of the rectangle as it stood at the element's position; and since the row order has no
+    // reversals, the group is in reading order as found.
+    std::vector<Group> indexedProximityGroups(const Indices& rowSorted, std::vector<Rect> rowFrames) {
+        RowOrderIndex index(std::move(rowFrames));
+        auto any = [](const auto&) { return true; };
+        std::vector<Group> groups;
+        while (auto start = index.first(0, any, any)) {
+            auto growths = proximityGrowths(index, *start);
+            const Rect& mergeRect = growths.back().mergeRect;
+            auto isMember = [&](std::size_t position) {
+                auto growth = std::upper_bound(growths.begin(), growths.end(), position,
+                                               [](std::size_t at, const Growth& growth) { return at < growth.start; });
+                return isWithinThreshold(index.frame(position), std::prev(growth)->mergeRect, threshold_);
+            };
+            auto mayBeMember = [&](const Extents& extents) {
+                return mayBeWithinThreshold(extents, mergeRect, threshold_);
+            };
+            groups.push_back({orderIndexedGroup(index, rowSorted, *start, mayBeMember, isMember), mergeRect});
+        }
+        return groups;
+    }
+
+    // The group's rectangle as it grows, from the first element that remains on.
+    std::vector<Growth> proximityGrowths(const RowOrderIndex& index, std::size_t start) const {
+        const Rect& first = index.frame(start);
+        std::vector<Growth> growths{{start, {first.origin, {first.width(), first.height()}}}};
+        Rect mergeRect = growths.back().mergeRect;
+        while (auto next = index.first(
+                   growths.back().start + 1,
+                   [&](const Extents& extents) {
+                       return mayBeWithinThreshold(extents, mergeRect, threshold_) && mayGrow(extents, mergeRect);
+                   },
+                   [&](std::size_t position) {
+                       const Rect& candidate = index.frame(position);
+                       return isWithinThreshold(candidate, mergeRect, threshold_) && grows(mergeRect, candidate);
+                   })) {
+            grow(mergeRect, index.frame(*next));
+            growths.push_back({*next, mergeRect});
+        }
+        return growths;
+    }
+
+    template <class MayBeMember, class IsMember>
+    Indices orderIndexedGroup(RowOrderIndex& index, const Indices& rowSorted, std::size_t start,
+                              const MayBeMember& mayBeMember, const IsMember& isMember) {
+        Indices taken;
+        auto take = [&](std::size_t position) {
+            index.remove(position);
+            taken.push_back(position);
+            return rowSorted[position];
+        };
+        PlacementGrid grid;
+        grid.row(0).emplace(0, take(start));
+        for (std::size_t previous = start;;) {
+            auto next = index.first(previous + 1, mayBeMember, isMember);
+            if (!next || !(index.frame(*next).origin.x > index.frame(previous).origin.x)) {
+                break;
+            }
+            grid.row(0).emplace(grid.row(0).size(), take(*next));
+            previous = *next;
+        }
+        auto takeFirst = [&](auto matches, auto mayMatch) -> std::optional<std::size_t> {
+            auto found = index.first(
+                start, [&](const Extents& extents) { return mayBeMember(extents) && mayMatch(extents); },
+                [&](std::size_t position) { return isMember(position) && matches(index.frame(position)); });
+            return found ? std::optional(take(*found)) : std::nullopt;
+        };
+        placeNeighbors(grid, takeFirst);
+        auto ordered = gridOrder(grid);
+        for (auto position : taken) {
+            if (!isPlaced_[rowSorted[position]]) {
+                index.restore(position);
+            }
+        }
+        return ordered;
+    }
+
+    // Fills the grid below its first row: `takeFirst(matches, mayMatch)` removes and returns the first element
+    // left whose frame `matches`; `mayMatch` tells from extents whether any frame may.
+    template <class TakeFirst> void placeNeighbors(PlacementGrid& grid, TakeFirst& takeFirst) {
+        placeBelowUpperNeighbors(grid, takeFirst);
+        placeRightOfLeftNeighbors(grid, takeFirst);
+    }
+
+    // A row with no cells ends the grid: nothing can go below it.
+    template <class TakeFirst> void placeBelowUpperNeighbors(PlacementGrid& grid, TakeFirst& takeFirst) const {
+        for (std::size_t row = 1;; ++row) {
+            // Made first, so that placing cells in it moves no row.
+            auto& cells = grid.row(row);
+            const auto& upperCells = grid.row(row - 1);
+            if (upperCells.empty()) {
+                return;
+            }
+            for (const auto& [column, upper] : upperCells) {
                 const Rect& upperFrame = frame(upper);
-                auto below = takeFirst(remaining, [&](const Rect& candidate) {
-                    auto gaps = gap(candidate, upperFrame);
-                    return upperFrame.origin.y < candidate.origin.y && gaps.vertical < threshold_ &&
-                           gaps.horizontal <= alignmentTolerance;
-                });
+                auto below = takeFirst(
+                    [&](const Rect& candidate) { return isBelowNeighbor(candidate, upperFrame, threshold_); },
+                    [&](const Extents& extents) { return mayBeBelowNeighbor(extents, upperFrame, threshold_); });
                 if (below) {
-                    grid.row(row).emplace(column, *below);
+                    cells.emplace(column, *below);
                 }
             }
         }
@@ -224,20 +538,18 @@ private:
 
     // Walking each row left to right, an element placed here can take a right-hand neighbour of its own, so
     // chains of neighbours form.
-    void placeRightOfLeftNeighbors(PlacementGrid& grid, Indices& remaining) {
-        for (std::size_t row = 0; row < grid.size() && !remaining.empty(); ++row) {
+    template <class TakeFirst> void placeRightOfLeftNeighbors(PlacementGrid& grid, TakeFirst& takeFirst) {
+        for (std::size_t row = 0; row < grid.rowCount(); ++row) {
             auto& cells = grid.row(row);
-            for (auto cell = cells.begin(); cell != cells.end() && !remaining.empty(); ++cell) {
+            for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
                 auto [column, left] = *cell;
-                if (column + 1 >= grid.size() || cells.contains(column + 1)) {
+                if (cells.contains(column + 1)) {
                     continue;
                 }
                 const Rect& leftFrame = frame(left);
-                auto right = takeFirst(remaining, [&](const Rect& candidate) {
-                    auto gaps = gap(candidate, leftFrame);
-                    return leftFrame.origin.x < candidate.origin.x && gaps.horizontal < threshold_ &&
-                           gaps.vertical <= alignmentTolerance;
-                });
+                auto right = takeFirst(
+                    [&](const Rect& candidate) { return isRightNeighbor(candidate, leftFrame, threshold_); },
+                    [&](const Extents& extents) { return mayBeRightNeighbor(extents, leftFrame, threshold_); });
                 if (right) {
                     cells.emplace(column + 1, *right);
                     elements_[*right].hasUpperGap = true;
@@ -246,23 +558,12 @@ private:
         }
     }
 
-    template <class Predicate> std::optional<std::size_t> takeFirst(Indices& remaining, Predicate matches) const {
-        auto found = std::find_if(remaining.begin(), remaining.end(),
-                                  [&](std::size_t element) { return matches(frame(element)); });
-        if (found == remaining.end()) {
-            return std::nullopt;
-        }
-        std::size_t element = *found;
-        remaining.erase(found);
-        return element;
-    }
-
     // Column by column down to the first empty cell; below the first row, each cell is followed by the chain of
     // right-hand neighbours placed beside it.
     Indices gridOrder(const PlacementGrid& grid) {
         Indices output;
-        for (std::size_t column = 0; column < grid.size(); ++column) {
-            for (std::size_t row = 0; row < grid.size(); ++row) {
+        for (std::size_t column = 0; grid.element(0, column); ++column) {
+            for (std::size_t row = 0;; ++row) {
                 auto element = grid.element(row, column);
                 if (!element) {
                     break;
@@ -277,7 +578,7 @@ private:
     }
 
     void appendRightNeighbors(Indices& output, const PlacementGrid& grid, std::size_t row, std::size_t column) {
-        for (std::size_t next = column + 1; next < grid.size(); ++next) {
+        for (std::size_t next = column + 1;; ++next) {
             auto element = grid.element(row, next);
             if (!element || !elements_[*element].hasUpperGap || isPlaced_[*element]) {
                 return;

@@ -2,11 +2,19 @@
 
 #include "Platform/Json/Coding.hpp"
 
+#include <concepts>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace QuarvelKit {
+
+// An element type that tells, without throwing, of the common elements it cannot read: `decodeIfReadable` gives
+// nothing for them, and the elements it reads are those its decoder reads.
+template <class Element>
+concept DecodesIfReadable = requires(const platform::json::Decoder& decoder) {
+    { Element::decodeIfReadable(decoder) } -> std::same_as<std::optional<Element>>;
+};
 
 // Reads the elements of an opened array, passing over those that fail to decode; the others keep their order.
 // Never fails. The caller's container is not advanced.
@@ -15,7 +23,14 @@ template <class Element> std::vector<Element> children(platform::json::UnkeyedDe
     result.reserve(elements.count());
     while (!elements.isAtEnd()) {
         try {
-            result.push_back(elements.decode<Element>());
+            if constexpr (DecodesIfReadable<Element>) {
+                if (auto element = Element::decodeIfReadable(elements.currentDecoder())) {
+                    result.push_back(std::move(*element));
+                }
+                elements.skip();
+            } else {
+                result.push_back(elements.decode<Element>());
+            }
         } catch (const platform::Error&) {
             elements.skip();
         }

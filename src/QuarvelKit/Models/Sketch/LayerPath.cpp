@@ -22,10 +22,24 @@ LayerPath::Point LayerPath::Point::decode(const Decoder& decoder) {
     return {keys.decodeIfPresent<double>(CodingKeys::radius).value_or(0)};
 }
 
+constexpr platform::json::KeySet<3> pathMembers{
+    {LayerPath::CodingKeys::isClosed, LayerPath::CodingKeys::points, LayerPath::CodingKeys::path}};
+
 LayerPath LayerPath::decode(const Decoder& decoder) {
-    static constexpr platform::json::KeySet<3> members{{CodingKeys::isClosed, CodingKeys::points, CodingKeys::path}};
     auto keys = decoder.container();
-    auto [isClosed, points, path] = keys.decoders(members);
+    auto [isClosed, points, path] = keys.decoders(pathMembers);
+    return decode(keys, isClosed, points, path);
+}
+
+std::optional<LayerPath> LayerPath::decodeIfReadable(const Decoder& decoder) {
+    if (decoder.kind() != platform::json::ValueKind::object) {
+        return std::nullopt;
+    }
+    auto keys = decoder.container();
+    auto [isClosed, points, path] = keys.decoders(pathMembers);
+    if (!path && !keys.decodeFlagLeniently(isClosed)) {
+        return std::nullopt;
+    }
     return decode(keys, isClosed, points, path);
 }
 

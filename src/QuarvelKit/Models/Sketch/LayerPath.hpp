@@ -32,6 +32,10 @@ struct LayerPath {
     // Reads the members of the object itself, or of its nested "path" object when the object has no readable
     // "isClosed" (the form of older documents).
     static LayerPath decode(const platform::json::Decoder& decoder);
+    // The same read, giving nothing rather than failing for a value that is no object or has neither a readable
+    // "isClosed" nor a "path": the sublayers of shape groups that are no paths, which lenient lists pass over
+    // without the cost of a thrown error. Other failures fail as the read does.
+    static std::optional<LayerPath> decodeIfReadable(const platform::json::Decoder& decoder);
     // The same read from the object's "isClosed", "points" and "path" values, already found by its caller.
     static LayerPath decode(const platform::json::KeyedDecodingContainer& keys,
                             const platform::json::Found& isClosed,
