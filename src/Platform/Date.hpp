@@ -27,9 +27,12 @@ private:
     double seconds_ = 0;
 };
 
-// The text form "yyyy-MM-dd'T'HH:mm:ss.SSSZZZZZ" in GMT: always written with "Z"; read with exactly three digits
-// of milliseconds and a "Z" or a "+hh:mm"/"-hh:mm" offset.
-std::string formatISO8601(Date date);
+// The text form "yyyy-MM-dd'T'HH:mm:ss.SSSZZZZZ" in GMT: always written with "Z", the milliseconds rounded down,
+// and nothing for a date outside the years 0001 to 9999, which four digits of year cannot hold. Read with exactly
+// three digits of milliseconds and a "Z" or a "+hh:mm"/"-hh:mm" offset of less than a day; a day the month does
+// not have, an hour of 24, a second of 60, or a date the form cannot write is no date. A date read from the text
+// form is written back as the same text (in GMT).
+std::optional<std::string> formatISO8601(Date date);
 std::optional<Date> parseISO8601(std::string_view text);
 
 } // namespace platform

@@ -72,7 +72,8 @@ bool Rect::contains(const Rect& other) const {
     if (isNull() || other.isNull()) {
         return false;
     }
-    return unionWith(other) == standardized();
+    // Edges, compared as they are: a union's size is a difference of places, rounded.
+    return other.minX() >= minX() && other.maxX() <= maxX() && other.minY() >= minY() && other.maxY() <= maxY();
 }
 
 Rect Rect::insetBy(double dx, double dy) const {

@@ -81,6 +81,9 @@ TEST(Rect, OperationsWorkOnTheStandardisedForm) {
     EXPECT_EQ(Rect::make(0.5, 0.2, 1, 1).integral(), Rect::make(0, 0, 2, 2));
     EXPECT_TRUE(Rect::make(0, 0, 10, 10).contains(Rect::make(2, 2, 3, 3)));
     EXPECT_FALSE(Rect::make(0, 0, 10, 10).contains(Rect::make(8, 8, 3, 3)));
+    // Where the far edge less the near one is a rounding step off the height, a rectangle still holds itself.
+    EXPECT_TRUE(Rect::make(0, 22.7, 10, 17).contains(Rect::make(0, 22.7, 10, 17)));
+    EXPECT_FALSE(Rect::make(0, 22.7, 10, 17).contains(Rect::make(0, 22.7, 10, 17.00000000000001)));
     EXPECT_TRUE(Rect::make(0, 0, 10, 10).contains(platform::Point{0, 9.5}));
     EXPECT_FALSE(Rect::make(0, 0, 10, 10).contains(platform::Point{10, 5}));
 }

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 namespace {
 
 using namespace QuarvelKitTests;
@@ -197,6 +199,42 @@ TEST(LayerTreeConversion, RenderFramesTakeWholeNumbersFromTheGroupsOrigin) {
         auto result = artboardHolding(testCase.group).convert({"A"});
         ASSERT_TRUE(firstSublayer(result).renderFrame) << testCase.description;
         EXPECT_EQ(*firstSublayer(result).renderFrame, testCase.expected) << testCase.description;
+    }
+}
+
+// Whether a group's content lies inside its frame is told by their edges, and each edge of a render frame is an edge of
+// the frame or the group's origin plus a whole-number bound: so the sizes come out exact wherever the group lies,
+// where a difference of absolute places would be a rounding step off.
+TEST(LayerTreeConversion, RenderFramesAreExactWhereverTheGroupLies) {
+    const struct {
+        const char* description;
+        std::string group;
+        std::optional<platform::Rect> expected;
+    } cases[] = {
+        {"content as high as the frame", group("G", {10, 22.7, 50, 17}, rectangle("R", {0, 0, 50, 17}, solidFill)),
+         std::nullopt},
+        {"content as wide as the frame",
+         group("G", {318.291, 10, 233, 50}, rectangle("R", {0, 0, 233, 50}, solidFill)), std::nullopt},
+        {"content a rounding step inside the frame",
+         group("G", {10, 584.849, 50, 631.0000000000002}, rectangle("R", {0, 0, 50, 631}, solidFill)), std::nullopt},
+        {"content higher than the frame",
+         group("G", {10, 12.38333333333333, 50, 20}, rectangle("R", {0, 0, 50, 24}, solidFill)),
+         platform::Rect::make(10, 12.38333333333333, 50, 24)},
+        {"content wider than the frame",
+         group("G", {255.424, 10, 10, 50}, rectangle("R", {0, 0, 20, 50}, solidFill)),
+         platform::Rect::make(255.424, 10, 20, 50)},
+        {"content reaching left of the frame",
+         group("G", {16.54420434239094, 10, 240, 50}, rectangle("R", {-8, 0, 248, 50}, solidFill)),
+         platform::Rect::make(16.54420434239094 - 8, 10, 248, 50)},
+    };
+    for (const auto& testCase : cases) {
+        auto result = ConversionFixture({page("P", artboard("A", {0, 0, 2000, 2000}, testCase.group))}).convert({"A"});
+        const auto& renderFrame = firstSublayer(result).renderFrame;
+        EXPECT_EQ(renderFrame.has_value(), testCase.expected.has_value()) << testCase.description;
+        if (renderFrame && testCase.expected) {
+            EXPECT_EQ(renderFrame->origin, testCase.expected->origin) << testCase.description;
+            EXPECT_EQ(renderFrame->size, testCase.expected->size) << testCase.description;
+        }
     }
 }
 

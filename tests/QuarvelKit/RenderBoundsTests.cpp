@@ -59,6 +59,14 @@ TEST(RenderBounds, GroupsWhoseContentReachesOutGetARenderFrame) {
          Rect::make(100, 50, 45, 42)},
         {"a shadowed child above and left of the group", Rect::make(10, 10, 20, 20), Rect::make(-4, -6, 20, 20),
          Rect::make(6, 4, 24, 26)},
+        {"content as high as a frame at a fractional place", Rect::make(10, 22.7, 50, 17), Rect::make(0, 0, 50, 17),
+         std::nullopt},
+        {"whole-number content a rounding step inside the frame", Rect::make(10, 584.849, 50, 631.0000000000002),
+         Rect::make(0, 0, 50, 631), std::nullopt},
+        {"taller content under a fractional origin", Rect::make(10, 12.38333333333333, 50, 20),
+         Rect::make(0, 0, 50, 24), Rect::make(10, 12.38333333333333, 50, 24)},
+        {"content left of a frame at a fractional place", Rect::make(16.54420434239094, 10, 240, 50),
+         Rect::make(-8, 0, 248, 50), Rect::make(16.54420434239094 - 8, 10, 248, 50)},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(QuarvelKit::renderFrame(testCase.frame, testCase.bounds), testCase.expected) << testCase.description;

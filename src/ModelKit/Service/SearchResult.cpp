@@ -95,15 +95,18 @@ DocumentKind DocumentKind::decode(const Decoder& decoder) {
     static constexpr std::string_view payloadKey = "_0";
     auto keys = decoder.container();
     std::optional<std::size_t> position;
-    std::size_t caseKeys = 0;
+    bool severalCases = false;
     for (auto key : keys.allKeys()) {
         auto found = std::find(std::begin(caseNames), std::end(caseNames), key);
-        if (found != std::end(caseNames)) {
-            position = static_cast<std::size_t>(found - std::begin(caseNames));
-            ++caseKeys;
+        if (found == std::end(caseNames)) {
+            continue;
         }
+        // A repeated key counts once; its first value is the one read.
+        auto place = static_cast<std::size_t>(found - std::begin(caseNames));
+        severalCases = severalCases || (position && *position != place);
+        position = place;
     }
-    if (caseKeys != 1) {
+    if (!position || severalCases) {
         throw DecodingError(DecodingError::Kind::typeMismatch, keys.codingPath(),
                             "Invalid number of keys found, expected one.");
     }

@@ -60,7 +60,8 @@ std::optional<std::string_view> onlyKindKey(const KeyedDecodingContainer& keys) 
             key != KindCodingKeys::variable) {
             continue;
         }
-        if (found) {
+        // A repeated key counts once; its first value is the one read.
+        if (found && *found != key) {
             return std::nullopt;
         }
         found = key;

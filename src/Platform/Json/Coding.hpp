@@ -204,25 +204,14 @@ template <class T, class Compare> struct Coding<std::map<std::string, T, Compare
 
 namespace platform::json {
 
-// Dates follow the coder's strategy: seconds since the reference date, or the tool's text format.
+// Dates follow the coder's strategy: seconds since the reference date, or the tool's text format. A text that is no
+// date of that format is corrupted data; a date the format cannot hold fails the encoding.
+Date decodeDate(const Decoder& decoder);
+void encodeDate(Encoder& encoder, Date date);
+
 template <> struct Coding<Date> {
-    static Date decode(const Decoder& decoder) {
-        if (decoder.context().dateStrategy == DateStrategy::secondsSinceReferenceDate) {
-            return Date::sinceReferenceDate(decoder.decodeDouble());
-        }
-        auto date = parseISO8601(decoder.decodeStringView());
-        if (!date) {
-            decoder.failDataCorrupted("Date string does not match format expected by formatter.");
-        }
-        return *date;
-    }
-    static void encode(Encoder& encoder, const Date& date) {
-        if (encoder.context().dateStrategy == DateStrategy::secondsSinceReferenceDate) {
-            encoder.encodeDouble(date.timeIntervalSinceReferenceDate());
-            return;
-        }
-        encoder.encodeString(formatISO8601(date));
-    }
+    static Date decode(const Decoder& decoder) { return decodeDate(decoder); }
+    static void encode(Encoder& encoder, const Date& date) { encodeDate(encoder, date); }
 };
 
 } // namespace platform::json

@@ -60,22 +60,34 @@ bool isNumber(ValueKind kind) {
     return kind == ValueKind::signedInteger || kind == ValueKind::unsignedInteger || kind == ValueKind::floatingPoint;
 }
 
+using detail::TapePosition;
+
+TapePosition tapePosition(const dom::element& value) { return detail::tapePosition(toHandle(value)); }
+
+// The number a parsed double that is a NaN marks; see detail::OutsizedNumber.
+const detail::OutsizedNumber& outsizedNumber(const dom::element& value) {
+    auto position = tapePosition(value);
+    const auto& document = *static_cast<const detail::SharedDocument*>(position.document);
+    auto index = document.tape[position.index + 1] & ~detail::outsizedNumberMarker;
+    return document.outsizedNumbers[index];
+}
+
+bool isOutsized(double number) { return std::isnan(number); }
+
+// The number as the text wrote it, where the tape cannot say otherwise; doubles in their shortest form.
 std::string numberText(const dom::element& value) {
     switch (value.type()) {
     case dom::element_type::INT64:
         return std::to_string(int64_t(value));
     case dom::element_type::UINT64:
         return std::to_string(uint64_t(value));
-    default: {
-        std::string text = simdjson::to_string(value);
-        return text;
-    }
+    default:
+        if (isOutsized(double(value))) {
+            return outsizedNumber(value).text;
+        }
+        return simdjson::to_string(value);
     }
 }
-
-using detail::TapePosition;
-
-TapePosition tapePosition(const dom::element& value) { return detail::tapePosition(toHandle(value)); }
 
 std::shared_ptr<const detail::SharedDocument> documentOf(const ElementHandle& at) {
     const auto* document = detail::tapePosition(at).document;
@@ -169,8 +181,16 @@ bool Decoder::decodeBool() const {
 double Decoder::decodeDouble() const {
     auto value = detail::element(element_);
     switch (value.type()) {
-    case dom::element_type::DOUBLE:
-        return double(value);
+    case dom::element_type::DOUBLE: {
+        double number = double(value);
+        if (isOutsized(number)) [[unlikely]] {
+            number = outsizedNumber(value).value;
+            if (std::isinf(number)) {
+                failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in Double.");
+            }
+        }
+        return number;
+    }
     case dom::element_type::INT64:
         return static_cast<double>(int64_t(value));
     case dom::element_type::UINT64:
@@ -186,10 +206,11 @@ std::int64_t Decoder::decodeInt64() const {
     case dom::element_type::INT64:
         return int64_t(value);
     case dom::element_type::UINT64:
-        failDataCorrupted("Number " + numberText(value) + " is not representable in Swift.");
+        failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in Int.");
     case dom::element_type::DOUBLE: {
         double number = double(value);
-        // 2^63 itself is out of range; every double below it converts exactly.
+        // 2^63 itself is out of range; every double below it converts exactly. An outsized number, a NaN here,
+        // is beyond it.
         if (std::trunc(number) == number && number >= -9223372036854775808.0 && number < 9223372036854775808.0) {
             return static_cast<int64_t>(number);
         }

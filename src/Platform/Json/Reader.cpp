@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -36,43 +37,67 @@ bool isBeyond64Bits(std::string_view digits, bool negative) {
     return digits.size() > largest.size() || (digits.size() == largest.size() && digits > largest);
 }
 
-// Writes the integer token again as the nearest double, in no more characters: the shortest round-trip digits
-// with a positive decimal exponent ("-12345678901234567e5"), blanks after it. A token beyond the doubles stays.
-void rewriteAsDouble(char* token, std::size_t length) {
-    double value = std::strtod(std::string(token, length).c_str(), nullptr);
-    if (!std::isfinite(value)) {
-        return;
+std::size_t skipDigits(const char* text, std::size_t position, std::size_t length) {
+    while (position < length && isDigit(text[position])) {
+        ++position;
     }
-    char scientific[32];
-    auto written = std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific);
-    std::string_view text(scientific, static_cast<std::size_t>(written.ptr - scientific));
-    auto exponentStart = text.find('e');
-    std::string digits;
-    for (char character : text.substr(0, exponentStart)) {
-        if (isDigit(character) || character == '-') {
-            digits += character;
-        }
-    }
-    auto exponentText = text.substr(exponentStart + 1);
-    if (exponentText.starts_with('+')) {
-        exponentText.remove_prefix(1);
-    }
-    int exponent = 0;
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-    int significantDigits = static_cast<int>(digits.size()) - (value < 0 ? 1 : 0);
-    std::string rewritten = digits + "e" + std::to_string(exponent - significantDigits + 1);
-    if (rewritten.size() > length) {
-        return;
-    }
-    std::memcpy(token, rewritten.data(), rewritten.size());
-    std::memset(token + rewritten.size(), ' ', length - rewritten.size());
+    return position;
 }
 
-// Standard JSON allows integers of any size, but the parser reads integers only within 64 bits and fails the
-// whole text on a larger one. Such integers are written again as doubles, in place; strings are left alone.
-// Returns whether any integer was rewritten.
-bool widenIntegersBeyond64Bits(char* text, std::size_t length) {
-    bool rewritten = false;
+bool continuesNumber(char character) { return isDigit(character) || std::strchr(".eE+-", character) != nullptr; }
+
+// The number token of standard JSON that starts at start: its end, and whether it is an integer; nothing when the
+// characters there are no such token (the parser refuses them anyway).
+struct NumberToken {
+    std::size_t end;
+    bool isInteger;
+};
+
+std::optional<NumberToken> numberToken(const char* text, std::size_t start, std::size_t length) {
+    std::size_t position = start + (text[start] == '-' ? 1 : 0);
+    if (position == length || !isDigit(text[position])) {
+        return std::nullopt;
+    }
+    position = text[position] == '0' ? position + 1 : skipDigits(text, position, length);
+    bool isInteger = true;
+    if (position < length && text[position] == '.') {
+        auto fractionEnd = skipDigits(text, position + 1, length);
+        if (fractionEnd == position + 1) {
+            return std::nullopt;
+        }
+        position = fractionEnd;
+        isInteger = false;
+    }
+    if (position < length && (text[position] == 'e' || text[position] == 'E')) {
+        ++position;
+        if (position < length && (text[position] == '+' || text[position] == '-')) {
+            ++position;
+        }
+        auto exponentEnd = skipDigits(text, position, length);
+        if (exponentEnd == position) {
+            return std::nullopt;
+        }
+        position = exponentEnd;
+        isInteger = false;
+    }
+    if (position < length && continuesNumber(text[position])) {
+        return std::nullopt;
+    }
+    return NumberToken{position, isInteger};
+}
+
+// An outsized number of the text and its place among the text's numbers, in document order.
+struct SetAsideNumber {
+    std::size_t ordinal;
+    detail::OutsizedNumber number;
+};
+
+// Standard JSON allows numbers of any size, but the parser reads integers only within 64 bits and numbers only
+// within the range of doubles, and fails the whole text on any other. Each such number is set aside with its text
+// and written again in place as a zero, which the parser reads; strings are left alone.
+std::vector<SetAsideNumber> setAsideOutsizedNumbers(char* text, std::size_t length) {
+    std::vector<SetAsideNumber> setAside;
+    std::size_t ordinal = 0;
     bool insideString = false;
     for (std::size_t index = 0; index < length; ++index) {
         char character = text[index];
@@ -91,24 +116,51 @@ bool widenIntegersBeyond64Bits(char* text, std::size_t length) {
         if (character != '-' && !isDigit(character)) {
             continue;
         }
-        std::size_t start = index;
+        auto token = numberToken(text, index, length);
+        if (!token) {
+            auto end = index + 1;
+            while (end < length && continuesNumber(text[end])) {
+                ++end;
+            }
+            index = end - 1;
+            continue;
+        }
+        std::string_view written(text + index, token->end - index);
         bool negative = character == '-';
-        std::size_t digitsStart = start + (negative ? 1 : 0);
-        std::size_t end = digitsStart;
-        while (end < length && isDigit(text[end])) {
-            ++end;
+        double value = std::strtod(std::string(written).c_str(), nullptr);
+        if ((token->isInteger && isBeyond64Bits(written.substr(negative ? 1 : 0), negative)) || std::isinf(value)) {
+            setAside.push_back({ordinal, {std::string(written), value}});
+            text[index] = '0';
+            std::memset(text + index + 1, ' ', written.size() - 1);
         }
-        bool isInteger = end == length || (text[end] != '.' && text[end] != 'e' && text[end] != 'E');
-        if (isInteger && isBeyond64Bits(std::string_view(text + digitsStart, end - digitsStart), negative)) {
-            rewriteAsDouble(text + start, end - start);
-            rewritten = true;
-        }
-        while (end < length && (isDigit(text[end]) || std::strchr(".eE+-", text[end]) != nullptr)) {
-            ++end;
-        }
-        index = end - 1;
+        ++ordinal;
+        index = token->end - 1;
     }
-    return rewritten;
+    return setAside;
+}
+
+// Puts the markers of the numbers set aside in their places on the tape, where the parser read zeros.
+void markOutsizedNumbers(detail::SharedDocument& document, std::vector<SetAsideNumber>& setAside) {
+    auto* tape = document.tape.get();
+    // The root's first word holds the index of its last.
+    auto end = static_cast<std::size_t>(tape[0] & detail::tapePayloadMask);
+    std::size_t ordinal = 0;
+    std::size_t next = 0;
+    for (std::size_t index = 1; index < end && next < setAside.size(); ++index) {
+        auto kind = static_cast<char>(tape[index] >> 56);
+        if (kind != 'l' && kind != 'u' && kind != 'd') {
+            continue;
+        }
+        if (ordinal == setAside[next].ordinal) {
+            tape[index] = std::uint64_t('d') << 56;
+            tape[index + 1] = detail::outsizedNumberMarker | document.outsizedNumbers.size();
+            document.outsizedNumbers.push_back(std::move(setAside[next].number));
+            ++next;
+        }
+        ++ordinal;
+        // A number's value takes the next word.
+        ++index;
+    }
 }
 
 std::size_t pageSize() {
@@ -272,9 +324,16 @@ struct Reader::State {
         }
         simdjson::dom::element root;
         detail::invalidateMemberIndexes();
+        document->outsizedNumbers.clear();
         auto error = parser.parse_into_document(*document, text, length, false).get(root);
-        if (error == simdjson::NUMBER_ERROR && widenIntegersBeyond64Bits(text, length)) {
-            error = parser.parse_into_document(*document, text, length, false).get(root);
+        if (error == simdjson::NUMBER_ERROR) {
+            auto setAside = setAsideOutsizedNumbers(text, length);
+            if (!setAside.empty()) {
+                error = parser.parse_into_document(*document, text, length, false).get(root);
+                if (!error) {
+                    markOutsizedNumbers(*document, setAside);
+                }
+            }
         }
         if (error) {
             throw DecodingError(DecodingError::Kind::dataCorrupted, {},

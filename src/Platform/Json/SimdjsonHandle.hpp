@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace platform::json::detail {
 
@@ -32,9 +34,22 @@ template <class T> inline T fromHandle(const ElementHandle& handle) {
 
 inline simdjson::dom::element element(const ElementHandle& handle) { return fromHandle<simdjson::dom::element>(handle); }
 
+// A number the parser cannot hold as the text wrote it: an integer beyond 64 bits, or a number beyond the range of
+// doubles. Its place on the tape holds a double that is a NaN, which no parsed number is, carrying the number's
+// index among its document's outsized numbers in its low bits.
+struct OutsizedNumber {
+    std::string text;
+    // The nearest double; infinite beyond the range of doubles.
+    double value;
+};
+
+constexpr std::uint64_t outsizedNumberMarker = 0x7FF8'0000'0000'0000;
+
 // Every document a reader parses is one of these, so that a decoding failure can keep its document alive until
 // its coding path is asked for, even after the reader has moved on.
-struct SharedDocument : simdjson::dom::document, std::enable_shared_from_this<SharedDocument> {};
+struct SharedDocument : simdjson::dom::document, std::enable_shared_from_this<SharedDocument> {
+    std::vector<OutsizedNumber> outsizedNumbers;
+};
 
 // Where a parsed value lies: its document and its index on the document's tape.
 struct TapePosition {

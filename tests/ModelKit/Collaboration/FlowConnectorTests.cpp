@@ -50,6 +50,8 @@ TEST(FlowConnector, UnreadablePathPointsAreUnsetAndNotWritten) {
         R"(,"lineTrajectory":[{"x":1,"y":2},{"x":3}])",
         R"(,"lineTrajectory":[{"x":1,"y":"2"}])",
         R"(,"lineTrajectory":[[1,2]])",
+        R"(,"lineTrajectory":[{"x":1,"y":2},{"x":1e400,"y":2}])",
+        R"(,"lineTrajectory":[{"x":1,"y":-1.7976931348623159e308}])",
     };
     const auto expected = connectorWith("");
     for (const auto* member : members) {

@@ -223,9 +223,16 @@ TEST(SearchResult, StandAloneDocumentKindNamesExactlyOneCase) {
     auto kind = decode<Item::DocumentKind>(std::string(R"({"screen":{"_0":)") + screenDocument + R"(},"other":1})");
     EXPECT_EQ(std::get<Item::Screen>(kind.value).latestVersionIdentifier.rawValue(), "v");
 
+    // A repeated case key counts once and its first value is read, also when the later one would fail.
+    auto repeated = decode<Item::DocumentKind>(std::string(R"({"screen":{"_0":)") + screenDocument +
+                                               R"(},"screen":{"_0":1}})");
+    EXPECT_EQ(std::get<Item::Screen>(repeated.value).latestVersionIdentifier.rawValue(), "v");
+
     const std::string both = std::string(R"({"screen":{"_0":)") + screenDocument + R"(},"flow":{}})";
+    const std::string repeatedAndOther =
+        std::string(R"({"screen":{"_0":)") + screenDocument + R"(},"screen":{},"flow":{}})";
     const std::string unwrapped = std::string(R"({"screen":)") + screenDocument + "}";
-    for (const auto& json : {std::string("{}"), both}) {
+    for (const auto& json : {std::string("{}"), both, repeatedAndOther}) {
         try {
             decode<Item::DocumentKind>(json);
             ADD_FAILURE() << json;

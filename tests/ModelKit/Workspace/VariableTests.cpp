@@ -88,6 +88,12 @@ TEST(Variable, KindReadsItsStandaloneForm) {
             EXPECT_EQ(error.debugDescription(), "Invalid number of keys found, expected one.");
         }
     }
+    // A repeated case key counts once and its first value is read, also when the later one would fail.
+    auto repeated = designmodel::decode<ValueKind>(R"({"text":{"_0":"first"},"other":1,"text":{"_0":2}})");
+    EXPECT_EQ(std::get<std::string>(repeated.payload), "first");
+    EXPECT_THROW(designmodel::decode<ValueKind>(R"({"text":{"_0":"a"},"text":{"_0":"b"},"number":{"_0":1}})"),
+                 platform::json::DecodingError);
+
     const FailureCase failures[] = {
         {"payload without _0", R"({"text":{}})", Kind::keyNotFound},
         {"payload of the wrong type", R"({"number":{"_0":"4"}})", Kind::typeMismatch},

@@ -385,6 +385,122 @@ TEST(Reader, NumbersBeyond64BitsReadAsDoubles) {
     }
 }
 
+// An integer is read only where it fits, on either side; a failure quotes the number as the text wrote it.
+TEST(Reader, IntegersBeyondTheirRangeFailTheirReadQuotingTheirText) {
+    const struct {
+        const char* number;
+        bool asInt64;
+        bool asUInt64;
+    } cases[] = {
+        {"-9223372036854775808", true, false},  {"-9223372036854775809", false, false},
+        {"-9223372036854776832", false, false}, {"-18446744073709551616", false, false},
+        {"-99999999999999999999", false, false}, {"9223372036854775807", true, true},
+        {"9223372036854775808", false, true},   {"18446744073709551615", false, true},
+        {"18446744073709551616", false, false}, {"99999999999999999999", false, false},
+        {"1234567890123456789012345678901", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string json = std::string(R"({"before": 1.5, "list": [2, )") + c.number + R"(, 3], "after": 4})";
+        Reader reader;
+        CodingContext context;
+        auto keys = reader.parse(json, context).container();
+        EXPECT_EQ(keys.decode<std::vector<double>>("list")[1], std::strtod(c.number, nullptr));
+        EXPECT_EQ(keys.decode<double>("after"), 4);
+        auto checkRead = [&](bool fits, const std::function<void()>& read) {
+            if (fits) {
+                EXPECT_NO_THROW(read());
+                return;
+            }
+            auto error = decodingErrorOf(read);
+            EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+            EXPECT_EQ(codingPathText(error.codingPath()), "list[1]");
+            EXPECT_NE(error.debugDescription().find(std::string("<") + c.number + ">"), std::string::npos)
+                << error.debugDescription();
+            EXPECT_EQ(error.debugDescription().find("Swift"), std::string::npos) << error.debugDescription();
+        };
+        checkRead(c.asInt64, [&] { keys.decode<std::vector<std::int64_t>>("list"); });
+        checkRead(c.asUInt64, [&] { keys.decode<std::vector<std::uint64_t>>("list"); });
+    }
+}
+
+// Numbers beyond the range of doubles fail only the reads that meet them, at their own place.
+TEST(Reader, NumbersBeyondTheDoublesFailOnlyWhereTheyAreRead) {
+    const std::string json = R"({"unread": 1e400, "nested": {"deep": [-1e309, {"x": 1.7976931348623159e308}]},
+        "text": "1e400", "list": [1, 1e400, 2.5, -1E+309, 99999999999999999999, 3], "lenient": -1e400,
+        "huge": 1e99999999999999999999, "long": )" + std::string(400, '9') + R"(, "after": 7})";
+    Reader reader;
+    CodingContext context;
+    auto keys = reader.parse(json, context).container();
+    EXPECT_EQ(keys.decode<int>("after"), 7);
+    EXPECT_EQ(keys.decode<std::string>("text"), "1e400");
+    EXPECT_FALSE(keys.decodeLeniently<double>("lenient"));
+    EXPECT_FALSE(keys.decodeLeniently<std::int64_t>("lenient"));
+    EXPECT_EQ(keys.decodeIfPresent<double>("missing"), std::nullopt);
+
+    auto list = keys.nestedUnkeyedContainer("list");
+    std::vector<std::optional<double>> read;
+    while (!list.isAtEnd()) {
+        try {
+            read.push_back(list.decode<double>());
+        } catch (const DecodingError&) {
+            read.push_back(std::nullopt);
+            list.skip();
+        }
+    }
+    EXPECT_EQ(read, (std::vector<std::optional<double>>{1, std::nullopt, 2.5, std::nullopt, 1e20, 3}));
+
+    const struct {
+        std::function<void()> read;
+        const char* path;
+        const char* number;
+    } failures[] = {
+        {[&] { keys.decode<double>("unread"); }, "unread", "1e400"},
+        {[&] { keys.decode<std::int64_t>("unread"); }, "unread", "1e400"},
+        {[&] { keys.nestedContainer("nested").decode<std::vector<double>>("deep"); }, "nested.deep[0]", "-1e309"},
+        {[&] {
+             auto deep = keys.nestedContainer("nested").nestedUnkeyedContainer("deep");
+             deep.skip();
+             deep.nestedContainer().decode<float>("x");
+         },
+         "nested.deep[1].x", "1.7976931348623159e308"},
+        {[&] { keys.decode<double>("huge"); }, "huge", "1e99999999999999999999"},
+        {[&] { keys.decode<double>("long"); }, "long", "99999999999"},
+    };
+    for (const auto& failure : failures) {
+        auto error = decodingErrorOf(failure.read);
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted) << failure.path;
+        EXPECT_EQ(codingPathText(error.codingPath()), failure.path);
+        EXPECT_NE(error.debugDescription().find(failure.number), std::string::npos) << error.debugDescription();
+    }
+}
+
+TEST(Reader, TextsWithNumbersBeyondTheDoublesStayInvalidWhereTheyAreInvalid) {
+    Reader reader;
+    CodingContext context;
+    for (const char* json : {"[01, 1e400]", "[1e400", "[1e400,]", "[1e400 1]", "[-, 1e400]", "[1e400e5]",
+                             "[1.e400]", "[\"a\" 1e400]", "{1e400: 1}"}) {
+        EXPECT_THROW(reader.parse(json, context), DecodingError) << json;
+    }
+    auto elements = reader.parse("[1e400, 5]", context).unkeyedContainer();
+    elements.skip();
+    EXPECT_EQ(elements.decode<int>(), 5);
+}
+
+TEST(Reader, FilesWithNumbersBeyondTheDoublesAreReadAndLeftAsTheyAre) {
+    char pattern[] = "/tmp/quarvel-reader-XXXXXX";
+    std::filesystem::path folder = mkdtemp(pattern);
+    const std::string text = R"({"far": 1e400, "near": 12})";
+    platform::fs::writeFile(folder / "numbers.json", text);
+    Reader reader;
+    CodingContext context;
+    auto keys = reader.parseFile(folder / "numbers.json", context).container();
+    EXPECT_EQ(keys.decode<int>("near"), 12);
+    EXPECT_THROW(keys.decode<double>("far"), DecodingError);
+    EXPECT_EQ(platform::fs::readFile(folder / "numbers.json"), text);
+    std::filesystem::remove_all(folder);
+}
+
 TEST(Reader, LeadingByteOrderMarkIsPassedOver) {
     Reader reader;
     CodingContext context;
