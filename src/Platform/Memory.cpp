@@ -12,6 +12,9 @@ void keepFreedMemoryForReuse() {
     constexpr int largestHeapBlock = 16 << 20;
     ::mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
     ::mallopt(M_TRIM_THRESHOLD, largestHeapBlock);
+    // A command's work runs on a thread of its own: with one arena its blocks come from the same heap as the main
+    // thread's, under the settings above, rather than from an arena of mapped heaps made for that thread.
+    ::mallopt(M_ARENA_MAX, 1);
 }
 
 } // namespace platform
