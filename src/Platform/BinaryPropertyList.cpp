@@ -202,11 +202,6 @@ bool BinaryPropertyList::hasText(const Object& string, std::string_view text) {
     if (string.kind != Kind::asciiString) {
         return false;
     }
-    // Most keys differ in length: only characters that end where the text ends, or go on after a NUL, can match.
-    const auto& characters = string.contents;
-    if (characters.size() < text.size() || (characters.size() > text.size() && characters[text.size()] != 0)) {
-        return false;
-    }
     return *textInPlace(string) == text;
 }
 

@@ -90,8 +90,8 @@ public:
         return values;
     }
 
-    // A string's text in UTF-8. ASCII text ends at its first NUL character and UTF-16 text drops unpaired surrogates,
-    // as the property-list parser that reads every other list reads them, so that a text reads the same everywhere.
+    // A string's text in UTF-8, read by its length: a NUL character is part of the text. UTF-16 text drops unpaired
+    // surrogates, as the property-list parser that reads XML lists reads them.
     static std::string text(const Object& string);
     // An ASCII string's text, in place in the bytes; nothing for a UTF-16 string, whose text must be converted. Texts
     // are read for every key of every dictionary, so this is inline.
@@ -99,8 +99,7 @@ public:
         if (string.kind == Kind::utf16String) {
             return std::nullopt;
         }
-        std::string_view characters(reinterpret_cast<const char*>(string.contents.data()), string.contents.size());
-        return characters.substr(0, characters.find('\0'));
+        return std::string_view(reinterpret_cast<const char*>(string.contents.data()), string.contents.size());
     }
     static bool hasText(const Object& string, std::string_view text);
 

@@ -36,6 +36,58 @@ struct Process::Child {
 
 namespace {
 
+// The process descriptors of the children still running, for a signal handler to read: fixed slots of atomics, since
+// a handler may neither lock nor allocate. A slot holds -1 when free.
+class LiveChildren {
+public:
+    LiveChildren() {
+        for (auto &slot : slots_) {
+            slot.store(-1);
+        }
+    }
+
+    // False when every slot is taken; such a child is not reached by signals forwarded to the children.
+    bool add(int pidDescriptor) {
+        for (auto &slot : slots_) {
+            int expected = -1;
+            if (slot.compare_exchange_strong(expected, pidDescriptor)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void remove(int pidDescriptor) {
+        for (auto &slot : slots_) {
+            int expected = pidDescriptor;
+            if (slot.compare_exchange_strong(expected, -1)) {
+                return;
+            }
+        }
+    }
+
+    // Async-signal-safe. A descriptor closed and reused meanwhile names no child, and the signal is refused.
+    void signal(int signalNumber) const {
+        for (const auto &slot : slots_) {
+            int pidDescriptor = slot.load();
+            if (pidDescriptor >= 0) {
+                ::syscall(SYS_pidfd_send_signal, pidDescriptor, signalNumber, nullptr, 0);
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t capacity = 1024;
+    std::array<std::atomic<int>, capacity> slots_;
+};
+
+LiveChildren &liveChildren() {
+    static LiveChildren children;
+    return children;
+}
+
+static_assert(std::atomic<int>::is_always_lock_free);
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
@@ -201,6 +253,7 @@ void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> stream
              Process::TerminationHandler terminationHandler) {
     drain(child->pidDescriptor, streams);
     int status = reap(child->pid);
+    liveChildren().remove(child->pidDescriptor);
     child->running = false;
     Process::Termination termination;
     if (WIFSIGNALED(status)) {
@@ -242,10 +295,12 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
         throw LaunchError(executablePath, errorNumber);
     }
     auto child = std::make_shared<Child>(pid, pidDescriptor);
+    liveChildren().add(pidDescriptor);
     std::array<Stream, 2> streams{Stream{std::move(output.readingEnd), {}}, Stream{std::move(error.readingEnd), {}}};
     try {
         std::thread(collect, child, std::move(streams), std::move(terminationHandler)).detach();
     } catch (const std::system_error &failure) {
+        liveChildren().remove(pidDescriptor);
         killAndReap(pid);
         child->running = false;
         throw LaunchError(executablePath, failure.code().value());
@@ -259,6 +314,35 @@ pid_t Process::processIdentifier() const {
 
 bool Process::isRunning() const {
     return child_->running;
+}
+
+namespace {
+
+// Hands the signal on to the children, then ends this process by it as if no handler had been installed.
+void endWithChildren(int signalNumber) {
+    liveChildren().signal(signalNumber);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signalNumber, &action, nullptr);
+    ::raise(signalNumber);
+}
+
+} // namespace
+
+void Process::endChildrenWhenTerminated() {
+    liveChildren();
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        // A signal the process was started to ignore (nohup) stays ignored.
+        if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = endWithChildren;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signalNumber, &action, nullptr);
+    }
 }
 
 void Process::interrupt() {

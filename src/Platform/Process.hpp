@@ -42,6 +42,11 @@ public:
     static std::shared_ptr<Process> launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                            TerminationHandler terminationHandler);
 
+    // Has SIGTERM, SIGINT and SIGHUP end this process only after they reached every child still running, so that
+    // no child outlives the process that started it; a child that handles the signal decides itself whether to end.
+    // A signal the process was started to ignore stays ignored.
+    static void endChildrenWhenTerminated();
+
     pid_t processIdentifier() const;
     bool isRunning() const;
     // Sends SIGINT to the child; does nothing once the child has ended.

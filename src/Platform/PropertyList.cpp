@@ -24,12 +24,18 @@ class XmlMarkupScanner {
 public:
     explicit XmlMarkupScanner(std::string_view text) : text_(text) {}
 
-    // The deepest nesting of elements, counted without building them. Stops counting once the limit is passed.
-    std::size_t nestingDepth(std::size_t limit) {
-        std::size_t depth = 0;
+    struct Counts {
         std::size_t deepest = 0;
+        std::size_t elements = 0;
+    };
+
+    // The deepest nesting of elements and the number of elements, counted without building them. Stops counting
+    // once either limit is passed.
+    Counts count(std::size_t depthLimit, std::size_t elementLimit) {
+        std::size_t depth = 0;
+        Counts counts;
         position_ = text_.find('<');
-        while (position_ < text_.size() && deepest <= limit) {
+        while (position_ < text_.size() && counts.deepest <= depthLimit && counts.elements <= elementLimit) {
             ++position_;
             auto tag = nextTag();
             if (tag == Tag::unreadable) {
@@ -38,11 +44,14 @@ public:
             if (tag == Tag::closing) {
                 depth = depth == 0 ? 0 : depth - 1;
             } else if (tag == Tag::opening) {
-                deepest = std::max(deepest, ++depth);
+                counts.deepest = std::max(counts.deepest, ++depth);
+                ++counts.elements;
+            } else if (tag == Tag::selfClosing) {
+                ++counts.elements;
             }
             position_ = text_.find('<', position_);
         }
-        return deepest;
+        return counts;
     }
 
 private:
@@ -148,19 +157,68 @@ private:
     std::size_t position_ = 0;
 };
 
-// Whether the parser may be handed the bytes: it frees what it built level by level, with no bound on the nesting, and
-// a binary property list may refer to one value from many places, which the parser copies into each.
+BinaryPropertyList::Limits limits() {
+    return {.maximumDepth = PropertyList::maximumDepth,
+            .maximumNodeCount = PropertyList::maximumNodeCount,
+            .maximumByteCount = PropertyList::maximumByteCount};
+}
+
+// Whether the XML parser may be handed the bytes: it frees what it built level by level, with no bound on the nesting,
+// and every element it reads becomes a node of its own.
 bool isWithinLimits(std::string_view bytes) {
-    if (bytes.starts_with(binaryMagic)) {
-        BinaryPropertyList::Limits limits{.maximumDepth = PropertyList::maximumDepth,
-                                          .maximumNodeCount = PropertyList::maximumNodeCount,
-                                          .maximumByteCount = PropertyList::maximumByteCount};
-        return BinaryPropertyList::read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                                        limits)
-            .has_value();
+    // The root element holds the top-level value and is no node.
+    auto counts = XmlMarkupScanner(bytes).count(PropertyList::maximumDepth + 1, PropertyList::maximumNodeCount + 1);
+    return counts.deepest <= PropertyList::maximumDepth + 1 && counts.elements <= PropertyList::maximumNodeCount + 1;
+}
+
+// A binary list is read by our own reader, which checks it whole first and reads every text by its length.
+PropertyList convertBinary(const BinaryPropertyList& list, const BinaryPropertyList::Object& object) {
+    using Kind = BinaryPropertyList::Kind;
+    switch (object.kind) {
+    case Kind::boolean:
+        return {object.integer != 0};
+    case Kind::integer:
+        return {static_cast<std::int64_t>(object.integer)};
+    case Kind::real:
+        return {object.real};
+    case Kind::date:
+        return {Date::sinceReferenceDate(object.real)};
+    case Kind::data:
+        return {PropertyList::Data{
+            std::string(reinterpret_cast<const char*>(object.contents.data()), object.contents.size())}};
+    case Kind::asciiString:
+    case Kind::utf16String:
+        return {BinaryPropertyList::text(object)};
+    case Kind::uid:
+        return {PropertyList::Uid{object.integer}};
+    case Kind::array: {
+        PropertyList::Array elements;
+        elements.reserve(object.count);
+        for (std::uint64_t position = 0; position < object.count; ++position) {
+            elements.push_back(convertBinary(list, list.element(object, position)));
+        }
+        return {std::move(elements)};
     }
-    // The root element holds the top-level value.
-    return XmlMarkupScanner(bytes).nestingDepth(PropertyList::maximumDepth + 1) <= PropertyList::maximumDepth + 1;
+    case Kind::dictionary: {
+        PropertyList::Dictionary members;
+        members.reserve(object.count);
+        for (std::uint64_t position = 0; position < object.count; ++position) {
+            members.emplace_back(BinaryPropertyList::text(list.element(object, position)),
+                                 convertBinary(list, list.element(object, object.count + position)));
+        }
+        return {std::move(members)};
+    }
+    }
+    return {std::string()};
+}
+
+std::optional<PropertyList> parseBinary(std::string_view bytes) {
+    auto list = BinaryPropertyList::read(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                         limits());
+    if (!list) {
+        return std::nullopt;
+    }
+    return convertBinary(*list, list->top());
 }
 
 struct NodeDeleter {
@@ -268,6 +326,9 @@ PropertyList convert(plist_t node, std::size_t depth) {
 } // namespace
 
 std::optional<PropertyList> PropertyList::parse(std::string_view bytes) {
+    if (bytes.starts_with(binaryMagic)) {
+        return parseBinary(bytes);
+    }
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max() || !isWithinLimits(bytes)) {
         return std::nullopt;
     }

@@ -30,16 +30,20 @@ public:
     using Dictionary = std::vector<std::pair<std::string, PropertyList>>;
     using Value = std::variant<std::string, std::int64_t, double, bool, Date, Data, Uid, Array, Dictionary>;
 
-    // Property lists beyond these bounds are refused before they are parsed. Values count as deep as they are
-    // nested, the top-level value at depth 1; a binary list's shared values count once for each reference.
+    // Property lists beyond these bounds are refused before they are parsed, in either form alike. Values count as
+    // deep as they are nested, the top-level value at depth 1. Every value and every dictionary key is a node; a
+    // binary list's shared values count once for each reference, since each place that refers to one gets a copy.
+    // The node bound holds a few million records with some margin, and keeps a list read into memory under a few
+    // hundred MB.
     static constexpr std::size_t maximumDepth = 128;
-    static constexpr std::size_t maximumNodeCount = std::size_t{1} << 20;
-    // A binary list's texts and data, counted the same way.
+    static constexpr std::size_t maximumNodeCount = std::size_t{1} << 22;
+    // A binary list's texts and data, counted the same way. An XML list's texts are its own bytes.
     static constexpr std::size_t maximumByteCount = std::size_t{64} << 20;
 
     Value value;
 
-    // Nothing when the bytes are neither form of a property list or lie beyond the bounds.
+    // Nothing when the bytes are neither form of a property list or lie beyond the bounds. Texts are read whole, a NUL
+    // character and what follows it included.
     static std::optional<PropertyList> parse(std::string_view bytes);
 
     const std::string* text() const;

@@ -87,6 +87,13 @@ public:
     versionCollectionsAndVirtualComponents(const std::vector<std::string>& identifiers,
                                            const std::optional<std::string>& shareIdentifier,
                                            const std::optional<std::string>& sourceFileName) const;
+    // Every layer of the loaded pages, sublayers included.
+    std::size_t layerCount() const;
+    // How many layers the page-level driver would copy into the requested artboards from the layers beside them on
+    // their pages: each overlapping layer with all its sublayers, once for every artboard it overlaps. Counted only
+    // up to the first artboard that takes it past the limit. Artboards stacked on one another copy each other, so
+    // these copies grow with the square of the artboards while the document grows with their number.
+    std::size_t overlappingLayerCopyCount(const std::vector<std::string>& identifiers, std::size_t limit) const;
     // The document's colours and candidate text styles, each listed once. Built with the document colours and text
     // styles.
     std::vector<std::shared_ptr<ModelKit::Color>> colors() const;

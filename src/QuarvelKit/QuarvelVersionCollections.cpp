@@ -78,7 +78,63 @@ collectionsInOrder(std::vector<VersionCollectionWithFrame> found, Quarvel::SortK
     return collections;
 }
 
+// The layer with all the layers below it; walked without recursion, since pages may nest as deep as the reader
+// allows.
+std::size_t treeLayerCount(const std::shared_ptr<const Layer>& layer) {
+    std::size_t count = 0;
+    std::vector<const Layer*> pending{layer.get()};
+    while (!pending.empty()) {
+        const Layer* next = pending.back();
+        pending.pop_back();
+        ++count;
+        if (const auto* sublayers = next->sublayers()) {
+            for (const auto& sublayer : *sublayers) {
+                pending.push_back(sublayer.get());
+            }
+        }
+    }
+    return count;
+}
+
 } // namespace
+
+std::size_t Quarvel::layerCount() const {
+    std::size_t count = 0;
+    for (const auto& page : defaultSource_->pages()) {
+        for (const auto& layer : page.layers) {
+            count += treeLayerCount(layer);
+        }
+    }
+    return count;
+}
+
+std::size_t Quarvel::overlappingLayerCopyCount(const std::vector<std::string>& identifiers, std::size_t limit) const {
+    std::size_t copied = 0;
+    for (const auto& [page, layers] : versionCollectionLayers(identifiers, defaultSource_->pages())) {
+        std::optional<OverlappingSiblings> overlappingSiblings;
+        std::vector<std::optional<std::size_t>> treeLayerCounts;
+        for (const auto& layer : layers) {
+            if (!isArtboard(*layer)) {
+                continue;
+            }
+            if (!overlappingSiblings) {
+                overlappingSiblings.emplace(page.layers);
+                treeLayerCounts.resize(page.layers.size());
+            }
+            for (auto position : overlappingSiblings->addedPositions(*layer)) {
+                auto& count = treeLayerCounts[position];
+                if (!count) {
+                    count = treeLayerCount(page.layers[position]);
+                }
+                copied += *count;
+            }
+            if (copied > limit) {
+                return copied;
+            }
+        }
+    }
+    return copied;
+}
 
 Quarvel::VersionCollectionsAndVirtualComponents
 Quarvel::versionCollectionsAndVirtualComponents(const std::vector<std::string>& identifiers,

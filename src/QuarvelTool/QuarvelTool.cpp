@@ -7,8 +7,11 @@
 #include "QuarvelTool/Subcommands/Parse.hpp"
 #include "QuarvelTool/Subcommands/Source.hpp"
 
+#include "Platform/Process.hpp"
+
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -16,6 +19,10 @@
 namespace quarveltool {
 
 int QuarvelTool::main(int argc, const char* const* argv) {
+    platform::Process::endChildrenWhenTerminated();
+    // Past a file-size limit a write then fails, and is reported like a full disk, instead of the signal ending the
+    // run without an envelope.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App root{std::string(abstract), std::string(commandName)};
     root.require_subcommand(0, 1);
     Dump::setup(root);

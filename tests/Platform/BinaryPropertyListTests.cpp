@@ -204,7 +204,7 @@ TEST(BinaryPropertyListTests, DecodesEveryKindOfValue) {
     }
 }
 
-TEST(BinaryPropertyListTests, ReadsTextsAsThePropertyListParserDoes) {
+TEST(BinaryPropertyListTests, ReadsTextsWholeInUTF8) {
     auto utf16 = [](const std::vector<std::uint16_t>& units) {
         std::string encoded(1, static_cast<char>(0x60 | units.size()));
         for (auto unit : units) {
@@ -223,11 +223,11 @@ TEST(BinaryPropertyListTests, ReadsTextsAsThePropertyListParserDoes) {
          "\x53"
          "abc",
          "abc"},
-        {"ASCII up to its first NUL",
+        {"ASCII with a NUL, read by its length",
          std::string("\x53"
                      "a\0b",
                      4),
-         "a"},
+         std::string("a\0b", 3)},
         {"ASCII with a long length", "\x5F\x10\x03xyz", "xyz"},
         {"UTF-16 of two and three bytes", utf16({0x00E9, 0x20AC}), "\xC3\xA9\xE2\x82\xAC"},
         {"UTF-16 surrogate pair", utf16({'A', 0xD83D, 0xDE00, 'B'}), "A" + grinning + "B"},
@@ -246,6 +246,8 @@ TEST(BinaryPropertyListTests, ReadsTextsAsThePropertyListParserDoes) {
         EXPECT_EQ(BinaryPropertyList::text(object), testCase.text) << testCase.name;
         EXPECT_TRUE(BinaryPropertyList::hasText(object, testCase.text)) << testCase.name;
         EXPECT_FALSE(BinaryPropertyList::hasText(object, testCase.text + "x")) << testCase.name;
+        EXPECT_EQ(BinaryPropertyList::hasText(object, testCase.text.substr(0, 1)), testCase.text.size() == 1)
+            << testCase.name;
     }
 }
 

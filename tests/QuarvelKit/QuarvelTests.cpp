@@ -130,3 +130,58 @@ TEST(Quarvel, CutsCollectionNamesToAHundredUtf16Units) {
 }
 
 } // namespace
+
+namespace {
+
+std::string placedLayer(const std::string& layerClass, const std::string& identifier, int x,
+                        const std::string& members) {
+    return R"({"_class": ")" + layerClass + R"(", "do_objectID": ")" + identifier + R"(", "name": ")" + identifier +
+           R"(", "frame": {"x": )" + std::to_string(x) + R"(, "y": 0, "width": 100, "height": 100}, "isVisible": 1,
+        "isFlippedHorizontal": 0, "isFlippedVertical": 0, )" +
+           members + "}";
+}
+
+std::string placedArtboard(const std::string& identifier, int x, const std::string& sublayers = "") {
+    return placedLayer("artboard", identifier, x,
+                       R"("includeBackgroundColorInExport": 0, "layers": [)" + sublayers + "]");
+}
+
+std::string placedGroup(const std::string& identifier, int x, const std::string& sublayers = "") {
+    return placedLayer("group", identifier, x, R"("layers": [)" + sublayers + "]");
+}
+
+} // namespace
+
+TEST(Quarvel, CountsTheLayersOfTheLoadedPagesAndTheOverlappingLayersCopiedIntoTheRequestedArtboards) {
+    UnpackedDocument document;
+    document.writeDocument(R"({"do_objectID": "DOC"})");
+    // A and B overlap each other and the group G of three layers; C lies apart; the slice is never copied.
+    document.writePage("P1.json", R"({"do_objectID": "P1", "name": "Page", "layers": [)" +
+                                      placedArtboard("A", 0, placedGroup("A1", 0)) + ", " + placedArtboard("B", 50) +
+                                      ", " + placedGroup("G", 20, placedGroup("G1", 0) + ", " + placedGroup("G2", 0)) +
+                                      ", " + placedArtboard("C", 1000) + ", " +
+                                      placedLayer("slice", "S", 0, R"("a": 0)") + "]}");
+    document.writePage("P2.json", R"({"do_objectID": "P2", "name": "Other", "layers": [)" +
+                                      placedArtboard("D", 0, placedGroup("D1", 0)) + "]}");
+    auto quarvel = converter(document);
+
+    EXPECT_EQ(quarvel->layerCount(), 10u);
+    const std::size_t unlimited = 1000;
+    struct Case {
+        std::vector<std::string> identifiers;
+        std::size_t limit;
+        std::size_t copies;
+    };
+    const Case cases[] = {
+        {{"A", "B", "C", "D"}, unlimited, 9},
+        {{"C", "D"}, unlimited, 0},
+        {{"B"}, unlimited, 5},
+        {{"G"}, unlimited, 0},
+        // Counting stops after the artboard that passes the limit.
+        {{"A", "B"}, 3, 4},
+    };
+    for (const auto& testCase : cases) {
+        EXPECT_EQ(quarvel->overlappingLayerCopyCount(testCase.identifiers, testCase.limit), testCase.copies)
+            << testCase.identifiers.size() << " " << testCase.limit;
+    }
+}

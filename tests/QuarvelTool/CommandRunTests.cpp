@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <new>
 
 using quarveltool::CommandRun;
 using quarveltool::Logger;
@@ -79,6 +80,33 @@ TEST(CommandRun, ReportsFailuresOfAnyType) {
     auto line = performed([](Logger&) { throw 42; });
     EXPECT_NE(line.find(R"("success":false)"), std::string::npos) << line;
     EXPECT_NE(line.find(R"("message":"Doing the work failed with error unknown error")"), std::string::npos) << line;
+}
+
+TEST(CommandRun, ReportsAnAllocationFailureAsAShortageOfMemory) {
+    auto line = performed([](Logger&) { throw std::bad_alloc(); });
+    EXPECT_EQ(line, R"({"success":false,"body":{"kind":"fileManager","description":"The document needs more memory )"
+                    R"(than is available.\n\n☝️ Close other applications or divide the document into )"
+                    R"(smaller ones, then try again."},"logs":[{"type":"error","message":"Doing the work failed )"
+                    R"(with error std::bad_alloc","detail":""}]})"
+                    "\n");
+}
+
+// Recurses with a frame of about a kilobyte at each level.
+static std::size_t deepRecursion(std::size_t levels) {
+    volatile char frame[1024] = {};
+    frame[levels % sizeof(frame)] = static_cast<char>(levels);
+    return levels == 0 ? frame[0] : deepRecursion(levels - 1) + frame[levels % sizeof(frame)];
+}
+
+TEST(CommandRun, RunsTheWorkOnAStackFarLargerThanAThreadsDefault) {
+    // Some 32 MB of stack: four times the usual main thread's, sixteen times the default of a thread under a 2 MB
+    // stack limit.
+    auto line = performed([](Logger& logger) {
+        volatile std::size_t sum = deepRecursion(32 * 1024);
+        static_cast<void>(sum);
+        Util::print(Output<std::string>{true, "deep", logger.logs});
+    });
+    EXPECT_EQ(line, "{\"success\":true,\"body\":\"deep\",\"logs\":[]}\n");
 }
 
 TEST(Output, WritesEveryKindAndLeavesOutAbsentFields) {

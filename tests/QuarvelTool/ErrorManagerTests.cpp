@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 using quarveltool::OutputError;
@@ -127,6 +128,11 @@ TEST(ErrorManager, MapsEveryFailureToItsKindAndMessage) {
         {"platform error without a file", [] { throw platform::Error("NSURLErrorDomain", -1009, "offline"); },
          Kind::processManager, fallback},
         {"failure outside the platform", [] { throw std::runtime_error("boom"); }, Kind::processManager, fallback},
+        {"allocation failure", [] { throw std::bad_alloc(); }, Kind::fileManager,
+         "The document needs more memory than is available.\n\n" + pointingFinger +
+             " Close other applications or divide the document into smaller ones, then try again."},
+        {"allocation failure of an array", [] { throw std::bad_array_new_length(); }, Kind::fileManager,
+         std::string(quarveltool::ErrorManager::insufficientMemoryMessage)},
     };
     quarveltool::Logger logger;
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "QuarvelTool/ExportModelFixture.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
+#include "QuarvelTool/Logger.hpp"
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 #include "QuarvelTool/PropertyListFixture.hpp"
 
@@ -220,8 +221,9 @@ TEST(ExportRequests, ExportAssetsRendersThePlannedRequestsIntoTheOutputFolder) {
     auto output = control.folder() / "output";
     auto collections = fixture::collections({screen("S1").withLayers({ExportLayer("L1", "Icon").bitmap()})});
 
+    Logger logger;
     auto scales = Export::exportAssets(collections, 2, document, output, directives, sketchTool, Barrel::Kind::iOS, 0.7,
-                                       {{"S1", "E1"}});
+                                       {{"S1", "E1"}}, logger);
 
     EXPECT_EQ(scales, (Export::DensityScaleByIdentifier{{Identifier("S1"), 2}}));
     auto runs = control.recordedArguments();

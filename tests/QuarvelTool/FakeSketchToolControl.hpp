@@ -44,7 +44,7 @@ public:
         for (const char *name :
              {"FAKE_SKETCHTOOL_RECORD_DIRECTORY", "FAKE_SKETCHTOOL_STANDARD_OUTPUT", "FAKE_SKETCHTOOL_STANDARD_ERROR",
               "FAKE_SKETCHTOOL_EXIT_STATUS", "FAKE_SKETCHTOOL_FAIL_ON_ARGUMENT", "FAKE_SKETCHTOOL_SYNC_DIRECTORY",
-              "FAKE_SKETCHTOOL_DETACHED_DOCUMENT"}) {
+              "FAKE_SKETCHTOOL_DETACHED_DOCUMENT", "FAKE_SKETCHTOOL_LEFTOVERS"}) {
             ::unsetenv(name);
         }
         for (int descriptor : {started_, release_}) {

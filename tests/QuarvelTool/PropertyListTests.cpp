@@ -185,3 +185,52 @@ TEST(PropertyList, RefusesBytesThatAreNoPropertyList) {
         EXPECT_FALSE(PropertyList::parse(bytes)) << bytes;
     }
 }
+
+namespace {
+
+// XML with the values in one array: `<true/>` is the shortest element there is.
+std::string longXMLArray(std::size_t count) {
+    std::string text = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><array>)";
+    text.reserve(text.size() + count * 7 + 20);
+    for (std::size_t index = 0; index < count; ++index) {
+        text += "<true/>";
+    }
+    return text + "</array></plist>";
+}
+
+} // namespace
+
+TEST(PropertyList, ReadsMoreValuesThanAMillionInEitherForm) {
+    constexpr std::size_t count = 1'100'000;
+    auto binary = PropertyList::parse(longBinaryArray(count));
+    auto xml = PropertyList::parse(longXMLArray(count));
+    ASSERT_TRUE(binary);
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(binary->array()->size(), count);
+    EXPECT_EQ(xml->array()->size(), count);
+}
+
+TEST(PropertyList, RefusesMoreNodesThanTheBoundInEitherForm) {
+    // The array itself is a node too.
+    EXPECT_FALSE(PropertyList::parse(longBinaryArray(PropertyList::maximumNodeCount)));
+    EXPECT_FALSE(PropertyList::parse(longXMLArray(PropertyList::maximumNodeCount)));
+}
+
+TEST(PropertyList, ReadsABinaryTextWholeWithTheNulCharactersInIt) {
+    std::string text("page\0../../x", 12);
+    std::string bytes = "bplist00";
+    bytes += static_cast<char>(0x50 | text.size());
+    bytes += text;
+    auto tableOffset = bytes.size();
+    bytes += std::string(3, '\0') + static_cast<char>(8);
+    bytes += std::string(6, '\0');
+    bytes += static_cast<char>(4);
+    bytes += static_cast<char>(1);
+    bytes += std::string(7, '\0') + static_cast<char>(1);
+    bytes += std::string(8, '\0');
+    bytes += std::string(7, '\0') + static_cast<char>(tableOffset);
+    auto plist = PropertyList::parse(bytes);
+    ASSERT_TRUE(plist);
+    ASSERT_NE(plist->text(), nullptr);
+    EXPECT_EQ(*plist->text(), text);
+}

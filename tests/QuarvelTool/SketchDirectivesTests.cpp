@@ -241,3 +241,103 @@ TEST(SketchDirectives, TakesEmptyPathsForTheCurrentFolder) {
     ASSERT_TRUE(directives.documentTemporaryFileURL);
     EXPECT_EQ(std::filesystem::path(directives.documentTemporaryFileURL->path()), current);
 }
+
+namespace {
+
+using Lists = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// A binary directives file written out by hand, since its texts may hold NUL characters: the top dictionary's texts
+// and lists of texts, with one-byte references and two-byte offsets.
+std::string binaryDirectives(const std::vector<std::pair<std::string, std::string>>& texts, const Lists& lists) {
+    std::vector<std::string> objects;
+    auto add = [&objects](std::string object) {
+        objects.push_back(std::move(object));
+        return static_cast<char>(objects.size() - 1);
+    };
+    auto text = [](const std::string& characters) {
+        if (characters.size() < 15) {
+            return static_cast<char>(0x50 | characters.size()) + characters;
+        }
+        return std::string("\x5F\x10") + static_cast<char>(characters.size()) + characters;
+    };
+    std::string keys;
+    std::string values;
+    for (const auto& [key, value] : texts) {
+        keys += add(text(key));
+        values += add(text(value));
+    }
+    for (const auto& [key, list] : lists) {
+        std::string elements;
+        for (const auto& element : list) {
+            elements += add(text(element));
+        }
+        keys += add(text(key));
+        values += add(static_cast<char>(0xA0 | list.size()) + elements);
+    }
+    keys += add(text("containsArtboard"));
+    values += add(std::string(1, '\x09'));
+    auto top = add(static_cast<char>(0xD0 | (keys.size())) + keys + values);
+    std::string bytes = "bplist00";
+    std::string offsets;
+    for (const auto& object : objects) {
+        offsets += static_cast<char>(bytes.size() >> 8);
+        offsets += static_cast<char>(bytes.size() & 0xFF);
+        bytes += object;
+    }
+    auto tableOffset = bytes.size();
+    bytes += offsets;
+    bytes += std::string(6, '\0') + '\x02' + '\x01';
+    bytes += std::string(7, '\0') + static_cast<char>(objects.size());
+    bytes += std::string(7, '\0') + top;
+    bytes += std::string(6, '\0') + static_cast<char>(tableOffset >> 8) + static_cast<char>(tableOffset & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+TEST(SketchDirectives, RefusesANulCharacterInAnIdentifierOrAPathAndReadsItEverywhereElse) {
+    const std::string nul("\0../../x", 8);
+    const std::vector<std::pair<std::string, std::string>> base{
+        {"path", "/d/App.sketch"}, {"sketchtoolPath", "/bin/sketchtool"}, {"version", "100"}, {"type", "artboards"}};
+    struct Case {
+        std::string key;
+        bool inList;
+        bool isRefused;
+    };
+    const Case cases[] = {
+        {"path", false, true},
+        {"temporaryPath", false, true},
+        {"sketchtoolPath", false, true},
+        {"shareId", false, true},
+        {"artboardIds", true, true},
+        {"pageIds", true, true},
+        {"sourceFileName", false, false},
+    };
+    fixture::TemporaryFolder folder;
+    auto path = folder / "directives.plist";
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.key);
+        auto texts = base;
+        Lists lists{{"artboardIds", {"A1"}}, {"pageIds", {"P1"}}};
+        if (testCase.inList) {
+            auto& list = testCase.key == "artboardIds" ? lists[0].second : lists[1].second;
+            list.push_back("A2" + nul);
+        } else {
+            std::erase_if(texts, [&](const auto& member) { return member.first == testCase.key; });
+            texts.push_back({testCase.key, "/d/A" + nul});
+        }
+        std::ofstream(path, std::ios::binary) << binaryDirectives(texts, lists);
+        if (!testCase.isRefused) {
+            EXPECT_EQ(SketchDirectives::read(path).sourceFileName, "/d/A" + nul);
+            continue;
+        }
+        try {
+            SketchDirectives::read(path);
+            ADD_FAILURE() << "not refused";
+        } catch (const SketchDirectives::Error& error) {
+            EXPECT_EQ(error.failure(), Failure::invalidData);
+            EXPECT_EQ(error.description(),
+                      "invalidData: The value of \u201C" + testCase.key + "\u201D holds a NUL character.");
+        }
+    }
+}

@@ -54,8 +54,10 @@ protected:
     void exportLayers(SketchTool &tool, const std::vector<SketchTool::ExportRequest> &requests,
                       const std::map<std::string, std::string> &map = {}, std::string_view version = "2025",
                       double jpgQuality = 0.8) {
-        tool.exportLayers(requests, version, jpgQuality, output, map);
+        tool.exportLayers(requests, version, jpgQuality, output, map, logger);
     }
+
+    Logger logger;
 };
 
 TEST_F(SketchToolTests, runPassesThePluginActionAndItsContextAndReturnsWhatWasPrinted) {
@@ -227,7 +229,7 @@ TEST_F(SketchToolTests, aFailedRunOnlyLeavesItsImagesOut) {
     EXPECT_EQ(fileNames(output), (std::vector<std::string>{"A@1x.png", "C@3x.png"}));
 }
 
-TEST_F(SketchToolTests, exportWithoutAnyImageFailsAndKeepsTheWorkFolder) {
+TEST_F(SketchToolTests, exportWithoutAnyImageFailsAndRemovesTheWorkFolder) {
     SketchTool tool(control.executable, "TAG", manager);
     control.set("FAKE_SKETCHTOOL_EXIT_STATUS", "1");
     for (const auto &requests : {std::vector<SketchTool::ExportRequest>{},
@@ -240,7 +242,7 @@ TEST_F(SketchToolTests, exportWithoutAnyImageFailsAndKeepsTheWorkFolder) {
             EXPECT_EQ(error.domain(), "io.quarvel.osx.errorDomain.fileManager");
             EXPECT_EQ(error.message(), "No files in directory " + (output / "sketchtool").string());
         }
-        EXPECT_TRUE(fs::is_directory(output / "sketchtool"));
+        EXPECT_FALSE(fs::exists(output / "sketchtool"));
     }
 }
 
@@ -274,14 +276,40 @@ TEST_F(SketchToolTests, anImageThatFailsToRenderLeavesNoEarlierImageUnderItsName
     EXPECT_EQ(fileNames(output), std::vector<std::string>{"A@1x.png"});
 }
 
-TEST_F(SketchToolTests, twoImagesOfOneRunUnderOneNameFailTheExportAndKeepTheWorkFolder) {
+TEST_F(SketchToolTests, twoImagesOfOneRunUnderOneNameFailTheExportAndLeaveNeitherImagesNorTheWorkFolder) {
+    fs::create_directories(output);
+    std::ofstream(output / "OTHER@2x.png") << "earlier";
     SketchTool tool(control.executable, "TAG", manager);
 
-    EXPECT_THROW(exportLayers(tool, {pngRequest(identifiers({"E1", "S1"}), 2, "2x")}, {{"S1", "E1"}}),
+    EXPECT_THROW(exportLayers(tool, {pngRequest(identifiers({"A", "E1", "S1"}), 2, "2x")}, {{"S1", "E1"}}),
                  platform::FileError);
 
-    EXPECT_TRUE(fs::exists(output / "S1@2x.png"));
-    EXPECT_EQ(fileNames(output / "sketchtool" / "2x").size(), 1u);
+    EXPECT_EQ(fileNames(output), std::vector<std::string>{"OTHER@2x.png"});
+}
+
+TEST_F(SketchToolTests, movesOnlyRegularImageFilesOfARequestedScaleAndWarnsAboutEverythingElseLeft) {
+    fs::create_directories(control.folder() / "secret");
+    std::ofstream(control.folder() / "secret" / "passwd") << "secret";
+    control.set("FAKE_SKETCHTOOL_LEFTOVERS", "LINK@2x.png->" + (control.folder() / "secret" / "passwd").string() +
+                                                 ";@2x.png;sub/deeper/A@2x.png;FOLDER@2x.png/;.hidden");
+    SketchTool tool(control.executable, "TAG", manager);
+
+    exportLayers(tool, {pngRequest(identifiers({"A"}), 2, "2x")});
+
+    EXPECT_EQ(fileNames(output), std::vector<std::string>{"A@2x.png"});
+    EXPECT_EQ(contents(output / "A@2x.png"), "png image of A at 2.0");
+    EXPECT_EQ(contents(control.folder() / "secret" / "passwd"), "secret");
+    std::vector<std::string> warnings;
+    for (const auto& log : logger.logs) {
+        EXPECT_EQ(log.kind, Log::Kind::warning);
+        warnings.push_back(log.message);
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{"Ignoring \u201C2x/.hidden\u201D left by sketchtool",
+                                                  "Ignoring \u201C2x/@2x.png\u201D left by sketchtool",
+                                                  "Ignoring \u201C2x/FOLDER@2x.png\u201D left by sketchtool",
+                                                  "Ignoring \u201C2x/LINK@2x.png\u201D left by sketchtool",
+                                                  "Ignoring \u201C2x/sub\u201D left by sketchtool"}));
+    EXPECT_FALSE(fs::exists(output / "sketchtool"));
 }
 
 TEST_F(SketchToolTests, namesThatWouldLeaveTheOutputFolderOrAddItemsFailBeforeAnyRun) {

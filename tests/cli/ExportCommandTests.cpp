@@ -7,12 +7,18 @@
 #include "QuarvelTool/ZipArchive.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "Platform/Process.hpp"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <future>
+#include <poll.h>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using cli::runTool;
 using fixture::ExportCollection;
@@ -340,6 +346,48 @@ TEST_F(ExportCommand, RefusesADensityScaleThatIsNotAFiniteNumberAboveZero) {
     }
     EXPECT_FALSE(fs::exists(output));
     EXPECT_TRUE(control.recordedArguments().empty());
+}
+
+TEST_F(ExportCommand, ATerminatedRunEndsTheSketchtoolRunsItStartedAndDiesOfTheSameSignal) {
+    control.holdRuns();
+    platform::fs::writeFile(modelsFile, fixture::modelsFile({ExportCollection("Home", "S1")}, {}));
+    auto liveRuns = [this] {
+        std::set<std::string> marks;
+        for (const auto& entry : fs::directory_iterator(control.folder() / "sync" / "live")) {
+            marks.insert(entry.path().filename().string());
+        }
+        return marks;
+    };
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        auto before = control.folder() / "sync" / "live";
+        std::set<std::string> earlier = fs::exists(before) ? liveRuns() : std::set<std::string>{};
+        std::promise<platform::Process::Termination> ended;
+        auto tool = platform::Process::launch(
+            QUARVELTOOL_EXECUTABLE,
+            {"export", document.string(), modelsFile.string(), directivesFile.string(), output.string(),
+             "--density-scale", "2", "--platform", "ios", "--jpg-quality", "0.8"},
+            [&ended](platform::Process::Termination termination) { ended.set_value(std::move(termination)); });
+        control.awaitStart();
+        std::vector<std::string> started;
+        for (const auto& mark : liveRuns()) {
+            if (!earlier.contains(mark)) {
+                started.push_back(mark);
+            }
+        }
+        ASSERT_EQ(started.size(), 1u);
+        int child = static_cast<int>(::syscall(SYS_pidfd_open, std::stoi(started[0]), 0));
+        ASSERT_GE(child, 0);
+
+        ::kill(tool->processIdentifier(), signalNumber);
+
+        auto termination = ended.get_future().get();
+        EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
+        EXPECT_EQ(termination.status, signalNumber);
+        pollfd childEnd{child, POLLIN, 0};
+        EXPECT_EQ(::poll(&childEnd, 1, 60'000), 1) << "the sketchtool run outlived the command";
+        ::close(child);
+    }
 }
 
 } // namespace

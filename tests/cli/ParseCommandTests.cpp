@@ -18,6 +18,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using cli::escapedXML;
@@ -568,6 +569,93 @@ TEST_F(ParseCommand, LeavesNoPartialFileWhenTheOutputCannotBeWritten) {
     expectFailure(envelope, "fileManager", fileFailure("parse_output.json"));
     std::vector<fs::path> entries{fs::directory_iterator(output), fs::directory_iterator()};
     EXPECT_EQ(entries, std::vector<fs::path>{output / "parse_output.json"});
+}
+
+TEST_F(ParseCommand, ReadsAndConvertsARepeatedPageOnceWhereItIsFirstNamed) {
+    const std::vector<std::string> all{sample::home, sample::profile, sample::settings, sample::buttonMaster};
+    auto once = parseArtboards(sampleFolder,
+                               artboardDirectives(all, std::vector<std::string>{sample::symbolsPage, sample::appPage}));
+    auto output = platform::fs::readFile(this->output / "parse_output.json");
+
+    auto repeated = parseArtboards(
+        sampleFolder,
+        artboardDirectives(all, std::vector<std::string>{sample::symbolsPage, sample::appPage, sample::symbolsPage,
+                                                         sample::appPage, sample::appPage}));
+
+    EXPECT_EQ(repeated.screens.size(), 4u);
+    EXPECT_EQ(names(repeated.screens), names(once.screens));
+    EXPECT_EQ(platform::fs::readFile(this->output / "parse_output.json"), output);
+}
+
+TEST_F(ParseCommand, RefusesArtboardsStackedSoThatTheirCopiesWouldDwarfTheDocument) {
+    // 1,100 artboards would be converted with 1,208,900 copies, beyond both bounds.
+    std::vector<std::string> identifiers;
+    std::vector<std::string> artboards;
+    for (std::size_t index = 0; index < 1100; ++index) {
+        identifiers.push_back("A" + std::to_string(index));
+        artboards.push_back(artboardJSON(identifiers.back(), "Artboard", 0));
+    }
+    auto unzip = writeDocument("stacked", "", {{"P1", pageJSON("P1", artboards)}});
+
+    auto envelope = parse(unzip, artboardDirectives(identifiers));
+
+    expectFailure(envelope, "fileManager",
+                  "The document “" + (folder / "Sample.sketch").string() +
+                      "” is not converted: its artboards overlap so much that each would be converted with "
+                      "copies of the others, more than 1000000 layers for a document of 1100 layers.\n\n"
+                      "☝️ Move the overlapping artboards apart, then try again.");
+    EXPECT_FALSE(fs::exists(output / "parse_output.json"));
+}
+
+// Limits of this process that the tool it starts inherits, set for one scope.
+class ProcessLimit {
+public:
+    ProcessLimit(int resource, rlim_t value) : resource_(resource) {
+        ::getrlimit(resource, &previous_);
+        rlimit limited{value, previous_.rlim_max};
+        EXPECT_EQ(::setrlimit(resource, &limited), 0);
+    }
+    ~ProcessLimit() { ::setrlimit(resource_, &previous_); }
+    ProcessLimit(const ProcessLimit&) = delete;
+    ProcessLimit& operator=(const ProcessLimit&) = delete;
+
+private:
+    int resource_;
+    rlimit previous_{};
+};
+
+TEST_F(ParseCommand, ConvertsGroupsNestedAsDeepAsTheReaderAcceptsWhateverTheStackLimit) {
+    // Each group takes two levels of JSON, its frame one more, under the page, its list and the artboard.
+    std::string layer = layerJSON("rectangle", "R", "Innermost", 0, R"(,"points":[])");
+    for (int level = 0; level < 505; ++level) {
+        layer = layerJSON("group", "G" + std::to_string(level), "Group", 1, R"(,"layers":[)" + layer + "]");
+    }
+    auto artboard =
+        layerJSON("artboard", "A", "Deep", 0, R"(,"includeBackgroundColorInExport":false,"layers":[)" + layer + "]");
+    auto unzip = writeDocument("deep", "", {{"P1", pageJSON("P1", {artboard})}});
+    auto directives = writeDirectives(artboardDirectives({"A"}));
+
+    cli::ToolRun run;
+    {
+        ProcessLimit stack(RLIMIT_STACK, 2 << 20);
+        run = this->run(unzip, directives, output);
+    }
+
+    auto envelope = readEnvelope(run);
+    ASSERT_TRUE(envelope.success) << envelope.failureDescription;
+    EXPECT_EQ(readResponse<Parse::ParseArtboardsResponse>(output / "parse_output.json").screens.size(), 1u);
+}
+
+TEST_F(ParseCommand, ReportsAWriteBeyondTheFileSizeLimitLikeAFullDisk) {
+    auto directives = writeDirectives(artboardDirectives({sample::home}));
+    cli::ToolRun run;
+    {
+        ProcessLimit fileSize(RLIMIT_FSIZE, 1024);
+        run = this->run(sampleFolder, directives, output);
+    }
+    expectFailure(readEnvelope(run), "fileManager", fileFailure("parse_output.json"));
+    std::vector<fs::path> entries{fs::directory_iterator(output), fs::directory_iterator()};
+    EXPECT_TRUE(entries.empty());
 }
 
 TEST_F(ParseCommand, RefusesIncompleteOptionsWithoutRunning) {

@@ -12,6 +12,8 @@
 //                                   goes on with the run's arguments, each after one space
 // FAKE_SKETCHTOOL_DETACHED_DOCUMENT "detach" and the plugin's detach action write a copy of this file instead of a
 //                                   copy of the document, which must still exist
+// FAKE_SKETCHTOOL_LEFTOVERS         "export layers" also leaves these entries, separated by ";", relative to its
+//                                   output folder: "a/b" a file, "a/b/" a folder, "a/b->target" a symbolic link
 //
 // The plugin's detach action fails with status 1, as Sketch does, when the plugin bundle has no manifest.
 
@@ -132,9 +134,25 @@ std::string scaleSuffix(const std::string &scale) {
     return "@" + text.str() + "x";
 }
 
+void leaveLeftovers(const fs::path &output) {
+    for (const auto &entry : split(environment("FAKE_SKETCHTOOL_LEFTOVERS").value_or(""), ';')) {
+        auto arrow = entry.find("->");
+        auto path = output / entry.substr(0, arrow);
+        fs::create_directories(path.parent_path());
+        if (arrow != std::string::npos) {
+            fs::create_symlink(entry.substr(arrow + 2), path);
+        } else if (entry.ends_with('/')) {
+            fs::create_directories(path);
+        } else {
+            std::ofstream(path) << "left over";
+        }
+    }
+}
+
 int exportLayers(const CommandLine &commandLine) {
     fs::path output = commandLine.option("output");
     fs::create_directories(output);
+    leaveLeftovers(output);
     for (const auto &item : split(commandLine.option("items"), ',')) {
         for (const auto &scale : split(commandLine.option("scales"), ',')) {
             for (const auto &format : split(commandLine.option("formats"), ',')) {

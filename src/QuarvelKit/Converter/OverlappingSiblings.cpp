@@ -87,21 +87,26 @@ std::size_t OverlappingSiblings::build(std::size_t start, std::size_t end) {
     return node;
 }
 
-std::shared_ptr<const Layer> OverlappingSiblings::artboardAtOrigin(const Layer& artboard) const {
-    const auto* artboardKind = artboard.kind ? artboard.kind->as<Layer::Kind::Artboard>() : nullptr;
+std::vector<std::size_t> OverlappingSiblings::addedPositions(const Layer& artboard) const {
     auto position = positionsByIdentifier_.find(canonicalText(artboard.identifier));
-    if (!artboardKind || position == positionsByIdentifier_.end()) {
-        return layerAtOrigin(artboard);
+    if (!artboard.kind || !artboard.kind->as<Layer::Kind::Artboard>() || position == positionsByIdentifier_.end()) {
+        return {};
     }
-    auto overlapping = overlappingPositions(artboard, position->second);
+    return overlappingPositions(artboard, position->second);
+}
+
+std::shared_ptr<const Layer> OverlappingSiblings::artboardAtOrigin(const Layer& artboard) const {
+    auto overlapping = addedPositions(artboard);
     if (overlapping.empty()) {
         return layerAtOrigin(artboard);
     }
+    const auto* artboardKind = artboard.kind->as<Layer::Kind::Artboard>();
+    std::size_t artboardPosition = positionsByIdentifier_.find(canonicalText(artboard.identifier))->second;
     double dx = -artboard.frame.minX();
     double dy = -artboard.frame.minY();
     std::vector<std::shared_ptr<const Layer>> layers;
     auto above = std::partition_point(overlapping.begin(), overlapping.end(),
-                                      [&](std::size_t index) { return index < position->second; });
+                                      [&](std::size_t index) { return index < artboardPosition; });
     for (auto index = overlapping.begin(); index != above; ++index) {
         layers.push_back(movedBy(*pageLayers_[*index], dx, dy));
     }

@@ -24,6 +24,9 @@ public:
     // The artboard, at the origin, with the page layers that overlap it among its sublayers, in artboard
     // coordinates; the same layers it had when nothing overlaps it or it is not at the top of the page.
     std::shared_ptr<const Layer> artboardAtOrigin(const Layer& artboard) const;
+    // The positions among the page's top-level layers of the layers added to the artboard, in page order; none for
+    // a layer that is no artboard at the top of the page.
+    std::vector<std::size_t> addedPositions(const Layer& artboard) const;
 
 private:
     struct Bounds {

@@ -8,6 +8,7 @@
 
 #include "Platform/Error.hpp"
 
+#include <new>
 #include <string_view>
 
 namespace quarveltool {
@@ -89,6 +90,9 @@ OutputError ErrorManager::handle(const std::exception& error, const Logger&) {
     }
     if (auto refusedDocument = dynamic_cast<const RefusedDocumentError*>(&error)) {
         return {OutputError::Kind::fileManager, refusedDocument->message()};
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&error)) {
+        return {OutputError::Kind::fileManager, std::string(insufficientMemoryMessage)};
     }
     if (auto platformError = dynamic_cast<const platform::Error*>(&error)) {
         return platformErrorOutput(*platformError);

@@ -4,12 +4,19 @@
 #include "QuarvelTool/Models/OutputError.hpp"
 
 #include <exception>
+#include <string_view>
 
 namespace quarveltool {
 
 // Turns any failure that reaches a command's failure path into the failure body of the result envelope: which
 // component failed, and the message the calling application shows to the user.
 struct ErrorManager {
+    // What an allocation that failed anywhere in a run is reported as: the document asked for more than the machine
+    // could give, which no retry of the same run changes.
+    static constexpr std::string_view insufficientMemoryMessage =
+        "The document needs more memory than is available.\n\n\u261D\uFE0F Close other applications or divide the "
+        "document into smaller ones, then try again.";
+
     // Never fails. Adds no record to the logger: the caller has already logged the failure.
     static OutputError handle(const std::exception& error, const Logger& logger);
 };

@@ -1,7 +1,6 @@
 #include "QuarvelTool/Controllers/SketchTool.hpp"
 
 #include "QuarvelTool/Constant.hpp"
-#include "QuarvelTool/Extensions/FileManager.hpp"
 #include "QuarvelTool/Extensions/NumberFormatter.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
 
@@ -111,6 +110,112 @@ finalPaths(const std::vector<ExportRequest> &requests, const std::filesystem::pa
     return paths;
 }
 
+bool isValidFileName(const std::string &name) {
+    try {
+        requireFileName(name);
+    } catch (const SketchTool::InvalidNameError &) {
+        return false;
+    }
+    return true;
+}
+
+using FileType = std::filesystem::file_type;
+
+FileType entryType(const std::filesystem::directory_entry &entry) {
+    std::error_code error;
+    return entry.symlink_status(error).type();
+}
+
+std::vector<std::filesystem::directory_entry> entriesOf(const std::filesystem::path &folder) {
+    std::vector<std::filesystem::directory_entry> entries;
+    try {
+        for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+            entries.push_back(entry);
+        }
+    } catch (const std::filesystem::filesystem_error &) {
+        entries.clear();
+    }
+    // Warnings and the order of the moves must not depend on the file system's order.
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+void warnAboutLeftover(const std::filesystem::path &path, const std::filesystem::path &workDirectory, Logger &logger) {
+    logger.logWarning("Ignoring \u201C" + path.lexically_relative(workDirectory).string() + "\u201D left by sketchtool",
+                      "Only regular files named by a layer and a requested format, directly in the folder of an export "
+                      "scale, are exported images.");
+}
+
+// What the tool leaves in the work folder is read as input, not trusted: an image of this run is a regular file
+// directly in the folder of a requested suffix, with the extension of a format requested there and a name that gives
+// a valid identifier. Anything else (a link, a folder, a file further down or beside the suffix folders, a name that
+// names nothing) is left where it is, with a warning, so that it can neither become an asset nor be renamed onto
+// another image.
+std::vector<Move> imageMoves(const std::filesystem::path &workDirectory, const std::vector<ExportRequest> &requests,
+                             const std::filesystem::path &outputDirectory,
+                             const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier,
+                             Logger &logger) {
+    std::map<std::string, std::set<std::string>> extensionsBySuffix;
+    for (const auto &request : requests) {
+        for (auto name : formatNames(request.formats)) {
+            extensionsBySuffix[request.suffix].insert("." + std::string(name));
+        }
+    }
+    auto folders = entriesOf(workDirectory);
+    if (folders.empty()) {
+        throw platform::Error(std::string(Constant::fileManagerErrorDomain), -2,
+                              "No files in directory " + workDirectory.string());
+    }
+    std::vector<Move> moves;
+    for (const auto &folder : folders) {
+        auto extensions = extensionsBySuffix.find(folder.path().filename().string());
+        if (entryType(folder) != FileType::directory || extensions == extensionsBySuffix.end()) {
+            warnAboutLeftover(folder.path(), workDirectory, logger);
+            continue;
+        }
+        for (const auto &file : entriesOf(folder.path())) {
+            auto stem = file.path().stem().string();
+            auto identifier = sourceIdentifier(stem.substr(0, stem.find('@')), exportIdentifierBySourceIdentifier);
+            if (entryType(file) != FileType::regular || !extensions->second.contains(file.path().extension().string()) ||
+                !isValidFileName(identifier)) {
+                warnAboutLeftover(file.path(), workDirectory, logger);
+                continue;
+            }
+            moves.push_back({file.path(), finalPath(file.path(), outputDirectory, exportIdentifierBySourceIdentifier)});
+        }
+    }
+    return moves;
+}
+
+// Ends the export's use of the output folder: the work folder goes in any case, and unless the export is done, so
+// do the images it already moved, so that a failed export leaves no partial set of images.
+class MovedImages {
+public:
+    explicit MovedImages(std::filesystem::path workDirectory) : workDirectory_(std::move(workDirectory)) {}
+    ~MovedImages() {
+        std::error_code ignored;
+        if (!isDone_) {
+            for (const auto &image : images_) {
+                std::filesystem::remove(image, ignored);
+            }
+        }
+        std::filesystem::remove_all(workDirectory_, ignored);
+    }
+    MovedImages(const MovedImages &) = delete;
+    MovedImages &operator=(const MovedImages &) = delete;
+
+    void move(const Move &move) {
+        platform::fs::moveItem(move.source, move.target);
+        images_.push_back(move.target);
+    }
+    void finish() { isDone_ = true; }
+
+private:
+    std::filesystem::path workDirectory_;
+    std::vector<std::filesystem::path> images_;
+    bool isDone_ = false;
+};
+
 // Removes what is at the path, a link itself rather than what it points to; nothing there is no failure.
 void removeIfPresent(const std::filesystem::path &path) {
     std::error_code error;
@@ -198,7 +303,8 @@ void SketchTool::runExports(const std::vector<ExportRequest> &requests, bool cro
 
 void SketchTool::exportLayers(const std::vector<ExportRequest> &requests, std::string_view version, double jpgQuality,
                               const std::filesystem::path &outputDirectoryURL,
-                              const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
+                              const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier,
+                              Logger &logger) {
     requireFileNames(requests);
     auto imagesOfThisRun = finalPaths(requests, outputDirectoryURL, exportIdentifierBySourceIdentifier);
     platform::fs::createDirectories(outputDirectoryURL);
@@ -207,6 +313,7 @@ void SketchTool::exportLayers(const std::vector<ExportRequest> &requests, std::s
     // of that run.
     removeIfPresent(workDirectory);
     platform::fs::createDirectories(workDirectory);
+    MovedImages moved(workDirectory);
     // An image of an earlier run under a name this run renders to would block the move, or, when this run fails to
     // render it, be taken for this run's image.
     for (const auto &image : imagesOfThisRun) {
@@ -216,15 +323,11 @@ void SketchTool::exportLayers(const std::vector<ExportRequest> &requests, std::s
     bool cropsAllowed = compareNumerically(version, cropExportsMinimumVersion) != std::weak_ordering::less;
     runExports(requests, cropsAllowed, jpgQuality, workDirectory);
 
-    std::vector<Move> moves;
-    for (const auto &file : FileManager::paths(workDirectory)) {
-        moves.push_back({file, finalPath(file, outputDirectoryURL, exportIdentifierBySourceIdentifier)});
+    for (const auto &move :
+         imageMoves(workDirectory, requests, outputDirectoryURL, exportIdentifierBySourceIdentifier, logger)) {
+        moved.move(move);
     }
-    for (const auto &move : moves) {
-        platform::fs::moveItem(move.source, move.target);
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(workDirectory, ignored);
+    moved.finish();
 }
 
 } // namespace quarveltool

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuarvelTool/Controllers/ProcessManager.hpp"
+#include "QuarvelTool/Logger.hpp"
 
 #include "ModelKit/Design/Identifier.hpp"
 #include "Platform/Error.hpp"
@@ -81,11 +82,14 @@ public:
     // Renders every request, four runs at a time, and moves the images into the output folder, each named by its
     // layer's source identifier, "@", its request's suffix and its extension. Before rendering it removes the work
     // folder an earlier run left and every file under a name this run's images will take, so the folder serves
-    // any number of runs. A run that fails only leaves its images out; no image at all, an invalid name, or two
-    // images of this run under one name fail the export.
+    // any number of runs. A run that fails only leaves its images out; no file at all in the work folder, an invalid
+    // requested name, or two images of this run under one name fail the export. Only regular files directly in a
+    // requested suffix's folder, named by a valid identifier and a requested format, are moved; anything else the
+    // tool left is passed over with a warning. The work folder is removed in the end, and a failed export removes the
+    // images it moved.
     void exportLayers(const std::vector<ExportRequest> &requests, std::string_view version, double jpgQuality,
                       const std::filesystem::path &outputDirectoryURL,
-                      const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier);
+                      const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier, Logger &logger);
 
 private:
     static constexpr std::string_view cropExportsMinimumVersion = "2025";

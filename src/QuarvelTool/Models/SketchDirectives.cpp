@@ -25,6 +25,16 @@ PropertyList readPropertyList(const std::filesystem::path& path) {
     return std::move(*file);
 }
 
+// Identifiers and paths end up in file names and look-ups that stop at a NUL character, which would turn them
+// silently into other ones; such a directives file is refused instead.
+const std::string& identifierOrPath(const std::string& text, std::string_view key) {
+    if (text.find('\0') != std::string::npos) {
+        throw SketchDirectives::Error(Failure::invalidData,
+                                      "The value of \u201C" + std::string(key) + "\u201D holds a NUL character.");
+    }
+    return text;
+}
+
 // A value counts only when it has the expected type; a value of another type is as good as a missing key.
 std::optional<std::string> readText(const PropertyList& file, std::string_view key) {
     auto value = file.member(key);
@@ -34,8 +44,16 @@ std::optional<std::string> readText(const PropertyList& file, std::string_view k
     return *value->text();
 }
 
-// A list counts only when every element is a text.
-std::optional<std::vector<std::string>> readTextList(const PropertyList& file, std::string_view key) {
+std::optional<std::string> readIdentifierOrPath(const PropertyList& file, std::string_view key) {
+    auto text = readText(file, key);
+    if (text) {
+        identifierOrPath(*text, key);
+    }
+    return text;
+}
+
+// A list of identifiers counts only when every element is a text.
+std::optional<std::vector<std::string>> readIdentifierList(const PropertyList& file, std::string_view key) {
     auto value = file.member(key);
     if (value == nullptr || value->array() == nullptr) {
         return std::nullopt;
@@ -45,13 +63,14 @@ std::optional<std::vector<std::string>> readTextList(const PropertyList& file, s
         if (element.text() == nullptr) {
             return std::nullopt;
         }
-        texts.push_back(*element.text());
+        texts.push_back(identifierOrPath(*element.text(), key));
     }
     return texts;
 }
 
-// A dictionary counts only when every value is a text.
-std::optional<std::map<std::string, std::string>> readTextDictionary(const PropertyList& file, std::string_view key) {
+// A dictionary by identifier counts only when every value is a text.
+std::optional<std::map<std::string, std::string>> readTextsByIdentifier(const PropertyList& file,
+                                                                        std::string_view key) {
     auto value = file.member(key);
     if (value == nullptr || value->dictionary() == nullptr) {
         return std::nullopt;
@@ -61,7 +80,7 @@ std::optional<std::map<std::string, std::string>> readTextDictionary(const Prope
         if (element.text() == nullptr) {
             return std::nullopt;
         }
-        texts.insert_or_assign(name, *element.text());
+        texts.insert_or_assign(identifierOrPath(name, key), *element.text());
     }
     return texts;
 }
@@ -89,13 +108,13 @@ std::optional<std::vector<SketchDirectives::ArtboardSize>> readArtboardSizes(con
 
 SketchDirectives::Artboards readArtboards(const PropertyList& file) {
     using Keys = SketchDirectives::FileKeys;
-    auto artboardIdentifiers = readTextList(file, Keys::artboardIdentifiers);
+    auto artboardIdentifiers = readIdentifierList(file, Keys::artboardIdentifiers);
     if (!artboardIdentifiers) {
         throw SketchDirectives::Error(Failure::invalidData);
     }
     SketchDirectives::Artboards artboards{.artboardIdentifiers = std::move(*artboardIdentifiers),
-                                          .pageIdentifiers = readTextList(file, Keys::pageIdentifiers),
-                                          .artboardNamesByIdentifier = readTextDictionary(file, Keys::artboardNames),
+                                          .pageIdentifiers = readIdentifierList(file, Keys::pageIdentifiers),
+                                          .artboardNamesByIdentifier = readTextsByIdentifier(file, Keys::artboardNames),
                                           .artboardSizes = readArtboardSizes(file)};
     auto containsArtboard = file.member(Keys::containsArtboard);
     if (containsArtboard == nullptr || !containsArtboard->boolean()) {
@@ -145,32 +164,37 @@ struct KindRawValue {
 
 } // namespace
 
-SketchDirectives::Error::Error(Case failure)
+SketchDirectives::Error::Error(Case failure) : Error(failure, "") {}
+
+SketchDirectives::Error::Error(Case failure, std::string reason)
     : platform::Error(errorDomain, static_cast<long long>(failure), "Reading the directives file failed."),
-      failure_(failure) {}
+      failure_(failure), reason_(std::move(reason)) {}
 
 std::string SketchDirectives::Error::description() const {
+    std::string name = "invalidData";
     switch (failure_) {
     case Case::invalidData:
-        return "invalidData";
+        break;
     case Case::locateSketchToolFailed:
-        return "locateSketchToolFailed";
+        name = "locateSketchToolFailed";
+        break;
     case Case::incompatibleVersion:
-        return "incompatibleVersion";
+        name = "incompatibleVersion";
+        break;
     }
-    return "invalidData";
+    return reason_.empty() ? name : name + ": " + reason_;
 }
 
 SketchDirectives SketchDirectives::read(const std::filesystem::path& path) {
     auto file = readPropertyList(path);
-    auto documentPath = readText(file, FileKeys::path);
+    auto documentPath = readIdentifierOrPath(file, FileKeys::path);
     if (!documentPath) {
         throw Error(Failure::invalidData);
     }
-    auto temporaryPath = readText(file, FileKeys::temporaryPath);
-    auto shareIdentifier = readText(file, FileKeys::shareIdentifier);
+    auto temporaryPath = readIdentifierOrPath(file, FileKeys::temporaryPath);
+    auto shareIdentifier = readIdentifierOrPath(file, FileKeys::shareIdentifier);
     auto sourceFileName = readText(file, FileKeys::sourceFileName);
-    auto sketchtoolPath = readText(file, FileKeys::sketchtoolPath);
+    auto sketchtoolPath = readIdentifierOrPath(file, FileKeys::sketchtoolPath);
     if (!sketchtoolPath) {
         throw Error(Failure::locateSketchToolFailed);
     }

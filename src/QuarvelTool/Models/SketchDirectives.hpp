@@ -25,13 +25,16 @@ struct SketchDirectives {
         static constexpr const char* errorDomain = "quarveltool.SketchDirectives.Error";
 
         explicit Error(Case failure);
+        // The same with the reason the file was refused, for the log.
+        Error(Case failure, std::string reason);
 
         Case failure() const { return failure_; }
-        // The case's name.
+        // The case's name, followed by the reason when there is one.
         std::string description() const override;
 
     private:
         Case failure_;
+        std::string reason_;
     };
 
     struct ArtboardSize {

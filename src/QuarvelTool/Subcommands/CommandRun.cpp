@@ -6,6 +6,7 @@
 #include "QuarvelTool/Models/Output.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/WorkThread.hpp"
 
 #include <string>
 
@@ -23,7 +24,7 @@ void reportFailure(std::string_view failurePrefix, const std::exception& error, 
 void CommandRun::perform(std::string_view failurePrefix, const std::function<void(Logger&)>& work) {
     Logger logger;
     try {
-        work(logger);
+        platform::runWithStack(workStackSize, [&work, &logger] { work(logger); });
     } catch (const std::exception& error) {
         reportFailure(failurePrefix, error, logger);
     } catch (...) {

@@ -121,7 +121,7 @@ std::filesystem::path Export::exportArtboards(const SketchDirectives& directives
     platform::fs::createDirectories(outputDirectoryURL);
 
     auto scales = exportAssets(collections, densityScale, documentURL, outputDirectoryURL, directives, sketchTool,
-                               platform, jpgQuality, content.exportIdentifierBySourceIdentifier);
+                               platform, jpgQuality, content.exportIdentifierBySourceIdentifier, logger);
     matchAssets(outputDirectoryURL, collections, scales, platform, logger);
 
     ExportArtboardsResponse response{std::move(content.screens), std::move(content.components)};

@@ -165,7 +165,7 @@ struct Export {
     exportAssets(const Collections& collections, double barrelDensityScale, const std::filesystem::path& fileURL,
                  const std::filesystem::path& outputDirectoryURL, const SketchDirectives& directives,
                  SketchTool& sketchTool, ModelKit::Barrel::Kind platform, double jpgQuality,
-                 const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier);
+                 const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier, Logger& logger);
 
     // The identifiers of the items that stay within the pixel limit at the scale; none when no item does.
     static std::optional<std::set<ModelKit::Identifier>>

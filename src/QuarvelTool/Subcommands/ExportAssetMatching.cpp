@@ -147,6 +147,20 @@ void Export::matchAssets(const std::filesystem::path& outputDirectoryURL, const 
     // The order decides which image wins and the order of every asset's contents, so it must not be the file
     // system's.
     std::sort(paths.begin(), paths.end());
+    // Only regular files are images: a link named like one would hand whatever it points to on as an asset.
+    std::erase_if(paths, [&logger](const auto& path) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::regular) {
+            return false;
+        }
+        if (Export::components(path)) {
+            logger.logWarning("Ignoring \u201C" + path.string() +
+                                  "\u201D, which is named like an image but is not "
+                                  "a regular file",
+                              "");
+        }
+        return true;
+    });
     for (const auto& collection : collections) {
         const auto& sourceIdentifier = requireSourceIdentifier(*collection);
         const auto& snapshot = collection->latestVersion()->snapshot();

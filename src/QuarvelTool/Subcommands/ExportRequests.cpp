@@ -120,10 +120,10 @@ Export::DensityScaleByIdentifier
 Export::exportAssets(const Collections& collections, double barrelDensityScale, const std::filesystem::path& fileURL,
                      const std::filesystem::path& outputDirectoryURL, const SketchDirectives& directives,
                      SketchTool& sketchTool, ModelKit::Barrel::Kind platform, double jpgQuality,
-                     const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier) {
+                     const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier, Logger& logger) {
     auto plan = exportRequests(collections, barrelDensityScale, fileURL, platform, exportIdentifierBySourceIdentifier);
     sketchTool.exportLayers(plan.requests, directives.sketchVersion, jpgQuality, outputDirectoryURL,
-                            exportIdentifierBySourceIdentifier);
+                            exportIdentifierBySourceIdentifier, logger);
     return std::move(plan.versionCollectionExportRequestDensityScaleByIdentifier);
 }
 

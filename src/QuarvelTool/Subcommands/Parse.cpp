@@ -2,6 +2,7 @@
 
 #include "QuarvelTool/Extensions/AtomicFileWriter.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
+#include "QuarvelTool/Extensions/DocumentOverlapExpansion.hpp"
 #include "QuarvelTool/Extensions/JSONCoding.hpp"
 #include "QuarvelTool/Extensions/Util.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
@@ -36,6 +37,18 @@ void keepUntilExit(std::shared_ptr<const void> object) {
 std::optional<Quarvel::ArtboardNamesByIdentifier> artboardNames(const SketchDirectives& directives) {
     const auto* artboards = directives.artboards();
     return artboards ? artboards->artboardNamesByIdentifier : std::nullopt;
+}
+
+// A page named again in the directives is read and converted once, where it is first named.
+std::vector<std::string> firstMentions(const std::vector<std::string>& identifiers) {
+    std::unordered_set<std::string_view> named;
+    std::vector<std::string> unique;
+    for (const auto& identifier : identifiers) {
+        if (named.insert(identifier).second) {
+            unique.push_back(identifier);
+        }
+    }
+    return unique;
 }
 
 // Screens and components keep the converter's order within their own list.
@@ -275,7 +288,7 @@ std::optional<QuarvelKit::Path::Page> Parse::pageSelection(const SketchDirective
         return std::nullopt;
     }
     if (artboards->pageIdentifiers && !artboards->pageIdentifiers->empty()) {
-        return QuarvelKit::Path::Page::identifiers(*artboards->pageIdentifiers);
+        return QuarvelKit::Path::Page::identifiers(firstMentions(*artboards->pageIdentifiers));
     }
     return QuarvelKit::Path::Page::all();
 }
@@ -300,6 +313,7 @@ Parse::Response Parse::convert(const std::filesystem::path& fileURL, const std::
                                                      converterOptions(directives.sketchVersion), sortKind());
     keepUntilExit(converter);
     if (const auto* artboards = directives.artboards()) {
+        DocumentOverlapExpansion::requireModestExpansion(*converter, artboards->artboardIdentifiers, fileURL);
         return convertArtboards(*converter, *artboards, directives, logger);
     }
     if (std::holds_alternative<SketchDirectives::Colors>(directives.kind)) {

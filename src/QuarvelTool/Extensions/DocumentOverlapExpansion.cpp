@@ -1,0 +1,36 @@
+#include "QuarvelTool/Extensions/DocumentOverlapExpansion.hpp"
+
+#include "QuarvelTool/Models/RefusedDocumentError.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace quarveltool {
+
+namespace {
+
+std::size_t saturatedProduct(std::size_t first, std::size_t second) {
+    if (second != 0 && first > std::numeric_limits<std::size_t>::max() / second) {
+        return std::numeric_limits<std::size_t>::max();
+    }
+    return first * second;
+}
+
+} // namespace
+
+void DocumentOverlapExpansion::requireModestExpansion(const QuarvelKit::Quarvel& converter,
+                                                      const std::vector<std::string>& artboardIdentifiers,
+                                                      const std::filesystem::path& document, const Bounds& bounds) {
+    auto layerCount = converter.layerCount();
+    // Counting stops where no size of the document could justify more.
+    auto limit = std::max(bounds.generousCount, saturatedProduct(bounds.generousRatio, layerCount));
+    if (converter.overlappingLayerCopyCount(artboardIdentifiers, limit) > limit) {
+        throw RefusedDocumentError(
+            document, "is not converted: its artboards overlap so much that each would be converted with copies of "
+                      "the others, more than " +
+                          std::to_string(limit) + " layers for a document of " + std::to_string(layerCount) +
+                          " layers.\n\n\u261D\uFE0F Move the overlapping artboards apart, then try again.");
+    }
+}
+
+} // namespace quarveltool
