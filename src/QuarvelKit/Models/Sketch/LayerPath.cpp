@@ -23,10 +23,8 @@ LayerPath::Point LayerPath::Point::decode(const Decoder& decoder) {
 }
 
 LayerPath LayerPath::decode(const Decoder& decoder) {
-    static constexpr platform::json::KeySet<3> members{{CodingKeys::isClosed, CodingKeys::points, CodingKeys::path}};
-    auto keys = decoder.container();
-    auto [isClosed, points, path] = keys.decoders(members);
-    return decode(keys, isClosed, points, path);
+    static constexpr platform::json::KeySet pathKeys{CodingKeys::isClosed, CodingKeys::points, CodingKeys::path};
+    return decode(decoder.container().members<pathKeys>());
 }
 
 LayerPath LayerPath::decode(const KeyedDecodingContainer& keys, const platform::json::Found& isClosed,
@@ -34,7 +32,7 @@ LayerPath LayerPath::decode(const KeyedDecodingContainer& keys, const platform::
     if (auto closed = keys.decodeFlagLeniently(isClosed)) {
         return {*closed, childrenIfPresent<Point>(points)};
     }
-    auto nested = keys.decoder(path, CodingKeys::path).container();
+    auto nested = keys.decoder(path).container();
     return pathFrom(nested, nested.decodeFlag(CodingKeys::isClosed));
 }
 

@@ -32,17 +32,21 @@ struct LayerPath {
     // Reads the members of the object itself, or of its nested "path" object when the object has no readable
     // "isClosed" (the form of older documents).
     static LayerPath decode(const platform::json::Decoder& decoder);
-    // The same read from the object's "isClosed", "points" and "path" values, already found by its caller.
-    static LayerPath decode(const platform::json::KeyedDecodingContainer& keys,
-                            const platform::json::Found& isClosed,
-                            const platform::json::Found& points,
-                            const platform::json::Found& path);
+    // The same read from the object's members that its caller found, among its own, in one walk.
+    template <const auto& Keys> static LayerPath decode(const platform::json::FoundMembers<Keys>& members) {
+        return decode(members.container(), members[CodingKeys::isClosed], members[CodingKeys::points],
+                      members[CodingKeys::path]);
+    }
 
     // The one corner radius shared by all rounded points of the paths; 0 when no point is rounded or the rounded
     // points differ.
     static double cornerRadius(const std::vector<LayerPath>& paths);
 
     bool operator==(const LayerPath&) const = default;
+
+private:
+    static LayerPath decode(const platform::json::KeyedDecodingContainer& keys, const platform::json::Found& isClosed,
+                            const platform::json::Found& points, const platform::json::Found& path);
 };
 
 } // namespace QuarvelKit
