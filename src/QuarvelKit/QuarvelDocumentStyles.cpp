@@ -2,8 +2,8 @@
 
 #include "ModelKit/Design/ColorRepresenting.hpp"
 #include "QuarvelKit/Converter/ColorCandidates.hpp"
+#include "QuarvelKit/Converter/FontFamilyNames.hpp"
 #include "QuarvelKit/Converter/LibrarySources.hpp"
-#include "QuarvelKit/Converter/Names.hpp"
 #include "QuarvelKit/Converter/SwatchIdentities.hpp"
 #include "QuarvelKit/Extensions/ModelKit/CandidateTextStyleFromSketch.hpp"
 
@@ -54,11 +54,11 @@ SharedTextStyle withSwatchIdentity(SharedTextStyle sharedTextStyle, const Docume
 // k-th from the end is adjusted k times: where font names collide, an adjusted name can itself be adjusted. Once an
 // adjustment gives nothing new, the ones after it would not either.
 void adjustFontNames(std::vector<ModelKit::Barrel::CandidateTextStyle>& candidates,
-                     std::span<const FontReference> fontReferences) {
+                     const FontFamilyNames& fontFamilyNames) {
     for (std::size_t index = 0; index < candidates.size(); ++index) {
         auto& textStyle = *candidates[index].textStyle;
         for (std::size_t adjustment = index; adjustment < candidates.size(); ++adjustment) {
-            if (!adjustFontName(textStyle, fontReferences)) {
+            if (!fontFamilyNames.adjustFontName(textStyle)) {
                 break;
             }
         }
@@ -96,7 +96,7 @@ std::vector<ModelKit::Barrel::CandidateTextStyle> Quarvel::textStyles() const {
             candidates.push_back(std::move(candidate));
         }
     }
-    adjustFontNames(candidates, document.fontReferences);
+    adjustFontNames(candidates, FontFamilyNames(document.fontReferences));
     return candidates;
 }
 

@@ -290,7 +290,7 @@ std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) 
 }
 
 void KeyedDecodingContainer::findDecoders(const KeyTable& keys, std::span<std::uint32_t> positions,
-                                          std::span<Found> found) const {
+                                          std::span<std::optional<Decoder>> found) const {
     auto object = detail::tapePosition(object_);
     detail::findMembers(object, keys, positions);
     for (std::size_t place = 0; place < keys.keys.size(); ++place) {
@@ -300,20 +300,24 @@ void KeyedDecodingContainer::findDecoders(const KeyTable& keys, std::span<std::u
     }
 }
 
+void KeyedDecodingContainer::failKeyNotFound(std::string_view key) const {
+    fail(DecodingError::Kind::keyNotFound, object_, "No value associated with key \"" + std::string(key) + "\".");
+}
+
 Decoder KeyedDecodingContainer::decoder(std::string_view key) const {
     auto value = find(key);
     if (!value) {
-        fail(DecodingError::Kind::keyNotFound, object_, "No value associated with key \"" + std::string(key) + "\".");
+        failKeyNotFound(key);
     }
     return Decoder(*value, context_);
 }
 
-std::optional<Decoder> KeyedDecodingContainer::decoderIfPresent(std::string_view key) const {
+Found KeyedDecodingContainer::decoderIfPresent(std::string_view key) const {
     auto value = find(key);
     if (!value) {
-        return std::nullopt;
+        return Found(std::nullopt, key);
     }
-    return Decoder(*value, context_);
+    return Found(Decoder(*value, context_), key);
 }
 
 bool KeyedDecodingContainer::decodeNil(std::string_view key) const { return decoder(key).decodeNil(); }

@@ -28,9 +28,7 @@ template <class T> using Optional = std::conditional_t<IsSharedPointer<T>::value
 class KeyedDecodingContainer;
 class UnkeyedDecodingContainer;
 class Decoder;
-
-// A value that a walk over an object's members found under a key, or nothing.
-using Found = std::optional<Decoder>;
+template <const auto& Keys> class FoundMembers;
 
 // The JSON kind of a value, as the reader found it.
 enum class ValueKind { null, boolean, signedInteger, unsignedInteger, floatingPoint, string, array, object };
@@ -82,6 +80,23 @@ private:
     const CodingContext* context_;
 };
 
+// The value found under a key, or nothing. It keeps its key, so that reading it where it is required fails naming
+// the key, and no reader has to name the key again.
+class Found {
+public:
+    Found(const std::optional<Decoder>& value, std::string_view key) : value_(value), key_(key) {}
+
+    explicit operator bool() const { return value_.has_value(); }
+    bool has_value() const { return value_.has_value(); }
+    const Decoder& operator*() const { return *value_; }
+    const Decoder* operator->() const { return &*value_; }
+    std::string_view key() const { return key_; }
+
+private:
+    std::optional<Decoder> value_;
+    std::string_view key_;
+};
+
 // The members of one JSON object, read by key. Several containers may read one object.
 class KeyedDecodingContainer {
 public:
@@ -111,27 +126,22 @@ public:
     // A decoder for the value under the key; a missing key fails with keyNotFound.
     Decoder decoder(std::string_view key) const;
     // A decoder for the value under the key, or nothing when the key is missing.
-    std::optional<Decoder> decoderIfPresent(std::string_view key) const;
+    Found decoderIfPresent(std::string_view key) const;
     // A decoder for the object itself, for reading it again through another type.
     Decoder selfDecoder() const { return Decoder(object_, context_); }
 
-    // Decoders for the values under a key set's keys, in its order, found in one walk over the object's members
-    // (the first of a repeated key counts, as for a single look-up); a missing key leaves its place empty.
-    // Decoders of hot objects read all their keys this way instead of looking each one up.
-    template <std::size_t Count>
-    std::array<Found, Count> decoders(const KeySet<Count>& keys) const {
-        std::array<std::uint32_t, Count> positions{};
-        std::array<Found, Count> found;
-        findDecoders(keys.table(), positions, found);
-        return found;
-    }
-    // Read a value that decoders() found: required, where nothing found fails as decode(key) does; optional; or
-    // leniently. The reads by key are these reads of the value the key looks up.
-    template <class T> T decode(const Found& found, std::string_view key) const {
-        return Coding<T>::decode(decoder(found, key));
-    }
-    Decoder decoder(const Found& found, std::string_view key) const {
-        return found ? *found : decoder(key);
+    // The values under a key set's keys, found in one walk over the object's members (the first of a repeated key
+    // counts, as for a single look-up), then read by key. Decoders of hot objects read all their keys this way
+    // instead of looking each one up.
+    template <const auto& Keys> FoundMembers<Keys> members() const { return FoundMembers<Keys>(*this); }
+    // Read a found value: required, where nothing found fails as decode(key) does; optional; or leniently. The reads
+    // by key are these reads of the value the key looks up.
+    template <class T> T decode(const Found& found) const { return Coding<T>::decode(decoder(found)); }
+    Decoder decoder(const Found& found) const {
+        if (!found) {
+            failKeyNotFound(found.key());
+        }
+        return *found;
     }
     std::optional<bool> decodeFlagLeniently(const Found& found) const;
     template <class T> Optional<T> decodeIfPresent(const Found& found) const;
@@ -148,13 +158,61 @@ public:
     [[noreturn]] void failDataCorrupted(std::string_view key, std::string message) const;
 
 private:
+    template <const auto& Keys> friend class FoundMembers;
+
     std::optional<ElementHandle> find(std::string_view key) const;
+    [[noreturn]] void failKeyNotFound(std::string_view key) const;
     // Fills the tape positions of the keys' values (zero for a key not found), then their decoders.
     void findDecoders(const KeyTable& keys, std::span<std::uint32_t> positions,
-                      std::span<Found> found) const;
+                      std::span<std::optional<Decoder>> found) const;
 
     ElementHandle object_;
     const CodingContext* context_;
+};
+
+// What a keyed container found under each key of the key set Keys in one walk over its object, read by key as the
+// container reads. A key names its value at compile time: reading a key that the set lacks does not compile, and no
+// reader depends on the order of the set.
+template <const auto& Keys> class FoundMembers {
+    static constexpr std::size_t count = std::remove_cvref_t<decltype(Keys)>::count;
+
+public:
+    // One of the set's keys, turned into its place when the program is compiled.
+    class Key {
+    public:
+        consteval Key(std::string_view key) : place_(Keys.placeOf(key)) {}
+        template <std::size_t Length>
+        consteval Key(const char (&key)[Length]) : Key(std::string_view(key, Length - 1)) {}
+        std::size_t place() const { return place_; }
+
+    private:
+        std::size_t place_;
+    };
+
+    explicit FoundMembers(const KeyedDecodingContainer& container) : container_(container) {
+        std::array<std::uint32_t, count> positions{};
+        container_.findDecoders(Keys.table(), positions, values_);
+    }
+
+    Found operator[](Key key) const { return Found(values_[key.place()], Keys[key.place()]); }
+
+    Decoder decoder(Key key) const { return container_.decoder((*this)[key]); }
+    template <class T> T decode(Key key) const { return container_.decode<T>((*this)[key]); }
+    template <class T> Optional<T> decodeIfPresent(Key key) const {
+        return container_.decodeIfPresent<T>((*this)[key]);
+    }
+    template <class T> Optional<T> decodeLeniently(Key key) const {
+        return container_.decodeLeniently<T>((*this)[key]);
+    }
+    bool decodeFlag(Key key) const { return decoder(key).decodeFlag(); }
+    std::optional<bool> decodeFlagLeniently(Key key) const { return container_.decodeFlagLeniently((*this)[key]); }
+
+    // The container itself, for failures at its path and for keys outside the set.
+    const KeyedDecodingContainer& container() const { return container_; }
+
+private:
+    KeyedDecodingContainer container_;
+    std::array<std::optional<Decoder>, count> values_;
 };
 
 // The elements of one JSON array, read in order.

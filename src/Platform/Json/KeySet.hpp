@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <type_traits>
 
 namespace platform::json {
 
@@ -40,6 +41,12 @@ template <std::size_t Count> class KeySet {
     static_assert(Count > 0 && Count <= KeyTable::bucketCount / 2, "a key set holds 1 to 64 keys");
 
 public:
+    static constexpr std::size_t count = Count;
+
+    template <class... Keys>
+        requires(sizeof...(Keys) == Count && (std::is_convertible_v<const Keys&, std::string_view> && ...))
+    consteval KeySet(const Keys&... keys) : KeySet(std::array<std::string_view, Count>{std::string_view(keys)...}) {}
+
     consteval KeySet(const std::array<std::string_view, Count>& keys) : keys_(keys) {
         for (std::size_t place = 0; place < Count; ++place) {
             for (std::size_t earlier = 0; earlier < place; ++earlier) {
@@ -57,12 +64,24 @@ public:
     }
 
     KeyTable table() const { return {keys_, tags_.data(), buckets_.data()}; }
-    std::string_view operator[](std::size_t place) const { return keys_[place]; }
+    constexpr std::string_view operator[](std::size_t place) const { return keys_[place]; }
+
+    // Where the key lies in the set. Asked while compiling, so that reading a key the set lacks does not compile.
+    consteval std::size_t placeOf(std::string_view key) const {
+        for (std::size_t place = 0; place < Count; ++place) {
+            if (keys_[place] == key) {
+                return place;
+            }
+        }
+        throw "the key set lacks this key";
+    }
 
 private:
     std::array<std::string_view, Count> keys_;
     std::array<std::uint32_t, Count> tags_{};
     std::array<std::uint8_t, KeyTable::bucketCount> buckets_{};
 };
+
+template <class... Keys> KeySet(const Keys&...) -> KeySet<sizeof...(Keys)>;
 
 } // namespace platform::json

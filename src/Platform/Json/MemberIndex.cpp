@@ -29,10 +29,10 @@ std::atomic<std::uint64_t> currentGeneration{1};
 
 // On the parser's tape, an object's word holds the position just past its closing brace in its low 32 bits and its
 // member count (saturating at 0xFFFFFF) in the 24 bits above; a key's word holds where its text lies in the string
-// buffer, as a 32-bit length followed by the bytes.
+// buffer, as a 32-bit length followed by the bytes. SimdjsonHandle.hpp pins this layout.
 
 std::uint32_t memberCountOf(const TapePosition& object) {
-    return std::uint32_t(object.document->tape[object.index] >> 32) & 0xFFFFFF;
+    return std::uint32_t(object.document->tape[object.index] >> 32) & tapeCountMask;
 }
 
 std::size_t positionAfter(const std::uint64_t* tape, std::size_t position) {

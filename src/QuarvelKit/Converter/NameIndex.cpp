@@ -1,9 +1,6 @@
 #include "QuarvelKit/Converter/NameIndex.hpp"
 
 #include "QuarvelKit/Extensions/Foundation/CanonicalText.hpp"
-#include "QuarvelKit/Quarvel.hpp"
-
-#include <algorithm>
 
 namespace QuarvelKit {
 
@@ -20,6 +17,7 @@ std::optional<std::string> find(const std::unordered_map<std::string, std::strin
     return found == names.end() ? std::nullopt : std::optional(found->second);
 }
 
+// Artboards, frame groups and graphic groups: what a prototype connection can lead to.
 bool isArtboardCandidate(const Layer& layer) {
     if (!layer.kind) {
         return false;
@@ -31,14 +29,9 @@ bool isArtboardCandidate(const Layer& layer) {
     return group && group->behavior != Layer::Kind::GroupBehavior::group;
 }
 
-std::string withoutBlanks(std::string text) {
-    std::erase(text, ' ');
-    return text;
-}
-
 } // namespace
 
-NameIndex::NameIndex(const Source& source) : source_(source) {
+NameIndex::NameIndex(const Source& source) : source_(source), fontFamilyNames_(source.document().fontReferences) {
     const Document& document = source.document();
     for (const auto& style : document.textStyles) {
         addFirst(textStyleNames_, style.identifier, style.name);
@@ -60,11 +53,6 @@ NameIndex::NameIndex(const Source& source) : source_(source) {
             }
         }
     }
-    for (const auto& reference : document.fontReferences) {
-        for (const auto& postscriptName : reference.postscriptNames) {
-            addFirst(familyNames_, postscriptName, reference.familyName);
-        }
-    }
 }
 
 std::optional<std::string> NameIndex::textStyleName(std::string_view identifier) const {
@@ -83,20 +71,6 @@ std::optional<std::string> NameIndex::artboardName(std::string_view identifier) 
         }
     }
     return find(artboardNames_, identifier);
-}
-
-std::optional<std::string> NameIndex::adjustedFontName(const ModelKit::TextStyle& textStyle) const {
-    const std::string& fontName = textStyle.fontName();
-    auto separator = fontName.rfind(Quarvel::fontWeightSeparator);
-    if (separator == std::string::npos) {
-        return std::nullopt;
-    }
-    auto familyName = find(familyNames_, fontName);
-    if (!familyName) {
-        return std::nullopt;
-    }
-    return withoutBlanks(std::move(*familyName)) + std::string(Quarvel::fontWeightSeparator) +
-           fontName.substr(separator + Quarvel::fontWeightSeparator.size());
 }
 
 } // namespace QuarvelKit

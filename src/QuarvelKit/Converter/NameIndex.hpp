@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/TextStyle.hpp"
+#include "QuarvelKit/Converter/FontFamilyNames.hpp"
 #include "QuarvelKit/Models/Source.hpp"
 
 #include <optional>
@@ -11,8 +12,8 @@
 namespace QuarvelKit {
 
 // The names that the layers and links of a converted document refer to, looked up in the main document. Each list
-// is indexed once, so that a lookup per layer costs no scan of the document; the answers are those of the lookups
-// in Names.hpp, which scan in document order and take the first match of canonically equal texts.
+// is indexed once, so that a lookup per layer costs no scan of the document; where several entries match, the
+// first in document order gives the name, and canonically equal texts match.
 class NameIndex {
 public:
     explicit NameIndex(const Source& source);
@@ -28,9 +29,10 @@ public:
     // The caller's name of the artboard when it has one, else the name of the first artboard, frame group or graphic
     // group with that identifier at the top level of a page.
     std::optional<std::string> artboardName(std::string_view identifier) const;
-    // The text style's font name as the family of the first font reference that lists the font, without blanks,
-    // "-" and the name's weight part; none when the name has no "-" or no reference lists it.
-    std::optional<std::string> adjustedFontName(const ModelKit::TextStyle& textStyle) const;
+    // The text style's font name as the document's font references give it (see FontFamilyNames).
+    std::optional<std::string> adjustedFontName(const ModelKit::TextStyle& textStyle) const {
+        return fontFamilyNames_.adjustedFontName(textStyle);
+    }
 
 private:
     using NamesByKey = std::unordered_map<std::string, std::string>;
@@ -39,8 +41,7 @@ private:
     NamesByKey textStyleNames_;
     NamesByKey layerStyleNames_;
     NamesByKey artboardNames_;
-    // The family name of the first reference that lists each PostScript name.
-    NamesByKey familyNames_;
+    FontFamilyNames fontFamilyNames_;
 };
 
 } // namespace QuarvelKit

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 using namespace platform::json;
 
@@ -210,35 +211,54 @@ TEST(KeyedDecoding, ObjectsOfAnySizeFindEveryMember) {
 }
 
 TEST(KeyedDecoding, FindsSeveralKeysInOneWalkWithTheRulesOfSingleLookUps) {
-    static constexpr KeySet<5> members{{"a", "b", "n", "missing", "t"}};
+    static constexpr KeySet keys{"a", "b", "n", "missing", "t"};
     Reader reader;
     CodingContext context;
-    auto keys = reader.parse(R"({"b": 2, "a": 1, "b": 3, "n": null, "t": "x"})", context).container();
-    auto [a, b, n, missing, t] = keys.decoders(members);
-    EXPECT_EQ(keys.decode<int>(a, "a"), 1);
-    EXPECT_EQ(keys.decode<int>(b, "b"), 2) << "the first of repeated keys counts";
-    EXPECT_FALSE(keys.decodeIfPresent<int>(n));
-    EXPECT_FALSE(keys.decodeIfPresent<int>(missing));
-    EXPECT_THROW(keys.decodeIfPresent<int>(t), DecodingError);
+    auto object = reader.parse(R"({"b": 2, "a": 1, "b": 3, "n": null, "t": "x"})", context).container();
+    auto members = object.members<keys>();
+    EXPECT_EQ(members.decode<int>("a"), 1);
+    EXPECT_EQ(members.decode<int>("b"), 2) << "the first of repeated keys counts";
+    EXPECT_FALSE(members.decodeIfPresent<int>("n"));
+    EXPECT_FALSE(members.decodeIfPresent<int>("missing"));
+    EXPECT_THROW(members.decodeIfPresent<int>("t"), DecodingError);
 
-    auto single = decodingErrorOf([&] { keys.decode<int>("missing"); });
-    auto found = decodingErrorOf([&] { keys.decode<int>(missing, "missing"); });
+    auto single = decodingErrorOf([&] { object.decode<int>("missing"); });
+    auto found = decodingErrorOf([&] { members.decode<int>("missing"); });
     EXPECT_EQ(found.kind(), DecodingError::Kind::keyNotFound);
     EXPECT_EQ(found.description(), single.description());
+}
+
+// A found value keeps the key it was found under, whichever way it is read, so that a failure names that key.
+TEST(KeyedDecoding, AFoundValueFailsNamingItsOwnKey) {
+    static constexpr KeySet keys{"first", "second", "third"};
+    Reader reader;
+    CodingContext context;
+    auto object = reader.parse(R"({"third": "x", "first": 1})", context).container();
+    auto members = object.members<keys>();
+    for (auto found : {members["first"], members["second"], members["third"], object.decoderIfPresent("second")}) {
+        if (found.key() == "first") {
+            EXPECT_EQ(object.decode<int>(found), 1);
+            continue;
+        }
+        auto failure = decodingErrorOf([&] { object.decode<int>(found); });
+        auto single = decodingErrorOf([&] { object.decode<int>(found.key()); });
+        EXPECT_EQ(failure.kind(), single.kind()) << found.key();
+        EXPECT_EQ(failure.description(), single.description()) << found.key();
+    }
 }
 
 // Keys of one length that share their first, middle and last bytes hash alike; each must still find its own value,
 // and members outside the set, the empty key among them, must find nothing.
 TEST(KeyedDecoding, AKeySetTellsApartKeysThatHashAlike) {
-    static constexpr KeySet<4> members{{"axbyc", "azbwc", "", "k"}};
+    static constexpr KeySet keys{"axbyc", "azbwc", "", "k"};
     Reader reader;
     CodingContext context;
-    auto keys = reader.parse(R"({"aqbqc": 0, "azbwc": 2, "kk": 5, "": 3, "axbyc": 1})", context).container();
-    auto [first, second, empty, single] = keys.decoders(members);
-    EXPECT_EQ(keys.decode<int>(first, "axbyc"), 1);
-    EXPECT_EQ(keys.decode<int>(second, "azbwc"), 2);
-    EXPECT_EQ(keys.decode<int>(empty, ""), 3);
-    EXPECT_FALSE(single);
+    auto members =
+        reader.parse(R"({"aqbqc": 0, "azbwc": 2, "kk": 5, "": 3, "axbyc": 1})", context).container().members<keys>();
+    EXPECT_EQ(members.decode<int>("axbyc"), 1);
+    EXPECT_EQ(members.decode<int>("azbwc"), 2);
+    EXPECT_EQ(members.decode<int>(""), 3);
+    EXPECT_FALSE(members["k"]);
 }
 
 // Keys are compared a word at a time; a key that differs from the one asked for in a single byte, wherever it lies,
@@ -258,11 +278,26 @@ TEST(KeyedDecoding, KeysDifferingInOneByteAnywhereAreDifferentKeys) {
     }
 }
 
+constexpr KeySet manyKeys{"k0",  "k1",  "k2",  "k3",  "k4",  "k5",  "k6",  "k7",  "k8",  "k9",
+                          "k10", "k11", "k12", "k13", "k14", "k15", "k16", "k17", "k18", "k19",
+                          "k20", "k21", "k22", "k23", "k24", "k25", "k26", "k27", "k28", "k29",
+                          "k30", "k31", "k32", "k33", "k34", "k35", "k36", "k37", "k38", "k39"};
+
+// The odd keys are in the object, the even ones not.
+template <std::size_t... Place>
+void expectOddKeysFound(const FoundMembers<manyKeys>& members, std::index_sequence<Place...>) {
+    auto expectMember = [&](const Found& found, std::size_t place) {
+        EXPECT_EQ(found.key(), "k" + std::to_string(place));
+        if (place % 2 == 1) {
+            EXPECT_EQ(members.container().decode<int>(found), int(place));
+        } else {
+            EXPECT_FALSE(found) << place;
+        }
+    };
+    (expectMember(members[manyKeys[Place]], Place), ...);
+}
+
 TEST(KeyedDecoding, AKeySetOfManyKeysFindsThemInAnyOrder) {
-    static constexpr KeySet<40> members{
-        {"k0",  "k1",  "k2",  "k3",  "k4",  "k5",  "k6",  "k7",  "k8",  "k9",  "k10", "k11", "k12", "k13",
-         "k14", "k15", "k16", "k17", "k18", "k19", "k20", "k21", "k22", "k23", "k24", "k25", "k26", "k27",
-         "k28", "k29", "k30", "k31", "k32", "k33", "k34", "k35", "k36", "k37", "k38", "k39"}};
     std::string json = "{";
     for (int member = 39; member >= 0; member -= 2) {
         json += "\"k" + std::to_string(member) + "\": " + std::to_string(member) + ", ";
@@ -270,15 +305,7 @@ TEST(KeyedDecoding, AKeySetOfManyKeysFindsThemInAnyOrder) {
     json += "\"other\": -1}";
     Reader reader;
     CodingContext context;
-    auto keys = reader.parse(json, context).container();
-    auto found = keys.decoders(members);
-    for (int member = 0; member < 40; ++member) {
-        if (member % 2 == 1) {
-            EXPECT_EQ(keys.decode<int>(found[member], members[member]), member);
-        } else {
-            EXPECT_FALSE(found[member]) << member;
-        }
-    }
+    expectOddKeysFound(reader.parse(json, context).container().members<manyKeys>(), std::make_index_sequence<40>());
 }
 
 // A reader reuses its document's storage, so an object of the next text can sit where one of the previous sat.

@@ -4,13 +4,12 @@
 namespace QuarvelKit {
 
 Blur Blur::decode(const platform::json::Decoder& decoder) {
-    static constexpr platform::json::KeySet<3> members{{CodingKeys::isEnabled, CodingKeys::radius, CodingKeys::kind}};
-    auto keys = decoder.container();
-    auto [isEnabled, radius, kind] = keys.decoders(members);
+    static constexpr platform::json::KeySet blurKeys{CodingKeys::isEnabled, CodingKeys::radius, CodingKeys::kind};
+    auto members = decoder.container().members<blurKeys>();
     Blur blur;
-    blur.isEnabled = keys.decoder(isEnabled, CodingKeys::isEnabled).decodeFlag();
-    blur.radius = keys.decode<double>(radius, CodingKeys::radius);
-    blur.kind = keys.decodeLeniently<Kind>(kind);
+    blur.isEnabled = members.decodeFlag(CodingKeys::isEnabled);
+    blur.radius = members.decode<double>(CodingKeys::radius);
+    blur.kind = members.decodeLeniently<Kind>(CodingKeys::kind);
     return blur;
 }
 

@@ -5,16 +5,15 @@
 namespace QuarvelKit {
 
 Color Color::decode(const platform::json::Decoder& decoder) {
-    static constexpr platform::json::KeySet<5> members{
-        {CodingKeys::sourceIdentifier, CodingKeys::red, CodingKeys::green, CodingKeys::blue, CodingKeys::alpha}};
-    auto keys = decoder.container();
-    auto [sourceIdentifier, red, green, blue, alpha] = keys.decoders(members);
+    static constexpr platform::json::KeySet colorKeys{CodingKeys::sourceIdentifier, CodingKeys::red, CodingKeys::green,
+                                                      CodingKeys::blue, CodingKeys::alpha};
+    auto members = decoder.container().members<colorKeys>();
     Color color;
-    color.sourceIdentifier = keys.decodeIfPresent<std::string>(sourceIdentifier);
-    color.red = keys.decode<double>(red, CodingKeys::red);
-    color.green = keys.decode<double>(green, CodingKeys::green);
-    color.blue = keys.decode<double>(blue, CodingKeys::blue);
-    color.alpha = keys.decode<double>(alpha, CodingKeys::alpha);
+    color.sourceIdentifier = members.decodeIfPresent<std::string>(CodingKeys::sourceIdentifier);
+    color.red = members.decode<double>(CodingKeys::red);
+    color.green = members.decode<double>(CodingKeys::green);
+    color.blue = members.decode<double>(CodingKeys::blue);
+    color.alpha = members.decode<double>(CodingKeys::alpha);
     return color;
 }
 

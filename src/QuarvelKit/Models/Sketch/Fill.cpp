@@ -25,19 +25,15 @@ using platform::json::KeyedDecodingContainer;
 namespace {
 
 using platform::json::Found;
+using KindKeys = Fill::Kind::CodingKeys;
 
-// The keys a fill reads, found in one walk over its members.
-struct FillMembers {
-    Found fillType, color, gradient;
-};
-
-Fill::Kind decodeKind(const Decoder& decoder, const KeyedDecodingContainer& keys, const FillMembers& members) {
-    using Keys = Fill::Kind::CodingKeys;
-    switch (keys.decode<FillType>(members.fillType, Keys::fillType)) {
+// The kind is read from a fill's own members, or from an object holding only the kind's.
+template <class Members> Fill::Kind decodeKind(const Decoder& decoder, const Members& members) {
+    switch (members.template decode<FillType>(KindKeys::fillType)) {
     case FillType::color:
-        return {keys.decode<Color>(members.color, Keys::color)};
+        return {members.template decode<Color>(KindKeys::color)};
     case FillType::gradient:
-        return {keys.decode<Gradient>(members.gradient, Keys::gradient)};
+        return {members.template decode<Gradient>(KindKeys::gradient)};
     case FillType::pattern:
         return {Fill::Kind::Pattern{}};
     case FillType::noise:
@@ -46,10 +42,9 @@ Fill::Kind decodeKind(const Decoder& decoder, const KeyedDecodingContainer& keys
     decoder.failDataCorrupted("Unknown fill type");
 }
 
-std::optional<Fill::Kind> decodeKindLeniently(const Decoder& decoder, const KeyedDecodingContainer& keys,
-                                              const FillMembers& members) {
+template <class Members> std::optional<Fill::Kind> decodeKindLeniently(const Decoder& decoder, const Members& members) {
     try {
-        return decodeKind(decoder, keys, members);
+        return decodeKind(decoder, members);
     } catch (const platform::Error&) {
         return std::nullopt;
     }
@@ -66,33 +61,30 @@ std::optional<Fill::LayeringKind> decodeLayeringKind(const KeyedDecodingContaine
 } // namespace
 
 Fill::Kind Fill::Kind::decode(const Decoder& decoder) {
-    static constexpr platform::json::KeySet<3> members{{CodingKeys::fillType, CodingKeys::color, CodingKeys::gradient}};
-    auto keys = decoder.container();
-    auto [fillType, color, gradient] = keys.decoders(members);
-    return decodeKind(decoder, keys, {fillType, color, gradient});
+    static constexpr platform::json::KeySet kindKeys{CodingKeys::fillType, CodingKeys::color, CodingKeys::gradient};
+    return decodeKind(decoder, decoder.container().members<kindKeys>());
 }
 
 Fill Fill::decode(const Decoder& decoder) {
-    using KindKeys = Kind::CodingKeys;
-    static constexpr platform::json::KeySet<6> members{{CodingKeys::isEnabled, KindKeys::fillType, KindKeys::color,
-                                                        KindKeys::gradient, CodingKeys::contextSettings,
-                                                        CodingKeys::layeringKind}};
-    static constexpr platform::json::KeySet<2> contextSettingsMembers{
-        {ContextSettingsCodingKeys::opacity, ContextSettingsCodingKeys::blendMode}};
-    auto keys = decoder.container();
-    auto [isEnabled, fillType, color, gradient, contextSettingsValue, layeringKind] = keys.decoders(members);
+    static constexpr platform::json::KeySet fillKeys{
+        CodingKeys::isEnabled, KindKeys::fillType,          KindKeys::color,
+        KindKeys::gradient,    CodingKeys::contextSettings, CodingKeys::layeringKind};
+    static constexpr platform::json::KeySet contextSettingsKeys{ContextSettingsCodingKeys::opacity,
+                                                                ContextSettingsCodingKeys::blendMode};
+    auto members = decoder.container().members<fillKeys>();
     Fill fill;
-    fill.isEnabled = keys.decoder(isEnabled, CodingKeys::isEnabled).decodeFlag();
-    fill.kind = decodeKindLeniently(decoder, keys, {fillType, color, gradient});
-    auto contextSettings = nestedObjectIfPresent(contextSettingsValue);
-    if (!contextSettings) {
+    fill.isEnabled = members.decodeFlag(CodingKeys::isEnabled);
+    fill.kind = decodeKindLeniently(decoder, members);
+    auto contextSettingsObject = nestedObjectIfPresent(members[CodingKeys::contextSettings]);
+    if (!contextSettingsObject) {
         fill.blendMode = BlendMode::normal;
         return fill;
     }
-    auto [opacity, blendMode] = contextSettings->decoders(contextSettingsMembers);
-    fill.opacity = std::clamp(contextSettings->decodeIfPresent<double>(opacity).value_or(1.0), 0.0, 1.0);
-    fill.blendMode = contextSettings->decodeLeniently<BlendMode>(blendMode);
-    fill.layeringKind = decodeLayeringKind(keys, layeringKind);
+    auto contextSettings = contextSettingsObject->members<contextSettingsKeys>();
+    fill.opacity =
+        std::clamp(contextSettings.decodeIfPresent<double>(ContextSettingsCodingKeys::opacity).value_or(1.0), 0.0, 1.0);
+    fill.blendMode = contextSettings.decodeLeniently<BlendMode>(ContextSettingsCodingKeys::blendMode);
+    fill.layeringKind = decodeLayeringKind(members.container(), members[CodingKeys::layeringKind]);
     return fill;
 }
 

@@ -56,21 +56,20 @@ decodeVariationSettings(const platform::json::Found& value) {
 } // namespace
 
 Font Font::decode(const platform::json::Decoder& decoder) {
-    static constexpr platform::json::KeySet<5> attributeMembers{
-        {AttributesCodingKeys::name, AttributesCodingKeys::systemName, AttributesCodingKeys::size,
-         AttributesCodingKeys::systemSize, AttributesCodingKeys::variationSettings}};
+    using Keys = AttributesCodingKeys;
+    static constexpr platform::json::KeySet attributeKeys{Keys::name, Keys::systemName, Keys::size, Keys::systemSize,
+                                                          Keys::variationSettings};
     auto keys = decoder.container();
-    auto attributes = keys.nestedContainer(CodingKeys::attributes);
-    auto [nameValue, systemName, sizeValue, systemSize, variationSettings] = attributes.decoders(attributeMembers);
+    auto attributes = keys.nestedContainer(CodingKeys::attributes).members<attributeKeys>();
     Font font;
-    auto name = attributes.decodeIfPresent<std::string>(nameValue);
+    auto name = attributes.decodeIfPresent<std::string>(Keys::name);
     if (!name) {
-        name = attributes.decodeIfPresent<std::string>(systemName);
+        name = attributes.decodeIfPresent<std::string>(Keys::systemName);
     }
     font.name = name ? *name : keys.decode<std::string>(CodingKeys::family);
-    auto size = attributes.decodeIfPresent<double>(sizeValue);
-    font.size = size ? *size : attributes.decode<double>(systemSize, AttributesCodingKeys::systemSize);
-    font.variationSettings = decodeVariationSettings(variationSettings);
+    auto size = attributes.decodeIfPresent<double>(Keys::size);
+    font.size = size ? *size : attributes.decode<double>(Keys::systemSize);
+    font.variationSettings = decodeVariationSettings(attributes[Keys::variationSettings]);
     return font;
 }
 

@@ -10,9 +10,8 @@ using platform::json::KeyedDecodingContainer;
 
 namespace {
 // Sketch writes end points as "{x, y}" texts; some documents hold point objects instead.
-platform::Point decodeEndPoint(const KeyedDecodingContainer& keys, const platform::json::Found& found,
-                               std::string_view key) {
-    auto value = keys.decoder(found, key);
+platform::Point decodeEndPoint(const KeyedDecodingContainer& keys, const platform::json::Found& found) {
+    auto value = keys.decoder(found);
     if (value.kind() == platform::json::ValueKind::string) {
         return pointFromString(value.decodeStringView());
     }
@@ -29,16 +28,15 @@ Gradient::Stop Gradient::Stop::decode(const platform::json::Decoder& decoder) {
 }
 
 Gradient Gradient::decode(const Decoder& decoder) {
-    static constexpr platform::json::KeySet<5> members{
-        {CodingKeys::kind, CodingKeys::stops, CodingKeys::from, CodingKeys::to, CodingKeys::aspectRatio}};
-    auto keys = decoder.container();
-    auto [kind, stops, from, to, aspectRatio] = keys.decoders(members);
+    static constexpr platform::json::KeySet gradientKeys{CodingKeys::kind, CodingKeys::stops, CodingKeys::from,
+                                                         CodingKeys::to, CodingKeys::aspectRatio};
+    auto members = decoder.container().members<gradientKeys>();
     Gradient gradient;
-    gradient.kind = keys.decodeLeniently<Kind>(kind);
-    gradient.stops = children<Stop>(keys.decoder(stops, CodingKeys::stops).unkeyedContainer());
-    gradient.from = decodeEndPoint(keys, from, CodingKeys::from);
-    gradient.to = decodeEndPoint(keys, to, CodingKeys::to);
-    gradient.aspectRatio = keys.decode<double>(aspectRatio, CodingKeys::aspectRatio);
+    gradient.kind = members.decodeLeniently<Kind>(CodingKeys::kind);
+    gradient.stops = children<Stop>(members.decoder(CodingKeys::stops).unkeyedContainer());
+    gradient.from = decodeEndPoint(members.container(), members[CodingKeys::from]);
+    gradient.to = decodeEndPoint(members.container(), members[CodingKeys::to]);
+    gradient.aspectRatio = members.decode<double>(CodingKeys::aspectRatio);
     return gradient;
 }
 

@@ -71,60 +71,64 @@ template <class Enum> Enum caseOr(std::optional<std::int64_t> raw, Enum fallback
 
 using platform::json::Found;
 
-// The members a layer reads, its own and its kind's, found in one walk over the layer object.
-enum class Member : std::size_t {
-    identifier, name, frame, exportOptions, isVisible, isFlippedHorizontal, isFlippedVertical, rotation, masks,
-    breaksMask, resizeConstraint, connection, sharedStyleIdentifier, style, pluginUserInfo, points, groupLayout,
-    flexItem, topPadding, rightPadding, bottomPadding, leftPadding, horizontalSizingMode, verticalSizingMode,
-    horizontalPins, verticalPins, layerClass, layers, layout, textBehavior, attributedString, symbolIdentifier,
-    groupBehavior, exportsBackgroundColor, clippingBehavior, horizontalRulerData, isClosed, path, count
-};
-
 using LayerKeys = Layer::CodingKeys;
 using KindKeys = Kind::CodingKeys;
+using PathKeys = Layer::Path::CodingKeys;
 
-// In the order of Member.
-constexpr platform::json::KeySet<std::size_t(Member::count)> memberKeys{{
-    LayerKeys::identifier, LayerKeys::name, LayerKeys::frame, LayerKeys::exportOptions, LayerKeys::isVisible,
-    LayerKeys::isFlippedHorizontal, LayerKeys::isFlippedVertical, LayerKeys::rotation, LayerKeys::masks,
-    LayerKeys::breaksMask, LayerKeys::resizeConstraint, LayerKeys::connection, LayerKeys::sharedStyleIdentifier,
-    LayerKeys::style, LayerKeys::pluginUserInfo, LayerKeys::points, LayerKeys::groupLayout, LayerKeys::flexItem,
-    LayerKeys::topPadding, LayerKeys::rightPadding, LayerKeys::bottomPadding, LayerKeys::leftPadding,
-    LayerKeys::horizontalSizingMode, LayerKeys::verticalSizingMode, LayerKeys::horizontalPins,
-    LayerKeys::verticalPins, KindKeys::layerClass, KindKeys::layers, KindKeys::layout, KindKeys::textBehavior,
-    KindKeys::attributedString, KindKeys::symbolIdentifier, KindKeys::groupBehavior,
-    KindKeys::exportsBackgroundColor, KindKeys::clippingBehavior, KindKeys::horizontalRulerData,
-    Layer::Path::CodingKeys::isClosed, Layer::Path::CodingKeys::path,
-}};
+// The members a layer reads, its own and its kind's, found in one walk over the layer object.
+constexpr platform::json::KeySet layerKeys{LayerKeys::identifier,
+                                           LayerKeys::name,
+                                           LayerKeys::frame,
+                                           LayerKeys::exportOptions,
+                                           LayerKeys::isVisible,
+                                           LayerKeys::isFlippedHorizontal,
+                                           LayerKeys::isFlippedVertical,
+                                           LayerKeys::rotation,
+                                           LayerKeys::masks,
+                                           LayerKeys::breaksMask,
+                                           LayerKeys::resizeConstraint,
+                                           LayerKeys::connection,
+                                           LayerKeys::sharedStyleIdentifier,
+                                           LayerKeys::style,
+                                           LayerKeys::pluginUserInfo,
+                                           LayerKeys::points,
+                                           LayerKeys::groupLayout,
+                                           LayerKeys::flexItem,
+                                           LayerKeys::topPadding,
+                                           LayerKeys::rightPadding,
+                                           LayerKeys::bottomPadding,
+                                           LayerKeys::leftPadding,
+                                           LayerKeys::horizontalSizingMode,
+                                           LayerKeys::verticalSizingMode,
+                                           LayerKeys::horizontalPins,
+                                           LayerKeys::verticalPins,
+                                           KindKeys::layerClass,
+                                           KindKeys::layers,
+                                           KindKeys::layout,
+                                           KindKeys::textBehavior,
+                                           KindKeys::attributedString,
+                                           KindKeys::symbolIdentifier,
+                                           KindKeys::groupBehavior,
+                                           KindKeys::exportsBackgroundColor,
+                                           KindKeys::clippingBehavior,
+                                           KindKeys::horizontalRulerData,
+                                           PathKeys::isClosed,
+                                           PathKeys::path};
 
-static_assert(LayerKeys::exportOptions == KindKeys::exportOptions &&
-                  LayerKeys::points == Layer::Path::CodingKeys::points,
+static_assert(LayerKeys::exportOptions == KindKeys::exportOptions && LayerKeys::points == PathKeys::points,
               "the layer and its kind read one member under each of these keys");
 
-struct Members {
-    KeyedDecodingContainer keys;
-    std::array<Found, std::size_t(Member::count)> found;
+struct Members : platform::json::FoundMembers<layerKeys> {
     SublayerReading sublayers;
 
     Members(const Decoder& decoder, SublayerReading sublayers)
-        : keys(decoder.container()), found(keys.decoders(memberKeys)), sublayers(sublayers) {}
-
-    const Found& operator[](Member member) const { return found[std::size_t(member)]; }
-    // A required member: a missing one fails as a read by key does.
-    Decoder required(Member member) const { return keys.decoder((*this)[member], memberKeys[std::size_t(member)]); }
-    template <class T> T decode(Member member) const { return required(member).decode<T>(); }
-    template <class T> platform::json::Optional<T> decodeIfPresent(Member member) const {
-        return keys.decodeIfPresent<T>((*this)[member]);
-    }
-    template <class T> platform::json::Optional<T> decodeLeniently(Member member) const {
-        return keys.decodeLeniently<T>((*this)[member]);
-    }
+        : FoundMembers(decoder.container()), sublayers(sublayers) {}
 };
 
 // MARK: Kind
 
 double horizontalOffset(const Members& members) {
-    auto rulerData = nestedObjectIfPresent(members[Member::horizontalRulerData]);
+    auto rulerData = nestedObjectIfPresent(members[KindKeys::horizontalRulerData]);
     return rulerData ? rulerData->decode<double>(Kind::HorizontalRulerDataCodingKeys::base) : 0;
 }
 
@@ -150,7 +154,7 @@ Kind::Text decodeArchivedText(const KeyedDecodingContainer& archived) {
 
 Kind::Text decodeText(const Members& members) {
     using Keys = Kind::AttributedStringCodingKeys;
-    auto attributedString = members.required(Member::attributedString).container();
+    auto attributedString = members.decoder(KindKeys::attributedString).container();
     Kind::Text text;
     if (auto archived = nestedObjectIfPresent(attributedString, Keys::archivedAttributedString)) {
         text = decodeArchivedText(*archived);
@@ -158,12 +162,12 @@ Kind::Text decodeText(const Members& members) {
         text.content = attributedString.decode<std::string>(Keys::string);
         text.textStyles = children<TextStyle>(attributedString.nestedUnkeyedContainer(Keys::attributes));
     }
-    text.behavior = caseOr(members.decodeIfPresent<std::int64_t>(Member::textBehavior), Kind::TextBehavior::auto_);
+    text.behavior = caseOr(members.decodeIfPresent<std::int64_t>(KindKeys::textBehavior), Kind::TextBehavior::auto_);
     return text;
 }
 
 Kind::Slice decodeSlice(const Members& members) {
-    auto exportOptions = nestedObjectIfPresent(members[Member::exportOptions]);
+    auto exportOptions = nestedObjectIfPresent(members[LayerKeys::exportOptions]);
     if (!exportOptions) {
         return {};
     }
@@ -173,16 +177,16 @@ Kind::Slice decodeSlice(const Members& members) {
 
 Kind::Symbol decodeSymbol(const Decoder& decoder, const Members& members) {
     Kind::Symbol symbol;
-    symbol.identifier = members.decode<std::string>(Member::symbolIdentifier);
+    symbol.identifier = members.decode<std::string>(KindKeys::symbolIdentifier);
     symbol.properties = ArtboardProperties::decode(decoder, members.sublayers);
-    symbol.shouldClipContents = members.decodeIfPresent<std::int64_t>(Member::clippingBehavior) == 1;
-    symbol.isFrameBased = members.decodeIfPresent<std::int64_t>(Member::groupBehavior) == 1;
+    symbol.shouldClipContents = members.decodeIfPresent<std::int64_t>(KindKeys::clippingBehavior) == 1;
+    symbol.isFrameBased = members.decodeIfPresent<std::int64_t>(KindKeys::groupBehavior) == 1;
     return symbol;
 }
 
 // The "layers" list, which must be an array even when its elements are left unread.
 template <class Element> std::vector<Element> sublayers(const Members& members) {
-    auto layers = members.required(Member::layers).unkeyedContainer();
+    auto layers = members.decoder(KindKeys::layers).unkeyedContainer();
     if (members.sublayers == SublayerReading::none) {
         return {};
     }
@@ -191,26 +195,20 @@ template <class Element> std::vector<Element> sublayers(const Members& members) 
 
 Kind::Group decodeGroup(const Members& members) {
     Kind::Group group;
-    group.behavior = caseOr(members.decodeIfPresent<std::int64_t>(Member::groupBehavior), Kind::GroupBehavior::group);
-    group.exportsBackgroundColor =
-        members.keys.decodeFlagLeniently(members[Member::exportsBackgroundColor]).value_or(false);
-    group.shouldClipContents = members.decodeIfPresent<std::int64_t>(Member::clippingBehavior) == 1;
+    group.behavior = caseOr(members.decodeIfPresent<std::int64_t>(KindKeys::groupBehavior), Kind::GroupBehavior::group);
+    group.exportsBackgroundColor = members.decodeFlagLeniently(KindKeys::exportsBackgroundColor).value_or(false);
+    group.shouldClipContents = members.decodeIfPresent<std::int64_t>(KindKeys::clippingBehavior) == 1;
     group.layers = sublayers<std::shared_ptr<const Layer>>(members);
-    group.layout = members.decodeLeniently<Layout>(Member::layout);
+    group.layout = members.decodeLeniently<Layout>(KindKeys::layout);
     group.horizontalOffset = horizontalOffset(members);
     return group;
-}
-
-Layer::Path decodePath(const Members& members) {
-    return Layer::Path::decode(members.keys, members[Member::isClosed], members[Member::points],
-                               members[Member::path]);
 }
 
 // The kind of a recognised class other than a symbol instance.
 Kind decodeKind(const Decoder& decoder, const Members& members, LayerClass layerClass, std::string_view className) {
     switch (layerClass) {
     case LayerClass::shape:
-        return {Kind::Shape{decodePath(members), std::string(className)}};
+        return {Kind::Shape{Layer::Path::decode(members), std::string(className)}};
     case LayerClass::shapeGroup:
         return {Kind::ShapeGroup{sublayers<Layer::Path>(members)}};
     case LayerClass::text:
@@ -230,13 +228,13 @@ Kind decodeKind(const Decoder& decoder, const Members& members, LayerClass layer
     case LayerClass::symbolInstance:
         break;
     }
-    members.keys.failDataCorrupted(KindKeys::layerClass, "Detecting unexpected symbol instance");
+    members.container().failDataCorrupted(KindKeys::layerClass, "Detecting unexpected symbol instance");
 }
 
 // Undetached symbol instances and layers of unknown classes can be many; leaving them without a kind directly
 // spares raising an error for each only to drop it.
 std::optional<Kind> decodeKindLeniently(const Decoder& decoder, const Members& members) {
-    const auto& classValue = members[Member::layerClass];
+    const auto& classValue = members[KindKeys::layerClass];
     if (!classValue || classValue->kind() != ValueKind::string) {
         return std::nullopt;
     }
@@ -255,7 +253,7 @@ std::optional<Kind> decodeKindLeniently(const Decoder& decoder, const Members& m
 // MARK: Layer members
 
 std::vector<ExportFormat> decodeExportFormats(const Members& members) {
-    auto exportOptions = nestedObjectIfPresent(members[Member::exportOptions]);
+    auto exportOptions = nestedObjectIfPresent(members[LayerKeys::exportOptions]);
     if (!exportOptions) {
         return {};
     }
@@ -270,7 +268,7 @@ std::vector<ExportFormat> decodeExportFormats(const Members& members) {
 bool decodeFlagOrFalse(const Found& value) { return value && value->decodeFlag(); }
 
 std::optional<ResizeConstraint> decodeResizeConstraint(const Members& members) {
-    auto rawValue = members.decodeLeniently<std::int64_t>(Member::resizeConstraint);
+    auto rawValue = members.decodeLeniently<std::int64_t>(LayerKeys::resizeConstraint);
     if (!rawValue) {
         return std::nullopt;
     }
@@ -278,14 +276,14 @@ std::optional<ResizeConstraint> decodeResizeConstraint(const Members& members) {
 }
 
 std::optional<std::string> decodeSharedStyleIdentifier(const Members& members) {
-    auto text = members.decodeIfPresent<std::string>(Member::sharedStyleIdentifier);
+    auto text = members.decodeIfPresent<std::string>(LayerKeys::sharedStyleIdentifier);
     if (!text || text->empty()) {
         return std::nullopt;
     }
     return styleIdentifier(*text);
 }
 
-double decodePadding(const Members& members, Member padding) {
+double decodePadding(const Members& members, Members::Key padding) {
     return members.decodeIfPresent<double>(padding).value_or(0);
 }
 
@@ -347,34 +345,34 @@ bool fillShowsBitmap(const Fill& fill) {
 Layer decodeLayer(const Decoder& decoder, SublayerReading sublayers) {
     Members members(decoder, sublayers);
     Layer layer;
-    layer.identifier = members.decode<std::string>(Member::identifier);
-    layer.name = members.decodeLeniently<std::string>(Member::name).value_or(std::string());
-    layer.frame = members.decode<Rect>(Member::frame).rect();
+    layer.identifier = members.decode<std::string>(LayerKeys::identifier);
+    layer.name = members.decodeLeniently<std::string>(LayerKeys::name).value_or(std::string());
+    layer.frame = members.decode<Rect>(LayerKeys::frame).rect();
     layer.exportFormats = decodeExportFormats(members);
-    layer.isVisible = members.required(Member::isVisible).decodeFlag();
-    layer.isFlippedHorizontal = members.required(Member::isFlippedHorizontal).decodeFlag();
-    layer.isFlippedVertical = members.required(Member::isFlippedVertical).decodeFlag();
-    layer.rotation = members.decodeIfPresent<double>(Member::rotation).value_or(0);
-    layer.masks = decodeFlagOrFalse(members[Member::masks]);
-    layer.breaksMask = decodeFlagOrFalse(members[Member::breaksMask]);
+    layer.isVisible = members.decodeFlag(LayerKeys::isVisible);
+    layer.isFlippedHorizontal = members.decodeFlag(LayerKeys::isFlippedHorizontal);
+    layer.isFlippedVertical = members.decodeFlag(LayerKeys::isFlippedVertical);
+    layer.rotation = members.decodeIfPresent<double>(LayerKeys::rotation).value_or(0);
+    layer.masks = decodeFlagOrFalse(members[LayerKeys::masks]);
+    layer.breaksMask = decodeFlagOrFalse(members[LayerKeys::breaksMask]);
     layer.resizeConstraint = decodeResizeConstraint(members);
-    layer.connection = members.decodeIfPresent<Connection>(Member::connection);
+    layer.connection = members.decodeIfPresent<Connection>(LayerKeys::connection);
     layer.sharedStyleIdentifier = decodeSharedStyleIdentifier(members);
-    layer.style = members.decodeIfPresent<Style>(Member::style);
-    if (auto userInfo = members.decodeIfPresent<Layer::PluginUserInfo>(Member::pluginUserInfo)) {
+    layer.style = members.decodeIfPresent<Style>(LayerKeys::style);
+    if (auto userInfo = members.decodeIfPresent<Layer::PluginUserInfo>(LayerKeys::pluginUserInfo)) {
         layer.pluginUserInfo = std::make_shared<const Layer::PluginUserInfo>(std::move(*userInfo));
     }
-    layer.points = members.decodeIfPresent<std::vector<Layer::Vertex>>(Member::points);
-    layer.groupLayout = members.decodeIfPresent<Layer::GroupLayout>(Member::groupLayout);
-    layer.flexItem = members.decodeIfPresent<Layer::FlexItem>(Member::flexItem);
-    layer.topPadding = decodePadding(members, Member::topPadding);
-    layer.rightPadding = decodePadding(members, Member::rightPadding);
-    layer.bottomPadding = decodePadding(members, Member::bottomPadding);
-    layer.leftPadding = decodePadding(members, Member::leftPadding);
-    layer.horizontalSizingMode = decodeSizingMode(members[Member::horizontalSizingMode]);
-    layer.verticalSizingMode = decodeSizingMode(members[Member::verticalSizingMode]);
-    layer.horizontalPins = decodeSizingPins(members[Member::horizontalPins]);
-    layer.verticalPins = decodeSizingPins(members[Member::verticalPins]);
+    layer.points = members.decodeIfPresent<std::vector<Layer::Vertex>>(LayerKeys::points);
+    layer.groupLayout = members.decodeIfPresent<Layer::GroupLayout>(LayerKeys::groupLayout);
+    layer.flexItem = members.decodeIfPresent<Layer::FlexItem>(LayerKeys::flexItem);
+    layer.topPadding = decodePadding(members, LayerKeys::topPadding);
+    layer.rightPadding = decodePadding(members, LayerKeys::rightPadding);
+    layer.bottomPadding = decodePadding(members, LayerKeys::bottomPadding);
+    layer.leftPadding = decodePadding(members, LayerKeys::leftPadding);
+    layer.horizontalSizingMode = decodeSizingMode(members[LayerKeys::horizontalSizingMode]);
+    layer.verticalSizingMode = decodeSizingMode(members[LayerKeys::verticalSizingMode]);
+    layer.horizontalPins = decodeSizingPins(members[LayerKeys::horizontalPins]);
+    layer.verticalPins = decodeSizingPins(members[LayerKeys::verticalPins]);
     // The kind never rejects the layer, so it is read last: a rejected layer then never reads its subtree.
     layer.kind = decodeKindLeniently(decoder, members);
     return layer;
@@ -384,11 +382,11 @@ Layer decodeLayer(const Decoder& decoder, SublayerReading sublayers) {
 
 Kind Kind::decode(const Decoder& decoder) {
     Members members(decoder, SublayerReading::all);
-    auto className = members.required(Member::layerClass).decodeStringView();
+    auto className = members.decoder(KindKeys::layerClass).decodeStringView();
     auto layerClass = layerClassFor(className);
     if (!layerClass) {
-        members.keys.failDataCorrupted(CodingKeys::layerClass,
-                                       "Decoding layer class failed with value “" + std::string(className) + "”");
+        members.container().failDataCorrupted(CodingKeys::layerClass, "Decoding layer class failed with value “" +
+                                                                          std::string(className) + "”");
     }
     return decodeKind(decoder, members, *layerClass, className);
 }

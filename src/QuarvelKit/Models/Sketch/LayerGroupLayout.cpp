@@ -30,14 +30,13 @@ std::string quoted(std::string_view text) {
 // Reads a required integer member into its enumeration; an integer outside the enumeration fails with the message
 // naming it.
 template <class Enum>
-Enum decodeCase(const KeyedDecodingContainer& keys, const platform::json::Found& found, std::string_view key,
-                std::string_view description) {
-    auto raw = keys.decode<std::int64_t>(found, key);
+Enum decodeCase(const KeyedDecodingContainer& keys, const platform::json::Found& found, std::string_view description) {
+    auto raw = keys.decode<std::int64_t>(found);
     if (auto value = platform::json::fromRawValue<Enum>(raw)) {
         return *value;
     }
-    keys.failDataCorrupted(key, "Decoding " + std::string(description) + " failed with value " +
-                                    quoted(std::to_string(raw)));
+    keys.failDataCorrupted(found.key(), "Decoding " + std::string(description) + " failed with value " +
+                                            quoted(std::to_string(raw)));
 }
 
 } // namespace
@@ -54,15 +53,14 @@ LayerGroupLayout LayerGroupLayout::decode(const Decoder& decoder) {
         return {Freeform{}};
     }
     // Freeform layouts, the common kind, hold no more than their class: only flex layouts are walked for more.
-    static constexpr platform::json::KeySet<4> flexMembers{
-        {CodingKeys::direction, CodingKeys::justifyContent, CodingKeys::alignItems, CodingKeys::gap}};
-    auto [direction, justifyContent, alignItems, gap] = keys.decoders(flexMembers);
+    static constexpr platform::json::KeySet flexKeys{CodingKeys::direction, CodingKeys::justifyContent,
+                                                     CodingKeys::alignItems, CodingKeys::gap};
+    auto members = keys.members<flexKeys>();
     Flex flex;
-    flex.direction = decodeCase<FlexDirection>(keys, direction, CodingKeys::direction, "flex direction");
-    flex.justifyContent =
-        decodeCase<JustifyContent>(keys, justifyContent, CodingKeys::justifyContent, "justify content");
-    flex.alignItems = decodeCase<AlignItems>(keys, alignItems, CodingKeys::alignItems, "align items");
-    flex.gap = keys.decode<double>(gap, CodingKeys::gap);
+    flex.direction = decodeCase<FlexDirection>(keys, members[CodingKeys::direction], "flex direction");
+    flex.justifyContent = decodeCase<JustifyContent>(keys, members[CodingKeys::justifyContent], "justify content");
+    flex.alignItems = decodeCase<AlignItems>(keys, members[CodingKeys::alignItems], "align items");
+    flex.gap = members.decode<double>(CodingKeys::gap);
     return {flex};
 }
 

@@ -22,25 +22,22 @@ LayerPath::Point LayerPath::Point::decode(const Decoder& decoder) {
     return {keys.decodeIfPresent<double>(CodingKeys::radius).value_or(0)};
 }
 
-constexpr platform::json::KeySet<3> pathMembers{
-    {LayerPath::CodingKeys::isClosed, LayerPath::CodingKeys::points, LayerPath::CodingKeys::path}};
+constexpr platform::json::KeySet pathKeys{LayerPath::CodingKeys::isClosed, LayerPath::CodingKeys::points,
+                                         LayerPath::CodingKeys::path};
 
 LayerPath LayerPath::decode(const Decoder& decoder) {
-    auto keys = decoder.container();
-    auto [isClosed, points, path] = keys.decoders(pathMembers);
-    return decode(keys, isClosed, points, path);
+    return decode(decoder.container().members<pathKeys>());
 }
 
 std::optional<LayerPath> LayerPath::decodeIfReadable(const Decoder& decoder) {
     if (decoder.kind() != platform::json::ValueKind::object) {
         return std::nullopt;
     }
-    auto keys = decoder.container();
-    auto [isClosed, points, path] = keys.decoders(pathMembers);
-    if (!path && !keys.decodeFlagLeniently(isClosed)) {
+    auto members = decoder.container().members<pathKeys>();
+    if (!members[CodingKeys::path] && !members.decodeFlagLeniently(CodingKeys::isClosed)) {
         return std::nullopt;
     }
-    return decode(keys, isClosed, points, path);
+    return decode(members);
 }
 
 LayerPath LayerPath::decode(const KeyedDecodingContainer& keys, const platform::json::Found& isClosed,
@@ -48,7 +45,7 @@ LayerPath LayerPath::decode(const KeyedDecodingContainer& keys, const platform::
     if (auto closed = keys.decodeFlagLeniently(isClosed)) {
         return {*closed, childrenIfPresent<Point>(points)};
     }
-    auto nested = keys.decoder(path, CodingKeys::path).container();
+    auto nested = keys.decoder(path).container();
     return pathFrom(nested, nested.decodeFlag(CodingKeys::isClosed));
 }
 

@@ -36,17 +36,21 @@ struct LayerPath {
     // "isClosed" nor a "path": the sublayers of shape groups that are no paths, which lenient lists pass over
     // without the cost of a thrown error. Other failures fail as the read does.
     static std::optional<LayerPath> decodeIfReadable(const platform::json::Decoder& decoder);
-    // The same read from the object's "isClosed", "points" and "path" values, already found by its caller.
-    static LayerPath decode(const platform::json::KeyedDecodingContainer& keys,
-                            const platform::json::Found& isClosed,
-                            const platform::json::Found& points,
-                            const platform::json::Found& path);
+    // The same read from the object's members that its caller found, among its own, in one walk.
+    template <const auto& Keys> static LayerPath decode(const platform::json::FoundMembers<Keys>& members) {
+        return decode(members.container(), members[CodingKeys::isClosed], members[CodingKeys::points],
+                      members[CodingKeys::path]);
+    }
 
     // The one corner radius shared by all rounded points of the paths; 0 when no point is rounded or the rounded
     // points differ.
     static double cornerRadius(const std::vector<LayerPath>& paths);
 
     bool operator==(const LayerPath&) const = default;
+
+private:
+    static LayerPath decode(const platform::json::KeyedDecodingContainer& keys, const platform::json::Found& isClosed,
+                            const platform::json::Found& points, const platform::json::Found& path);
 };
 
 } // namespace QuarvelKit

@@ -6,35 +6,34 @@
 
 namespace QuarvelKit {
 
-using platform::json::Found;
-
 namespace {
-ParagraphStyle decodeValues(const platform::json::KeyedDecodingContainer& keys, const Found& alignment,
-                            const Found& minimumLineHeight, const Found& paragraphSpacing) {
+
+using Keys = ParagraphStyle::StyleCodingKeys;
+
+// The values are read from the style object itself or from the one nested in it.
+template <class Members> ParagraphStyle decodeValues(const Members& members) {
     ParagraphStyle paragraphStyle;
-    if (auto raw = keys.decodeIfPresent<std::int64_t>(alignment)) {
+    if (auto raw = members.template decodeIfPresent<std::int64_t>(Keys::alignment)) {
         paragraphStyle.alignment = platform::json::fromRawValue<TextStyle::Alignment>(*raw);
     }
-    paragraphStyle.lineHeight = keys.decodeIfPresent<double>(minimumLineHeight);
-    paragraphStyle.paragraphSpacing = keys.decodeIfPresent<double>(paragraphSpacing);
+    paragraphStyle.lineHeight = members.template decodeIfPresent<double>(Keys::minimumLineHeight);
+    paragraphStyle.paragraphSpacing = members.template decodeIfPresent<double>(Keys::paragraphSpacing);
     return paragraphStyle;
 }
+
 } // namespace
 
 ParagraphStyle ParagraphStyle::decode(const platform::json::Decoder& decoder) {
-    static constexpr platform::json::KeySet<4> outerMembers{{CodingKeys::style, StyleCodingKeys::alignment,
-                                                             StyleCodingKeys::minimumLineHeight,
-                                                             StyleCodingKeys::paragraphSpacing}};
-    static constexpr platform::json::KeySet<3> nestedMembers{
-        {StyleCodingKeys::alignment, StyleCodingKeys::minimumLineHeight, StyleCodingKeys::paragraphSpacing}};
-    auto outer = decoder.container();
-    auto [style, alignment, minimumLineHeight, paragraphSpacing] = outer.decoders(outerMembers);
+    static constexpr platform::json::KeySet outerKeys{CodingKeys::style, Keys::alignment, Keys::minimumLineHeight,
+                                                      Keys::paragraphSpacing};
+    static constexpr platform::json::KeySet nestedKeys{Keys::alignment, Keys::minimumLineHeight,
+                                                       Keys::paragraphSpacing};
+    auto outer = decoder.container().members<outerKeys>();
     // Some documents nest the values one level down, under "style".
-    if (auto nested = nestedObjectIfPresent(style)) {
-        auto [nestedAlignment, nestedMinimumLineHeight, nestedParagraphSpacing] = nested->decoders(nestedMembers);
-        return decodeValues(*nested, nestedAlignment, nestedMinimumLineHeight, nestedParagraphSpacing);
+    if (auto nested = nestedObjectIfPresent(outer[CodingKeys::style])) {
+        return decodeValues(nested->members<nestedKeys>());
     }
-    return decodeValues(outer, alignment, minimumLineHeight, paragraphSpacing);
+    return decodeValues(outer);
 }
 
 } // namespace QuarvelKit

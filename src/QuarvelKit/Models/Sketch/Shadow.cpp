@@ -13,33 +13,36 @@ inline constexpr auto platform::json::rawValues<ShadowClass> = platform::json::s
 namespace QuarvelKit {
 
 using platform::json::Decoder;
-using platform::json::KeyedDecodingContainer;
 
 namespace {
+
+using Keys = Shadow::CodingKeys;
+
+constexpr platform::json::KeySet shadowKeys{Keys::className, Keys::isInnerShadow, Keys::isEnabled, Keys::x,
+                                            Keys::y,         Keys::blurRadius,    Keys::spread,    Keys::color};
+using Members = platform::json::FoundMembers<shadowKeys>;
+
 // Sketch marks inner shadows by their class; older documents by a flag on a plain shadow.
-Shadow::Kind decodeKind(const KeyedDecodingContainer& keys, const platform::json::Found& className,
-                        const platform::json::Found& isInnerShadow) {
-    if (keys.decode<ShadowClass>(className, Shadow::CodingKeys::className) == ShadowClass::innerShadow) {
+Shadow::Kind decodeKind(const Members& members) {
+    if (members.decode<ShadowClass>(Keys::className) == ShadowClass::innerShadow) {
         return Shadow::Kind::inner;
     }
-    return keys.decodeIfPresent<bool>(isInnerShadow).value_or(false) ? Shadow::Kind::inner : Shadow::Kind::outer;
+    return members.decodeIfPresent<bool>(Keys::isInnerShadow).value_or(false) ? Shadow::Kind::inner
+                                                                              : Shadow::Kind::outer;
 }
+
 } // namespace
 
 Shadow Shadow::decode(const Decoder& decoder) {
-    static constexpr platform::json::KeySet<8> members{{CodingKeys::className, CodingKeys::isInnerShadow,
-                                                        CodingKeys::isEnabled, CodingKeys::x, CodingKeys::y,
-                                                        CodingKeys::blurRadius, CodingKeys::spread, CodingKeys::color}};
-    auto keys = decoder.container();
-    auto [className, isInnerShadow, isEnabled, x, y, blurRadius, spread, color] = keys.decoders(members);
+    auto members = decoder.container().members<shadowKeys>();
     Shadow shadow;
-    shadow.kind = decodeKind(keys, className, isInnerShadow);
-    shadow.isEnabled = keys.decoder(isEnabled, CodingKeys::isEnabled).decodeFlag();
-    shadow.x = keys.decode<double>(x, CodingKeys::x);
-    shadow.y = keys.decode<double>(y, CodingKeys::y);
-    shadow.blurRadius = keys.decode<double>(blurRadius, CodingKeys::blurRadius);
-    shadow.spread = keys.decode<double>(spread, CodingKeys::spread);
-    shadow.color = keys.decode<Color>(color, CodingKeys::color);
+    shadow.kind = decodeKind(members);
+    shadow.isEnabled = members.decodeFlag(CodingKeys::isEnabled);
+    shadow.x = members.decode<double>(CodingKeys::x);
+    shadow.y = members.decode<double>(CodingKeys::y);
+    shadow.blurRadius = members.decode<double>(CodingKeys::blurRadius);
+    shadow.spread = members.decode<double>(CodingKeys::spread);
+    shadow.color = members.decode<Color>(CodingKeys::color);
     return shadow;
 }
 

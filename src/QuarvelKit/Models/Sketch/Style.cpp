@@ -7,8 +7,6 @@
 
 namespace QuarvelKit {
 
-using platform::json::KeyedDecodingContainer;
-
 std::optional<DashPattern> DashPattern::make(const std::vector<double>& dashPattern, std::optional<LineCap> cap) {
     if (dashPattern.empty() || !(dashPattern.front() > 0)) {
         return std::nullopt;
@@ -21,13 +19,19 @@ std::optional<DashPattern> DashPattern::make(const std::vector<double>& dashPatt
 namespace {
 
 using platform::json::Found;
+using Keys = Style::CodingKeys;
+
+constexpr platform::json::KeySet styleKeys{Keys::fills,   Keys::borders,      Keys::shadows,   Keys::innerShadows,
+                                           Keys::blur,    Keys::blurs,        Keys::textStyle, Keys::contextSettings,
+                                           Keys::corners, Keys::borderOptions};
+using Members = platform::json::FoundMembers<styleKeys>;
 
 // Documents hold either one "blur" or a "blurs" list, of which only the first element counts.
-std::optional<Blur> decodeBlur(const KeyedDecodingContainer& keys, const Found& blur, const Found& blurs) {
-    if (auto single = keys.decodeIfPresent<Blur>(blur)) {
+std::optional<Blur> decodeBlur(const Members& members) {
+    if (auto single = members.decodeIfPresent<Blur>(Keys::blur)) {
         return single;
     }
-    auto list = childrenIfPresent<Blur>(blurs);
+    auto list = childrenIfPresent<Blur>(members[Keys::blurs]);
     if (list.empty()) {
         return std::nullopt;
     }
@@ -57,42 +61,36 @@ std::optional<std::vector<double>> decodeCornerRadii(const Found& value) {
 
 void decodeBorderOptions(const Found& value, Style& style) {
     using BorderKeys = Style::BorderOptionsCodingKeys;
-    static constexpr platform::json::KeySet<3> members{
-        {BorderKeys::lineJoinStyle, BorderKeys::dashPattern, BorderKeys::lineCapStyle}};
-    auto borderOptions = nestedObjectIfPresent(value);
-    if (!borderOptions) {
+    static constexpr platform::json::KeySet borderOptionsKeys{BorderKeys::lineJoinStyle, BorderKeys::dashPattern,
+                                                              BorderKeys::lineCapStyle};
+    auto borderOptionsObject = nestedObjectIfPresent(value);
+    if (!borderOptionsObject) {
         return;
     }
-    auto [lineJoinStyle, dashPatternValue, lineCapStyle] = borderOptions->decoders(members);
-    style.join = borderOptions->decodeLeniently<Style::Join>(lineJoinStyle);
-    auto dashPattern = borderOptions->decodeIfPresent<std::vector<double>>(dashPatternValue);
+    auto borderOptions = borderOptionsObject->members<borderOptionsKeys>();
+    style.join = borderOptions.decodeLeniently<Style::Join>(BorderKeys::lineJoinStyle);
+    auto dashPattern = borderOptions.decodeIfPresent<std::vector<double>>(BorderKeys::dashPattern);
     if (!dashPattern) {
         return;
     }
-    auto cap = borderOptions->decodeLeniently<Style::Cap>(lineCapStyle);
+    auto cap = borderOptions.decodeLeniently<Style::Cap>(BorderKeys::lineCapStyle);
     style.dashPattern = DashPattern::make(*dashPattern, cap);
 }
 
 } // namespace
 
 Style Style::decode(const platform::json::Decoder& decoder) {
-    static constexpr platform::json::KeySet<10> members{{CodingKeys::fills, CodingKeys::borders, CodingKeys::shadows,
-                                                         CodingKeys::innerShadows, CodingKeys::blur, CodingKeys::blurs,
-                                                         CodingKeys::textStyle, CodingKeys::contextSettings,
-                                                         CodingKeys::corners, CodingKeys::borderOptions}};
-    auto keys = decoder.container();
-    auto [fills, borders, shadows, innerShadows, blur, blurs, textStyle, contextSettings, corners, borderOptions] =
-        keys.decoders(members);
+    auto members = decoder.container().members<styleKeys>();
     Style style;
-    style.fills = childrenIfPresent<Fill>(fills);
-    style.borders = childrenIfPresent<Border>(borders);
-    style.shadows = childrenIfPresent<Shadow>(shadows);
-    style.innerShadows = childrenIfPresent<Shadow>(innerShadows);
-    style.blur = decodeBlur(keys, blur, blurs);
-    style.textStyle = keys.decodeIfPresent<TextStyle>(textStyle);
-    decodeContextSettings(contextSettings, style);
-    style.cornerRadii = decodeCornerRadii(corners);
-    decodeBorderOptions(borderOptions, style);
+    style.fills = childrenIfPresent<Fill>(members[CodingKeys::fills]);
+    style.borders = childrenIfPresent<Border>(members[CodingKeys::borders]);
+    style.shadows = childrenIfPresent<Shadow>(members[CodingKeys::shadows]);
+    style.innerShadows = childrenIfPresent<Shadow>(members[CodingKeys::innerShadows]);
+    style.blur = decodeBlur(members);
+    style.textStyle = members.decodeIfPresent<TextStyle>(CodingKeys::textStyle);
+    decodeContextSettings(members[CodingKeys::contextSettings], style);
+    style.cornerRadii = decodeCornerRadii(members[CodingKeys::corners]);
+    decodeBorderOptions(members[CodingKeys::borderOptions], style);
     return style;
 }
 

@@ -162,8 +162,7 @@ std::string keyDescription(std::string_view key) {
 
 // The archived form: an object holding a Base64 keyed archive of a platform object under "_archive". Once an
 // archive is there, it must hold an object of the class asked for.
-template <class SystemObject>
-std::optional<SystemObject> decodeAttributeIfPresent(const Found& value, std::string_view key) {
+template <class SystemObject> std::optional<SystemObject> decodeAttributeIfPresent(const Found& value) {
     auto attribute = nestedObjectIfPresent(value);
     if (!attribute) {
         return std::nullopt;
@@ -175,24 +174,18 @@ std::optional<SystemObject> decodeAttributeIfPresent(const Found& value, std::st
     auto object = platform::unarchiveBase64<SystemObject>(archive->decodeStringView());
     if (!object) {
         attribute->failDataCorrupted(TextStyle::EncodedAttributeCodingKeys::archive,
-                                     "Unarchiving system object attribute for key " + keyDescription(key) + " failed");
+                                     "Unarchiving system object attribute for key " + keyDescription(value.key()) +
+                                         " failed");
     }
     return object;
 }
 
-// An attribute's value as the walk over the attribute object found it, and the key it goes by.
-struct FoundAttribute {
-    const Found& value;
-    std::string_view key;
-};
-
 // JSON form: the first key of a group that holds a value decides; a value that does not decode fails the style.
 template <class Model, class SystemObject>
 std::optional<Attribute<Model, SystemObject>>
-decodeTextStyleAttributeIfPresent(const KeyedDecodingContainer& attributes,
-                                  std::initializer_list<FoundAttribute> group) {
-    for (const auto& [value, key] : group) {
-        if (auto systemObject = decodeAttributeIfPresent<SystemObject>(value, key)) {
+decodeTextStyleAttributeIfPresent(const KeyedDecodingContainer& attributes, std::initializer_list<Found> group) {
+    for (const auto& value : group) {
+        if (auto systemObject = decodeAttributeIfPresent<SystemObject>(value)) {
             return Attribute<Model, SystemObject>{*systemObject};
         }
         if (auto model = attributes.decodeIfPresent<Model>(value)) {
@@ -203,12 +196,19 @@ decodeTextStyleAttributeIfPresent(const KeyedDecodingContainer& attributes,
 }
 
 std::optional<std::string> decodeHyperlink(const Found& value) {
-    auto url = decodeAttributeIfPresent<platform::ArchivedUrl>(value, Keys::hyperlink);
+    auto url = decodeAttributeIfPresent<platform::ArchivedUrl>(value);
     return url ? url->absoluteString : std::nullopt;
 }
 
 // Read as Range reads its two members; a run whose range does not read has none.
-std::optional<platform::Range> decodeRange(const Found& location, const Found& length) {
+constexpr platform::json::KeySet styleKeys{TextStyle::CodingKeys::attributes, TextStyle::CodingKeys::encodedAttributes,
+                                           Range::CodingKeys::location, Range::CodingKeys::length,
+                                           TextStyle::CodingKeys::verticalAlignment};
+using StyleMembers = platform::json::FoundMembers<styleKeys>;
+
+std::optional<platform::Range> decodeRange(const StyleMembers& members) {
+    auto location = members[Range::CodingKeys::location];
+    auto length = members[Range::CodingKeys::length];
     // Styles without a range are common; settling them here spares a thrown error each.
     if (!location || !length) {
         return std::nullopt;
@@ -229,11 +229,27 @@ KeyedDecodingContainer attributeObject(const KeyedDecodingContainer& keys, const
     return nestedObjectIfPresent(encodedAttributes).value_or(keys);
 }
 
-std::optional<double> decodeKern(const KeyedDecodingContainer& attributes, const Found& kern, const Found& systemKern) {
-    if (auto value = attributes.decodeIfPresent<double>(kern)) {
+constexpr platform::json::KeySet attributeKeys{Keys::font,
+                                               Keys::systemFont,
+                                               Keys::hyperlink,
+                                               Keys::color,
+                                               Keys::colorDictionary,
+                                               Keys::systemColor,
+                                               Keys::foregroundColor,
+                                               Keys::paragraphStyle,
+                                               Keys::systemParagraphStyle,
+                                               Keys::kern,
+                                               Keys::systemKern,
+                                               Keys::transform,
+                                               Keys::strikethrough,
+                                               Keys::underline};
+using AttributeMembers = platform::json::FoundMembers<attributeKeys>;
+
+std::optional<double> decodeKern(const AttributeMembers& attributes) {
+    if (auto value = attributes.decodeIfPresent<double>(Keys::kern)) {
         return value;
     }
-    return attributes.decodeIfPresent<double>(systemKern);
+    return attributes.decodeIfPresent<double>(Keys::systemKern);
 }
 
 // The platform's JSON serialisation accepts only plain values, arrays and dictionaries.
@@ -337,36 +353,25 @@ std::optional<std::int64_t> integerValue(const platform::ArchiveDictionary& attr
 } // namespace
 
 TextStyle TextStyle::decode(const Decoder& decoder) {
-    static constexpr platform::json::KeySet<5> members{{CodingKeys::attributes, CodingKeys::encodedAttributes,
-                                                        Range::CodingKeys::location, Range::CodingKeys::length,
-                                                        CodingKeys::verticalAlignment}};
-    static constexpr platform::json::KeySet<14> attributeMembers{
-        {Keys::font, Keys::systemFont, Keys::hyperlink, Keys::color, Keys::colorDictionary, Keys::systemColor,
-         Keys::foregroundColor, Keys::paragraphStyle, Keys::systemParagraphStyle, Keys::kern, Keys::systemKern,
-         Keys::transform, Keys::strikethrough, Keys::underline}};
-    auto keys = decoder.container();
-    auto [attributesValue, encodedAttributes, location, length, verticalAlignment] = keys.decoders(members);
-    auto attributes = attributeObject(keys, attributesValue, encodedAttributes);
-    auto [font, systemFont, hyperlink, color, colorDictionary, systemColor, foregroundColor, paragraphStyle,
-          systemParagraphStyle, kern, systemKern, transform, strikethrough, underline] =
-        attributes.decoders(attributeMembers);
+    auto members = decoder.container().members<styleKeys>();
+    auto attributeContainer =
+        attributeObject(members.container(), members[CodingKeys::attributes], members[CodingKeys::encodedAttributes]);
+    auto attributes = attributeContainer.members<attributeKeys>();
     RunAttributes run;
     run.font = decodeTextStyleAttributeIfPresent<Font, platform::ArchivedFontDescriptor>(
-        attributes, {{font, Keys::font}, {systemFont, Keys::systemFont}});
-    run.hyperlink = decodeHyperlink(hyperlink);
+        attributeContainer, {attributes[Keys::font], attributes[Keys::systemFont]});
+    run.hyperlink = decodeHyperlink(attributes[Keys::hyperlink]);
     run.color = decodeTextStyleAttributeIfPresent<Color, platform::ArchivedColor>(
-        attributes, {{color, Keys::color},
-                     {colorDictionary, Keys::colorDictionary},
-                     {systemColor, Keys::systemColor},
-                     {foregroundColor, Keys::foregroundColor}});
+        attributeContainer, {attributes[Keys::color], attributes[Keys::colorDictionary], attributes[Keys::systemColor],
+                             attributes[Keys::foregroundColor]});
     run.paragraphStyle = decodeTextStyleAttributeIfPresent<ParagraphStyle, platform::ArchivedParagraphStyle>(
-        attributes, {{paragraphStyle, Keys::paragraphStyle}, {systemParagraphStyle, Keys::systemParagraphStyle}});
-    run.kern = decodeKern(attributes, kern, systemKern);
-    run.transformValue = attributes.decodeIfPresent<std::int64_t>(transform);
-    run.range = decodeRange(location, length);
-    run.strikethrough = decorationFrom(attributes.decodeIfPresent<std::int64_t>(strikethrough));
-    run.underline = decorationFrom(attributes.decodeIfPresent<std::int64_t>(underline));
-    run.verticalAlignment = keys.decodeLeniently<VerticalAlignment>(verticalAlignment);
+        attributeContainer, {attributes[Keys::paragraphStyle], attributes[Keys::systemParagraphStyle]});
+    run.kern = decodeKern(attributes);
+    run.transformValue = attributes.decodeIfPresent<std::int64_t>(Keys::transform);
+    run.range = decodeRange(members);
+    run.strikethrough = decorationFrom(attributes.decodeIfPresent<std::int64_t>(Keys::strikethrough));
+    run.underline = decorationFrom(attributes.decodeIfPresent<std::int64_t>(Keys::underline));
+    run.verticalAlignment = members.decodeLeniently<VerticalAlignment>(CodingKeys::verticalAlignment);
     return resolve(run);
 }
 

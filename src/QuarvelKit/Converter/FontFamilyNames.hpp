@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ModelKit/Design/TextStyle.hpp"
+#include "QuarvelKit/Models/Sketch/FontReference.hpp"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace QuarvelKit {
+
+// The family names of the fonts a document's font references list, and the font names written with them. The first
+// reference that lists a PostScript name (canonically equal texts count as one) gives its family.
+class FontFamilyNames {
+public:
+    explicit FontFamilyNames(std::span<const FontReference> fontReferences);
+
+    // The text style's font name as family (without blanks), "-" and weight, when a font reference lists that font
+    // and the name has a weight part at all; otherwise none. "Foo-Bar-Baz" of the family "Foo Bar" gives
+    // "FooBar-Baz".
+    std::optional<std::string> adjustedFontName(const ModelKit::TextStyle& textStyle) const;
+
+    // Gives the text style its adjusted font name, when there is one; whether that changed the name.
+    bool adjustFontName(ModelKit::TextStyle& textStyle) const;
+
+private:
+    std::unordered_map<std::string, std::string> familyNames_;
+};
+
+} // namespace QuarvelKit
