@@ -7,6 +7,7 @@
 #include "ModelKit/Collaboration/FlowScreenNode.hpp"
 #include "ModelKit/Collaboration/FlowShapeNode.hpp"
 #include "ModelKit/Collaboration/FlowVariantGroupNode.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 
 namespace ModelKit {
 
@@ -84,7 +85,7 @@ std::shared_ptr<Flow::Group> Flow::Group::decode(const Decoder& decoder) {
 void Flow::Group::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::name, name);
-    keys.encode(CodingKeys::color, color);
+    encodeRequired(keys, CodingKeys::color, color);
     keys.encodeIfPresent(CodingKeys::nodes, nodes);
 }
 
