@@ -98,7 +98,8 @@ public:
     void modifyDots(const std::function<void(std::optional<Dots>&)>& change);
 
 private:
-    // Nodes and connectors are declared in files of their own, after the flow.
+    // Nodes and connectors are declared in files of their own, after the flow; their back-references are named
+    // beside the flow's code.
     struct NodesPointBack;
     struct ConnectorsPointBack;
 

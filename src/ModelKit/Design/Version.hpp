@@ -54,7 +54,7 @@ public:
     void modifySnapshot(const std::function<void(std::shared_ptr<Snapshot>&)>& change);
 
 private:
-    // The snapshot's class needs the version's first.
+    // The snapshot's class is only declared here; its back-reference is named beside the version's code.
     struct SnapshotPointsBack;
 
     Version() = default;

@@ -185,7 +185,7 @@ protected:
     void decodeContainerKeys(const platform::json::Decoder& decoder);
 
 private:
-    // The children's classes include this one; their back-references are named beside the container's code.
+    // The children's classes are only declared here; their back-references are named beside the container's code.
     struct SpacingSectionsPointBack;
     struct ComponentSectionsPointBack;
     struct MembersPointBack;

@@ -121,7 +121,7 @@ public:
     std::string identifierPathComponent() const;
 
 private:
-    // Components are declared in a file of their own, which needs the section first.
+    // The component's class is only declared here; its back-reference is named beside the section's code.
     struct ComponentsPointBack;
 
     ComponentSection() = default;
