@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 // Shared helpers of the design-model tests: decode a JSON text into a model type, write it back and compare.
 namespace designmodel {
@@ -67,6 +68,28 @@ void expectDecodingFailures(const FailureCase (&cases)[Count], const platform::j
             ADD_FAILURE() << "decoded without an error";
         } catch (const platform::json::DecodingError& error) {
             EXPECT_EQ(error.kind(), testCase.kind) << error.description();
+        }
+    }
+}
+
+// One input that must fail to decode, with the kind of failure and the coding path the error names.
+struct FailureAtCase {
+    std::string input;
+    platform::json::DecodingError::Kind kind;
+    std::vector<std::string> codingPath;
+};
+
+template <class T>
+void expectDecodingFailuresAt(const std::vector<FailureAtCase>& cases,
+                              const platform::json::CodingContext& context = {}) {
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.input);
+        try {
+            decode<T>(testCase.input, context);
+            ADD_FAILURE() << "decoded without an error";
+        } catch (const platform::json::DecodingError& error) {
+            EXPECT_EQ(error.kind(), testCase.kind) << error.description();
+            EXPECT_EQ(error.codingPath(), testCase.codingPath) << error.description();
         }
     }
 }

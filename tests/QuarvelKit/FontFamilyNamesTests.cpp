@@ -12,9 +12,7 @@ using QuarvelKit::FontReference;
 namespace {
 
 std::shared_ptr<ModelKit::TextStyle> textStyle(std::string fontName) {
-    return ModelKit::TextStyle::make(std::move(fontName), 12, std::nullopt, std::nullopt, std::nullopt, nullptr,
-                                     std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                     std::nullopt, std::nullopt, std::nullopt);
+    return ModelKit::TextStyle::make({.fontName = std::move(fontName), .fontSize = 12});
 }
 
 TEST(FontFamilyNames, FontNamesBecomeFamilyWithoutBlanksAndWeight) {

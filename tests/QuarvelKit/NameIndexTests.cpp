@@ -87,9 +87,7 @@ TEST_F(NameIndexTests, AdjustsFontNamesByTheFirstReferenceThatListsTheFont) {
                                                                                    {"Inter", std::nullopt},
                                                                                    {"Unknown-Bold", std::nullopt}};
     for (const auto& [fontName, adjusted] : fonts) {
-        auto style = ModelKit::TextStyle::make(fontName, 12, std::nullopt, std::nullopt, std::nullopt, nullptr,
-                                               std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                               std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+        auto style = ModelKit::TextStyle::make({.fontName = fontName, .fontSize = 12});
         EXPECT_EQ(index.adjustedFontName(*style), adjusted) << fontName;
     }
 }

@@ -23,8 +23,7 @@ struct NamedFrame {
 };
 
 std::shared_ptr<ModelKit::Screen> screen(const std::string& identifier, const std::string& name) {
-    return ModelKit::Screen::make(ModelKit::Identifier(identifier), name, "", nullptr, std::nullopt, std::nullopt,
-                                  std::nullopt, std::nullopt, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    return ModelKit::Screen::make({.identifier = ModelKit::Identifier(identifier), .name = name});
 }
 
 std::vector<VersionCollectionWithFrame> elements(const std::vector<NamedFrame>& frames) {

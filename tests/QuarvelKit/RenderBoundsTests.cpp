@@ -13,10 +13,11 @@ using platform::Rect;
 namespace {
 
 std::shared_ptr<Layer> makeLayer(const std::string& name, Layer::Kind kind, Rect frame) {
-    return Layer::make(ModelKit::Identifier::local(), name, ModelKit::Identifier(name), std::move(kind), std::nullopt,
-                       frame, std::nullopt, std::nullopt, 0, std::nullopt, 1, std::nullopt, nullptr, false,
-                       std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                       nullptr, std::nullopt, std::nullopt, nullptr, std::nullopt);
+    return Layer::make({.identifier = ModelKit::Identifier::local(),
+                        .name = name,
+                        .sourceIdentifier = ModelKit::Identifier(name),
+                        .kind = std::move(kind),
+                        .frame = frame});
 }
 
 std::shared_ptr<Layer> shape(const std::string& name, Rect frame) {

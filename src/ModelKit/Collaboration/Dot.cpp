@@ -26,33 +26,24 @@ std::shared_ptr<Dot> Dot::decode(const Decoder& decoder) {
     dot->status = keys.decodeLeniently<Status>(DotCodingKeys::status);
     dot->name = keys.decode<std::string>(DotCodingKeys::name);
     dot->color = keys.decode<std::shared_ptr<Color>>(DotCodingKeys::color);
-    dot->comments_ = keys.decode<std::vector<std::shared_ptr<Comment>>>(DotCodingKeys::comments);
+    dot->setComments(keys.decode<std::vector<std::shared_ptr<Comment>>>(DotCodingKeys::comments));
     dot->decodeNoteKeys(decoder);
-    dot->linkComments();
     return dot;
 }
 
 void Dot::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(DotCodingKeys::color, color);
-    keys.encode(DotCodingKeys::comments, comments_);
+    keys.encode(DotCodingKeys::comments, comments_.get());
     Note::encode(encoder);
 }
 
 void Dot::setComments(std::vector<std::shared_ptr<Comment>> comments) {
-    comments_ = std::move(comments);
-    linkComments();
+    comments_.assign(*this, std::move(comments));
 }
 
 void Dot::modifyComments(const std::function<void(std::vector<std::shared_ptr<Comment>>&)>& change) {
-    change(comments_);
-    linkComments();
-}
-
-void Dot::linkComments() {
-    for (const auto& comment : comments_) {
-        comment->dot = weak_from_this();
-    }
+    comments_.modify(*this, change);
 }
 
 } // namespace ModelKit

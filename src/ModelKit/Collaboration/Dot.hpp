@@ -1,9 +1,10 @@
 #pragma once
 
-#include "ModelKit/Design/Color.hpp"
 #include "ModelKit/Collaboration/Comment.hpp"
-#include "ModelKit/Design/Identifier.hpp"
 #include "ModelKit/Collaboration/Note.hpp"
+#include "ModelKit/Design/Color.hpp"
+#include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "ModelKit/Service/User.hpp"
 #include "Platform/Json/Coding.hpp"
 
@@ -39,16 +40,15 @@ public:
     // Writes the colour and the comments, then the note's keys; the status and the name are never written.
     void encode(platform::json::Encoder& encoder) const override;
 
-    const std::vector<std::shared_ptr<Comment>>& comments() const { return comments_; }
+    const std::vector<std::shared_ptr<Comment>>& comments() const { return comments_.get(); }
     // Every comment of the new list points back to this dot; comments that leave keep their old reference.
     void setComments(std::vector<std::shared_ptr<Comment>> comments);
     void modifyComments(const std::function<void(std::vector<std::shared_ptr<Comment>>&)>& change);
 
 private:
     Dot() = default;
-    void linkComments();
 
-    std::vector<std::shared_ptr<Comment>> comments_;
+    ChildList<std::vector<std::shared_ptr<Comment>>, BackReference<&Comment::dot>, "Dot.comments"> comments_;
 };
 
 } // namespace ModelKit

@@ -7,8 +7,12 @@
 #include "ModelKit/Collaboration/FlowScreenNode.hpp"
 #include "ModelKit/Collaboration/FlowShapeNode.hpp"
 #include "ModelKit/Collaboration/FlowVariantGroupNode.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 
 namespace ModelKit {
+
+struct Flow::NodesPointBack : BackReference<&Flow::Node::flow> {};
+struct Flow::ConnectorsPointBack : BackReference<&Flow::Connector::flow> {};
 
 using platform::json::Decoder;
 using platform::json::Encoder;
@@ -81,7 +85,7 @@ std::shared_ptr<Flow::Group> Flow::Group::decode(const Decoder& decoder) {
 void Flow::Group::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::name, name);
-    keys.encode(CodingKeys::color, color);
+    encodeRequired(keys, CodingKeys::color, color);
     keys.encodeIfPresent(CodingKeys::nodes, nodes);
 }
 
@@ -111,53 +115,36 @@ std::shared_ptr<Flow> Flow::decode(const Decoder& decoder) {
                 std::move(connectors), std::move(groups), std::move(dots));
 }
 
-template <class Elements> void Flow::linkElements(const std::optional<Elements>& elements) {
-    if (!elements) {
-        return;
-    }
-    for (const auto& element : *elements) {
-        element->flow = weak_from_this();
-    }
-}
-
 void Flow::setNodes(std::optional<Nodes> nodes) {
-    nodes_ = std::move(nodes);
-    linkElements(nodes_);
+    nodes_.assign(*this, std::move(nodes));
 }
 
 void Flow::modifyNodes(const std::function<void(std::optional<Nodes>&)>& change) {
-    change(nodes_);
-    linkElements(nodes_);
+    nodes_.modify(*this, change);
 }
 
 void Flow::setConnectors(std::optional<Connectors> connectors) {
-    connectors_ = std::move(connectors);
-    linkElements(connectors_);
+    connectors_.assign(*this, std::move(connectors));
 }
 
 void Flow::modifyConnectors(const std::function<void(std::optional<Connectors>&)>& change) {
-    change(connectors_);
-    linkElements(connectors_);
+    connectors_.modify(*this, change);
 }
 
 void Flow::setGroups(std::optional<Groups> groups) {
-    groups_ = std::move(groups);
-    linkElements(groups_);
+    groups_.assign(*this, std::move(groups));
 }
 
 void Flow::modifyGroups(const std::function<void(std::optional<Groups>&)>& change) {
-    change(groups_);
-    linkElements(groups_);
+    groups_.modify(*this, change);
 }
 
 void Flow::setDots(std::optional<Dots> dots) {
-    dots_ = std::move(dots);
-    linkElements(dots_);
+    dots_.assign(*this, std::move(dots));
 }
 
 void Flow::modifyDots(const std::function<void(std::optional<Dots>&)>& change) {
-    change(dots_);
-    linkElements(dots_);
+    dots_.modify(*this, change);
 }
 
 } // namespace ModelKit

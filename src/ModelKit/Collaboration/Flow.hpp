@@ -3,6 +3,7 @@
 #include "ModelKit/Collaboration/Dot.hpp"
 #include "ModelKit/Design/Color.hpp"
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <functional>
@@ -80,30 +81,34 @@ public:
 
     // The elements of each list point back to this flow whenever the list is assigned or changed; elements that
     // leave keep their old reference.
-    const std::optional<Nodes>& nodes() const { return nodes_; }
+    const std::optional<Nodes>& nodes() const { return nodes_.get(); }
     void setNodes(std::optional<Nodes> nodes);
     void modifyNodes(const std::function<void(std::optional<Nodes>&)>& change);
 
-    const std::optional<Connectors>& connectors() const { return connectors_; }
+    const std::optional<Connectors>& connectors() const { return connectors_.get(); }
     void setConnectors(std::optional<Connectors> connectors);
     void modifyConnectors(const std::function<void(std::optional<Connectors>&)>& change);
 
-    const std::optional<Groups>& groups() const { return groups_; }
+    const std::optional<Groups>& groups() const { return groups_.get(); }
     void setGroups(std::optional<Groups> groups);
     void modifyGroups(const std::function<void(std::optional<Groups>&)>& change);
 
-    const std::optional<Dots>& dots() const { return dots_; }
+    const std::optional<Dots>& dots() const { return dots_.get(); }
     void setDots(std::optional<Dots> dots);
     void modifyDots(const std::function<void(std::optional<Dots>&)>& change);
 
 private:
-    Flow() = default;
-    template <class Elements> void linkElements(const std::optional<Elements>& elements);
+    // Nodes and connectors are declared in files of their own, after the flow; their back-references are named
+    // beside the flow's code.
+    struct NodesPointBack;
+    struct ConnectorsPointBack;
 
-    std::optional<Nodes> nodes_;
-    std::optional<Connectors> connectors_;
-    std::optional<Groups> groups_;
-    std::optional<Dots> dots_;
+    Flow() = default;
+
+    ChildList<std::optional<Nodes>, NodesPointBack, "Flow.nodes"> nodes_;
+    ChildList<std::optional<Connectors>, ConnectorsPointBack, "Flow.connectors"> connectors_;
+    ChildList<std::optional<Groups>, BackReference<&Group::flow>, "Flow.groups"> groups_;
+    ChildList<std::optional<Dots>, BackReference<&Dot::flow>, "Flow.dots"> dots_;
 };
 
 } // namespace ModelKit

@@ -1,6 +1,7 @@
 #include "ModelKit/Collaboration/FlowConnector.hpp"
 
 #include "ModelKit/Extensions/GeometryCoding.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 
 namespace ModelKit {
 
@@ -58,7 +59,7 @@ std::shared_ptr<Flow::Connector::Point> Flow::Connector::Point::decode(const Dec
 void Flow::Connector::Point::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     encodeIdentifier(keys, CodingKeys::nodeIdentifier, nodeIdentifier);
-    keys.encode(CodingKeys::nodePosition, nodePosition);
+    encodeRequired(keys, CodingKeys::nodePosition, nodePosition);
     keys.encodeIfPresent(CodingKeys::style, style);
     encodeIdentifier(keys, CodingKeys::layerSourceIdentifier, layerSourceIdentifier);
 }
@@ -120,8 +121,8 @@ void Flow::Connector::encode(Encoder& encoder) const {
     encodeIdentifier(keys, CodingKeys::identifier, identifier);
     keys.encodeIfPresent(CodingKeys::kind, kind);
     keys.encodeIfPresent(CodingKeys::color, color);
-    keys.encode(CodingKeys::startPoint, startPoint);
-    keys.encode(CodingKeys::endPoint, endPoint);
+    encodeRequired(keys, CodingKeys::startPoint, startPoint);
+    encodeRequired(keys, CodingKeys::endPoint, endPoint);
     keys.encodeIfPresent(CodingKeys::label, label);
     if (pathPoints) {
         auto elements = keys.nestedUnkeyedContainer(CodingKeys::pathPoints);

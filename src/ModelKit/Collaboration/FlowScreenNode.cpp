@@ -1,5 +1,7 @@
 #include "ModelKit/Collaboration/FlowScreenNode.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::json::Decoder;
@@ -24,9 +26,8 @@ std::shared_ptr<Flow::ScreenNode> Flow::ScreenNode::decode(const Decoder& decode
 
 void Flow::ScreenNode::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    if (screen) {
-        encodeIdentifier(keys, ScreenNodeCodingKeys::screen, screen->identifier);
-    }
+    requirePart(ScreenNodeCodingKeys::screen, screen);
+    encodeIdentifier(keys, ScreenNodeCodingKeys::screen, screen->identifier);
     Node::encode(encoder);
 }
 

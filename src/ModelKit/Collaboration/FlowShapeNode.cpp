@@ -1,5 +1,7 @@
 #include "ModelKit/Collaboration/FlowShapeNode.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::json::Decoder;
@@ -37,7 +39,7 @@ void Flow::ShapeNode::encode(Encoder& encoder) const {
     keys.encode(ShapeNodeCodingKeys::text, text);
     keys.encode(ShapeNodeCodingKeys::width, size.width);
     keys.encode(ShapeNodeCodingKeys::height, size.height);
-    keys.encode(ShapeNodeCodingKeys::color, color);
+    encodeRequired(keys, ShapeNodeCodingKeys::color, color);
     keys.encode(ShapeNodeCodingKeys::hasFlexibleHeight, hasFlexibleHeight);
     Node::encode(encoder);
 }

@@ -1,5 +1,7 @@
 #include "ModelKit/Collaboration/FlowVariantGroupNode.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::json::Decoder;
@@ -30,9 +32,8 @@ std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::decode(const Dec
 
 void Flow::VariantGroupNode::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    if (variantGroup) {
-        encodeIdentifier(keys, VariantGroupNodeCodingKeys::variantGroup, variantGroup->identifier);
-    }
+    requirePart(VariantGroupNodeCodingKeys::variantGroup, variantGroup);
+    encodeIdentifier(keys, VariantGroupNodeCodingKeys::variantGroup, variantGroup->identifier);
     encodeIdentifier(keys, VariantGroupNodeCodingKeys::defaultVariantIdentifier, defaultVariantIdentifier);
     Node::encode(encoder);
 }

@@ -22,22 +22,11 @@ std::shared_ptr<PendingApprovalProject> PendingApprovalProject::decode(const Dec
 }
 
 void PendingApprovalProject::setScreens(Screens screens) {
-    screens_ = std::move(screens);
-    linkApprovals();
+    screens_.assign(*this, std::move(screens));
 }
 
 void PendingApprovalProject::modifyScreens(const std::function<void(Screens&)>& change) {
-    change(screens_);
-    linkApprovals();
-}
-
-void PendingApprovalProject::linkApprovals() {
-    for (const auto& screen : screens_) {
-        for (const auto& approval : screen->approvals()) {
-            approval->screen = screen;
-            approval->project = weak_from_this();
-        }
-    }
+    screens_.modify(*this, change);
 }
 
 } // namespace ModelKit

@@ -2,6 +2,7 @@
 
 #include "ModelKit/Collaboration/PendingApprovalScreen.hpp"
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <functional>
@@ -29,15 +30,15 @@ public:
     static std::shared_ptr<PendingApprovalProject> decode(const platform::json::Decoder& decoder);
 
     // Every approval of every screen of the new list points back to its screen and to this project.
-    const Screens& screens() const { return screens_; }
+    const Screens& screens() const { return screens_.get(); }
     void setScreens(Screens screens);
     void modifyScreens(const std::function<void(Screens&)>& change);
 
 private:
     PendingApprovalProject() = default;
-    void linkApprovals();
 
-    Screens screens_;
+    ChildList<Screens, BackReference<&PendingApprovalScreen::pointApprovalsAt>, "PendingApprovalProject.screens">
+        screens_;
 };
 
 } // namespace ModelKit

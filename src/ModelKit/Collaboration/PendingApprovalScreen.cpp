@@ -22,18 +22,17 @@ std::shared_ptr<PendingApprovalScreen> PendingApprovalScreen::decode(const Decod
 }
 
 void PendingApprovalScreen::setApprovals(Approvals approvals) {
-    approvals_ = std::move(approvals);
-    linkApprovals();
+    approvals_.assign(*this, std::move(approvals));
 }
 
 void PendingApprovalScreen::modifyApprovals(const std::function<void(Approvals&)>& change) {
-    change(approvals_);
-    linkApprovals();
+    approvals_.modify(*this, change);
 }
 
-void PendingApprovalScreen::linkApprovals() {
-    for (const auto& approval : approvals_) {
-        approval->screen = weak_from_this();
+void PendingApprovalScreen::pointApprovalsAt(const std::weak_ptr<PendingApprovalProject>& project) {
+    approvals_.link(*this);
+    for (const auto& approval : approvals_.get()) {
+        approval->project = project;
     }
 }
 

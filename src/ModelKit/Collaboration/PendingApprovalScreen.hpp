@@ -2,6 +2,7 @@
 
 #include "ModelKit/Collaboration/Approval.hpp"
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <functional>
@@ -29,15 +30,18 @@ public:
     static std::shared_ptr<PendingApprovalScreen> decode(const platform::json::Decoder& decoder);
 
     // Every approval of the new list points back to this screen; its project is left to the project's own linking.
-    const Approvals& approvals() const { return approvals_; }
+    const Approvals& approvals() const { return approvals_.get(); }
     void setApprovals(Approvals approvals);
     void modifyApprovals(const std::function<void(Approvals&)>& change);
 
+    // Points every approval at this screen and at the project whose list holds the screen; the screen itself
+    // keeps no project.
+    void pointApprovalsAt(const std::weak_ptr<PendingApprovalProject>& project);
+
 private:
     PendingApprovalScreen() = default;
-    void linkApprovals();
 
-    Approvals approvals_;
+    ChildList<Approvals, BackReference<&Approval::screen>, "PendingApprovalScreen.approvals"> approvals_;
 };
 
 } // namespace ModelKit

@@ -63,17 +63,16 @@ std::shared_ptr<Asset> Asset::decode(const Decoder& decoder) {
     auto asset = std::make_shared<Asset>();
     if (isImportForm(decoder.userInfo())) {
         asset->identifier = Identifier::local();
-        asset->contents_ = keys.decodeIfPresent<Contents>(CodingKeys::contents).value_or(Contents{});
+        asset->setContents(keys.decodeIfPresent<Contents>(CodingKeys::contents).value_or(Contents{}));
     } else {
         asset->identifier = keys.decode<Identifier>(CodingKeys::identifier);
-        asset->contents_ = keys.decode<Contents>(CodingKeys::contents);
+        asset->setContents(keys.decode<Contents>(CodingKeys::contents));
     }
     asset->displayName = keys.decode<std::string>(CodingKeys::displayName);
     asset->layerName = keys.decode<std::string>(CodingKeys::layerName);
     asset->layerIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::layerIdentifier);
     asset->isBitmap = keys.decodeIfPresent<bool>(CodingKeys::isBitmap).value_or(false);
     asset->isAutoExported = keys.decodeIfPresent<bool>(CodingKeys::isAutoExported).value_or(false);
-    asset->linkContents();
     return asset;
 }
 
@@ -82,24 +81,16 @@ void Asset::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::displayName, displayName);
     keys.encode(CodingKeys::layerName, layerName);
     encodeIdentifier(keys, CodingKeys::layerIdentifier, layerIdentifier);
-    keys.encode(CodingKeys::contents, contents_);
+    keys.encode(CodingKeys::contents, contents_.get());
     keys.encode(CodingKeys::isAutoExported, isAutoExported);
 }
 
 void Asset::setContents(std::vector<std::shared_ptr<Content>> contents) {
-    contents_ = std::move(contents);
-    linkContents();
+    contents_.assign(*this, std::move(contents));
 }
 
 void Asset::modifyContents(const std::function<void(std::vector<std::shared_ptr<Content>>&)>& change) {
-    change(contents_);
-    linkContents();
-}
-
-void Asset::linkContents() {
-    for (const auto& content : contents_) {
-        content->asset = weak_from_this();
-    }
+    contents_.modify(*this, change);
 }
 
 } // namespace ModelKit

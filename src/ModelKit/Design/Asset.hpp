@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "Platform/Json/Coding.hpp"
 #include "Platform/Url.hpp"
 
@@ -85,15 +86,13 @@ public:
     // Never writes "_id" or "isBitmap".
     void encode(platform::json::Encoder& encoder) const;
 
-    const std::vector<std::shared_ptr<Content>>& contents() const { return contents_; }
+    const std::vector<std::shared_ptr<Content>>& contents() const { return contents_.get(); }
     // Every rendition of the new list points back to this asset.
     void setContents(std::vector<std::shared_ptr<Content>> contents);
     void modifyContents(const std::function<void(std::vector<std::shared_ptr<Content>>&)>& change);
 
 private:
-    void linkContents();
-
-    std::vector<std::shared_ptr<Content>> contents_;
+    ChildList<std::vector<std::shared_ptr<Content>>, BackReference<&Content::asset>, "Asset.contents"> contents_;
 };
 
 } // namespace ModelKit

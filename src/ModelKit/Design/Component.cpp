@@ -1,7 +1,7 @@
 #include "ModelKit/Design/Component.hpp"
 
-#include "ModelKit/Workspace/ComponentSection.hpp"
 #include "ModelKit/Extensions/CodingOptions.hpp"
+#include "ModelKit/Workspace/ComponentSection.hpp"
 #include "ModelKit/Workspace/Styleguide.hpp"
 #include "Platform/FatalError.hpp"
 
@@ -55,23 +55,15 @@ std::shared_ptr<Component::Variant> Component::Variant::decode(const Decoder& de
 
 void Component::Variant::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    keys.encode(CodingKeys::properties, properties_);
+    keys.encode(CodingKeys::properties, properties_.get());
 }
 
 void Component::Variant::setProperties(Properties properties) {
-    properties_ = std::move(properties);
-    linkProperties();
+    properties_.assign(*this, std::move(properties));
 }
 
 void Component::Variant::modifyProperties(const std::function<void(Properties&)>& change) {
-    change(properties_);
-    linkProperties();
-}
-
-void Component::Variant::linkProperties() {
-    for (const auto& property : properties_) {
-        property->variant = weak_from_this();
-    }
+    properties_.modify(*this, change);
 }
 
 // MARK: Component
@@ -95,17 +87,16 @@ std::shared_ptr<Component> Component::decode(const Decoder& decoder) {
     auto keys = decoder.container();
     std::shared_ptr<Component> component(new Component());
     component->decodeCollectionKeys(decoder);
-    component->variant_ = keys.decodeIfPresent<std::shared_ptr<Variant>>(ComponentCodingKeys::variant);
+    component->setVariant(keys.decodeIfPresent<std::shared_ptr<Variant>>(ComponentCodingKeys::variant));
     component->sourceKey = keys.decodeIfPresent<Identifier>(ComponentCodingKeys::sourceKey);
     component->properties = keys.decodeIfPresent<Properties>(ComponentCodingKeys::properties);
-    component->linkVariant();
     return component;
 }
 
 void Component::encode(Encoder& encoder) const {
     VersionCollection::encode(encoder);
     auto keys = encoder.container();
-    keys.encodeIfPresent(ComponentCodingKeys::variant, variant_);
+    keys.encodeIfPresent(ComponentCodingKeys::variant, variant_.get());
     if (encoder.userInfo().isOn(CodingUserInfoKey::forExtension)) {
         return;
     }
@@ -113,19 +104,11 @@ void Component::encode(Encoder& encoder) const {
 }
 
 void Component::setVariant(std::shared_ptr<Variant> variant) {
-    variant_ = std::move(variant);
-    linkVariant();
+    variant_.assign(*this, std::move(variant));
 }
 
 void Component::modifyVariant(const std::function<void(std::shared_ptr<Variant>&)>& change) {
-    change(variant_);
-    linkVariant();
-}
-
-void Component::linkVariant() {
-    if (variant_) {
-        variant_->component = std::static_pointer_cast<Component>(shared_from_this());
-    }
+    variant_.modify(*this, change);
 }
 
 std::string Component::pathComponent() const {

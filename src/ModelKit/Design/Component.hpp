@@ -5,6 +5,7 @@
 #include "ModelKit/Design/Identifier.hpp"
 #include "ModelKit/Design/Version.hpp"
 #include "ModelKit/Design/VersionCollection.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <functional>
@@ -68,16 +69,15 @@ public:
         static std::shared_ptr<Variant> decode(const platform::json::Decoder& decoder);
         void encode(platform::json::Encoder& encoder) const;
 
-        const Properties& properties() const { return properties_; }
+        const Properties& properties() const { return properties_.get(); }
         // Every entry of the new list points back to this variant.
         void setProperties(Properties properties);
         void modifyProperties(const std::function<void(Properties&)>& change);
 
     private:
         Variant() = default;
-        void linkProperties();
 
-        Properties properties_;
+        ChildList<Properties, BackReference<&Property::variant>, "Component.Variant.properties"> properties_;
     };
 
     // Set only by code; never coded.
@@ -106,7 +106,7 @@ public:
     // The collection's keys, then the variant and, unless for the extension, the properties.
     void encode(platform::json::Encoder& encoder) const override;
 
-    const std::shared_ptr<Variant>& variant() const { return variant_; }
+    const std::shared_ptr<Variant>& variant() const { return variant_.get(); }
     // A new variant points back to this component; the replaced one keeps its reference.
     void setVariant(std::shared_ptr<Variant> variant);
     void modifyVariant(const std::function<void(std::shared_ptr<Variant>&)>& change);
@@ -120,9 +120,8 @@ public:
 
 private:
     Component() = default;
-    void linkVariant();
 
-    std::shared_ptr<Variant> variant_;
+    ChildList<std::shared_ptr<Variant>, BackReference<&Variant::component>, "Component.variant"> variant_;
 };
 
 } // namespace ModelKit

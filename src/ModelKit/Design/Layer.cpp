@@ -28,47 +28,34 @@ void Layer::CornerRadii::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::bottomLeft, bottomLeft);
 }
 
-std::shared_ptr<Layer>
-Layer::make(Identifier identifier, std::string name, Identifier sourceIdentifier, std::optional<Kind> kind,
-            std::optional<ShapeType> shapeType, platform::Rect frame, std::optional<platform::Rect> renderFrame,
-            std::optional<double> rotation, double cornerRadius, std::optional<CornerRadii> cornerRadii, double opacity,
-            std::optional<BlendMode> blendMode, std::shared_ptr<Blur> blur, bool isExportable,
-            std::optional<std::vector<std::shared_ptr<Fill>>> fills,
-            std::optional<std::vector<std::shared_ptr<Border>>> borders,
-            std::optional<std::vector<std::shared_ptr<Shadow>>> shadows, std::optional<std::string> styleName,
-            std::optional<Identifier> styleSourceIdentifier, std::optional<std::string> textStyleName,
-            std::optional<Identifier> textStyleSourceIdentifier, std::shared_ptr<Layout> layout,
-            std::optional<Layout::Alignment> layoutAlignment, std::optional<std::int64_t> layoutGrow,
-            std::shared_ptr<Constraints> constraints,
-            std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences) {
+std::shared_ptr<Layer> Layer::make(Fields fields) {
     auto layer = std::make_shared<Layer>();
-    layer->identifier = std::move(identifier);
-    layer->name = std::move(name);
-    layer->sourceIdentifier = std::move(sourceIdentifier);
-    layer->kind_ = std::move(kind);
-    layer->shapeType = shapeType;
-    layer->frame = frame;
-    layer->renderFrame = renderFrame;
-    layer->rotation = rotation;
-    layer->cornerRadius = cornerRadius;
-    layer->cornerRadii = cornerRadii;
-    layer->opacity = opacity;
-    layer->blendMode = blendMode;
-    layer->blur = std::move(blur);
-    layer->isExportable = isExportable;
-    layer->fills = std::move(fills);
-    layer->borders = std::move(borders);
-    layer->shadows = std::move(shadows);
-    layer->styleName = std::move(styleName);
-    layer->styleSourceIdentifier = std::move(styleSourceIdentifier);
-    layer->textStyleName = std::move(textStyleName);
-    layer->textStyleSourceIdentifier = std::move(textStyleSourceIdentifier);
-    layer->layout = std::move(layout);
-    layer->layoutAlignment = layoutAlignment;
-    layer->layoutGrow = layoutGrow;
-    layer->constraints = std::move(constraints);
-    layer->variableReferences = std::move(variableReferences);
-    layer->linkChildren();
+    layer->identifier = std::move(fields.identifier);
+    layer->name = std::move(fields.name);
+    layer->sourceIdentifier = std::move(fields.sourceIdentifier);
+    layer->kind_.assign(*layer, std::move(fields.kind));
+    layer->shapeType = fields.shapeType;
+    layer->frame = fields.frame;
+    layer->renderFrame = fields.renderFrame;
+    layer->rotation = fields.rotation;
+    layer->cornerRadius = fields.cornerRadius;
+    layer->cornerRadii = fields.cornerRadii;
+    layer->opacity = fields.opacity;
+    layer->blendMode = fields.blendMode;
+    layer->blur = std::move(fields.blur);
+    layer->isExportable = fields.isExportable;
+    layer->fills = std::move(fields.fills);
+    layer->borders = std::move(fields.borders);
+    layer->shadows = std::move(fields.shadows);
+    layer->styleName = std::move(fields.styleName);
+    layer->styleSourceIdentifier = std::move(fields.styleSourceIdentifier);
+    layer->textStyleName = std::move(fields.textStyleName);
+    layer->textStyleSourceIdentifier = std::move(fields.textStyleSourceIdentifier);
+    layer->layout = std::move(fields.layout);
+    layer->layoutAlignment = fields.layoutAlignment;
+    layer->layoutGrow = fields.layoutGrow;
+    layer->constraints = std::move(fields.constraints);
+    layer->variableReferences = std::move(fields.variableReferences);
     return layer;
 }
 
@@ -169,7 +156,7 @@ std::shared_ptr<Layer> Layer::decode(const Decoder& decoder) {
     layer->name = keys.decode<std::string>(CodingKeys::name);
     layer->sourceIdentifier = keys.decode<Identifier>(CodingKeys::sourceIdentifier);
     if (auto kindKey = keys.decodeLeniently<Kind::Key>(CodingKeys::kind)) {
-        layer->kind_ = decodeKind(keys, *kindKey);
+        layer->kind_.assign(*layer, decodeKind(keys, *kindKey));
         if (kindKey == Kind::Key::shape) {
             layer->shapeType = keys.decodeLeniently<ShapeType>(CodingKeys::shapeType);
         }
@@ -196,7 +183,6 @@ std::shared_ptr<Layer> Layer::decode(const Decoder& decoder) {
     layer->constraints = keys.decodeIfPresent<std::shared_ptr<Constraints>>(CodingKeys::constraints);
     layer->variableReferences =
         keys.decodeIfPresent<std::vector<std::shared_ptr<VariableReference>>>(CodingKeys::variableReferences);
-    layer->linkChildren();
     return layer;
 }
 
@@ -204,8 +190,8 @@ void Layer::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::name, name);
     encodeIdentifier(keys, CodingKeys::sourceIdentifier, sourceIdentifier);
-    if (kind_) {
-        encodeKind(keys, *kind_, shapeType);
+    if (const auto& kind = kind_.get()) {
+        encodeKind(keys, *kind, shapeType);
     }
     encodeRect(keys, CodingKeys::frame, frame);
     encodeRectIfPresent(keys, CodingKeys::renderFrame, renderFrame);
@@ -235,13 +221,13 @@ void Layer::encode(Encoder& encoder) const {
 }
 
 void Layer::setKind(std::optional<Kind> kind) {
-    kind_ = std::move(kind);
-    relinkChildren();
+    kind_.assign(*this, std::move(kind));
+    passSnapshotToChildren();
 }
 
 void Layer::modifyKind(const std::function<void(std::optional<Kind>&)>& change) {
-    change(kind_);
-    relinkChildren();
+    kind_.modify(*this, change);
+    passSnapshotToChildren();
 }
 
 void Layer::setSnapshot(const std::weak_ptr<Snapshot>& snapshot) {
@@ -256,28 +242,17 @@ void Layer::setSnapshot(const std::weak_ptr<Snapshot>& snapshot) {
 }
 
 const Layer::Kind::Group* Layer::groupKind() const {
-    return kind_ ? kind_->asGroup() : nullptr;
+    const auto& kind = kind_.get();
+    return kind ? kind->asGroup() : nullptr;
 }
 
-void Layer::linkChildren() {
-    auto group = groupKind();
-    if (!group) {
-        return;
-    }
-    for (const auto& child : group->layers) {
-        child->parent = weak_from_this();
-    }
+void Layer::passSnapshotToChildren() {
+    forEachChild(kind_.get(), [&](const auto& child) { child->setSnapshot(snapshot_); });
 }
 
-void Layer::relinkChildren() {
-    auto group = groupKind();
-    if (!group) {
-        return;
-    }
-    for (const auto& child : group->layers) {
-        child->parent = weak_from_this();
-        child->setSnapshot(snapshot_);
-    }
+bool holdsNullChild(const Layer::Kind& kind) {
+    const auto* group = kind.asGroup();
+    return group && holdsNullChild(group->layers);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "ModelKit/Design/RangedTextStyle.hpp"
 #include "ModelKit/Design/Shadow.hpp"
 #include "ModelKit/Design/VariableReference.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
 
@@ -171,27 +172,45 @@ public:
     // that the model does not depend on the document reader; the converter casts it back to its own layer type.
     std::shared_ptr<const void> sketchLayer;
 
+    // What the factory takes, by name; a field that may be absent is absent unless given.
+    struct Fields {
+        Identifier identifier{};
+        std::string name{};
+        Identifier sourceIdentifier{};
+        std::optional<Kind> kind{};
+        std::optional<ShapeType> shapeType{};
+        platform::Rect frame{};
+        std::optional<platform::Rect> renderFrame{};
+        std::optional<double> rotation{};
+        double cornerRadius = 0;
+        std::optional<CornerRadii> cornerRadii{};
+        double opacity = 1;
+        std::optional<BlendMode> blendMode{};
+        std::shared_ptr<Blur> blur{};
+        bool isExportable = false;
+        std::optional<std::vector<std::shared_ptr<Fill>>> fills{};
+        std::optional<std::vector<std::shared_ptr<Border>>> borders{};
+        std::optional<std::vector<std::shared_ptr<Shadow>>> shadows{};
+        std::optional<std::string> styleName{};
+        std::optional<Identifier> styleSourceIdentifier{};
+        std::optional<std::string> textStyleName{};
+        std::optional<Identifier> textStyleSourceIdentifier{};
+        std::shared_ptr<Layout> layout{};
+        std::optional<Layout::Alignment> layoutAlignment{};
+        std::optional<std::int64_t> layoutGrow{};
+        std::shared_ptr<Constraints> constraints{};
+        std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences{};
+    };
+
     // A group's direct children point back to the new layer; no snapshot is linked.
-    static std::shared_ptr<Layer>
-    make(Identifier identifier, std::string name, Identifier sourceIdentifier, std::optional<Kind> kind,
-         std::optional<ShapeType> shapeType, platform::Rect frame, std::optional<platform::Rect> renderFrame,
-         std::optional<double> rotation, double cornerRadius, std::optional<CornerRadii> cornerRadii, double opacity,
-         std::optional<BlendMode> blendMode, std::shared_ptr<Blur> blur, bool isExportable,
-         std::optional<std::vector<std::shared_ptr<Fill>>> fills,
-         std::optional<std::vector<std::shared_ptr<Border>>> borders,
-         std::optional<std::vector<std::shared_ptr<Shadow>>> shadows, std::optional<std::string> styleName,
-         std::optional<Identifier> styleSourceIdentifier, std::optional<std::string> textStyleName,
-         std::optional<Identifier> textStyleSourceIdentifier, std::shared_ptr<Layout> layout,
-         std::optional<Layout::Alignment> layoutAlignment, std::optional<std::int64_t> layoutGrow,
-         std::shared_ptr<Constraints> constraints,
-         std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences);
+    static std::shared_ptr<Layer> make(Fields fields);
     // In the import form the layer gets a fresh local identifier and reads the import-only keys. A group's direct
     // children point back to the new layer; no snapshot is linked.
     static std::shared_ptr<Layer> decode(const platform::json::Decoder& decoder);
     // Never writes "_id"; the import-only keys are written in the import form only.
     void encode(platform::json::Encoder& encoder) const;
 
-    const std::optional<Kind>& kind() const { return kind_; }
+    const std::optional<Kind>& kind() const { return kind_.get(); }
     // A group's children point back to this layer and share its snapshot, down to the leaves.
     void setKind(std::optional<Kind> kind);
     void modifyKind(const std::function<void(std::optional<Kind>&)>& change);
@@ -223,15 +242,23 @@ public:
 
 private:
     const Kind::Group* groupKind() const;
-    void linkChildren();
-    void relinkChildren();
+    void passSnapshotToChildren();
     void walk(platform::Point origin, FlattenedTree& tree);
 
-    std::optional<Kind> kind_;
+    ChildList<std::optional<Kind>, BackReference<&Layer::parent>, "Layer.kind.layers"> kind_;
     std::weak_ptr<Snapshot> snapshot_;
     mutable std::optional<platform::Rect> absoluteFrame_;
     mutable std::optional<std::optional<platform::Rect>> absoluteRenderFrame_;
 };
+
+// A layer's children are the layers of its group kind; the other kinds hold none.
+template <class Visit> void forEachChild(const Layer::Kind& kind, Visit&& visit) {
+    if (const auto* group = kind.asGroup()) {
+        forEachChild(group->layers, visit);
+    }
+}
+
+bool holdsNullChild(const Layer::Kind& kind);
 
 } // namespace ModelKit
 

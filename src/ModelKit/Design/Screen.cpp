@@ -9,22 +9,16 @@ namespace ModelKit {
 
 using platform::json::Decoder;
 
-std::shared_ptr<Screen> Screen::make(Identifier identifier, std::string name, std::string description,
-                                     std::shared_ptr<Version> latestVersion, std::optional<Identifier> sourceIdentifier,
-                                     std::optional<std::vector<Identifier>> tagIdentifiers,
-                                     std::optional<Versions> versions, std::optional<Annotations> annotations,
-                                     std::optional<Dots> dots, std::shared_ptr<VariantGroup> variantGroup,
-                                     std::optional<std::vector<Identifier>> connectedFlowIdentifiers,
-                                     std::optional<std::vector<std::shared_ptr<Approval>>> approvals) {
+std::shared_ptr<Screen> Screen::make(Fields fields) {
     std::shared_ptr<Screen> screen(new Screen());
-    screen->setCollectionFields(std::move(identifier), std::move(name), std::move(description),
-                                std::move(latestVersion), std::move(sourceIdentifier), std::move(tagIdentifiers),
-                                std::move(versions));
-    screen->variantGroup = std::move(variantGroup);
-    screen->connectedFlowIdentifiers = std::move(connectedFlowIdentifiers);
-    screen->approvals = std::move(approvals);
-    screen->setAnnotations(std::move(annotations));
-    screen->setDots(std::move(dots));
+    screen->setCollectionFields(std::move(fields.identifier), std::move(fields.name), std::move(fields.description),
+                                std::move(fields.latestVersion), std::move(fields.sourceIdentifier),
+                                std::move(fields.tagIdentifiers), std::move(fields.versions));
+    screen->variantGroup = std::move(fields.variantGroup);
+    screen->connectedFlowIdentifiers = std::move(fields.connectedFlowIdentifiers);
+    screen->approvals = std::move(fields.approvals);
+    screen->setAnnotations(std::move(fields.annotations));
+    screen->setDots(std::move(fields.dots));
     return screen;
 }
 
@@ -32,45 +26,26 @@ std::shared_ptr<Screen> Screen::decode(const Decoder& decoder) {
     auto keys = decoder.container();
     std::shared_ptr<Screen> screen(new Screen());
     screen->decodeCollectionKeys(decoder);
-    screen->annotations_ = keys.decodeIfPresent<Annotations>(ScreenCodingKeys::annotations);
-    screen->dots_ = keys.decodeIfPresent<Dots>(ScreenCodingKeys::dots);
+    screen->setAnnotations(keys.decodeIfPresent<Annotations>(ScreenCodingKeys::annotations));
+    screen->setDots(keys.decodeIfPresent<Dots>(ScreenCodingKeys::dots));
     screen->variantGroup = keys.decodeIfPresent<std::shared_ptr<VariantGroup>>(ScreenCodingKeys::variantGroup);
-    screen->linkNotes(screen->annotations_);
-    screen->linkNotes(screen->dots_);
     return screen;
 }
 
 void Screen::setAnnotations(std::optional<Annotations> annotations) {
-    annotations_ = std::move(annotations);
-    linkNotes(annotations_);
+    annotations_.assign(*this, std::move(annotations));
 }
 
 void Screen::modifyAnnotations(const std::function<void(std::optional<Annotations>&)>& change) {
-    change(annotations_);
-    linkNotes(annotations_);
+    annotations_.modify(*this, change);
 }
 
 void Screen::setDots(std::optional<Dots> dots) {
-    dots_ = std::move(dots);
-    linkNotes(dots_);
+    dots_.assign(*this, std::move(dots));
 }
 
 void Screen::modifyDots(const std::function<void(std::optional<Dots>&)>& change) {
-    change(dots_);
-    linkNotes(dots_);
-}
-
-std::weak_ptr<Screen> Screen::weakSelf() {
-    return std::static_pointer_cast<Screen>(shared_from_this());
-}
-
-template <class NoteList> void Screen::linkNotes(const std::optional<NoteList>& notes) {
-    if (!notes) {
-        return;
-    }
-    for (const auto& note : *notes) {
-        note->screen = weakSelf();
-    }
+    dots_.modify(*this, change);
 }
 
 std::string Screen::pathComponent() const {

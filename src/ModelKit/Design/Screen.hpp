@@ -7,6 +7,7 @@
 #include "ModelKit/Design/VariantGroup.hpp"
 #include "ModelKit/Design/Version.hpp"
 #include "ModelKit/Design/VersionCollection.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <functional>
@@ -36,21 +37,31 @@ public:
     std::optional<std::vector<Identifier>> connectedFlowIdentifiers;
     // Kept in memory only; never read or written.
     std::optional<std::vector<std::shared_ptr<Approval>>> approvals;
+    // What the factory takes, by name; a field that may be absent is absent unless given.
+    struct Fields {
+        Identifier identifier{};
+        std::string name{};
+        std::string description{};
+        std::shared_ptr<Version> latestVersion{};
+        std::optional<Identifier> sourceIdentifier{};
+        std::optional<std::vector<Identifier>> tagIdentifiers{};
+        std::optional<Versions> versions{};
+        std::optional<Annotations> annotations{};
+        std::optional<Dots> dots{};
+        std::shared_ptr<VariantGroup> variantGroup{};
+        std::optional<std::vector<Identifier>> connectedFlowIdentifiers{};
+        std::optional<std::vector<std::shared_ptr<Approval>>> approvals{};
+    };
 
-    static std::shared_ptr<Screen>
-    make(Identifier identifier, std::string name, std::string description, std::shared_ptr<Version> latestVersion,
-         std::optional<Identifier> sourceIdentifier, std::optional<std::vector<Identifier>> tagIdentifiers,
-         std::optional<Versions> versions, std::optional<Annotations> annotations, std::optional<Dots> dots,
-         std::shared_ptr<VariantGroup> variantGroup, std::optional<std::vector<Identifier>> connectedFlowIdentifiers,
-         std::optional<std::vector<std::shared_ptr<Approval>>> approvals);
+    static std::shared_ptr<Screen> make(Fields fields);
     static std::shared_ptr<Screen> decode(const platform::json::Decoder& decoder);
 
     // Annotations and dots point back to this screen whenever their lists are assigned or changed.
-    const std::optional<Annotations>& annotations() const { return annotations_; }
+    const std::optional<Annotations>& annotations() const { return annotations_.get(); }
     void setAnnotations(std::optional<Annotations> annotations);
     void modifyAnnotations(const std::function<void(std::optional<Annotations>&)>& change);
 
-    const std::optional<Dots>& dots() const { return dots_; }
+    const std::optional<Dots>& dots() const { return dots_.get(); }
     void setDots(std::optional<Dots> dots);
     void modifyDots(const std::function<void(std::optional<Dots>&)>& change);
 
@@ -62,11 +73,9 @@ public:
 
 private:
     Screen() = default;
-    std::weak_ptr<Screen> weakSelf();
-    template <class NoteList> void linkNotes(const std::optional<NoteList>& notes);
 
-    std::optional<Annotations> annotations_;
-    std::optional<Dots> dots_;
+    ChildList<std::optional<Annotations>, BackReference<&Annotation::screen>, "Screen.annotations"> annotations_;
+    ChildList<std::optional<Dots>, BackReference<&Dot::screen>, "Screen.dots"> dots_;
 };
 
 } // namespace ModelKit

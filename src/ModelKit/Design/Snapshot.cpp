@@ -52,31 +52,23 @@ void Snapshot::TilingInfo::encode(Encoder& encoder) const {
     keys.encodeIfPresent(CodingKeys::urls, urls);
 }
 
-std::shared_ptr<Snapshot> Snapshot::make(Identifier identifier, platform::Size size, std::optional<platform::Url> url,
-                                         std::optional<double> densityScale, std::optional<Source> source,
-                                         std::vector<Identifier> componentIdentifiers,
-                                         std::vector<std::string> componentNames,
-                                         std::shared_ptr<Color> backgroundColor, std::shared_ptr<Grid> grid,
-                                         std::optional<Assets> assets, std::optional<Layers> layers,
-                                         std::optional<std::vector<std::shared_ptr<Link>>> links,
-                                         std::shared_ptr<SourceFile> sourceFile, std::shared_ptr<TilingInfo> tilingInfo,
-                                         std::optional<std::vector<std::shared_ptr<Variable>>> variables) {
+std::shared_ptr<Snapshot> Snapshot::make(Fields fields) {
     auto snapshot = std::make_shared<Snapshot>();
-    snapshot->identifier = std::move(identifier);
-    snapshot->size = size;
-    snapshot->url = std::move(url);
-    snapshot->densityScale = densityScale;
-    snapshot->source = source;
-    snapshot->componentIdentifiers = std::move(componentIdentifiers);
-    snapshot->componentNames = std::move(componentNames);
-    snapshot->backgroundColor = std::move(backgroundColor);
-    snapshot->links = std::move(links);
-    snapshot->sourceFile = std::move(sourceFile);
-    snapshot->tilingInfo = std::move(tilingInfo);
-    snapshot->variables = std::move(variables);
-    snapshot->setGrid(std::move(grid));
-    snapshot->setAssets(std::move(assets));
-    snapshot->setLayers(std::move(layers));
+    snapshot->identifier = std::move(fields.identifier);
+    snapshot->size = fields.size;
+    snapshot->url = std::move(fields.url);
+    snapshot->densityScale = fields.densityScale;
+    snapshot->source = fields.source;
+    snapshot->componentIdentifiers = std::move(fields.componentIdentifiers);
+    snapshot->componentNames = std::move(fields.componentNames);
+    snapshot->backgroundColor = std::move(fields.backgroundColor);
+    snapshot->links = std::move(fields.links);
+    snapshot->sourceFile = std::move(fields.sourceFile);
+    snapshot->tilingInfo = std::move(fields.tilingInfo);
+    snapshot->variables = std::move(fields.variables);
+    snapshot->setGrid(std::move(fields.grid));
+    snapshot->setAssets(std::move(fields.assets));
+    snapshot->setLayers(std::move(fields.layers));
     return snapshot;
 }
 
@@ -100,17 +92,14 @@ std::shared_ptr<Snapshot> Snapshot::decode(const Decoder& decoder) {
     snapshot->componentNames =
         keys.decodeIfPresent<std::vector<std::string>>(CodingKeys::componentNames).value_or(std::vector<std::string>{});
     snapshot->backgroundColor = keys.decodeIfPresent<std::shared_ptr<Color>>(CodingKeys::backgroundColor);
-    snapshot->grid_ = keys.decodeIfPresent<std::shared_ptr<Grid>>(CodingKeys::grid);
-    snapshot->assets_ = keys.decodeIfPresent<Assets>(CodingKeys::assets);
-    snapshot->layers_ = keys.decodeIfPresent<Layers>(CodingKeys::layers);
+    snapshot->setGrid(keys.decodeIfPresent<std::shared_ptr<Grid>>(CodingKeys::grid));
+    snapshot->setAssets(keys.decodeIfPresent<Assets>(CodingKeys::assets));
+    snapshot->setLayers(keys.decodeIfPresent<Layers>(CodingKeys::layers));
     snapshot->links = keys.decodeIfPresent<std::vector<std::shared_ptr<Link>>>(CodingKeys::links);
     snapshot->imagePath = keys.decodeIfPresent<std::string>(CodingKeys::imagePath);
     snapshot->sourceFile = keys.decodeIfPresent<std::shared_ptr<SourceFile>>(CodingKeys::sourceFile);
     snapshot->tilingInfo = keys.decodeIfPresent<std::shared_ptr<TilingInfo>>(CodingKeys::tilingInfo);
     snapshot->variables = keys.decodeIfPresent<std::vector<std::shared_ptr<Variable>>>(CodingKeys::variables);
-    snapshot->linkGrid();
-    snapshot->linkAssets();
-    snapshot->linkLayers();
     return snapshot;
 }
 
@@ -124,9 +113,9 @@ void Snapshot::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::componentIdentifiers, componentIdentifiers);
     keys.encode(CodingKeys::componentNames, componentNames);
     keys.encodeIfPresent(CodingKeys::backgroundColor, backgroundColor);
-    keys.encodeIfPresent(CodingKeys::grid, grid_);
-    keys.encodeIfPresent(CodingKeys::assets, assets_);
-    keys.encodeIfPresent(CodingKeys::layers, layers_);
+    keys.encodeIfPresent(CodingKeys::grid, grid_.get());
+    keys.encodeIfPresent(CodingKeys::assets, assets_.get());
+    keys.encodeIfPresent(CodingKeys::layers, layers_.get());
     keys.encodeIfPresent(CodingKeys::links, links);
     keys.encodeIfPresent(CodingKeys::sourceFile, sourceFile);
     keys.encodeIfPresent(CodingKeys::tilingInfo, tilingInfo);
@@ -139,61 +128,40 @@ void Snapshot::encode(Encoder& encoder) const {
 }
 
 void Snapshot::setGrid(std::shared_ptr<Grid> grid) {
-    grid_ = std::move(grid);
-    linkGrid();
+    grid_.assign(*this, std::move(grid));
 }
 
 void Snapshot::modifyGrid(const std::function<void(std::shared_ptr<Grid>&)>& change) {
-    change(grid_);
-    linkGrid();
+    grid_.modify(*this, change);
 }
 
 void Snapshot::setAssets(std::optional<Assets> assets) {
-    assets_ = std::move(assets);
-    linkAssets();
+    assets_.assign(*this, std::move(assets));
 }
 
 void Snapshot::modifyAssets(const std::function<void(std::optional<Assets>&)>& change) {
-    change(assets_);
-    linkAssets();
+    assets_.modify(*this, change);
 }
 
 void Snapshot::setLayers(std::optional<Layers> layers) {
-    layers_ = std::move(layers);
-    linkLayers();
+    layers_.assign(*this, std::move(layers));
+    walkLayers();
 }
 
 void Snapshot::modifyLayers(const std::function<void(std::optional<Layers>&)>& change) {
-    change(layers_);
-    linkLayers();
+    layers_.modify(*this, change);
+    walkLayers();
 }
 
-void Snapshot::linkGrid() {
-    if (grid_) {
-        grid_->snapshot = weak_from_this();
-    }
-}
-
-void Snapshot::linkAssets() {
-    if (!assets_) {
-        return;
-    }
-    for (const auto& asset : *assets_) {
-        asset->snapshot = weak_from_this();
-    }
-}
-
-void Snapshot::linkLayers() {
-    if (!layers_) {
+void Snapshot::walkLayers() {
+    const auto& layers = layers_.get();
+    if (!layers) {
         flattenedLayers.reset();
         groupLayers.reset();
         return;
     }
-    for (const auto& layer : *layers_) {
-        layer->setSnapshot(weak_from_this());
-    }
-    flattenedLayers = Layer::flattenedLayers(*layers_, {0, 0});
-    groupLayers = Layer::groupLayers(*layers_);
+    flattenedLayers = Layer::flattenedLayers(*layers, {0, 0});
+    groupLayers = Layer::groupLayers(*layers);
 }
 
 } // namespace ModelKit

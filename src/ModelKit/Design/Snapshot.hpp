@@ -7,6 +7,7 @@
 #include "ModelKit/Design/Layer.hpp"
 #include "ModelKit/Design/Link.hpp"
 #include "ModelKit/Design/SourceFile.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "ModelKit/Workspace/Variable.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
@@ -103,42 +104,52 @@ public:
     std::weak_ptr<Version> version;
     bool isExportable = false;
     bool exportsBitmap = false;
+    // What the factory takes, by name; a field that may be absent is absent unless given.
+    struct Fields {
+        Identifier identifier{};
+        platform::Size size{};
+        std::optional<platform::Url> url{};
+        std::optional<double> densityScale{};
+        std::optional<Source> source{};
+        std::vector<Identifier> componentIdentifiers{};
+        std::vector<std::string> componentNames{};
+        std::shared_ptr<Color> backgroundColor{};
+        std::shared_ptr<Grid> grid{};
+        std::optional<Assets> assets{};
+        std::optional<Layers> layers{};
+        std::optional<std::vector<std::shared_ptr<Link>>> links{};
+        std::shared_ptr<SourceFile> sourceFile{};
+        std::shared_ptr<TilingInfo> tilingInfo{};
+        std::optional<std::vector<std::shared_ptr<Variable>>> variables{};
+    };
 
-    static std::shared_ptr<Snapshot>
-    make(Identifier identifier, platform::Size size, std::optional<platform::Url> url,
-         std::optional<double> densityScale, std::optional<Source> source, std::vector<Identifier> componentIdentifiers,
-         std::vector<std::string> componentNames, std::shared_ptr<Color> backgroundColor, std::shared_ptr<Grid> grid,
-         std::optional<Assets> assets, std::optional<Layers> layers,
-         std::optional<std::vector<std::shared_ptr<Link>>> links, std::shared_ptr<SourceFile> sourceFile,
-         std::shared_ptr<TilingInfo> tilingInfo, std::optional<std::vector<std::shared_ptr<Variable>>> variables);
+    static std::shared_ptr<Snapshot> make(Fields fields);
     // In the import form the snapshot gets a fresh local identifier and reads "exportable" and "exportsBitmap".
     // "densityScale" falls back to the named "density"; neither can fail the snapshot.
     static std::shared_ptr<Snapshot> decode(const platform::json::Decoder& decoder);
     // Never writes "_id" or "density"; "path", "exportable" and "exportsBitmap" only in the import form.
     void encode(platform::json::Encoder& encoder) const;
 
-    const std::shared_ptr<Grid>& grid() const { return grid_; }
+    const std::shared_ptr<Grid>& grid() const { return grid_.get(); }
     void setGrid(std::shared_ptr<Grid> grid);
     void modifyGrid(const std::function<void(std::shared_ptr<Grid>&)>& change);
 
-    const std::optional<Assets>& assets() const { return assets_; }
+    const std::optional<Assets>& assets() const { return assets_.get(); }
     void setAssets(std::optional<Assets> assets);
     void modifyAssets(const std::function<void(std::optional<Assets>&)>& change);
 
-    const std::optional<Layers>& layers() const { return layers_; }
+    const std::optional<Layers>& layers() const { return layers_.get(); }
     // Links the whole tree to this snapshot and recomputes the flattened and group walks (and so every layer's
     // absolute frames); absent layers leave both walks absent.
     void setLayers(std::optional<Layers> layers);
     void modifyLayers(const std::function<void(std::optional<Layers>&)>& change);
 
 private:
-    void linkGrid();
-    void linkAssets();
-    void linkLayers();
+    void walkLayers();
 
-    std::shared_ptr<Grid> grid_;
-    std::optional<Assets> assets_;
-    std::optional<Layers> layers_;
+    ChildList<std::shared_ptr<Grid>, BackReference<&Grid::snapshot>, "Snapshot.grid"> grid_;
+    ChildList<std::optional<Assets>, BackReference<&Asset::snapshot>, "Snapshot.assets"> assets_;
+    ChildList<std::optional<Layers>, BackReference<&Layer::setSnapshot>, "Snapshot.layers"> layers_;
 };
 
 } // namespace ModelKit

@@ -55,33 +55,17 @@ bool isSameDecoration(const std::optional<TextStyle::TextDecoration>& first,
 }
 } // namespace
 
-TextStyle::TextStyle(std::string fontName, double fontSize, std::optional<double> lineHeight,
-                     std::optional<double> letterSpacing, std::optional<double> listSpacing,
-                     std::shared_ptr<Color> color, std::optional<Alignment> alignment,
-                     std::optional<VerticalAlignment> verticalAlignment,
-                     std::optional<FontVariationSettings> fontVariationSettings, std::optional<double> paragraphSpacing,
-                     std::optional<double> paragraphIndent, std::optional<TextDecoration> textDecoration,
-                     std::optional<TextTransform> textTransform, std::optional<std::string> hyperlink,
-                     std::optional<VariableReferences> variableReferences)
-    : fontName_(std::move(fontName)), fontSize_(fontSize), lineHeight_(lineHeight),
-      letterSpacing_(withoutNegligibleSpacing(letterSpacing)), listSpacing_(listSpacing), color_(std::move(color)),
-      alignment_(alignment), verticalAlignment_(verticalAlignment),
-      fontVariationSettings_(std::move(fontVariationSettings)), paragraphSpacing_(paragraphSpacing),
-      paragraphIndent_(paragraphIndent), textDecoration_(textDecoration), textTransform_(textTransform),
-      hyperlink_(std::move(hyperlink)), variableReferences_(std::move(variableReferences)) {}
+TextStyle::TextStyle(Fields fields)
+    : fontName_(std::move(fields.fontName)), fontSize_(fields.fontSize), lineHeight_(fields.lineHeight),
+      letterSpacing_(withoutNegligibleSpacing(fields.letterSpacing)), listSpacing_(fields.listSpacing),
+      color_(std::move(fields.color)), alignment_(fields.alignment), verticalAlignment_(fields.verticalAlignment),
+      fontVariationSettings_(std::move(fields.fontVariationSettings)), paragraphSpacing_(fields.paragraphSpacing),
+      paragraphIndent_(fields.paragraphIndent), textDecoration_(fields.textDecoration),
+      textTransform_(fields.textTransform), hyperlink_(std::move(fields.hyperlink)),
+      variableReferences_(std::move(fields.variableReferences)) {}
 
-std::shared_ptr<TextStyle>
-TextStyle::make(std::string fontName, double fontSize, std::optional<double> lineHeight,
-                std::optional<double> letterSpacing, std::optional<double> listSpacing, std::shared_ptr<Color> color,
-                std::optional<Alignment> alignment, std::optional<VerticalAlignment> verticalAlignment,
-                std::optional<FontVariationSettings> fontVariationSettings, std::optional<double> paragraphSpacing,
-                std::optional<double> paragraphIndent, std::optional<TextDecoration> textDecoration,
-                std::optional<TextTransform> textTransform, std::optional<std::string> hyperlink,
-                std::optional<VariableReferences> variableReferences) {
-    return std::shared_ptr<TextStyle>(
-        new TextStyle(std::move(fontName), fontSize, lineHeight, letterSpacing, listSpacing, std::move(color),
-                      alignment, verticalAlignment, std::move(fontVariationSettings), paragraphSpacing, paragraphIndent,
-                      textDecoration, textTransform, std::move(hyperlink), std::move(variableReferences)));
+std::shared_ptr<TextStyle> TextStyle::make(Fields fields) {
+    return std::shared_ptr<TextStyle>(new TextStyle(std::move(fields)));
 }
 
 std::shared_ptr<TextStyle> TextStyle::decode(const Decoder& decoder) {

@@ -59,15 +59,27 @@ public:
         static constexpr std::string_view hyperlink = "hyperlink";
         static constexpr std::string_view variableReferences = "variableReferences";
     };
+    // What the factory takes, by name; a field that may be absent is absent unless given.
+    struct Fields {
+        std::string fontName{};
+        double fontSize = 0;
+        std::optional<double> lineHeight{};
+        std::optional<double> letterSpacing{};
+        std::optional<double> listSpacing{};
+        std::shared_ptr<Color> color{};
+        std::optional<Alignment> alignment{};
+        std::optional<VerticalAlignment> verticalAlignment{};
+        std::optional<FontVariationSettings> fontVariationSettings{};
+        std::optional<double> paragraphSpacing{};
+        std::optional<double> paragraphIndent{};
+        std::optional<TextDecoration> textDecoration{};
+        std::optional<TextTransform> textTransform{};
+        std::optional<std::string> hyperlink{};
+        std::optional<VariableReferences> variableReferences{};
+    };
 
     // A letter spacing within 0.0001 of zero is stored as absent.
-    static std::shared_ptr<TextStyle>
-    make(std::string fontName, double fontSize, std::optional<double> lineHeight, std::optional<double> letterSpacing,
-         std::optional<double> listSpacing, std::shared_ptr<Color> color, std::optional<Alignment> alignment,
-         std::optional<VerticalAlignment> verticalAlignment, std::optional<FontVariationSettings> fontVariationSettings,
-         std::optional<double> paragraphSpacing, std::optional<double> paragraphIndent,
-         std::optional<TextDecoration> textDecoration, std::optional<TextTransform> textTransform,
-         std::optional<std::string> hyperlink, std::optional<VariableReferences> variableReferences);
+    static std::shared_ptr<TextStyle> make(Fields fields);
     // Reads exactly this class, whatever subclasses exist; decoded letter spacing is kept as read.
     static std::shared_ptr<TextStyle> decode(const platform::json::Decoder& decoder);
 
@@ -162,13 +174,7 @@ public:
 
 protected:
     TextStyle() = default;
-    TextStyle(std::string fontName, double fontSize, std::optional<double> lineHeight,
-              std::optional<double> letterSpacing, std::optional<double> listSpacing, std::shared_ptr<Color> color,
-              std::optional<Alignment> alignment, std::optional<VerticalAlignment> verticalAlignment,
-              std::optional<FontVariationSettings> fontVariationSettings, std::optional<double> paragraphSpacing,
-              std::optional<double> paragraphIndent, std::optional<TextDecoration> textDecoration,
-              std::optional<TextTransform> textTransform, std::optional<std::string> hyperlink,
-              std::optional<VariableReferences> variableReferences);
+    explicit TextStyle(Fields fields);
 
     // Reads this class's keys from the object the decoder stands on, which may also hold a subclass's keys.
     void decodeTextStyleKeys(const platform::json::Decoder& decoder);

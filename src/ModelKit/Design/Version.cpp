@@ -1,9 +1,11 @@
 #include "ModelKit/Design/Version.hpp"
 
-#include "ModelKit/Extensions/CodingOptions.hpp"
 #include "ModelKit/Design/Snapshot.hpp"
+#include "ModelKit/Extensions/CodingOptions.hpp"
 
 namespace ModelKit {
+
+struct Version::SnapshotPointsBack : BackReference<&Snapshot::version> {};
 
 using platform::json::Decoder;
 using platform::json::Encoder;
@@ -36,40 +38,24 @@ std::shared_ptr<Version> Version::decode(const Decoder& decoder) {
 
 void Version::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    keys.encodeIfPresent(CodingKeys::commit, commit_);
-    keys.encode(CodingKeys::snapshot, snapshot_);
+    keys.encodeIfPresent(CodingKeys::commit, commit_.get());
+    keys.encode(CodingKeys::snapshot, snapshot_.get());
 }
 
 void Version::setCommit(std::shared_ptr<Commit> commit) {
-    commit_ = std::move(commit);
-    linkCommit();
+    commit_.assign(*this, std::move(commit));
 }
 
 void Version::modifyCommit(const std::function<void(std::shared_ptr<Commit>&)>& change) {
-    change(commit_);
-    linkCommit();
+    commit_.modify(*this, change);
 }
 
 void Version::setSnapshot(std::shared_ptr<Snapshot> snapshot) {
-    snapshot_ = std::move(snapshot);
-    linkSnapshot();
+    snapshot_.assign(*this, std::move(snapshot));
 }
 
 void Version::modifySnapshot(const std::function<void(std::shared_ptr<Snapshot>&)>& change) {
-    change(snapshot_);
-    linkSnapshot();
-}
-
-void Version::linkCommit() {
-    if (commit_) {
-        commit_->version = weak_from_this();
-    }
-}
-
-void Version::linkSnapshot() {
-    if (snapshot_) {
-        snapshot_->version = weak_from_this();
-    }
+    snapshot_.modify(*this, change);
 }
 
 } // namespace ModelKit

@@ -2,6 +2,7 @@
 
 #include "ModelKit/Design/Commit.hpp"
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "ModelKit/Service/User.hpp"
 #include "Platform/Date.hpp"
 #include "Platform/Json/Coding.hpp"
@@ -42,23 +43,24 @@ public:
     // Writes the commit and the snapshot only.
     void encode(platform::json::Encoder& encoder) const;
 
-    const std::shared_ptr<Commit>& commit() const { return commit_; }
+    const std::shared_ptr<Commit>& commit() const { return commit_.get(); }
     // A new commit points back to this version; an absent one changes nothing else.
     void setCommit(std::shared_ptr<Commit> commit);
     void modifyCommit(const std::function<void(std::shared_ptr<Commit>&)>& change);
 
-    const std::shared_ptr<Snapshot>& snapshot() const { return snapshot_; }
+    const std::shared_ptr<Snapshot>& snapshot() const { return snapshot_.get(); }
     // The new snapshot points back to this version.
     void setSnapshot(std::shared_ptr<Snapshot> snapshot);
     void modifySnapshot(const std::function<void(std::shared_ptr<Snapshot>&)>& change);
 
 private:
-    Version() = default;
-    void linkCommit();
-    void linkSnapshot();
+    // The snapshot's class is only declared here; its back-reference is named beside the version's code.
+    struct SnapshotPointsBack;
 
-    std::shared_ptr<Commit> commit_;
-    std::shared_ptr<Snapshot> snapshot_;
+    Version() = default;
+
+    ChildList<std::shared_ptr<Commit>, BackReference<&Commit::version>, "Version.commit"> commit_;
+    ChildList<std::shared_ptr<Snapshot>, SnapshotPointsBack, "Version.snapshot"> snapshot_;
 };
 
 } // namespace ModelKit

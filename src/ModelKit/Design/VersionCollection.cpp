@@ -8,38 +8,19 @@ using platform::json::Decoder;
 using platform::json::Encoder;
 
 void VersionCollection::setLatestVersion(std::shared_ptr<Version> version) {
-    latestVersion_ = std::move(version);
-    linkLatestVersion();
+    latestVersion_.assign(*this, std::move(version));
 }
 
 void VersionCollection::modifyLatestVersion(const std::function<void(std::shared_ptr<Version>&)>& change) {
-    change(latestVersion_);
-    linkLatestVersion();
+    latestVersion_.modify(*this, change);
 }
 
 void VersionCollection::setVersions(std::optional<Versions> versions) {
-    versions_ = std::move(versions);
-    linkVersions();
+    versions_.assign(*this, std::move(versions));
 }
 
 void VersionCollection::modifyVersions(const std::function<void(std::optional<Versions>&)>& change) {
-    change(versions_);
-    linkVersions();
-}
-
-void VersionCollection::linkLatestVersion() {
-    if (latestVersion_) {
-        latestVersion_->collection = weak_from_this();
-    }
-}
-
-void VersionCollection::linkVersions() {
-    if (!versions_) {
-        return;
-    }
-    for (const auto& version : *versions_) {
-        version->collection = weak_from_this();
-    }
+    versions_.modify(*this, change);
 }
 
 void VersionCollection::setCollectionFields(Identifier identifier, std::string name, std::string description,
@@ -52,10 +33,8 @@ void VersionCollection::setCollectionFields(Identifier identifier, std::string n
     this->description = std::move(description);
     this->sourceIdentifier = std::move(sourceIdentifier);
     this->tagIdentifiers = std::move(tagIdentifiers);
-    latestVersion_ = std::move(latestVersion);
-    versions_ = std::move(versions);
-    linkLatestVersion();
-    linkVersions();
+    setLatestVersion(std::move(latestVersion));
+    setVersions(std::move(versions));
 }
 
 void VersionCollection::decodeCollectionKeys(const Decoder& decoder) {
@@ -64,13 +43,11 @@ void VersionCollection::decodeCollectionKeys(const Decoder& decoder) {
         isImportForm(decoder.userInfo()) ? Identifier::local() : keys.decode<Identifier>(CodingKeys::identifier);
     name = keys.decode<std::string>(CodingKeys::name);
     description = keys.decodeIfPresent<std::string>(CodingKeys::description).value_or(std::string());
-    latestVersion_ = keys.decode<std::shared_ptr<Version>>(CodingKeys::latestVersion);
+    setLatestVersion(keys.decode<std::shared_ptr<Version>>(CodingKeys::latestVersion));
     sourceIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::sourceIdentifier);
     tagIdentifiers = keys.decodeIfPresent<std::vector<Identifier>>(CodingKeys::tagIdentifiers);
-    versions_ = keys.decodeIfPresent<Versions>(CodingKeys::versions);
+    setVersions(keys.decodeIfPresent<Versions>(CodingKeys::versions));
     nodeIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::nodeIdentifier);
-    linkLatestVersion();
-    linkVersions();
 }
 
 void VersionCollection::encode(Encoder& encoder) const {
@@ -87,7 +64,7 @@ void VersionCollection::encode(Encoder& encoder) const {
     if (encoder.userInfo().isOn(CodingUserInfoKey::forExtension)) {
         return;
     }
-    keys.encode(CodingKeys::latestVersion, latestVersion_);
+    keys.encode(CodingKeys::latestVersion, latestVersion_.get());
     if (requestProperties) {
         keys.encode(CodingKeys::requestIndex, requestProperties->index);
     }

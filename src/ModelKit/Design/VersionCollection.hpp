@@ -2,6 +2,7 @@
 
 #include "ModelKit/Design/Identifier.hpp"
 #include "ModelKit/Design/Version.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <cstdint>
@@ -47,12 +48,12 @@ public:
 
     virtual ~VersionCollection() = default;
 
-    const std::shared_ptr<Version>& latestVersion() const { return latestVersion_; }
+    const std::shared_ptr<Version>& latestVersion() const { return latestVersion_.get(); }
     // The new version points back to this collection; the replaced one keeps its reference.
     void setLatestVersion(std::shared_ptr<Version> version);
     void modifyLatestVersion(const std::function<void(std::shared_ptr<Version>&)>& change);
 
-    const std::optional<Versions>& versions() const { return versions_; }
+    const std::optional<Versions>& versions() const { return versions_.get(); }
     // Every version of the new list points back to this collection.
     void setVersions(std::optional<Versions> versions);
     void modifyVersions(const std::function<void(std::optional<Versions>&)>& change);
@@ -76,11 +77,9 @@ protected:
     void decodeCollectionKeys(const platform::json::Decoder& decoder);
 
 private:
-    void linkLatestVersion();
-    void linkVersions();
-
-    std::shared_ptr<Version> latestVersion_;
-    std::optional<Versions> versions_;
+    ChildList<std::shared_ptr<Version>, BackReference<&Version::collection>, "VersionCollection.latestVersion">
+        latestVersion_;
+    ChildList<std::optional<Versions>, BackReference<&Version::collection>, "VersionCollection.versions"> versions_;
 };
 
 } // namespace ModelKit

@@ -1,5 +1,7 @@
 #include "ModelKit/Service/APIConfiguration.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::Date;
@@ -30,11 +32,11 @@ std::shared_ptr<APIConfiguration> APIConfiguration::decode(const Decoder& decode
 
 void APIConfiguration::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    keys.encode(CodingKeys::endpoint, endpoint);
-    keys.encode(CodingKeys::characterCount, characterCount);
+    encodeRequired(keys, CodingKeys::endpoint, endpoint);
+    encodeRequired(keys, CodingKeys::characterCount, characterCount);
     keys.encode(CodingKeys::plans, plans);
-    keys.encode(CodingKeys::quantityCount, quantityCount);
-    keys.encode(CodingKeys::slack, slack);
+    encodeRequired(keys, CodingKeys::quantityCount, quantityCount);
+    encodeRequired(keys, CodingKeys::slack, slack);
     keys.encodeIfPresent(CodingKeys::optimizely, optimizely);
     keys.encodeIfPresent(CodingKeys::isXdPluginPublished, isXdPluginPublished);
     keys.encodeIfPresent(CodingKeys::maximumAssetFileSize, maximumAssetFileSize);

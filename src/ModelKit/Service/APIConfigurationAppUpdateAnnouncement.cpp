@@ -1,5 +1,7 @@
 #include "ModelKit/Service/APIConfigurationAppUpdateAnnouncement.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::Url;
@@ -23,7 +25,7 @@ void Announcement::Popup::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::title, title);
     keys.encode(CodingKeys::message, message);
-    keys.encode(CodingKeys::button, button);
+    encodeRequired(keys, CodingKeys::button, button);
 }
 
 // MARK: Banner

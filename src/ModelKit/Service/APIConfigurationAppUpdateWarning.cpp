@@ -1,5 +1,7 @@
 #include "ModelKit/Service/APIConfigurationAppUpdateWarning.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::Url;
@@ -34,7 +36,7 @@ std::shared_ptr<APIConfigurationAppUpdateWarning> APIConfigurationAppUpdateWarni
 void APIConfigurationAppUpdateWarning::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::message, message);
-    keys.encode(CodingKeys::button, button);
+    encodeRequired(keys, CodingKeys::button, button);
     keys.encodeIfPresent(CodingKeys::learnMoreURL, learnMoreURL);
 }
 

@@ -1,5 +1,6 @@
 #include "ModelKit/Service/IntegrationJira.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
 #include <utility>
 
 namespace ModelKit {
@@ -36,8 +37,8 @@ Details::Status::Category Details::Status::Category::decode(const Decoder& decod
 void Details::Status::Category::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::name, name);
-    keys.encode(CodingKeys::backgroundColor, backgroundColor);
-    keys.encode(CodingKeys::textColor, textColor);
+    encodeRequired(keys, CodingKeys::backgroundColor, backgroundColor);
+    encodeRequired(keys, CodingKeys::textColor, textColor);
 }
 
 std::shared_ptr<Details::Status> Details::Status::decode(const Decoder& decoder) {

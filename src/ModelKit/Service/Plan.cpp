@@ -7,27 +7,22 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
-std::shared_ptr<Plan> Plan::make(std::string identifier, std::string name, std::optional<Status> status,
-                                 std::optional<Period> period, std::optional<Group> group, double price,
-                                 bool isMultiple, std::int64_t maxProjectCount, std::int64_t maxStyleguideCount,
-                                 std::int64_t maxVersionCount, std::int64_t maxComponentCount,
-                                 std::int64_t maxVariantGroupCount, std::int64_t maxFlowNodeCount,
-                                 std::int64_t maxFlowDistinctProjectCount) {
+std::shared_ptr<Plan> Plan::make(Fields fields) {
     std::shared_ptr<Plan> plan(new Plan());
-    plan->identifier = std::move(identifier);
-    plan->name = std::move(name);
-    plan->status = status;
-    plan->period = period;
-    plan->group = group;
-    plan->price = price;
-    plan->isMultiple = isMultiple;
-    plan->maxProjectCount = maxProjectCount;
-    plan->maxStyleguideCount = maxStyleguideCount;
-    plan->maxVersionCount = maxVersionCount;
-    plan->maxComponentCount = maxComponentCount;
-    plan->maxVariantGroupCount = maxVariantGroupCount;
-    plan->maxFlowNodeCount = maxFlowNodeCount;
-    plan->maxFlowDistinctProjectCount = maxFlowDistinctProjectCount;
+    plan->identifier = std::move(fields.identifier);
+    plan->name = std::move(fields.name);
+    plan->status = fields.status;
+    plan->period = fields.period;
+    plan->group = fields.group;
+    plan->price = fields.price;
+    plan->isMultiple = fields.isMultiple;
+    plan->maxProjectCount = fields.maxProjectCount;
+    plan->maxStyleguideCount = fields.maxStyleguideCount;
+    plan->maxVersionCount = fields.maxVersionCount;
+    plan->maxComponentCount = fields.maxComponentCount;
+    plan->maxVariantGroupCount = fields.maxVariantGroupCount;
+    plan->maxFlowNodeCount = fields.maxFlowNodeCount;
+    plan->maxFlowDistinctProjectCount = fields.maxFlowDistinctProjectCount;
     return plan;
 }
 

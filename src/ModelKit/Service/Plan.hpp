@@ -32,13 +32,25 @@ public:
     std::int64_t maxVariantGroupCount = 0;
     std::int64_t maxFlowNodeCount = 0;
     std::int64_t maxFlowDistinctProjectCount = 0;
+    // What the factory takes, by name; a field that may be absent is absent unless given.
+    struct Fields {
+        std::string identifier{};
+        std::string name{};
+        std::optional<Status> status{};
+        std::optional<Period> period{};
+        std::optional<Group> group{};
+        double price = 0;
+        bool isMultiple = false;
+        std::int64_t maxProjectCount = 0;
+        std::int64_t maxStyleguideCount = 0;
+        std::int64_t maxVersionCount = 0;
+        std::int64_t maxComponentCount = 0;
+        std::int64_t maxVariantGroupCount = 0;
+        std::int64_t maxFlowNodeCount = 0;
+        std::int64_t maxFlowDistinctProjectCount = 0;
+    };
 
-    static std::shared_ptr<Plan> make(std::string identifier, std::string name, std::optional<Status> status,
-                                      std::optional<Period> period, std::optional<Group> group, double price,
-                                      bool isMultiple, std::int64_t maxProjectCount, std::int64_t maxStyleguideCount,
-                                      std::int64_t maxVersionCount, std::int64_t maxComponentCount,
-                                      std::int64_t maxVariantGroupCount, std::int64_t maxFlowNodeCount,
-                                      std::int64_t maxFlowDistinctProjectCount);
+    static std::shared_ptr<Plan> make(Fields fields);
     // "status", "period" and "group" are read leniently: a text the plan does not know leaves the field empty.
     static std::shared_ptr<Plan> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;

@@ -22,19 +22,11 @@ std::shared_ptr<UsageData::Project> UsageData::Project::decode(const Decoder& de
 }
 
 void UsageData::Project::setScreens(std::vector<std::shared_ptr<Screen>> screens) {
-    screens_ = std::move(screens);
-    linkScreens();
+    screens_.assign(*this, std::move(screens));
 }
 
 void UsageData::Project::modifyScreens(const std::function<void(std::vector<std::shared_ptr<Screen>>&)>& change) {
-    change(screens_);
-    linkScreens();
-}
-
-void UsageData::Project::linkScreens() {
-    for (const auto& screen : screens_) {
-        screen->project = weak_from_this();
-    }
+    screens_.modify(*this, change);
 }
 
 std::shared_ptr<UsageData::Project::Section> UsageData::Project::Section::decode(const Decoder& decoder) {

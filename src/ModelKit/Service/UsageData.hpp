@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
 #include "Platform/Url.hpp"
@@ -96,16 +97,16 @@ public:
 
     static std::shared_ptr<Project> decode(const platform::json::Decoder& decoder);
 
-    const std::vector<std::shared_ptr<Screen>>& screens() const { return screens_; }
+    const std::vector<std::shared_ptr<Screen>>& screens() const { return screens_.get(); }
     // Every screen of the new list points back to this project; screens that leave keep their old reference.
     void setScreens(std::vector<std::shared_ptr<Screen>> screens);
     void modifyScreens(const std::function<void(std::vector<std::shared_ptr<Screen>>&)>& change);
 
 private:
     Project() = default;
-    void linkScreens();
 
-    std::vector<std::shared_ptr<Screen>> screens_;
+    ChildList<std::vector<std::shared_ptr<Screen>>, BackReference<&Screen::project>, "UsageData.Project.screens">
+        screens_;
 };
 
 } // namespace ModelKit

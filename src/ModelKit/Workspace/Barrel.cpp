@@ -15,6 +15,13 @@
 
 namespace ModelKit {
 
+struct Barrel::SpacingSectionsPointBack : BackReference<&SpacingSection::barrel> {};
+struct Barrel::ComponentSectionsPointBack : BackReference<&ComponentSection::setBarrel> {};
+struct Barrel::MembersPointBack : BackReference<&BarrelMember::barrel> {};
+struct Barrel::ConnectedComponentsPointBack : BackReference<&ConnectedComponent::barrel> {};
+struct Barrel::FlowsPointBack : BackReference<&Flow::barrel> {};
+struct Barrel::VariableCollectionsPointBack : BackReference<&VariableCollection::barrel> {};
+
 using platform::Date;
 using platform::Url;
 using platform::json::Decoder;
@@ -36,23 +43,9 @@ void Barrel::CandidateTextStyle::encode(Encoder& encoder) const {
     textStyle->encode(encoder);
 }
 
-std::shared_ptr<Barrel>
-Barrel::make(Identifier identifier, std::string name, std::string description, std::optional<Status> status,
-             Date createDate, Date updateDate, std::optional<Kind> kind, std::optional<double> densityScale,
-             std::optional<Colors> colors, std::optional<TextStyles> textStyles,
-             std::optional<SpacingSections> spacingSections, std::optional<ComponentSections> componentSections,
-             std::shared_ptr<REMPreferences> remPreferences, Members members, std::optional<Url> thumbnailURL,
-             std::shared_ptr<Integration> integration, std::optional<ConnectedComponents> connectedComponents,
-             std::shared_ptr<WorkflowStatus> workflowStatus, std::optional<std::int64_t> maxMemberCount,
-             std::shared_ptr<Metadata> metadata, std::optional<Flows> flows,
-             std::optional<VariableCollections> variableCollections) {
+std::shared_ptr<Barrel> Barrel::make(Fields fields) {
     std::shared_ptr<Barrel> barrel(new Barrel());
-    barrel->setContainerFields(std::move(identifier), std::move(name), std::move(description), status, createDate,
-                               updateDate, kind, densityScale, std::move(colors), std::move(textStyles),
-                               std::move(spacingSections), std::move(componentSections), std::move(remPreferences),
-                               std::move(members), std::move(thumbnailURL), std::move(integration),
-                               std::move(connectedComponents), std::move(workflowStatus), maxMemberCount,
-                               std::move(metadata), std::move(flows), std::move(variableCollections));
+    barrel->setContainerFields(std::move(fields));
     return barrel;
 }
 
@@ -62,38 +55,29 @@ std::shared_ptr<Barrel> Barrel::decode(const Decoder& decoder) {
     return barrel;
 }
 
-void Barrel::setContainerFields(
-    Identifier identifier, std::string name, std::string description, std::optional<Status> status, Date createDate,
-    Date updateDate, std::optional<Kind> kind, std::optional<double> densityScale, std::optional<Colors> colors,
-    std::optional<TextStyles> textStyles, std::optional<SpacingSections> spacingSections,
-    std::optional<ComponentSections> componentSections, std::shared_ptr<REMPreferences> remPreferences, Members members,
-    std::optional<Url> thumbnailURL, std::shared_ptr<Integration> integration,
-    std::optional<ConnectedComponents> connectedComponents, std::shared_ptr<WorkflowStatus> workflowStatus,
-    std::optional<std::int64_t> maxMemberCount, std::shared_ptr<Metadata> metadata, std::optional<Flows> flows,
-    std::optional<VariableCollections> variableCollections) {
-    this->identifier = std::move(identifier);
-    this->name = std::move(name);
-    this->description = std::move(description);
-    this->status = status;
-    this->createDate = createDate;
-    this->updateDate = updateDate;
-    this->kind = kind;
-    this->densityScale = densityScale;
-    this->colors = std::move(colors);
-    this->textStyles = std::move(textStyles);
-    spacingSections_ = std::move(spacingSections);
-    componentSections_ = std::move(componentSections);
-    this->remPreferences = std::move(remPreferences);
-    members_ = std::move(members);
-    this->thumbnailURL = std::move(thumbnailURL);
-    this->integration = std::move(integration);
-    connectedComponents_ = std::move(connectedComponents);
-    this->workflowStatus = std::move(workflowStatus);
-    this->maxMemberCount = maxMemberCount;
-    this->metadata = std::move(metadata);
-    flows_ = std::move(flows);
-    variableCollections_ = std::move(variableCollections);
-    linkChildren();
+void Barrel::setContainerFields(Fields fields) {
+    this->identifier = std::move(fields.identifier);
+    this->name = std::move(fields.name);
+    this->description = std::move(fields.description);
+    this->status = fields.status;
+    this->createDate = fields.createDate;
+    this->updateDate = fields.updateDate;
+    this->kind = fields.kind;
+    this->densityScale = fields.densityScale;
+    this->colors = std::move(fields.colors);
+    this->textStyles = std::move(fields.textStyles);
+    setSpacingSections(std::move(fields.spacingSections));
+    setComponentSections(std::move(fields.componentSections));
+    this->remPreferences = std::move(fields.remPreferences);
+    setMembers(std::move(fields.members));
+    this->thumbnailURL = std::move(fields.thumbnailURL);
+    this->integration = std::move(fields.integration);
+    setConnectedComponents(std::move(fields.connectedComponents));
+    this->workflowStatus = std::move(fields.workflowStatus);
+    this->maxMemberCount = fields.maxMemberCount;
+    this->metadata = std::move(fields.metadata);
+    setFlows(std::move(fields.flows));
+    setVariableCollections(std::move(fields.variableCollections));
 }
 
 void Barrel::decodeContainerKeys(const Decoder& decoder) {
@@ -108,19 +92,18 @@ void Barrel::decodeContainerKeys(const Decoder& decoder) {
     densityScale = keys.decodeLeniently<double>(CodingKeys::densityScale);
     colors = keys.decodeIfPresent<Colors>(CodingKeys::colors);
     textStyles = keys.decodeIfPresent<TextStyles>(CodingKeys::textStyles);
-    spacingSections_ = keys.decodeIfPresent<SpacingSections>(CodingKeys::spacingSections);
-    componentSections_ = keys.decodeIfPresent<ComponentSections>(CodingKeys::componentSections);
+    setSpacingSections(keys.decodeIfPresent<SpacingSections>(CodingKeys::spacingSections));
+    setComponentSections(keys.decodeIfPresent<ComponentSections>(CodingKeys::componentSections));
     remPreferences = keys.decodeIfPresent<std::shared_ptr<REMPreferences>>(CodingKeys::remPreferences);
-    members_ = keys.decode<Members>(CodingKeys::members);
+    setMembers(keys.decode<Members>(CodingKeys::members));
     thumbnailURL = keys.decodeIfPresent<Url>(CodingKeys::thumbnailURL);
     integration = keys.decodeIfPresent<std::shared_ptr<Integration>>(CodingKeys::integration);
-    connectedComponents_ = keys.decodeIfPresent<ConnectedComponents>(CodingKeys::connectedComponents);
+    setConnectedComponents(keys.decodeIfPresent<ConnectedComponents>(CodingKeys::connectedComponents));
     workflowStatus = keys.decodeIfPresent<std::shared_ptr<WorkflowStatus>>(CodingKeys::workflowStatus);
     maxMemberCount = keys.decodeIfPresent<std::int64_t>(CodingKeys::maxMemberCount);
     metadata = keys.decodeIfPresent<std::shared_ptr<Metadata>>(CodingKeys::metadata);
-    flows_ = keys.decodeIfPresent<Flows>(CodingKeys::flows);
-    variableCollections_ = keys.decodeIfPresent<VariableCollections>(CodingKeys::variableCollections);
-    linkChildren();
+    setFlows(keys.decodeIfPresent<Flows>(CodingKeys::flows));
+    setVariableCollections(keys.decodeIfPresent<VariableCollections>(CodingKeys::variableCollections));
 }
 
 void Barrel::encode(Encoder& encoder) const {
@@ -134,123 +117,56 @@ void Barrel::encode(Encoder& encoder) const {
     }
     keys.encodeIfPresent(CodingKeys::colors, colors);
     keys.encodeIfPresent(CodingKeys::textStyles, textStyles);
-    keys.encodeIfPresent(CodingKeys::spacingSections, spacingSections_);
-    keys.encodeIfPresent(CodingKeys::componentSections, componentSections_);
+    keys.encodeIfPresent(CodingKeys::spacingSections, spacingSections_.get());
+    keys.encodeIfPresent(CodingKeys::componentSections, componentSections_.get());
 }
 
 void Barrel::setSpacingSections(std::optional<SpacingSections> spacingSections) {
-    spacingSections_ = std::move(spacingSections);
-    linkSpacingSections();
+    spacingSections_.assign(*this, std::move(spacingSections));
 }
 
 void Barrel::modifySpacingSections(const std::function<void(std::optional<SpacingSections>&)>& change) {
-    change(spacingSections_);
-    linkSpacingSections();
+    spacingSections_.modify(*this, change);
 }
 
 void Barrel::setComponentSections(std::optional<ComponentSections> componentSections) {
-    componentSections_ = std::move(componentSections);
-    linkComponentSections();
+    componentSections_.assign(*this, std::move(componentSections));
 }
 
 void Barrel::modifyComponentSections(const std::function<void(std::optional<ComponentSections>&)>& change) {
-    change(componentSections_);
-    linkComponentSections();
+    componentSections_.modify(*this, change);
 }
 
 void Barrel::setMembers(Members members) {
-    members_ = std::move(members);
-    linkMembers();
+    members_.assign(*this, std::move(members));
 }
 
 void Barrel::modifyMembers(const std::function<void(Members&)>& change) {
-    change(members_);
-    linkMembers();
+    members_.modify(*this, change);
 }
 
 void Barrel::setConnectedComponents(std::optional<ConnectedComponents> connectedComponents) {
-    connectedComponents_ = std::move(connectedComponents);
-    linkConnectedComponents();
+    connectedComponents_.assign(*this, std::move(connectedComponents));
 }
 
 void Barrel::modifyConnectedComponents(const std::function<void(std::optional<ConnectedComponents>&)>& change) {
-    change(connectedComponents_);
-    linkConnectedComponents();
+    connectedComponents_.modify(*this, change);
 }
 
 void Barrel::setFlows(std::optional<Flows> flows) {
-    flows_ = std::move(flows);
-    linkFlows();
+    flows_.assign(*this, std::move(flows));
 }
 
 void Barrel::modifyFlows(const std::function<void(std::optional<Flows>&)>& change) {
-    change(flows_);
-    linkFlows();
+    flows_.modify(*this, change);
 }
 
 void Barrel::setVariableCollections(std::optional<VariableCollections> variableCollections) {
-    variableCollections_ = std::move(variableCollections);
-    linkVariableCollections();
+    variableCollections_.assign(*this, std::move(variableCollections));
 }
 
 void Barrel::modifyVariableCollections(const std::function<void(std::optional<VariableCollections>&)>& change) {
-    change(variableCollections_);
-    linkVariableCollections();
-}
-
-void Barrel::linkChildren() {
-    linkSpacingSections();
-    linkComponentSections();
-    linkMembers();
-    linkConnectedComponents();
-    linkFlows();
-    linkVariableCollections();
-}
-
-namespace {
-
-// Points each child's weak container reference at the container; an absent list has nothing to point.
-template <class Child>
-void pointAt(const std::optional<std::vector<std::shared_ptr<Child>>>& children, const std::weak_ptr<Barrel>& barrel) {
-    if (!children) {
-        return;
-    }
-    for (const auto& child : *children) {
-        child->barrel = barrel;
-    }
-}
-
-} // namespace
-
-void Barrel::linkSpacingSections() {
-    pointAt(spacingSections_, weak_from_this());
-}
-
-void Barrel::linkComponentSections() {
-    if (!componentSections_) {
-        return;
-    }
-    for (const auto& section : *componentSections_) {
-        section->setBarrel(weak_from_this());
-    }
-}
-
-void Barrel::linkMembers() {
-    for (const auto& member : members_) {
-        member->barrel = weak_from_this();
-    }
-}
-
-void Barrel::linkConnectedComponents() {
-    pointAt(connectedComponents_, weak_from_this());
-}
-
-void Barrel::linkFlows() {
-    pointAt(flows_, weak_from_this());
-}
-
-void Barrel::linkVariableCollections() {
-    pointAt(variableCollections_, weak_from_this());
+    variableCollections_.modify(*this, change);
 }
 
 } // namespace ModelKit

@@ -2,6 +2,7 @@
 
 #include "ModelKit/Design/Identifier.hpp"
 #include "ModelKit/Design/TextStyle.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "ModelKit/Service/Integration.hpp"
 #include "Platform/Date.hpp"
 #include "Platform/Json/Coding.hpp"
@@ -116,46 +117,62 @@ public:
     std::optional<ConnectedComponentLatestSource> connectedComponentLatestSource;
 
     virtual ~Barrel() = default;
+    // What the factory takes, by name; a field that may be absent is absent unless given.
+    struct Fields {
+        Identifier identifier{};
+        std::string name{};
+        std::string description{};
+        std::optional<Status> status{};
+        platform::Date createDate{};
+        platform::Date updateDate{};
+        std::optional<Kind> kind{};
+        std::optional<double> densityScale{};
+        std::optional<Colors> colors{};
+        std::optional<TextStyles> textStyles{};
+        std::optional<SpacingSections> spacingSections{};
+        std::optional<ComponentSections> componentSections{};
+        std::shared_ptr<REMPreferences> remPreferences{};
+        Members members{};
+        std::optional<platform::Url> thumbnailURL{};
+        std::shared_ptr<Integration> integration{};
+        std::optional<ConnectedComponents> connectedComponents{};
+        std::shared_ptr<WorkflowStatus> workflowStatus{};
+        std::optional<std::int64_t> maxMemberCount{};
+        std::shared_ptr<Metadata> metadata{};
+        std::optional<Flows> flows{};
+        std::optional<VariableCollections> variableCollections{};
+    };
 
     // The fields kept in memory only start absent.
-    static std::shared_ptr<Barrel>
-    make(Identifier identifier, std::string name, std::string description, std::optional<Status> status,
-         platform::Date createDate, platform::Date updateDate, std::optional<Kind> kind,
-         std::optional<double> densityScale, std::optional<Colors> colors, std::optional<TextStyles> textStyles,
-         std::optional<SpacingSections> spacingSections, std::optional<ComponentSections> componentSections,
-         std::shared_ptr<REMPreferences> remPreferences, Members members, std::optional<platform::Url> thumbnailURL,
-         std::shared_ptr<Integration> integration, std::optional<ConnectedComponents> connectedComponents,
-         std::shared_ptr<WorkflowStatus> workflowStatus, std::optional<std::int64_t> maxMemberCount,
-         std::shared_ptr<Metadata> metadata, std::optional<Flows> flows,
-         std::optional<VariableCollections> variableCollections);
+    static std::shared_ptr<Barrel> make(Fields fields);
     // The status, the kind and the density scale are lenient; a missing update date is the creation date.
     static std::shared_ptr<Barrel> decode(const platform::json::Decoder& decoder);
     // Writes the name, the kind, the density scale and the thumbnail; the colours, text styles, spacing and
     // component sections only with the `forExtension` option.
     virtual void encode(platform::json::Encoder& encoder) const;
 
-    const std::optional<SpacingSections>& spacingSections() const { return spacingSections_; }
+    const std::optional<SpacingSections>& spacingSections() const { return spacingSections_.get(); }
     void setSpacingSections(std::optional<SpacingSections> spacingSections);
     void modifySpacingSections(const std::function<void(std::optional<SpacingSections>&)>& change);
 
     // Each top-level section passes the container down to every section and component below it.
-    const std::optional<ComponentSections>& componentSections() const { return componentSections_; }
+    const std::optional<ComponentSections>& componentSections() const { return componentSections_.get(); }
     void setComponentSections(std::optional<ComponentSections> componentSections);
     void modifyComponentSections(const std::function<void(std::optional<ComponentSections>&)>& change);
 
-    const Members& members() const { return members_; }
+    const Members& members() const { return members_.get(); }
     void setMembers(Members members);
     void modifyMembers(const std::function<void(Members&)>& change);
 
-    const std::optional<ConnectedComponents>& connectedComponents() const { return connectedComponents_; }
+    const std::optional<ConnectedComponents>& connectedComponents() const { return connectedComponents_.get(); }
     void setConnectedComponents(std::optional<ConnectedComponents> connectedComponents);
     void modifyConnectedComponents(const std::function<void(std::optional<ConnectedComponents>&)>& change);
 
-    const std::optional<Flows>& flows() const { return flows_; }
+    const std::optional<Flows>& flows() const { return flows_.get(); }
     void setFlows(std::optional<Flows> flows);
     void modifyFlows(const std::function<void(std::optional<Flows>&)>& change);
 
-    const std::optional<VariableCollections>& variableCollections() const { return variableCollections_; }
+    const std::optional<VariableCollections>& variableCollections() const { return variableCollections_.get(); }
     void setVariableCollections(std::optional<VariableCollections> variableCollections);
     void modifyVariableCollections(const std::function<void(std::optional<VariableCollections>&)>& change);
 
@@ -163,35 +180,28 @@ protected:
     Barrel() = default;
 
     // Stores what a kind of container's own factory is given for the container and links the children.
-    void setContainerFields(Identifier identifier, std::string name, std::string description,
-                            std::optional<Status> status, platform::Date createDate, platform::Date updateDate,
-                            std::optional<Kind> kind, std::optional<double> densityScale, std::optional<Colors> colors,
-                            std::optional<TextStyles> textStyles, std::optional<SpacingSections> spacingSections,
-                            std::optional<ComponentSections> componentSections,
-                            std::shared_ptr<REMPreferences> remPreferences, Members members,
-                            std::optional<platform::Url> thumbnailURL, std::shared_ptr<Integration> integration,
-                            std::optional<ConnectedComponents> connectedComponents,
-                            std::shared_ptr<WorkflowStatus> workflowStatus, std::optional<std::int64_t> maxMemberCount,
-                            std::shared_ptr<Metadata> metadata, std::optional<Flows> flows,
-                            std::optional<VariableCollections> variableCollections);
+    void setContainerFields(Fields fields);
     // Reads the container's keys from a kind of container's object and links the children.
     void decodeContainerKeys(const platform::json::Decoder& decoder);
 
 private:
-    void linkChildren();
-    void linkSpacingSections();
-    void linkComponentSections();
-    void linkMembers();
-    void linkConnectedComponents();
-    void linkFlows();
-    void linkVariableCollections();
+    // The children's classes are only declared here; their back-references are named beside the container's code.
+    struct SpacingSectionsPointBack;
+    struct ComponentSectionsPointBack;
+    struct MembersPointBack;
+    struct ConnectedComponentsPointBack;
+    struct FlowsPointBack;
+    struct VariableCollectionsPointBack;
 
-    std::optional<SpacingSections> spacingSections_;
-    std::optional<ComponentSections> componentSections_;
-    Members members_;
-    std::optional<ConnectedComponents> connectedComponents_;
-    std::optional<Flows> flows_;
-    std::optional<VariableCollections> variableCollections_;
+    ChildList<std::optional<SpacingSections>, SpacingSectionsPointBack, "Barrel.spacingSections"> spacingSections_;
+    ChildList<std::optional<ComponentSections>, ComponentSectionsPointBack, "Barrel.componentSections">
+        componentSections_;
+    ChildList<Members, MembersPointBack, "Barrel.members"> members_;
+    ChildList<std::optional<ConnectedComponents>, ConnectedComponentsPointBack, "Barrel.connectedComponents">
+        connectedComponents_;
+    ChildList<std::optional<Flows>, FlowsPointBack, "Barrel.flows"> flows_;
+    ChildList<std::optional<VariableCollections>, VariableCollectionsPointBack, "Barrel.variableCollections">
+        variableCollections_;
 };
 
 } // namespace ModelKit

@@ -1,5 +1,7 @@
 #include "ModelKit/Workspace/BarrelMember.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 std::shared_ptr<BarrelMember> BarrelMember::make(std::shared_ptr<User> user, std::optional<Role> role,
@@ -24,7 +26,7 @@ std::shared_ptr<BarrelMember> BarrelMember::decode(const platform::json::Decoder
 
 void BarrelMember::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
-    keys.encode(CodingKeys::user, user);
+    encodeRequired(keys, CodingKeys::user, user);
     keys.encodeIfPresent(CodingKeys::role, role);
     keys.encodeIfPresent(CodingKeys::tags, tags);
     keys.encodeIfPresent(CodingKeys::isRestricted, isRestricted);

@@ -2,20 +2,24 @@
 
 namespace ModelKit {
 
-std::shared_ptr<BarrelTextStyle> BarrelTextStyle::make(
-    Identifier identifier, std::string name, std::optional<Identifier> sourceIdentifier, std::string fontName,
-    double fontSize, std::optional<double> lineHeight, std::optional<double> letterSpacing,
-    std::optional<double> listSpacing, std::shared_ptr<Color> color, std::optional<Alignment> alignment,
-    std::optional<VerticalAlignment> verticalAlignment, std::optional<FontVariationSettings> fontVariationSettings,
-    std::optional<double> paragraphSpacing, std::optional<double> paragraphIndent,
-    std::optional<TextDecoration> textDecoration, std::optional<TextTransform> textTransform) {
+std::shared_ptr<BarrelTextStyle> BarrelTextStyle::make(Fields fields) {
     std::shared_ptr<BarrelTextStyle> style(
-        new BarrelTextStyle(std::move(fontName), fontSize, lineHeight, letterSpacing, listSpacing, std::move(color),
-                            alignment, verticalAlignment, std::move(fontVariationSettings), paragraphSpacing,
-                            paragraphIndent, textDecoration, textTransform, std::nullopt, std::nullopt));
-    style->identifier = std::move(identifier);
-    style->name = std::move(name);
-    style->sourceIdentifier = std::move(sourceIdentifier);
+        new BarrelTextStyle(TextStyle::Fields{.fontName = std::move(fields.fontName),
+                                              .fontSize = fields.fontSize,
+                                              .lineHeight = fields.lineHeight,
+                                              .letterSpacing = fields.letterSpacing,
+                                              .listSpacing = fields.listSpacing,
+                                              .color = std::move(fields.color),
+                                              .alignment = fields.alignment,
+                                              .verticalAlignment = fields.verticalAlignment,
+                                              .fontVariationSettings = std::move(fields.fontVariationSettings),
+                                              .paragraphSpacing = fields.paragraphSpacing,
+                                              .paragraphIndent = fields.paragraphIndent,
+                                              .textDecoration = fields.textDecoration,
+                                              .textTransform = fields.textTransform}));
+    style->identifier = std::move(fields.identifier);
+    style->name = std::move(fields.name);
+    style->sourceIdentifier = std::move(fields.sourceIdentifier);
     return style;
 }
 

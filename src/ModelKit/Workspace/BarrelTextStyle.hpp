@@ -30,16 +30,29 @@ public:
     Identifier identifier;
     std::string name;
     std::optional<Identifier> sourceIdentifier;
+    // What the factory takes, by name; a field that may be absent is absent unless given.
+    struct Fields {
+        Identifier identifier{};
+        std::string name{};
+        std::optional<Identifier> sourceIdentifier{};
+        std::string fontName{};
+        double fontSize = 0;
+        std::optional<double> lineHeight{};
+        std::optional<double> letterSpacing{};
+        std::optional<double> listSpacing{};
+        std::shared_ptr<Color> color{};
+        std::optional<Alignment> alignment{};
+        std::optional<VerticalAlignment> verticalAlignment{};
+        std::optional<FontVariationSettings> fontVariationSettings{};
+        std::optional<double> paragraphSpacing{};
+        std::optional<double> paragraphIndent{};
+        std::optional<TextDecoration> textDecoration{};
+        std::optional<TextTransform> textTransform{};
+    };
 
     // A letter spacing within 0.0001 of zero is stored as absent; there is no hyperlink and no variable
     // references.
-    static std::shared_ptr<BarrelTextStyle>
-    make(Identifier identifier, std::string name, std::optional<Identifier> sourceIdentifier, std::string fontName,
-         double fontSize, std::optional<double> lineHeight, std::optional<double> letterSpacing,
-         std::optional<double> listSpacing, std::shared_ptr<Color> color, std::optional<Alignment> alignment,
-         std::optional<VerticalAlignment> verticalAlignment, std::optional<FontVariationSettings> fontVariationSettings,
-         std::optional<double> paragraphSpacing, std::optional<double> paragraphIndent,
-         std::optional<TextDecoration> textDecoration, std::optional<TextTransform> textTransform);
+    static std::shared_ptr<BarrelTextStyle> make(Fields fields);
     // "_id" is required, whatever the coding options say; the typography keys follow the text style's rules.
     static std::shared_ptr<BarrelTextStyle> decode(const platform::json::Decoder& decoder);
     // Never writes "_id"; the typography keys go into the same object.

@@ -4,6 +4,8 @@
 
 namespace ModelKit {
 
+struct ComponentSection::ComponentsPointBack : BackReference<&Component::section> {};
+
 using platform::json::Decoder;
 using platform::json::Encoder;
 
@@ -50,23 +52,15 @@ std::shared_ptr<ComponentSection::Variant> ComponentSection::Variant::decode(con
 
 void ComponentSection::Variant::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    keys.encode(CodingKeys::properties, properties_);
+    keys.encode(CodingKeys::properties, properties_.get());
 }
 
 void ComponentSection::Variant::setProperties(Properties properties) {
-    properties_ = std::move(properties);
-    linkProperties();
+    properties_.assign(*this, std::move(properties));
 }
 
 void ComponentSection::Variant::modifyProperties(const std::function<void(Properties&)>& change) {
-    change(properties_);
-    linkProperties();
-}
-
-void ComponentSection::Variant::linkProperties() {
-    for (const auto& property : properties_) {
-        property->variant = weak_from_this();
-    }
+    properties_.modify(*this, change);
 }
 
 // MARK: Section
@@ -79,11 +73,10 @@ ComponentSection::make(Identifier identifier, std::string name, std::optional<st
     section->identifier = std::move(identifier);
     section->name = std::move(name);
     section->description = std::move(description);
-    section->sections_ = std::move(sections);
-    section->components_ = std::move(components);
-    section->variant_ = std::move(variant);
+    section->sections_.assign(*section, std::move(sections));
+    section->components_.assign(*section, std::move(components));
+    section->variant_.assign(*section, std::move(variant));
     section->sourceIdentifier = std::move(sourceIdentifier);
-    section->linkChildren();
     return section;
 }
 
@@ -93,11 +86,10 @@ std::shared_ptr<ComponentSection> ComponentSection::decode(const Decoder& decode
     section->identifier = keys.decode<Identifier>(CodingKeys::identifier);
     section->name = keys.decode<std::string>(CodingKeys::name);
     section->description = keys.decodeIfPresent<std::string>(CodingKeys::description);
-    section->sections_ = keys.decodeIfPresent<Sections>(CodingKeys::sections);
-    section->components_ = keys.decodeIfPresent<Components>(CodingKeys::components);
-    section->variant_ = keys.decodeIfPresent<std::shared_ptr<Variant>>(CodingKeys::variant);
+    section->sections_.assign(*section, keys.decodeIfPresent<Sections>(CodingKeys::sections));
+    section->components_.assign(*section, keys.decodeIfPresent<Components>(CodingKeys::components));
+    section->variant_.assign(*section, keys.decodeIfPresent<std::shared_ptr<Variant>>(CodingKeys::variant));
     section->sourceIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::sourceIdentifier);
-    section->linkChildren();
     return section;
 }
 
@@ -106,42 +98,40 @@ void ComponentSection::encode(Encoder& encoder) const {
     encodeIdentifier(keys, CodingKeys::identifier, identifier);
     keys.encode(CodingKeys::name, name);
     keys.encodeIfPresent(CodingKeys::description, description);
-    keys.encodeIfPresent(CodingKeys::sections, sections_);
-    keys.encodeIfPresent(CodingKeys::components, components_);
-    keys.encodeIfPresent(CodingKeys::variant, variant_);
+    keys.encodeIfPresent(CodingKeys::sections, sections_.get());
+    keys.encodeIfPresent(CodingKeys::components, components_.get());
+    keys.encodeIfPresent(CodingKeys::variant, variant_.get());
     encodeIdentifier(keys, CodingKeys::sourceIdentifier, sourceIdentifier);
 }
 
 void ComponentSection::setSections(std::optional<Sections> sections) {
-    sections_ = std::move(sections);
-    adoptSections();
+    sections_.assign(*this, std::move(sections));
+    passBarrelToSections();
 }
 
 void ComponentSection::modifySections(const std::function<void(std::optional<Sections>&)>& change) {
-    change(sections_);
-    adoptSections();
+    sections_.modify(*this, change);
+    passBarrelToSections();
 }
 
 void ComponentSection::setComponents(std::optional<Components> components) {
-    components_ = std::move(components);
-    adoptComponents();
+    components_.assign(*this, std::move(components));
+    passBarrelToComponents();
 }
 
 void ComponentSection::modifyComponents(const std::function<void(std::optional<Components>&)>& change) {
-    change(components_);
-    adoptComponents();
+    components_.modify(*this, change);
+    passBarrelToComponents();
 }
 
 void ComponentSection::setVariant(std::shared_ptr<Variant> variant) {
-    variant_ = std::move(variant);
-    if (variant_) {
-        variant_->section = weak_from_this();
-    }
+    variant_.assign(*this, std::move(variant));
 }
 
 void ComponentSection::setBarrel(std::weak_ptr<Barrel> barrel) {
     barrel_ = std::move(barrel);
-    passBarrelDown();
+    passBarrelToSections();
+    passBarrelToComponents();
 }
 
 std::string ComponentSection::identifierPathComponent() const {
@@ -152,54 +142,12 @@ std::string ComponentSection::identifierPathComponent() const {
     return path;
 }
 
-// A tree that has just been made or read is linked inside itself only; its container comes from above.
-void ComponentSection::linkChildren() {
-    if (sections_) {
-        for (const auto& child : *sections_) {
-            child->parent = weak_from_this();
-        }
-    }
-    if (components_) {
-        for (const auto& component : *components_) {
-            component->section = weak_from_this();
-        }
-    }
-    if (variant_) {
-        variant_->section = weak_from_this();
-    }
+void ComponentSection::passBarrelToSections() {
+    forEachChild(sections_.get(), [&](const auto& child) { child->setBarrel(barrel_); });
 }
 
-void ComponentSection::adoptSections() {
-    if (!sections_) {
-        return;
-    }
-    for (const auto& child : *sections_) {
-        child->parent = weak_from_this();
-        child->setBarrel(barrel_);
-    }
-}
-
-void ComponentSection::adoptComponents() {
-    if (!components_) {
-        return;
-    }
-    for (const auto& component : *components_) {
-        component->section = weak_from_this();
-        component->barrel = barrel_;
-    }
-}
-
-void ComponentSection::passBarrelDown() {
-    if (sections_) {
-        for (const auto& child : *sections_) {
-            child->setBarrel(barrel_);
-        }
-    }
-    if (components_) {
-        for (const auto& component : *components_) {
-            component->barrel = barrel_;
-        }
-    }
+void ComponentSection::passBarrelToComponents() {
+    forEachChild(components_.get(), [&](const auto& component) { component->barrel = barrel_; });
 }
 
 } // namespace ModelKit

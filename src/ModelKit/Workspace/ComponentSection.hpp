@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <functional>
@@ -59,16 +60,15 @@ public:
         static std::shared_ptr<Variant> decode(const platform::json::Decoder& decoder);
         void encode(platform::json::Encoder& encoder) const;
 
-        const Properties& properties() const { return properties_; }
+        const Properties& properties() const { return properties_.get(); }
         // Every property of the new list points back to this variant.
         void setProperties(Properties properties);
         void modifyProperties(const std::function<void(Properties&)>& change);
 
     private:
         Variant() = default;
-        void linkProperties();
 
-        Properties properties_;
+        ChildList<Properties, BackReference<&Property::variant>, "ComponentSection.Variant.properties"> properties_;
     };
 
     struct CodingKeys {
@@ -99,17 +99,17 @@ public:
     // Components are written by their own encoder, which follows the coder's options.
     void encode(platform::json::Encoder& encoder) const;
 
-    const std::optional<Sections>& sections() const { return sections_; }
+    const std::optional<Sections>& sections() const { return sections_.get(); }
     // Each child points to this section as its parent and takes this section's barrel, down its whole subtree.
     void setSections(std::optional<Sections> sections);
     void modifySections(const std::function<void(std::optional<Sections>&)>& change);
 
-    const std::optional<Components>& components() const { return components_; }
+    const std::optional<Components>& components() const { return components_.get(); }
     // Each component points to this section and takes this section's barrel.
     void setComponents(std::optional<Components> components);
     void modifyComponents(const std::function<void(std::optional<Components>&)>& change);
 
-    const std::shared_ptr<Variant>& variant() const { return variant_; }
+    const std::shared_ptr<Variant>& variant() const { return variant_.get(); }
     // A new variant points back to this section; the replaced one keeps its reference.
     void setVariant(std::shared_ptr<Variant> variant);
 
@@ -121,15 +121,16 @@ public:
     std::string identifierPathComponent() const;
 
 private:
-    ComponentSection() = default;
-    void linkChildren();
-    void adoptSections();
-    void adoptComponents();
-    void passBarrelDown();
+    // The component's class is only declared here; its back-reference is named beside the section's code.
+    struct ComponentsPointBack;
 
-    std::optional<Sections> sections_;
-    std::optional<Components> components_;
-    std::shared_ptr<Variant> variant_;
+    ComponentSection() = default;
+    void passBarrelToSections();
+    void passBarrelToComponents();
+
+    ChildList<std::optional<Sections>, BackReference<&ComponentSection::parent>, "ComponentSection.sections"> sections_;
+    ChildList<std::optional<Components>, ComponentsPointBack, "ComponentSection.components"> components_;
+    ChildList<std::shared_ptr<Variant>, BackReference<&Variant::section>, "ComponentSection.variant"> variant_;
     std::weak_ptr<Barrel> barrel_;
 };
 

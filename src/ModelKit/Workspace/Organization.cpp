@@ -59,33 +59,25 @@ void Organization::Section::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::projectIdentifiers, projectIdentifiers);
 }
 
-std::shared_ptr<Organization> Organization::make(
-    Identifier identifier, std::optional<Status> status, std::string name, std::optional<NoteKinds> noteKinds,
-    std::optional<Url> logoURL, std::optional<std::string> planIdentifier,
-    std::optional<SubscriptionStatus> subscriptionStatus, std::optional<bool> willSubscriptionCancelAtPeriodEnd,
-    std::optional<Date> subscriptionCancellationDate, std::shared_ptr<SingleSignOn> singleSignOn,
-    std::optional<WorkflowStatuses> workflowStatuses, std::optional<BarrelMember::Role> minRoleForMemberManagement,
-    std::optional<std::vector<Identifier>> sectionIdentifiers, std::optional<Sections> sections,
-    std::optional<Date> trialEndDate, std::optional<Date> freeTrialFrozenExpireDate,
-    std::optional<TrialStatus> freeTrialStatus) {
+std::shared_ptr<Organization> Organization::make(Fields fields) {
     std::shared_ptr<Organization> organization(new Organization());
-    organization->identifier = std::move(identifier);
-    organization->status = status;
-    organization->name = std::move(name);
-    organization->noteKinds = std::move(noteKinds);
-    organization->logoURL = std::move(logoURL);
-    organization->planIdentifier = std::move(planIdentifier);
-    organization->subscriptionStatus = subscriptionStatus;
-    organization->willSubscriptionCancelAtPeriodEnd = willSubscriptionCancelAtPeriodEnd;
-    organization->subscriptionCancellationDate = subscriptionCancellationDate;
-    organization->singleSignOn = std::move(singleSignOn);
-    organization->workflowStatuses = std::move(workflowStatuses);
-    organization->minRoleForMemberManagement = minRoleForMemberManagement;
-    organization->sectionIdentifiers = std::move(sectionIdentifiers);
-    organization->trialEndDate = trialEndDate;
-    organization->freeTrialFrozenExpireDate = freeTrialFrozenExpireDate;
-    organization->freeTrialStatus = freeTrialStatus;
-    organization->setSections(std::move(sections));
+    organization->identifier = std::move(fields.identifier);
+    organization->status = fields.status;
+    organization->name = std::move(fields.name);
+    organization->noteKinds = std::move(fields.noteKinds);
+    organization->logoURL = std::move(fields.logoURL);
+    organization->planIdentifier = std::move(fields.planIdentifier);
+    organization->subscriptionStatus = fields.subscriptionStatus;
+    organization->willSubscriptionCancelAtPeriodEnd = fields.willSubscriptionCancelAtPeriodEnd;
+    organization->subscriptionCancellationDate = fields.subscriptionCancellationDate;
+    organization->singleSignOn = std::move(fields.singleSignOn);
+    organization->workflowStatuses = std::move(fields.workflowStatuses);
+    organization->minRoleForMemberManagement = fields.minRoleForMemberManagement;
+    organization->sectionIdentifiers = std::move(fields.sectionIdentifiers);
+    organization->trialEndDate = fields.trialEndDate;
+    organization->freeTrialFrozenExpireDate = fields.freeTrialFrozenExpireDate;
+    organization->freeTrialStatus = fields.freeTrialStatus;
+    organization->setSections(std::move(fields.sections));
     return organization;
 }
 
@@ -108,11 +100,10 @@ std::shared_ptr<Organization> Organization::decode(const Decoder& decoder) {
     organization->minRoleForMemberManagement =
         keys.decodeLeniently<BarrelMember::Role>(CodingKeys::minRoleForMemberManagement);
     organization->sectionIdentifiers = keys.decodeIfPresent<std::vector<Identifier>>(CodingKeys::sectionIdentifiers);
-    organization->sections_ = keys.decodeIfPresent<Sections>(CodingKeys::sections);
+    organization->setSections(keys.decodeIfPresent<Sections>(CodingKeys::sections));
     organization->trialEndDate = keys.decodeIfPresent<Date>(CodingKeys::trialEndDate);
     organization->freeTrialFrozenExpireDate = keys.decodeIfPresent<Date>(CodingKeys::freeTrialFrozenExpireDate);
     organization->freeTrialStatus = keys.decodeLeniently<TrialStatus>(CodingKeys::freeTrialStatus);
-    organization->linkSections();
     return organization;
 }
 
@@ -136,29 +127,18 @@ void Organization::encode(Encoder& encoder) const {
     keys.encodeIfPresent(CodingKeys::workflowStatuses, workflowStatuses);
     keys.encodeIfPresent(CodingKeys::minRoleForMemberManagement, minRoleForMemberManagement);
     keys.encodeIfPresent(CodingKeys::sectionIdentifiers, sectionIdentifiers);
-    keys.encodeIfPresent(CodingKeys::sections, sections_);
+    keys.encodeIfPresent(CodingKeys::sections, sections_.get());
     keys.encodeIfPresent(CodingKeys::trialEndDate, trialEndDate);
     keys.encodeIfPresent(CodingKeys::freeTrialFrozenExpireDate, freeTrialFrozenExpireDate);
     keys.encodeIfPresent(CodingKeys::freeTrialStatus, freeTrialStatus);
 }
 
 void Organization::setSections(std::optional<Sections> sections) {
-    sections_ = std::move(sections);
-    linkSections();
+    sections_.assign(*this, std::move(sections));
 }
 
 void Organization::modifySections(const std::function<void(std::optional<Sections>&)>& change) {
-    change(sections_);
-    linkSections();
-}
-
-void Organization::linkSections() {
-    if (!sections_) {
-        return;
-    }
-    for (const auto& section : *sections_) {
-        section->organization = weak_from_this();
-    }
+    sections_.modify(*this, change);
 }
 
 } // namespace ModelKit

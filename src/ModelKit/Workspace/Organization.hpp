@@ -2,6 +2,7 @@
 
 #include "ModelKit/Collaboration/NoteKind.hpp"
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "ModelKit/Service/SingleSignOn.hpp"
 #include "ModelKit/Workspace/BarrelMember.hpp"
 #include "ModelKit/Workspace/WorkflowStatus.hpp"
@@ -119,31 +120,42 @@ public:
     std::optional<platform::Date> trialEndDate;
     std::optional<platform::Date> freeTrialFrozenExpireDate;
     std::optional<TrialStatus> freeTrialStatus;
+    // What the factory takes, by name; a field that may be absent is absent unless given.
+    struct Fields {
+        Identifier identifier{};
+        std::optional<Status> status{};
+        std::string name{};
+        std::optional<NoteKinds> noteKinds{};
+        std::optional<platform::Url> logoURL{};
+        std::optional<std::string> planIdentifier{};
+        std::optional<SubscriptionStatus> subscriptionStatus{};
+        std::optional<bool> willSubscriptionCancelAtPeriodEnd{};
+        std::optional<platform::Date> subscriptionCancellationDate{};
+        std::shared_ptr<SingleSignOn> singleSignOn{};
+        std::optional<WorkflowStatuses> workflowStatuses{};
+        std::optional<BarrelMember::Role> minRoleForMemberManagement{};
+        std::optional<std::vector<Identifier>> sectionIdentifiers{};
+        std::optional<Sections> sections{};
+        std::optional<platform::Date> trialEndDate{};
+        std::optional<platform::Date> freeTrialFrozenExpireDate{};
+        std::optional<TrialStatus> freeTrialStatus{};
+    };
 
     // The project limit is not taken: it starts absent.
-    static std::shared_ptr<Organization>
-    make(Identifier identifier, std::optional<Status> status, std::string name, std::optional<NoteKinds> noteKinds,
-         std::optional<platform::Url> logoURL, std::optional<std::string> planIdentifier,
-         std::optional<SubscriptionStatus> subscriptionStatus, std::optional<bool> willSubscriptionCancelAtPeriodEnd,
-         std::optional<platform::Date> subscriptionCancellationDate, std::shared_ptr<SingleSignOn> singleSignOn,
-         std::optional<WorkflowStatuses> workflowStatuses, std::optional<BarrelMember::Role> minRoleForMemberManagement,
-         std::optional<std::vector<Identifier>> sectionIdentifiers, std::optional<Sections> sections,
-         std::optional<platform::Date> trialEndDate, std::optional<platform::Date> freeTrialFrozenExpireDate,
-         std::optional<TrialStatus> freeTrialStatus);
+    static std::shared_ptr<Organization> make(Fields fields);
     // The statuses, the sign-on settings and the minimum role are lenient: what cannot be read leaves them absent.
     static std::shared_ptr<Organization> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;
 
-    const std::optional<Sections>& sections() const { return sections_; }
+    const std::optional<Sections>& sections() const { return sections_.get(); }
     // Every section of the new list points back to this organization; sections that leave keep their reference.
     void setSections(std::optional<Sections> sections);
     void modifySections(const std::function<void(std::optional<Sections>&)>& change);
 
 private:
     Organization() = default;
-    void linkSections();
 
-    std::optional<Sections> sections_;
+    ChildList<std::optional<Sections>, BackReference<&Section::organization>, "Organization.sections"> sections_;
 };
 
 } // namespace ModelKit

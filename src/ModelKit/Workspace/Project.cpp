@@ -13,6 +13,11 @@
 
 namespace ModelKit {
 
+struct Project::SectionsPointBack : BackReference<&Section::project> {};
+struct Project::ScreensPointBack : BackReference<&Screen::barrel> {};
+struct Project::ComponentAnnotationsPointBack : BackReference<&ComponentAnnotation::project> {};
+struct Project::TagGroupsPointBack : BackReference<&TagGroup::project> {};
+
 using platform::Date;
 using platform::Url;
 using platform::json::Decoder;
@@ -62,43 +67,43 @@ std::shared_ptr<TagGroup> firstGroupListing(const Tag& tag, const std::optional<
 
 } // namespace
 
-std::shared_ptr<Project> Project::make(
-    Identifier identifier, std::string name, std::string description, std::optional<Status> status, Date createDate,
-    Date updateDate, std::optional<Kind> kind, std::optional<double> densityScale, std::optional<Colors> colors,
-    std::optional<TextStyles> textStyles, std::optional<SpacingSections> spacingSections,
-    std::optional<ComponentSections> componentSections, std::shared_ptr<REMPreferences> remPreferences, Members members,
-    std::optional<Url> thumbnailURL, std::shared_ptr<Integration> integration, std::optional<bool> isPublic,
-    std::optional<NoteKinds> noteKinds, std::optional<ByIdentifier<Section>> sectionsByIdentifier,
-    std::optional<ByIdentifier<Screen>> screensByIdentifier, std::shared_ptr<StyleguideLink> styleguideLink,
-    std::optional<ConnectedComponents> connectedComponents, std::shared_ptr<WorkflowStatus> workflowStatus,
-    std::optional<VariantGroups> variantGroups, std::optional<std::int64_t> maxMemberCount, std::optional<Flows> flows,
-    std::optional<ComponentAnnotations> componentAnnotations, std::optional<ByIdentifier<Tag>> tagsByIdentifier,
-    std::optional<TagGroups> tagGroups, ProjectKind projectKind,
-    BySourceIdentifier<ComponentUsageStatistics> componentUsageStatisticsBySourceIdentifiers,
-    BySourceIdentifier<VirtualComponentUsageStatistics> virtualComponentUsageStatisticsBySourceIdentifiers,
-    BySourceIdentifier<VirtualComponent> virtualComponentsBySourceIdentifiers) {
+std::shared_ptr<Project> Project::make(Fields fields) {
     std::shared_ptr<Project> project(new Project());
-    project->projectKind = projectKind;
-    project->componentUsageStatisticsBySourceIdentifiers = std::move(componentUsageStatisticsBySourceIdentifiers);
+    project->projectKind = fields.projectKind;
+    project->componentUsageStatisticsBySourceIdentifiers =
+        std::move(fields.componentUsageStatisticsBySourceIdentifiers);
     project->virtualComponentUsageStatisticsBySourceIdentifiers =
-        std::move(virtualComponentUsageStatisticsBySourceIdentifiers);
-    project->virtualComponentsBySourceIdentifiers = std::move(virtualComponentsBySourceIdentifiers);
-    project->setContainerFields(std::move(identifier), std::move(name), std::move(description), status, createDate,
-                                updateDate, kind, densityScale, std::move(colors), std::move(textStyles),
-                                std::move(spacingSections), std::move(componentSections), std::move(remPreferences),
-                                std::move(members), std::move(thumbnailURL), std::move(integration),
-                                std::move(connectedComponents), std::move(workflowStatus), maxMemberCount, nullptr,
-                                std::move(flows), std::nullopt);
-    project->isPublic = isPublic;
-    project->noteKinds = std::move(noteKinds);
-    project->sectionsByIdentifier_ = std::move(sectionsByIdentifier);
-    project->screensByIdentifier_ = std::move(screensByIdentifier);
-    project->styleguideLink = std::move(styleguideLink);
-    project->variantGroups_ = std::move(variantGroups);
-    project->componentAnnotations_ = std::move(componentAnnotations);
-    project->tagsByIdentifier_ = std::move(tagsByIdentifier);
-    project->tagGroups_ = std::move(tagGroups);
-    project->linkParts();
+        std::move(fields.virtualComponentUsageStatisticsBySourceIdentifiers);
+    project->virtualComponentsBySourceIdentifiers = std::move(fields.virtualComponentsBySourceIdentifiers);
+    project->setContainerFields({.identifier = std::move(fields.identifier),
+                                 .name = std::move(fields.name),
+                                 .description = std::move(fields.description),
+                                 .status = std::move(fields.status),
+                                 .createDate = std::move(fields.createDate),
+                                 .updateDate = std::move(fields.updateDate),
+                                 .kind = std::move(fields.kind),
+                                 .densityScale = std::move(fields.densityScale),
+                                 .colors = std::move(fields.colors),
+                                 .textStyles = std::move(fields.textStyles),
+                                 .spacingSections = std::move(fields.spacingSections),
+                                 .componentSections = std::move(fields.componentSections),
+                                 .remPreferences = std::move(fields.remPreferences),
+                                 .members = std::move(fields.members),
+                                 .thumbnailURL = std::move(fields.thumbnailURL),
+                                 .integration = std::move(fields.integration),
+                                 .connectedComponents = std::move(fields.connectedComponents),
+                                 .workflowStatus = std::move(fields.workflowStatus),
+                                 .maxMemberCount = std::move(fields.maxMemberCount),
+                                 .flows = std::move(fields.flows)});
+    project->isPublic = fields.isPublic;
+    project->noteKinds = std::move(fields.noteKinds);
+    project->sectionsByIdentifier_.assign(*project, std::move(fields.sectionsByIdentifier));
+    project->screensByIdentifier_.assign(*project, std::move(fields.screensByIdentifier));
+    project->styleguideLink = std::move(fields.styleguideLink);
+    project->setVariantGroups(std::move(fields.variantGroups));
+    project->componentAnnotations_.assign(*project, std::move(fields.componentAnnotations));
+    project->tagGroups_.assign(*project, std::move(fields.tagGroups));
+    project->setTagsByIdentifier(std::move(fields.tagsByIdentifier));
     return project;
 }
 
@@ -110,147 +115,82 @@ std::shared_ptr<Project> Project::decode(const Decoder& decoder) {
     project->decodeContainerKeys(decoder);
     project->isPublic = keys.decodeIfPresent<bool>(ProjectCodingKeys::isPublic);
     project->noteKinds = keys.decodeIfPresent<NoteKinds>(ProjectCodingKeys::noteKinds);
-    project->sectionsByIdentifier_ =
-        byIdentifier(keys.decodeIfPresent<std::vector<std::shared_ptr<Section>>>(ProjectCodingKeys::sections));
-    project->screensByIdentifier_ =
-        byIdentifier(keys.decodeIfPresent<std::vector<std::shared_ptr<Screen>>>(ProjectCodingKeys::screens));
-    project->variantGroups_ = keys.decodeIfPresent<VariantGroups>(ProjectCodingKeys::variantGroups);
-    project->componentAnnotations_ =
-        keys.decodeIfPresent<ComponentAnnotations>(ProjectCodingKeys::componentAnnotations);
+    project->sectionsByIdentifier_.assign(
+        *project,
+        byIdentifier(keys.decodeIfPresent<std::vector<std::shared_ptr<Section>>>(ProjectCodingKeys::sections)));
+    project->screensByIdentifier_.assign(
+        *project, byIdentifier(keys.decodeIfPresent<std::vector<std::shared_ptr<Screen>>>(ProjectCodingKeys::screens)));
+    project->setVariantGroups(keys.decodeIfPresent<VariantGroups>(ProjectCodingKeys::variantGroups));
+    project->componentAnnotations_.assign(
+        *project, keys.decodeIfPresent<ComponentAnnotations>(ProjectCodingKeys::componentAnnotations));
     project->styleguideLink = keys.decodeLeniently<std::shared_ptr<StyleguideLink>>(ProjectCodingKeys::styleguideLink);
-    project->tagGroups_ = keys.decodeIfPresent<TagGroups>(ProjectCodingKeys::tagGroups);
-    project->tagsByIdentifier_ =
-        byIdentifier(keys.decodeIfPresent<std::vector<std::shared_ptr<Tag>>>(ProjectCodingKeys::tags));
-    project->linkParts();
+    project->tagGroups_.assign(*project, keys.decodeIfPresent<TagGroups>(ProjectCodingKeys::tagGroups));
+    project->setTagsByIdentifier(
+        byIdentifier(keys.decodeIfPresent<std::vector<std::shared_ptr<Tag>>>(ProjectCodingKeys::tags)));
     return project;
 }
 
 void Project::setSectionsByIdentifier(std::optional<ByIdentifier<Section>> sectionsByIdentifier) {
-    sectionsByIdentifier_ = std::move(sectionsByIdentifier);
-    linkSections();
+    sectionsByIdentifier_.assign(*this, std::move(sectionsByIdentifier));
 }
 
 void Project::modifySectionsByIdentifier(const std::function<void(std::optional<ByIdentifier<Section>>&)>& change) {
-    change(sectionsByIdentifier_);
-    linkSections();
+    sectionsByIdentifier_.modify(*this, change);
 }
 
 void Project::setScreensByIdentifier(std::optional<ByIdentifier<Screen>> screensByIdentifier) {
-    screensByIdentifier_ = std::move(screensByIdentifier);
-    linkScreensToContainer();
+    screensByIdentifier_.assign(*this, std::move(screensByIdentifier));
 }
 
 void Project::modifyScreensByIdentifier(const std::function<void(std::optional<ByIdentifier<Screen>>&)>& change) {
-    change(screensByIdentifier_);
-    linkScreensToContainer();
+    screensByIdentifier_.modify(*this, change);
 }
 
 void Project::setVariantGroups(std::optional<VariantGroups> variantGroups) {
-    variantGroups_ = std::move(variantGroups);
+    variantGroups_.assign(*this, std::move(variantGroups));
     linkScreensToVariantGroups();
 }
 
 void Project::modifyVariantGroups(const std::function<void(std::optional<VariantGroups>&)>& change) {
-    change(variantGroups_);
+    variantGroups_.modify(*this, change);
     linkScreensToVariantGroups();
 }
 
 void Project::setComponentAnnotations(std::optional<ComponentAnnotations> componentAnnotations) {
-    componentAnnotations_ = std::move(componentAnnotations);
-    linkComponentAnnotations();
+    componentAnnotations_.assign(*this, std::move(componentAnnotations));
 }
 
 void Project::modifyComponentAnnotations(const std::function<void(std::optional<ComponentAnnotations>&)>& change) {
-    change(componentAnnotations_);
-    linkComponentAnnotations();
+    componentAnnotations_.modify(*this, change);
 }
 
 void Project::setTagsByIdentifier(std::optional<ByIdentifier<Tag>> tagsByIdentifier) {
-    tagsByIdentifier_ = std::move(tagsByIdentifier);
+    tagsByIdentifier_.assign(*this, std::move(tagsByIdentifier));
     linkTagsToTagGroups();
 }
 
 void Project::modifyTagsByIdentifier(const std::function<void(std::optional<ByIdentifier<Tag>>&)>& change) {
-    change(tagsByIdentifier_);
+    tagsByIdentifier_.modify(*this, change);
     linkTagsToTagGroups();
 }
 
 void Project::setTagGroups(std::optional<TagGroups> tagGroups) {
-    tagGroups_ = std::move(tagGroups);
-    linkTagGroups();
+    tagGroups_.assign(*this, std::move(tagGroups));
 }
 
 void Project::modifyTagGroups(const std::function<void(std::optional<TagGroups>&)>& change) {
-    change(tagGroups_);
-    linkTagGroups();
-}
-
-std::weak_ptr<Project> Project::weakSelf() {
-    return std::static_pointer_cast<Project>(shared_from_this());
-}
-
-void Project::linkParts() {
-    linkComponentAnnotations();
-    linkSections();
-    linkScreensToContainer();
-    linkScreensToVariantGroups();
-    linkTagGroups();
-    linkTagsToTagGroups();
-}
-
-void Project::linkSections() {
-    if (!sectionsByIdentifier_) {
-        return;
-    }
-    for (const auto& [identifier, section] : *sectionsByIdentifier_) {
-        section->project = weakSelf();
-    }
-}
-
-void Project::linkScreensToContainer() {
-    if (!screensByIdentifier_) {
-        return;
-    }
-    for (const auto& [identifier, screen] : *screensByIdentifier_) {
-        screen->barrel = weak_from_this();
-    }
+    tagGroups_.modify(*this, change);
 }
 
 // A screen that no group lists loses whatever variant group it read itself.
 void Project::linkScreensToVariantGroups() {
-    if (!screensByIdentifier_) {
-        return;
-    }
-    for (const auto& [identifier, screen] : *screensByIdentifier_) {
-        screen->variantGroup = firstGroupListing(*screen, variantGroups_);
-    }
-}
-
-void Project::linkComponentAnnotations() {
-    if (!componentAnnotations_) {
-        return;
-    }
-    for (const auto& annotation : *componentAnnotations_) {
-        annotation->project = weakSelf();
-    }
-}
-
-void Project::linkTagGroups() {
-    if (!tagGroups_) {
-        return;
-    }
-    for (const auto& group : *tagGroups_) {
-        group->project = weakSelf();
-    }
+    forEachChild(screensByIdentifier_.get(),
+                 [&](const auto& screen) { screen->variantGroup = firstGroupListing(*screen, variantGroups_.get()); });
 }
 
 void Project::linkTagsToTagGroups() {
-    if (!tagsByIdentifier_) {
-        return;
-    }
-    for (const auto& [identifier, tag] : *tagsByIdentifier_) {
-        tag->tagGroup = firstGroupListing(*tag, tagGroups_);
-    }
+    forEachChild(tagsByIdentifier_.get(),
+                 [&](const auto& tag) { tag->tagGroup = firstGroupListing(*tag, tagGroups_.get()); });
 }
 
 } // namespace ModelKit

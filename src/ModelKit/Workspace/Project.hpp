@@ -70,74 +70,97 @@ public:
     BySourceIdentifier<ComponentUsageStatistics> componentUsageStatisticsBySourceIdentifiers;
     BySourceIdentifier<VirtualComponentUsageStatistics> virtualComponentUsageStatisticsBySourceIdentifiers;
     BySourceIdentifier<VirtualComponent> virtualComponentsBySourceIdentifiers;
+    // What the factory takes, by name; a field that may be absent is absent unless given.
+    struct Fields {
+        Identifier identifier{};
+        std::string name{};
+        std::string description{};
+        std::optional<Status> status{};
+        platform::Date createDate{};
+        platform::Date updateDate{};
+        std::optional<Kind> kind{};
+        std::optional<double> densityScale{};
+        std::optional<Colors> colors{};
+        std::optional<TextStyles> textStyles{};
+        std::optional<SpacingSections> spacingSections{};
+        std::optional<ComponentSections> componentSections{};
+        std::shared_ptr<REMPreferences> remPreferences{};
+        Members members{};
+        std::optional<platform::Url> thumbnailURL{};
+        std::shared_ptr<Integration> integration{};
+        std::optional<bool> isPublic{};
+        std::optional<NoteKinds> noteKinds{};
+        std::optional<ByIdentifier<Section>> sectionsByIdentifier{};
+        std::optional<ByIdentifier<Screen>> screensByIdentifier{};
+        std::shared_ptr<StyleguideLink> styleguideLink{};
+        std::optional<ConnectedComponents> connectedComponents{};
+        std::shared_ptr<WorkflowStatus> workflowStatus{};
+        std::optional<VariantGroups> variantGroups{};
+        std::optional<std::int64_t> maxMemberCount{};
+        std::optional<Flows> flows{};
+        std::optional<ComponentAnnotations> componentAnnotations{};
+        std::optional<ByIdentifier<Tag>> tagsByIdentifier{};
+        std::optional<TagGroups> tagGroups{};
+        ProjectKind projectKind = ProjectKind::normal;
+        BySourceIdentifier<ComponentUsageStatistics> componentUsageStatisticsBySourceIdentifiers{};
+        BySourceIdentifier<VirtualComponentUsageStatistics> virtualComponentUsageStatisticsBySourceIdentifiers{};
+        BySourceIdentifier<VirtualComponent> virtualComponentsBySourceIdentifiers{};
+    };
 
     // A project starts without metadata and variable collections. Its factory hides the container's.
-    static std::shared_ptr<Project>
-    make(Identifier identifier, std::string name, std::string description, std::optional<Status> status,
-         platform::Date createDate, platform::Date updateDate, std::optional<Kind> kind,
-         std::optional<double> densityScale, std::optional<Colors> colors, std::optional<TextStyles> textStyles,
-         std::optional<SpacingSections> spacingSections, std::optional<ComponentSections> componentSections,
-         std::shared_ptr<REMPreferences> remPreferences, Members members, std::optional<platform::Url> thumbnailURL,
-         std::shared_ptr<Integration> integration, std::optional<bool> isPublic, std::optional<NoteKinds> noteKinds,
-         std::optional<ByIdentifier<Section>> sectionsByIdentifier,
-         std::optional<ByIdentifier<Screen>> screensByIdentifier, std::shared_ptr<StyleguideLink> styleguideLink,
-         std::optional<ConnectedComponents> connectedComponents, std::shared_ptr<WorkflowStatus> workflowStatus,
-         std::optional<VariantGroups> variantGroups, std::optional<std::int64_t> maxMemberCount,
-         std::optional<Flows> flows, std::optional<ComponentAnnotations> componentAnnotations,
-         std::optional<ByIdentifier<Tag>> tagsByIdentifier, std::optional<TagGroups> tagGroups, ProjectKind projectKind,
-         BySourceIdentifier<ComponentUsageStatistics> componentUsageStatisticsBySourceIdentifiers,
-         BySourceIdentifier<VirtualComponentUsageStatistics> virtualComponentUsageStatisticsBySourceIdentifiers,
-         BySourceIdentifier<VirtualComponent> virtualComponentsBySourceIdentifiers);
+    static std::shared_ptr<Project> make(Fields fields);
     // Reads "kind", then the container's keys, then its own keys; "kind" and "styleguideLink" never fail.
     static std::shared_ptr<Project> decode(const platform::json::Decoder& decoder);
 
     // Each section points back to this project.
-    const std::optional<ByIdentifier<Section>>& sectionsByIdentifier() const { return sectionsByIdentifier_; }
+    const std::optional<ByIdentifier<Section>>& sectionsByIdentifier() const { return sectionsByIdentifier_.get(); }
     void setSectionsByIdentifier(std::optional<ByIdentifier<Section>> sectionsByIdentifier);
     void modifySectionsByIdentifier(const std::function<void(std::optional<ByIdentifier<Section>>&)>& change);
 
     // Each screen takes this project as its container; the screens' variant groups are left as they are.
-    const std::optional<ByIdentifier<Screen>>& screensByIdentifier() const { return screensByIdentifier_; }
+    const std::optional<ByIdentifier<Screen>>& screensByIdentifier() const { return screensByIdentifier_.get(); }
     void setScreensByIdentifier(std::optional<ByIdentifier<Screen>> screensByIdentifier);
     void modifyScreensByIdentifier(const std::function<void(std::optional<ByIdentifier<Screen>>&)>& change);
 
     // Every screen takes its variant group again from the new list; no list clears them all.
-    const std::optional<VariantGroups>& variantGroups() const { return variantGroups_; }
+    const std::optional<VariantGroups>& variantGroups() const { return variantGroups_.get(); }
     void setVariantGroups(std::optional<VariantGroups> variantGroups);
     void modifyVariantGroups(const std::function<void(std::optional<VariantGroups>&)>& change);
 
     // Each annotation points back to this project.
-    const std::optional<ComponentAnnotations>& componentAnnotations() const { return componentAnnotations_; }
+    const std::optional<ComponentAnnotations>& componentAnnotations() const { return componentAnnotations_.get(); }
     void setComponentAnnotations(std::optional<ComponentAnnotations> componentAnnotations);
     void modifyComponentAnnotations(const std::function<void(std::optional<ComponentAnnotations>&)>& change);
 
     // Every tag takes its group again from the current tag groups.
-    const std::optional<ByIdentifier<Tag>>& tagsByIdentifier() const { return tagsByIdentifier_; }
+    const std::optional<ByIdentifier<Tag>>& tagsByIdentifier() const { return tagsByIdentifier_.get(); }
     void setTagsByIdentifier(std::optional<ByIdentifier<Tag>> tagsByIdentifier);
     void modifyTagsByIdentifier(const std::function<void(std::optional<ByIdentifier<Tag>>&)>& change);
 
     // Each group points back to this project; the tags' groups are left as they are.
-    const std::optional<TagGroups>& tagGroups() const { return tagGroups_; }
+    const std::optional<TagGroups>& tagGroups() const { return tagGroups_.get(); }
     void setTagGroups(std::optional<TagGroups> tagGroups);
     void modifyTagGroups(const std::function<void(std::optional<TagGroups>&)>& change);
 
 private:
+    // The parts' classes are declared in files of their own; their back-references are named beside the
+    // project's code.
+    struct SectionsPointBack;
+    struct ScreensPointBack;
+    struct ComponentAnnotationsPointBack;
+    struct TagGroupsPointBack;
+
     Project() = default;
-    std::weak_ptr<Project> weakSelf();
-    void linkParts();
-    void linkSections();
-    void linkScreensToContainer();
     void linkScreensToVariantGroups();
-    void linkComponentAnnotations();
-    void linkTagGroups();
     void linkTagsToTagGroups();
 
-    std::optional<ByIdentifier<Section>> sectionsByIdentifier_;
-    std::optional<ByIdentifier<Screen>> screensByIdentifier_;
-    std::optional<VariantGroups> variantGroups_;
-    std::optional<ComponentAnnotations> componentAnnotations_;
-    std::optional<ByIdentifier<Tag>> tagsByIdentifier_;
-    std::optional<TagGroups> tagGroups_;
+    ChildList<std::optional<ByIdentifier<Section>>, SectionsPointBack, "Project.sections"> sectionsByIdentifier_;
+    ChildList<std::optional<ByIdentifier<Screen>>, ScreensPointBack, "Project.screens"> screensByIdentifier_;
+    ChildList<std::optional<VariantGroups>, NoBackReference, "Project.variantGroups"> variantGroups_;
+    ChildList<std::optional<ComponentAnnotations>, ComponentAnnotationsPointBack, "Project.componentAnnotations">
+        componentAnnotations_;
+    ChildList<std::optional<ByIdentifier<Tag>>, NoBackReference, "Project.tags"> tagsByIdentifier_;
+    ChildList<std::optional<TagGroups>, TagGroupsPointBack, "Project.tagGroups"> tagGroups_;
 };
 
 } // namespace ModelKit

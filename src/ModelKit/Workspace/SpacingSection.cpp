@@ -30,23 +30,15 @@ void SpacingSection::encode(platform::json::Encoder& encoder) const {
     keys.encode(CodingKeys::name, name);
     keys.encode(CodingKeys::description, description);
     encodeIdentifier(keys, CodingKeys::baseTokenIdentifier, baseTokenIdentifier);
-    keys.encode(CodingKeys::tokens, tokens_);
+    keys.encode(CodingKeys::tokens, tokens_.get());
 }
 
 void SpacingSection::setTokens(Tokens tokens) {
-    tokens_ = std::move(tokens);
-    linkTokens();
+    tokens_.assign(*this, std::move(tokens));
 }
 
 void SpacingSection::modifyTokens(const std::function<void(Tokens&)>& change) {
-    change(tokens_);
-    linkTokens();
-}
-
-void SpacingSection::linkTokens() {
-    for (const auto& token : tokens_) {
-        token->section = weak_from_this();
-    }
+    tokens_.modify(*this, change);
 }
 
 } // namespace ModelKit

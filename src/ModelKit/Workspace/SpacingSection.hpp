@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "ModelKit/Workspace/SpacingToken.hpp"
 #include "Platform/Json/Coding.hpp"
 
@@ -44,16 +45,15 @@ public:
     static std::shared_ptr<SpacingSection> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;
 
-    const Tokens& tokens() const { return tokens_; }
+    const Tokens& tokens() const { return tokens_.get(); }
     // Every token of the new list points back to this section; tokens that leave keep their reference.
     void setTokens(Tokens tokens);
     void modifyTokens(const std::function<void(Tokens&)>& change);
 
 private:
     SpacingSection() = default;
-    void linkTokens();
 
-    Tokens tokens_;
+    ChildList<Tokens, BackReference<&SpacingToken::section>, "SpacingSection.tokens"> tokens_;
 };
 
 } // namespace ModelKit

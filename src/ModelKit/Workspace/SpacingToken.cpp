@@ -1,5 +1,7 @@
 #include "ModelKit/Workspace/SpacingToken.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 std::shared_ptr<SpacingToken> SpacingToken::make(Identifier identifier, std::string name, std::shared_ptr<Color> color,
@@ -26,7 +28,7 @@ void SpacingToken::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     encodeIdentifier(keys, CodingKeys::identifier, identifier);
     keys.encode(CodingKeys::name, name);
-    keys.encode(CodingKeys::color, color);
+    encodeRequired(keys, CodingKeys::color, color);
     keys.encode(CodingKeys::value, value);
 }
 

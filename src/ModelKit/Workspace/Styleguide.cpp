@@ -5,25 +5,30 @@ namespace ModelKit {
 using platform::Date;
 using platform::Url;
 
-std::shared_ptr<Styleguide>
-Styleguide::make(Identifier identifier, std::string name, std::string description, std::optional<Status> status,
-                 Date createDate, Date updateDate, std::optional<Kind> kind, std::optional<double> densityScale,
-                 std::optional<Colors> colors, std::optional<TextStyles> textStyles,
-                 std::optional<SpacingSections> spacingSections, std::optional<ComponentSections> componentSections,
-                 std::shared_ptr<REMPreferences> remPreferences, Members members, std::optional<Url> thumbnailURL,
-                 std::shared_ptr<Integration> integration, std::optional<Identifier> parentIdentifier,
-                 std::vector<Identifier> ancestorIdentifiers, std::optional<ConnectedComponents> connectedComponents,
-                 std::shared_ptr<WorkflowStatus> workflowStatus, std::optional<std::int64_t> maxMemberCount,
-                 std::optional<Flows> flows) {
+std::shared_ptr<Styleguide> Styleguide::make(Fields fields) {
     std::shared_ptr<Styleguide> styleguide(new Styleguide());
-    styleguide->parentIdentifier = std::move(parentIdentifier);
-    styleguide->ancestorIdentifiers = std::move(ancestorIdentifiers);
-    styleguide->setContainerFields(std::move(identifier), std::move(name), std::move(description), status, createDate,
-                                   updateDate, kind, densityScale, std::move(colors), std::move(textStyles),
-                                   std::move(spacingSections), std::move(componentSections), std::move(remPreferences),
-                                   std::move(members), std::move(thumbnailURL), std::move(integration),
-                                   std::move(connectedComponents), std::move(workflowStatus), maxMemberCount, nullptr,
-                                   std::move(flows), std::nullopt);
+    styleguide->parentIdentifier = std::move(fields.parentIdentifier);
+    styleguide->ancestorIdentifiers = std::move(fields.ancestorIdentifiers);
+    styleguide->setContainerFields({.identifier = std::move(fields.identifier),
+                                    .name = std::move(fields.name),
+                                    .description = std::move(fields.description),
+                                    .status = std::move(fields.status),
+                                    .createDate = std::move(fields.createDate),
+                                    .updateDate = std::move(fields.updateDate),
+                                    .kind = std::move(fields.kind),
+                                    .densityScale = std::move(fields.densityScale),
+                                    .colors = std::move(fields.colors),
+                                    .textStyles = std::move(fields.textStyles),
+                                    .spacingSections = std::move(fields.spacingSections),
+                                    .componentSections = std::move(fields.componentSections),
+                                    .remPreferences = std::move(fields.remPreferences),
+                                    .members = std::move(fields.members),
+                                    .thumbnailURL = std::move(fields.thumbnailURL),
+                                    .integration = std::move(fields.integration),
+                                    .connectedComponents = std::move(fields.connectedComponents),
+                                    .workflowStatus = std::move(fields.workflowStatus),
+                                    .maxMemberCount = std::move(fields.maxMemberCount),
+                                    .flows = std::move(fields.flows)});
     return styleguide;
 }
 

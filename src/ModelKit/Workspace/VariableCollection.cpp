@@ -45,12 +45,11 @@ std::shared_ptr<VariableCollection> VariableCollection::make(Identifier identifi
     collection->name = std::move(name);
     collection->description = std::move(description);
     collection->modes = std::move(modes);
-    collection->groups_ = std::move(groups);
+    collection->setGroups(std::move(groups));
     collection->sourceIdentifier = std::move(sourceIdentifier);
     collection->isRemote = isRemote;
     collection->order = std::move(order);
     collection->library = std::move(library);
-    collection->linkGroups();
     collection->pointValuesAtOwnModes();
     return collection;
 }
@@ -62,12 +61,11 @@ std::shared_ptr<VariableCollection> VariableCollection::decode(const Decoder& de
     collection->name = keys.decode<std::string>(CodingKeys::name);
     collection->description = keys.decodeIfPresent<std::string>(CodingKeys::description);
     collection->modes = keys.decode<Modes>(CodingKeys::modes);
-    collection->groups_ = keys.decode<Groups>(CodingKeys::groups);
+    collection->setGroups(keys.decode<Groups>(CodingKeys::groups));
     collection->sourceIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::sourceIdentifier);
     collection->isRemote = keys.decodeIfPresent<bool>(CodingKeys::isRemote).value_or(false);
     collection->order = keys.decode<std::string>(CodingKeys::order);
     collection->library = keys.decodeIfPresent<std::shared_ptr<Library>>(CodingKeys::library);
-    collection->linkGroups();
     collection->pointValuesAtOwnModes();
     return collection;
 }
@@ -78,7 +76,7 @@ void VariableCollection::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::name, name);
     keys.encodeIfPresent(CodingKeys::description, description);
     keys.encode(CodingKeys::modes, modes);
-    keys.encode(CodingKeys::groups, groups_);
+    keys.encode(CodingKeys::groups, groups_.get());
     encodeIdentifier(keys, CodingKeys::sourceIdentifier, sourceIdentifier);
     keys.encode(CodingKeys::isRemote, isRemote);
     keys.encode(CodingKeys::order, order);
@@ -86,23 +84,15 @@ void VariableCollection::encode(Encoder& encoder) const {
 }
 
 void VariableCollection::setGroups(Groups groups) {
-    groups_ = std::move(groups);
-    linkGroups();
+    groups_.assign(*this, std::move(groups));
 }
 
 void VariableCollection::modifyGroups(const std::function<void(Groups&)>& change) {
-    change(groups_);
-    linkGroups();
-}
-
-void VariableCollection::linkGroups() {
-    for (const auto& group : groups_) {
-        group->collection = weak_from_this();
-    }
+    groups_.modify(*this, change);
 }
 
 void VariableCollection::pointValuesAtOwnModes() {
-    for (const auto& group : groups_) {
+    for (const auto& group : groups_.get()) {
         for (const auto& variable : group->variables) {
             for (const auto& value : variable->values) {
                 value->mode = value->mode ? ownMode(modes, *value->mode) : nullptr;

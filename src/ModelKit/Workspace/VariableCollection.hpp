@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/ChildList.hpp"
 #include "ModelKit/Workspace/VariableGroup.hpp"
 #include "ModelKit/Workspace/VariableMode.hpp"
 #include "Platform/Json/Coding.hpp"
@@ -72,7 +73,7 @@ public:
     static std::shared_ptr<VariableCollection> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;
 
-    const Groups& groups() const { return groups_; }
+    const Groups& groups() const { return groups_.get(); }
     // Every group of the new list points back to this collection; groups that leave keep their reference. The
     // values' modes are left as they are.
     void setGroups(Groups groups);
@@ -80,10 +81,9 @@ public:
 
 private:
     VariableCollection() = default;
-    void linkGroups();
     void pointValuesAtOwnModes();
 
-    Groups groups_;
+    ChildList<Groups, BackReference<&VariableGroup::collection>, "VariableCollection.groups"> groups_;
 };
 
 } // namespace ModelKit

@@ -1,5 +1,7 @@
 #include "ModelKit/Workspace/WorkflowStatus.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 std::shared_ptr<WorkflowStatus> WorkflowStatus::make(Identifier identifier, std::string name,
@@ -24,7 +26,7 @@ void WorkflowStatus::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     encodeIdentifier(keys, CodingKeys::identifier, identifier);
     keys.encode(CodingKeys::name, name);
-    keys.encode(CodingKeys::color, color);
+    encodeRequired(keys, CodingKeys::color, color);
 }
 
 } // namespace ModelKit

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <typeinfo>
 
@@ -161,6 +162,36 @@ TEST(Flow, AssignedListsAreLinkedAndLeaversKeepTheirReference) {
         Flow::make(Identifier("f2"), "Other", Flow::Nodes{first}, std::nullopt, Flow::Groups{added}, std::nullopt);
     EXPECT_EQ(first->flow.lock(), made);
     EXPECT_EQ(added->flow.lock(), made);
+}
+
+TEST(Flow, ANullPartIsRefusedNamingItsList) {
+    auto kept = Flow::Node::make(Identifier("a"), std::nullopt, std::nullopt);
+    auto flow = Flow::make(Identifier("f1"), "Flow", Flow::Nodes{kept}, std::nullopt, std::nullopt, std::nullopt);
+    struct Refusal {
+        std::function<void()> refuse;
+        const char* listName;
+    };
+    const Refusal refusals[] = {
+        {[&] { flow->setNodes(Flow::Nodes{nullptr}); }, "Flow.nodes"},
+        {[&] { flow->modifyNodes([](auto& nodes) { nodes->push_back(nullptr); }); }, "Flow.nodes"},
+        {[&] { flow->setConnectors(Flow::Connectors{nullptr}); }, "Flow.connectors"},
+        {[&] { flow->setGroups(Flow::Groups{nullptr}); }, "Flow.groups"},
+        {[&] { flow->modifyDots([](auto& dots) { dots = Flow::Dots{nullptr}; }); }, "Flow.dots"},
+        {[&] { Flow::make(Identifier("f2"), "Other", Flow::Nodes{nullptr}, std::nullopt, std::nullopt, std::nullopt); },
+         "Flow.nodes"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.listName);
+        try {
+            refusal.refuse();
+            ADD_FAILURE() << "a null part was taken";
+        } catch (const ModelKit::NullChildError& error) {
+            EXPECT_EQ(error.listName(), refusal.listName);
+        }
+    }
+    ASSERT_EQ(flow->nodes()->size(), 1u);
+    EXPECT_EQ(flow->nodes()->front(), kept);
+    EXPECT_FALSE(flow->connectors() || flow->groups() || flow->dots());
 }
 
 TEST(FlowGroup, WritesNameColourAndEveryNodeButNeverItsIdentifier) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using ModelKit::Approval;
 using ModelKit::Identifier;
 using ModelKit::PendingApprovalProject;
@@ -64,4 +66,30 @@ TEST(PendingApprovalProject, AssignedScreensAreLinked) {
     project->modifyScreens([](auto& screens) { screens.push_back(makeScreen("s3")); });
     ASSERT_EQ(project->screens().size(), 2u);
     expectLinked(project);
+}
+
+TEST(PendingApprovalProject, ANullScreenIsRefusedNamingTheList) {
+    try {
+        PendingApprovalProject::make(Identifier("p1"), std::nullopt, {makeScreen("s1"), nullptr});
+        ADD_FAILURE() << "a null screen was taken";
+    } catch (const ModelKit::NullChildError& error) {
+        EXPECT_EQ(error.listName(), "PendingApprovalProject.screens");
+    }
+
+    auto project = PendingApprovalProject::make(Identifier("p1"), std::nullopt, {makeScreen("s1")});
+    EXPECT_THROW(project->modifyScreens([](auto& screens) { screens.push_back(nullptr); }), ModelKit::NullChildError);
+    ASSERT_EQ(project->screens().size(), 1u);
+    expectLinked(project);
+}
+
+TEST(PendingApprovalProject, AnAbandonedChangeLinksNothingItAdded) {
+    auto project = PendingApprovalProject::make(Identifier("p1"), std::nullopt, {makeScreen("s1")});
+    auto outsider = makeScreen("s2");
+    EXPECT_THROW(project->modifyScreens([&](auto& screens) {
+        screens.push_back(outsider);
+        throw std::runtime_error("abandoned");
+    }),
+                 std::runtime_error);
+    ASSERT_EQ(project->screens().size(), 1u);
+    EXPECT_TRUE(outsider->approvals().front()->project.expired());
 }

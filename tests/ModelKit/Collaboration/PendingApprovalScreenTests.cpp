@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using ModelKit::Approval;
 using ModelKit::Identifier;
 using ModelKit::PendingApprovalScreen;
@@ -62,5 +64,27 @@ TEST(PendingApprovalScreen, AssignedApprovalsPointBackToTheScreen) {
     auto third = makeApproval("a3");
     screen->modifyApprovals([&](auto& approvals) { approvals.push_back(third); });
     EXPECT_EQ(third->screen.lock(), screen);
-    EXPECT_TRUE(third->project.expired());
+}
+
+TEST(PendingApprovalScreen, ANullApprovalIsRefusedNamingTheList) {
+    EXPECT_THROW(PendingApprovalScreen::make(Identifier("s1"), std::nullopt, {nullptr}), ModelKit::NullChildError);
+
+    auto kept = makeApproval("a1");
+    auto screen = PendingApprovalScreen::make(Identifier("s1"), std::nullopt, {kept});
+    const std::function<void()> refusals[] = {
+        [&] {
+            screen->setApprovals({makeApproval("a2"), nullptr});
+        },
+        [&] { screen->modifyApprovals([](auto& approvals) { approvals.push_back(nullptr); }); },
+    };
+    for (const auto& refuse : refusals) {
+        try {
+            refuse();
+            ADD_FAILURE() << "a null approval was taken";
+        } catch (const ModelKit::NullChildError& error) {
+            EXPECT_EQ(error.listName(), "PendingApprovalScreen.approvals");
+        }
+        ASSERT_EQ(screen->approvals().size(), 1u);
+        EXPECT_EQ(screen->approvals().front(), kept);
+    }
 }

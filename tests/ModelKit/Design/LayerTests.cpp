@@ -132,10 +132,12 @@ TEST(Layer, DecodingFailures) {
 namespace {
 std::shared_ptr<Layer> makeLayer(const std::string& name, std::optional<Layer::Kind> kind, Rect frame = {},
                                  std::optional<Rect> renderFrame = std::nullopt) {
-    return Layer::make(Identifier::local(), name, Identifier(name), std::move(kind), std::nullopt, frame, renderFrame,
-                       std::nullopt, 0, std::nullopt, 1, std::nullopt, nullptr, false, std::nullopt, std::nullopt,
-                       std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr, std::nullopt,
-                       std::nullopt, nullptr, std::nullopt);
+    return Layer::make({.identifier = Identifier::local(),
+                        .name = name,
+                        .sourceIdentifier = Identifier(name),
+                        .kind = std::move(kind),
+                        .frame = frame,
+                        .renderFrame = renderFrame});
 }
 
 std::shared_ptr<Layer> makeShape(const std::string& name, Rect frame = {}) {
@@ -159,9 +161,7 @@ std::vector<std::string> namesOf(const std::vector<std::shared_ptr<Layer>>& laye
 }
 
 std::shared_ptr<ModelKit::Snapshot> makeSnapshot() {
-    return ModelKit::Snapshot::make(Identifier::local(), {100, 100}, std::nullopt, std::nullopt, std::nullopt, {}, {},
-                                    nullptr, nullptr, std::nullopt, std::nullopt, std::nullopt, nullptr, nullptr,
-                                    std::nullopt);
+    return ModelKit::Snapshot::make({.identifier = Identifier::local(), .size = {100, 100}});
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "ModelKit/CollectionTesting.hpp"
-#include "ModelKit/Extensions/CodingOptions.hpp"
-#include "ModelKit/WorkspaceTesting.hpp"
 #include "ModelKit/Design/Screen.hpp"
 #include "ModelKit/Design/Snapshot.hpp"
+#include "ModelKit/Extensions/CodingOptions.hpp"
+#include "ModelKit/WorkspaceTesting.hpp"
 #include "Platform/Json/Reader.hpp"
 
 #include <gtest/gtest.h>
@@ -169,8 +169,10 @@ TEST(Screen, MadeScreensLinkTheirChildren) {
         decodeScreen(screenWith(R"(,"annotations":[{"_id":"a1","text":"T","created":1,"updated":2,"x":1,"y":2}])"));
     auto version = source->latestVersion();
     auto annotation = source->annotations()->front();
-    auto screen = Screen::make(Identifier("s2"), "Made", "", version, std::nullopt, std::nullopt, std::nullopt,
-                               std::vector{annotation}, std::nullopt, nullptr, std::nullopt, std::nullopt);
+    auto screen = Screen::make({.identifier = Identifier("s2"),
+                                .name = "Made",
+                                .latestVersion = version,
+                                .annotations = std::vector{annotation}});
     EXPECT_EQ(version->collection.lock(), screen);
     EXPECT_EQ(annotation->screen.lock(), screen);
 }

@@ -121,9 +121,11 @@ TEST(Snapshot, ChildrenPointBackUntilTheSnapshotIsGone) {
     auto asset = ModelKit::Asset::make(Identifier::local(), "A", "A", std::nullopt, false, {}, false);
     std::weak_ptr<Snapshot> released;
     {
-        auto snapshot = Snapshot::make(Identifier::local(), {10, 10}, std::nullopt, std::nullopt,
-                                       Snapshot::Source::sketch, {}, {}, nullptr, grid, Snapshot::Assets{},
-                                       std::nullopt, std::nullopt, nullptr, nullptr, std::nullopt);
+        auto snapshot = Snapshot::make({.identifier = Identifier::local(),
+                                        .size = {10, 10},
+                                        .source = Snapshot::Source::sketch,
+                                        .grid = grid,
+                                        .assets = Snapshot::Assets{}});
         EXPECT_EQ(grid->snapshot.lock(), snapshot);
         EXPECT_FALSE(snapshot->flattenedLayers);
         snapshot->modifyAssets([&](std::optional<Snapshot::Assets>& assets) { assets->push_back(asset); });

@@ -1,7 +1,7 @@
 #include "ModelKit/DesignModelTesting.hpp"
 
-#include "ModelKit/Workspace/Barrel.hpp"
 #include "ModelKit/Design/TextStyle.hpp"
+#include "ModelKit/Workspace/Barrel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,7 @@ using ModelKit::TextStyle;
 
 namespace {
 std::shared_ptr<TextStyle> makeStyle(std::string fontName, double fontSize, std::optional<double> letterSpacing = {}) {
-    return TextStyle::make(std::move(fontName), fontSize, std::nullopt, letterSpacing, std::nullopt, nullptr,
-                           std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                           std::nullopt, std::nullopt, std::nullopt);
+    return TextStyle::make({.fontName = std::move(fontName), .fontSize = fontSize, .letterSpacing = letterSpacing});
 }
 
 std::shared_ptr<TextStyle> decodeStyle(double fontSize, const std::string& extraKeys) {
@@ -26,13 +24,12 @@ std::shared_ptr<TextStyle> decodeStyle(double fontSize, const std::string& extra
 TEST(TextStyle, RoundTrips) {
     const RoundTripCase cases[] = {
         {"required keys only", R"({"fontFace":"Inter","fontSize":14})"},
-        {"every key",
-         R"({"fontFace":"Inter","fontSize":14,"lineHeight":20,"letterSpacing":0.5,"listSpacing":2,)"
-         R"("color":{"r":1,"g":2,"b":3,"a":1},"textAlign":"justify","verticalAlignment":"bottom",)"
-         R"("fontVariationSettings":{"wdth":75,)"
-         R"("wght":600},"paragraphSpacing":4,"paragraphIndent":8,"textDecoration":{"underline":true,)"
-         R"("strikethrough":false},"textTransform":"titlecase","hyperlink":"https://example.com",)"
-         R"("variableReferences":[{"variableSourceId":"V","propertyName":"color"}]})"},
+        {"every key", R"({"fontFace":"Inter","fontSize":14,"lineHeight":20,"letterSpacing":0.5,"listSpacing":2,)"
+                      R"("color":{"r":1,"g":2,"b":3,"a":1},"textAlign":"justify","verticalAlignment":"bottom",)"
+                      R"("fontVariationSettings":{"wdth":75,)"
+                      R"("wght":600},"paragraphSpacing":4,"paragraphIndent":8,"textDecoration":{"underline":true,)"
+                      R"("strikethrough":false},"textTransform":"titlecase","hyperlink":"https://example.com",)"
+                      R"("variableReferences":[{"variableSourceId":"V","propertyName":"color"}]})"},
         {"decoded zero letter spacing is kept", R"({"fontFace":"Inter","fontSize":14,"letterSpacing":0})"},
         {"lenient enumerations drop",
          R"({"fontFace":"Inter","fontSize":14,"textAlign":"natural","verticalAlignment":4,)"
@@ -156,9 +153,7 @@ public:
 private:
     LabelledTextStyle() = default;
     LabelledTextStyle(std::string label, std::string fontName, double fontSize, std::optional<double> letterSpacing)
-        : TextStyle(std::move(fontName), fontSize, std::nullopt, letterSpacing, std::nullopt, nullptr, std::nullopt,
-                    std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                    std::nullopt),
+        : TextStyle({.fontName = std::move(fontName), .fontSize = fontSize, .letterSpacing = letterSpacing}),
           label(std::move(label)) {}
 };
 } // namespace

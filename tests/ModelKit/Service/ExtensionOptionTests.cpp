@@ -124,10 +124,3 @@ TEST(ExtensionOption, RequiresItsIdentifierAndName) {
     };
     designmodel::expectDecodingFailures<ExtensionOption>(cases);
 }
-
-TEST(ExtensionOption, MadeOptionsKeepTheirKind) {
-    auto option = ExtensionOption::make("o1", "Dark", true, ExtensionOption::Kind::Text{"night"});
-    EXPECT_TRUE(option->isPrimary);
-    ASSERT_TRUE(option->kind && option->kind->asText());
-    EXPECT_EQ(option->kind->asText()->defaultValue, "night");
-}

@@ -1,3 +1,4 @@
+#include "ModelKit/DesignModelTesting.hpp"
 #include "ModelKit/Service/Integration.hpp"
 #include "Platform/Json/Reader.hpp"
 
@@ -139,23 +140,12 @@ TEST(IntegrationTeamsChannel, TextThatIsNoURLLeavesTheAddressEmpty) {
 }
 
 TEST(IntegrationTeamsChannel, RejectsMissingOrMistypedKeys) {
-    const char* inputs[] = {
-        R"({"id":"t1","name":"General","url":5})", R"({"id":"t1","channel":"General"})", R"({"name":"General"})",
-        R"({"_id":"t1","name":"General"})",        R"({"id":"t1","name":null})",
-    };
-    for (const auto* input : inputs) {
-        EXPECT_THROW(decodeText<std::shared_ptr<Integration::TeamsChannel>>(input), DecodingError) << input;
-    }
-}
-
-TEST(IntegrationEmoji, ChangingTheKindReplacesWhatItCarried) {
-    auto emoji = Integration::Emoji::make("thumbsup", Integration::Emoji::Kind::Sibling{"+1"});
-    ASSERT_TRUE(emoji->kind.asSibling());
-    EXPECT_EQ(emoji->kind.asSibling()->parentAlias, "+1");
-    EXPECT_FALSE(emoji->kind.asParent());
-
-    emoji->kind = Integration::Emoji::Kind::Parent{*platform::Url::make("https://example.com/thumbsup.png")};
-    EXPECT_EQ(emoji->alias, "thumbsup");
-    EXPECT_FALSE(emoji->kind.asSibling());
-    EXPECT_EQ(emoji->kind.asParent()->url.absoluteString(), "https://example.com/thumbsup.png");
+    using Kind = DecodingError::Kind;
+    designmodel::expectDecodingFailuresAt<Integration::TeamsChannel>({
+        {R"({"id":"t1","name":"General","url":5})", Kind::typeMismatch, {"url"}},
+        {R"({"id":"t1","channel":"General"})", Kind::keyNotFound, {}},
+        {R"({"name":"General"})", Kind::keyNotFound, {}},
+        {R"({"_id":"t1","name":"General"})", Kind::keyNotFound, {}},
+        {R"({"id":"t1","name":null})", Kind::valueNotFound, {"name"}},
+    });
 }

@@ -105,15 +105,26 @@ TEST(Plan, FreeIsDecidedByTheIdentifierAlone) {
         {"Free", Plan::Group::free, false}, {"", Plan::Group::free, false},
     };
     for (const auto& c : cases) {
-        auto plan =
-            Plan::make(c.identifier, "Plan", std::nullopt, std::nullopt, c.group, 0, false, 0, 0, 0, 0, 0, 0, 0);
+        auto plan = Plan::make({.identifier = c.identifier, .name = "Plan", .group = c.group});
         EXPECT_EQ(plan->isFree(), c.isFree) << c.identifier;
     }
 }
 
 TEST(Plan, MadeAndDecodedPlansKeepEveryField) {
-    auto plan = Plan::make("MACOS-1", "Enterprise", Plan::Status::active, Plan::Period::monthly,
-                           Plan::Group::enterprise, 99.99, true, 10, 20, 30, 40, 50, 60, 70);
+    auto plan = Plan::make({.identifier = "MACOS-1",
+                            .name = "Enterprise",
+                            .status = Plan::Status::active,
+                            .period = Plan::Period::monthly,
+                            .group = Plan::Group::enterprise,
+                            .price = 99.99,
+                            .isMultiple = true,
+                            .maxProjectCount = 10,
+                            .maxStyleguideCount = 20,
+                            .maxVersionCount = 30,
+                            .maxComponentCount = 40,
+                            .maxVariantGroupCount = 50,
+                            .maxFlowNodeCount = 60,
+                            .maxFlowDistinctProjectCount = 70});
     const auto text = encodeToText(plan);
     EXPECT_EQ(text, R"({"id":"MACOS-1","name":"Enterprise","status":"active","period":"monthly",)"
                     R"("group":"enterprise","price":99.99,"multi":true,"projectLimit":10,"styleguideLimit":20,)"

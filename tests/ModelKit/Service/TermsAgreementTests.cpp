@@ -1,3 +1,4 @@
+#include "ModelKit/DesignModelTesting.hpp"
 #include "ModelKit/Service/TermsAgreement.hpp"
 #include "Platform/Json/Reader.hpp"
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 using ModelKit::Identifier;
 using ModelKit::TermsAgreement;
@@ -58,12 +60,14 @@ TEST(TermsAgreement, EmptyTextsAreTexts) {
 }
 
 TEST(TermsAgreement, EveryKeyIsARequiredText) {
+    using Kind = DecodingError::Kind;
+    std::vector<designmodel::FailureAtCase> cases{{"[]", Kind::typeMismatch, {}}};
     for (auto [key, value] : completeMembers) {
-        for (std::optional<std::string_view> replacement :
-             {std::optional<std::string_view>(), {"null"}, {"2"}, {"true"}}) {
-            const auto text = agreementWhere(key, replacement);
-            EXPECT_THROW(decodeAgreement(text), DecodingError) << text;
-        }
+        const std::vector<std::string> atKey{std::string(key)};
+        cases.push_back({agreementWhere(key, std::nullopt), Kind::keyNotFound, {}});
+        cases.push_back({agreementWhere(key, "null"), Kind::valueNotFound, atKey});
+        cases.push_back({agreementWhere(key, "2"), Kind::typeMismatch, atKey});
+        cases.push_back({agreementWhere(key, "true"), Kind::typeMismatch, atKey});
     }
-    EXPECT_THROW(decodeAgreement("[]"), DecodingError);
+    designmodel::expectDecodingFailuresAt<TermsAgreement>(cases);
 }

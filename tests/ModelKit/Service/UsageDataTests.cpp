@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 using designmodel::decode;
@@ -27,7 +29,8 @@ std::string project(const std::string& identifier, const std::string& screens) {
 
 TEST(UsageData, DecodesProjectsSectionsScreensAndSnapshots) {
     auto usageData = decode<UsageData>(R"({"projects":[{"id":"p1","name":"App","section":{"id":"s1","name":"Flows"},
-        "screens":[)" + screen("a") + "," + screen("b") + R"(]}]})");
+        "screens":[)" + screen("a") + "," +
+                                       screen("b") + R"(]}]})");
     ASSERT_EQ(usageData->projects.size(), 1u);
     const auto& project = *usageData->projects[0];
     EXPECT_EQ(project.identifier.rawValue(), "p1");
@@ -69,8 +72,8 @@ TEST(UsageData, AnyFailureFailsTheWholeUsageData) {
 }
 
 TEST(UsageData, ScreensPointBackToTheProjectThatListsThem) {
-    auto usageData = decode<UsageData>(R"({"projects":[)" + project("A", screen("s1")) + "," +
-                                       project("B", screen("s2")) + "]}");
+    auto usageData =
+        decode<UsageData>(R"({"projects":[)" + project("A", screen("s1")) + "," + project("B", screen("s2")) + "]}");
     auto projectA = usageData->projects[0];
     auto projectB = usageData->projects[1];
     auto movedScreen = projectA->screens()[0];
@@ -85,4 +88,41 @@ TEST(UsageData, ScreensPointBackToTheProjectThatListsThem) {
     projectA.reset();
     projectB.reset();
     EXPECT_TRUE(keptScreen->project.expired());
+}
+
+TEST(UsageData, AnAbandonedChangeOfScreensLeavesListAndBackReferencesAgreeing) {
+    auto usageData =
+        decode<UsageData>(R"({"projects":[)" + project("A", screen("s1")) + "," + project("B", screen("s2")) + "]}");
+    auto projectA = usageData->projects[0];
+    auto projectB = usageData->projects[1];
+    auto wandering = projectA->screens()[0];
+
+    EXPECT_THROW(projectB->modifyScreens([&](auto& screens) {
+        screens.push_back(wandering);
+        throw std::runtime_error("abandoned");
+    }),
+                 std::runtime_error);
+
+    ASSERT_EQ(projectB->screens().size(), 1u);
+    EXPECT_EQ(projectB->screens()[0]->identifier.rawValue(), "s2");
+    EXPECT_EQ(wandering->project.lock(), projectA);
+}
+
+TEST(UsageData, ANullScreenIsRefusedNamingTheList) {
+    auto project = decode<UsageData>(R"({"projects":[)" + ::project("A", screen("s1")) + "]}")->projects[0];
+    auto kept = project->screens()[0];
+    const std::function<void()> refusals[] = {
+        [&] { project->setScreens({nullptr}); },
+        [&] { project->modifyScreens([](auto& screens) { screens.push_back(nullptr); }); },
+    };
+    for (const auto& refuse : refusals) {
+        try {
+            refuse();
+            ADD_FAILURE() << "a null screen was taken";
+        } catch (const ModelKit::NullChildError& error) {
+            EXPECT_EQ(error.listName(), "UsageData.Project.screens");
+        }
+        ASSERT_EQ(project->screens().size(), 1u);
+        EXPECT_EQ(project->screens()[0], kept);
+    }
 }

@@ -1,3 +1,4 @@
+#include "ModelKit/DesignModelTesting.hpp"
 #include "ModelKit/Workspace/BarrelMember.hpp"
 #include "ModelKit/WorkspaceTesting.hpp"
 #include "Platform/Json/Reader.hpp"
@@ -54,25 +55,22 @@ TEST(BarrelMember, RoleThatIsNoRoleIsLeftEmpty) {
 }
 
 TEST(BarrelMember, UnreadableKeysFailTheMember) {
-    const char* inputs[] = {
-        "{}",
-        R"({"user":null})",
-        R"({"user":{"email":"a@b.c"}})",
-        R"({"user":{"_id":"u1"},"restricted":"yes"})",
-        R"({"user":{"_id":"u1"},"tags":"design"})",
-        R"({"user":{"_id":"u1"},"tags":[1]})",
-    };
-    for (const auto* input : inputs) {
-        EXPECT_THROW(decodeMember(input), DecodingError) << input;
-    }
+    using Kind = DecodingError::Kind;
+    designmodel::expectDecodingFailuresAt<BarrelMember>({
+        {"{}", Kind::keyNotFound, {}},
+        {R"({"user":null})", Kind::valueNotFound, {"user"}},
+        {R"({"user":{"email":"a@b.c"}})", Kind::keyNotFound, {"user"}},
+        {R"({"user":{"_id":"u1"},"restricted":"yes"})", Kind::typeMismatch, {"restricted"}},
+        {R"({"user":{"_id":"u1"},"tags":"design"})", Kind::typeMismatch, {"tags"}},
+        {R"({"user":{"_id":"u1"},"tags":[1]})", Kind::typeMismatch, {"tags", "[0]"}},
+    });
 }
 
 TEST(BarrelMember, ContainerReferenceDoesNotKeepTheContainer) {
-    auto member = BarrelMember::make(ModelKit::User::make(Identifier("u1"), "a@b.c"), std::nullopt, std::nullopt,
-                                     std::nullopt);
-    auto styleguide = workspace::styleguide("G");
-    member->barrel = styleguide;
-    EXPECT_EQ(member->barrel.lock(), styleguide);
-    styleguide.reset();
+    auto member =
+        BarrelMember::make(ModelKit::User::make(Identifier("u1"), "a@b.c"), std::nullopt, std::nullopt, std::nullopt);
+    auto container = ModelKit::Barrel::make({.identifier = Identifier("B"), .name = "Kit", .members = {member}});
+    EXPECT_EQ(member->barrel.lock(), container);
+    container.reset();
     EXPECT_TRUE(member->barrel.expired());
 }

@@ -74,11 +74,10 @@ TEST(Barrel, CandidateTextStyleFailures) {
     designmodel::expectDecodingFailures<Barrel::CandidateTextStyle>(cases);
 }
 
-TEST(Barrel, IsAPolymorphicBase) {
-    struct Container : Barrel {};
-    std::shared_ptr<Barrel> barrel = std::make_shared<Container>();
-    barrel->identifier = Identifier("P1");
-    EXPECT_NE(std::dynamic_pointer_cast<Container>(barrel), nullptr);
+TEST(Barrel, IsWrittenAsTheKindOfContainerItIs) {
+    std::shared_ptr<Barrel> barrel =
+        ModelKit::Styleguide::make({.identifier = Identifier("G"), .name = "Kit", .parentIdentifier = Identifier("P")});
+    EXPECT_EQ(platform::json::encodeToText(barrel), R"({"parent":"P","name":"Kit"})");
 }
 
 namespace {
@@ -289,10 +288,13 @@ TEST(Barrel, MadeContainerLinksWhatItIsGiven) {
     auto spacing = designmodel::decode<ModelKit::SpacingSection>(spacingSection);
     auto collection = designmodel::decode<ModelKit::VariableCollection>(variableCollection);
     auto metadata = designmodel::decode<ModelKit::Metadata>("{}");
-    auto barrel = Barrel::make(
-        Identifier("B"), "Made", "", std::nullopt, platform::Date(), platform::Date(), Barrel::Kind::web, std::nullopt,
-        std::nullopt, std::nullopt, Barrel::SpacingSections{spacing}, std::nullopt, nullptr, {member}, std::nullopt,
-        nullptr, std::nullopt, nullptr, std::nullopt, metadata, std::nullopt, Barrel::VariableCollections{collection});
+    auto barrel = Barrel::make({.identifier = Identifier("B"),
+                                .name = "Made",
+                                .kind = Barrel::Kind::web,
+                                .spacingSections = Barrel::SpacingSections{spacing},
+                                .members = {member},
+                                .metadata = metadata,
+                                .variableCollections = Barrel::VariableCollections{collection}});
     EXPECT_EQ(member->barrel.lock(), barrel);
     EXPECT_EQ(spacing->barrel.lock(), barrel);
     EXPECT_EQ(collection->barrel.lock(), barrel);

@@ -48,9 +48,13 @@ TEST(BarrelTextStyle, RequiresItsOwnAndTheTypographyKeys) {
 }
 
 TEST(BarrelTextStyle, MakeDropsNegligibleLetterSpacingAndStartsWithoutLinks) {
-    auto style = BarrelTextStyle::make(Identifier("MACOS-1"), "Caption", Identifier("S"), "Inter", 12, std::nullopt,
-                                       0.00005, std::nullopt, nullptr, TextStyle::Alignment::center, std::nullopt,
-                                       std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    auto style = BarrelTextStyle::make({.identifier = Identifier("MACOS-1"),
+                                        .name = "Caption",
+                                        .sourceIdentifier = Identifier("S"),
+                                        .fontName = "Inter",
+                                        .fontSize = 12,
+                                        .letterSpacing = 0.00005,
+                                        .alignment = TextStyle::Alignment::center});
     EXPECT_FALSE(style->letterSpacing());
     EXPECT_FALSE(style->hyperlink());
     EXPECT_FALSE(style->variableReferences());

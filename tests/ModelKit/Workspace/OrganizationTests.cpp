@@ -181,10 +181,10 @@ TEST(Organization, SectionsPointBackToTheirOrganization) {
     EXPECT_FALSE(organization->sections());
 
     auto given = makeSection("G");
-    auto made = Organization::make(Identifier("O2"), std::nullopt, "Made", std::nullopt, std::nullopt, std::nullopt,
-                                   std::nullopt, std::nullopt, std::nullopt, nullptr, std::nullopt,
-                                   ModelKit::BarrelMember::Role::admin, std::nullopt, Organization::Sections{given},
-                                   std::nullopt, std::nullopt, std::nullopt);
+    auto made = Organization::make({.identifier = Identifier("O2"),
+                                    .name = "Made",
+                                    .minRoleForMemberManagement = ModelKit::BarrelMember::Role::admin,
+                                    .sections = Organization::Sections{given}});
     EXPECT_EQ(given->organization.lock(), made);
     EXPECT_FALSE(made->projectLimit);
     EXPECT_EQ(made->minRoleForMemberManagement, ModelKit::BarrelMember::Role::admin);

@@ -1,3 +1,4 @@
+#include "ModelKit/DesignModelTesting.hpp"
 #include "ModelKit/Workspace/ProjectStyleguideLink.hpp"
 #include "Platform/Json/Reader.hpp"
 
@@ -48,14 +49,12 @@ TEST(ProjectStyleguideLink, ReadsStatusAndAncestors) {
 }
 
 TEST(ProjectStyleguideLink, StyleguideObjectMustHoldTheIdentifier) {
-    const char* inputs[] = {
-        R"({"_id":"sg","status":"active"})",
-        R"({"_id":"sg","status":"active","styleguide":{}})",
-        R"({"styleguide":"sg"})",
-        R"({"styleguide":{"_id":5}})",
-        R"({"styleguide":{"_id":"sg","ancestors":[5]}})",
-    };
-    for (const auto* input : inputs) {
-        EXPECT_THROW(decodeLink(input), DecodingError) << input;
-    }
+    using Kind = DecodingError::Kind;
+    designmodel::expectDecodingFailuresAt<ModelKit::Project::StyleguideLink>({
+        {R"({"_id":"sg","status":"active"})", Kind::keyNotFound, {}},
+        {R"({"_id":"sg","status":"active","styleguide":{}})", Kind::keyNotFound, {"styleguide"}},
+        {R"({"styleguide":"sg"})", Kind::typeMismatch, {"styleguide"}},
+        {R"({"styleguide":{"_id":5}})", Kind::typeMismatch, {"styleguide", "_id"}},
+        {R"({"styleguide":{"_id":"sg","ancestors":[5]}})", Kind::typeMismatch, {"styleguide", "ancestors", "[0]"}},
+    });
 }

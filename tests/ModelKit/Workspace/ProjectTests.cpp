@@ -221,12 +221,16 @@ TEST(Project, MadeProjectWiresWhatItIsGiven) {
     auto statistics = designmodel::decode<ModelKit::ComponentUsageStatistics>(
         R"({"_id":"c","sourceId":"S","usedIn":{"projectCount":1,"screenCount":2}})");
     auto project = Project::make(
-        Identifier("P"), "App", "", std::nullopt, platform::Date(), platform::Date(), Barrel::Kind::android,
-        std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr, {}, std::nullopt, nullptr, true,
-        std::nullopt, Project::ByIdentifier<ModelKit::Section>{{Identifier("x"), givenSection}},
-        Project::ByIdentifier<ModelKit::Screen>{{Identifier("s1"), givenScreen}}, nullptr, std::nullopt, nullptr,
-        Project::VariantGroups{givenGroup}, std::nullopt, std::nullopt, Project::ComponentAnnotations{annotation},
-        std::nullopt, std::nullopt, Project::ProjectKind::onboarding, {{Identifier("S"), statistics}}, {}, {});
+        {.identifier = Identifier("P"),
+         .name = "App",
+         .kind = Barrel::Kind::android,
+         .isPublic = true,
+         .sectionsByIdentifier = Project::ByIdentifier<ModelKit::Section>{{Identifier("x"), givenSection}},
+         .screensByIdentifier = Project::ByIdentifier<ModelKit::Screen>{{Identifier("s1"), givenScreen}},
+         .variantGroups = Project::VariantGroups{givenGroup},
+         .componentAnnotations = Project::ComponentAnnotations{annotation},
+         .projectKind = Project::ProjectKind::onboarding,
+         .componentUsageStatisticsBySourceIdentifiers = {{Identifier("S"), statistics}}});
     EXPECT_EQ(project->sectionsByIdentifier()->at(Identifier("x")), givenSection);
     EXPECT_EQ(givenSection->project.lock(), project);
     EXPECT_EQ(givenScreen->barrel.lock(), project);

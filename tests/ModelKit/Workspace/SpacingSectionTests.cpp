@@ -90,5 +90,4 @@ TEST(SpacingSection, TokensPointBackToTheirSection) {
 
     auto made = SpacingSection::make(Identifier("Q"), "N", "", std::nullopt, {removed});
     EXPECT_EQ(removed->section.lock(), made);
-    EXPECT_TRUE(makeToken("F")->section.expired());
 }

@@ -83,10 +83,15 @@ TEST(Styleguide, WritesItsParentBesideTheContainersKeys) {
 TEST(Styleguide, MadeStyleguideLinksItsChildrenAndHasNoMetadata) {
     auto member = platform::json::decodeText<std::shared_ptr<ModelKit::BarrelMember>>(R"({"user":{"_id":"u1"}})");
     auto flow = designmodel::decode<ModelKit::Flow>(R"({"_id":"f1","name":"F"})");
-    auto styleguide = Styleguide::make(Identifier("G"), "Kit", "", Barrel::Status::active, platform::Date(),
-                                       platform::Date(), std::nullopt, 2.0, std::nullopt, std::nullopt, std::nullopt,
-                                       std::nullopt, nullptr, {member}, std::nullopt, nullptr, Identifier("P"),
-                                       {Identifier("A")}, std::nullopt, nullptr, 10, Barrel::Flows{flow});
+    auto styleguide = Styleguide::make({.identifier = Identifier("G"),
+                                        .name = "Kit",
+                                        .status = Barrel::Status::active,
+                                        .densityScale = 2.0,
+                                        .members = {member},
+                                        .parentIdentifier = Identifier("P"),
+                                        .ancestorIdentifiers = {Identifier("A")},
+                                        .maxMemberCount = 10,
+                                        .flows = Barrel::Flows{flow}});
     EXPECT_EQ(member->barrel.lock(), styleguide);
     EXPECT_EQ(flow->barrel.lock(), styleguide);
     EXPECT_FALSE(styleguide->metadata || styleguide->variableCollections());

@@ -283,12 +283,23 @@ std::shared_ptr<ModelKit::Layer> makeLayer(std::shared_ptr<const Layer> layer, Q
                                            const FontProvider& fontProvider) {
     auto [kind, shapeType, cornerRadius] = kindAndShape(*layer, options, fontProvider);
     auto [opacity, blendMode, blur, fills, borders, shadows] = paint(layer->style, options);
-    auto node = ModelKit::Layer::make(
-        options.localIdentifier(), layerName(*layer, options), ModelKit::Identifier(layer->identifier), std::move(kind),
-        shapeType, layer->frame, std::nullopt, layer->rotation, cornerRadius, cornerRadii(*layer), opacity, blendMode,
-        std::move(blur), !layer->exportFormats.empty(), std::move(fills), std::move(borders), std::move(shadows),
-        std::nullopt, std::nullopt, std::nullopt, std::nullopt, flexLayout(*layer), std::nullopt, std::nullopt, nullptr,
-        std::nullopt);
+    auto node = ModelKit::Layer::make({.identifier = options.localIdentifier(),
+                                       .name = layerName(*layer, options),
+                                       .sourceIdentifier = ModelKit::Identifier(layer->identifier),
+                                       .kind = std::move(kind),
+                                       .shapeType = shapeType,
+                                       .frame = layer->frame,
+                                       .rotation = layer->rotation,
+                                       .cornerRadius = cornerRadius,
+                                       .cornerRadii = cornerRadii(*layer),
+                                       .opacity = opacity,
+                                       .blendMode = blendMode,
+                                       .blur = std::move(blur),
+                                       .isExportable = !layer->exportFormats.empty(),
+                                       .fills = std::move(fills),
+                                       .borders = std::move(borders),
+                                       .shadows = std::move(shadows),
+                                       .layout = flexLayout(*layer)});
     applyPluginIdentifiers(*node, *layer, options);
     node->sketchLayer = std::move(layer);
     return node;

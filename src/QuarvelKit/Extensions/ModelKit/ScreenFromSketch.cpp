@@ -38,9 +38,10 @@ std::shared_ptr<ModelKit::Screen> makeScreen(const Layer& layer, QuarvelOptions 
     }
     auto name = Quarvel::versionCollectionName(layer, false);
     auto version = makeVersion(layer, screenProperties(*layer.kind), options);
-    return ModelKit::Screen::make(options.localIdentifier(), std::move(name), "", std::move(version),
-                                  ModelKit::Identifier(layer.identifier), std::nullopt, std::nullopt, std::nullopt,
-                                  std::nullopt, nullptr, std::nullopt, std::nullopt);
+    return ModelKit::Screen::make({.identifier = options.localIdentifier(),
+                                   .name = std::move(name),
+                                   .latestVersion = std::move(version),
+                                   .sourceIdentifier = ModelKit::Identifier(layer.identifier)});
 }
 
 } // namespace QuarvelKit

@@ -109,11 +109,18 @@ std::shared_ptr<ModelKit::TextStyle> makeTextStyle(const TextStyle& textStyle, b
         variations = fontVariationSettings(textStyle, *textStyle.fontVariationSettings, fontProvider);
     }
     return ModelKit::TextStyle::make(
-        textStyle.fontName, textStyle.fontSize, textStyle.lineHeight, textStyle.letterSpacing, std::nullopt,
-        std::move(color), alignment(textStyle.alignment, options),
-        sameCase<ModelKit::TextStyle::VerticalAlignment>(textStyle.verticalAlignment), std::move(variations),
-        textStyle.paragraphSpacing, std::nullopt, textDecoration(textStyle),
-        sameCase<ModelKit::TextStyle::TextTransform>(textStyle.transform), textStyle.hyperlink, std::nullopt);
+        {.fontName = textStyle.fontName,
+         .fontSize = textStyle.fontSize,
+         .lineHeight = textStyle.lineHeight,
+         .letterSpacing = textStyle.letterSpacing,
+         .color = std::move(color),
+         .alignment = alignment(textStyle.alignment, options),
+         .verticalAlignment = sameCase<ModelKit::TextStyle::VerticalAlignment>(textStyle.verticalAlignment),
+         .fontVariationSettings = std::move(variations),
+         .paragraphSpacing = textStyle.paragraphSpacing,
+         .textDecoration = textDecoration(textStyle),
+         .textTransform = sameCase<ModelKit::TextStyle::TextTransform>(textStyle.transform),
+         .hyperlink = textStyle.hyperlink});
 }
 
 } // namespace QuarvelKit

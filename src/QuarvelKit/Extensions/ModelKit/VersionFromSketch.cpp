@@ -43,11 +43,14 @@ std::shared_ptr<ModelKit::Grid> grid(const ArtboardProperties& properties, Quarv
 
 std::shared_ptr<ModelKit::Version> makeVersion(const Layer& layer, const ArtboardProperties& properties,
                                                QuarvelOptions options) {
-    auto snapshot = ModelKit::Snapshot::make(
-        options.localIdentifier(), platform::Size{layer.frame.width(), layer.frame.height()}, std::nullopt,
-        std::nullopt, ModelKit::Snapshot::Source::sketch, {}, {}, backgroundColor(layer, properties, options),
-        grid(properties, options), ModelKit::Snapshot::Assets{}, ModelKit::Snapshot::Layers{},
-        std::vector<std::shared_ptr<ModelKit::Link>>{}, nullptr, nullptr, std::nullopt);
+    auto snapshot = ModelKit::Snapshot::make({.identifier = options.localIdentifier(),
+                                              .size = platform::Size{layer.frame.width(), layer.frame.height()},
+                                              .source = ModelKit::Snapshot::Source::sketch,
+                                              .backgroundColor = backgroundColor(layer, properties, options),
+                                              .grid = grid(properties, options),
+                                              .assets = ModelKit::Snapshot::Assets{},
+                                              .layers = ModelKit::Snapshot::Layers{},
+                                              .links = std::vector<std::shared_ptr<ModelKit::Link>>{}});
     return ModelKit::Version::make(options.localIdentifier(), nullptr, nullptr, std::move(snapshot),
                                    options.creationDate(), std::nullopt);
 }
