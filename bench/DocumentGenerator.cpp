@@ -158,4 +158,30 @@ void DocumentGenerator::writeDocument(const std::filesystem::path& folder, std::
     writeText(folder / "meta.json", R"({"appVersion":"95.3","version":146})");
 }
 
+void DocumentGenerator::writeStackedArtboards(const std::filesystem::path& folder, std::size_t count) {
+    std::filesystem::create_directories(folder / "pages");
+    constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    std::string layers;
+    for (std::size_t index = 0; index < count; ++index) {
+        layers += fmt::format(
+            R"({}{{"_class":"artboard","do_objectID":"ARTBOARD-{}","name":"Artboard {}",{},)"
+            R"("frame":{{"_class":"rect","x":0,"y":0,"width":375,"height":812}},"includeBackgroundColorInExport":false,)"
+            R"("layers":[{{"_class":"rectangle","do_objectID":"RECTANGLE-{}","name":"Rectangle {}",{},"points":[],)"
+            R"("frame":{{"_class":"rect","x":10,"y":10,"width":100,"height":100}},"style":{{"_class":"style",)"
+            R"("fills":[{{"_class":"fill","isEnabled":true,"fillType":0,)"
+            R"("color":{{"_class":"color","red":1,"green":0,"blue":0,"alpha":1}},)"
+            R"("contextSettings":{{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}}}}],)"
+            R"("contextSettings":{{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}}}}}}]}})",
+            index ? "," : "", index, index, flags, index, index, flags);
+    }
+    writeText(folder / "pages" / "PAGE-1.json",
+              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{}]}})", layers));
+    writeText(folder / "document.json",
+              R"({"_class":"document","do_objectID":"DOCUMENT-1","assets":{"_class":"assetCollection","colorAssets":[],"colors":[]},)"
+              R"("colorSpace":1,"currentPageIndex":0,"foreignLayerStyles":[],"foreignSymbols":[],"foreignTextStyles":[],)"
+              R"("layerStyles":{"_class":"sharedStyleContainer","objects":[]},"layerTextStyles":{"_class":"sharedTextStyleContainer","objects":[]},)"
+              R"("pages":[{"_class":"MSJSONFileReference","_ref_class":"MSImmutablePage","_ref":"pages/PAGE-1"}]})");
+    writeText(folder / "meta.json", R"({"appVersion":"95.3","version":146})");
+}
+
 } // namespace bench

@@ -310,17 +310,28 @@ void onGeneratedDocument(benchmark::State& state, Measure measure) {
     measure(state, unzipFolder, folder.path());
 }
 
+// Peak memory against the floor's as the output grows with the square of the artboards: it should follow the largest
+// collection, not the output.
+void onStackedArtboards(benchmark::State& state, Measure measure) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    bench::DocumentGenerator::writeStackedArtboards(unzipFolder, static_cast<std::size_t>(state.range(0)));
+    measure(state, unzipFolder, folder.path());
+}
+
 void ParseLargestCorpusDocument(benchmark::State& state) { onLargestCorpusDocument(state, parseRepeatedly); }
 void ParseGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, parseRepeatedly); }
 void CountInstructionsLargestCorpusDocument(benchmark::State& state) {
     onLargestCorpusDocument(state, countParseInstructions);
 }
 void CountInstructionsGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, countParseInstructions); }
+void ParseStackedArtboards(benchmark::State& state) { onStackedArtboards(state, parseRepeatedly); }
 
 } // namespace
 
 BENCHMARK(ParseLargestCorpusDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(ParseGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseStackedArtboards)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(CountInstructionsLargestCorpusDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 

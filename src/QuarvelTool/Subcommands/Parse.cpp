@@ -25,9 +25,10 @@ namespace {
 
 using QuarvelKit::Quarvel;
 
-// A parse is the last work of its process, so the converter with its document and the converted models are left for
-// the process's end to reclaim all at once: freeing them object by object costs about a twentieth of the parse. They
-// stay reachable from here, so a leak checker sees no leak.
+// A parse is the last work of its process, so the converter with its document is left for the process's end to
+// reclaim all at once: freeing it object by object would cost time for nothing. It stays reachable from here, so a
+// leak checker sees no leak. Converted collections are let go as they are written, since they can add up to far more
+// than the document.
 void keepUntilExit(std::shared_ptr<const void> object) {
     static auto* const kept = new std::vector<std::shared_ptr<const void>>();
     kept->push_back(std::move(object));
@@ -36,21 +37,6 @@ void keepUntilExit(std::shared_ptr<const void> object) {
 std::optional<Quarvel::ArtboardNamesByIdentifier> artboardNames(const SketchDirectives& directives) {
     const auto* artboards = directives.artboards();
     return artboards ? artboards->artboardNamesByIdentifier : std::nullopt;
-}
-
-// Screens and components keep the converter's order within their own list.
-void appendVersionCollections(Parse::ParseArtboardsResponse& response,
-                              const std::vector<std::shared_ptr<ModelKit::VersionCollection>>& versionCollections) {
-    for (const auto& collection : versionCollections) {
-        const auto& classKind = typeid(*collection);
-        if (classKind == typeid(ModelKit::Screen)) {
-            response.screens.push_back(std::static_pointer_cast<ModelKit::Screen>(collection));
-        } else if (classKind == typeid(ModelKit::Component)) {
-            response.components.push_back(std::static_pointer_cast<ModelKit::Component>(collection));
-        } else {
-            platform::fatalError("Parsing `classKind` failed with unexpected `VersionCollection` subclass");
-        }
-    }
 }
 
 // The converter passes over requested layers that are missing or could not be read; each of them is named here so
@@ -73,20 +59,6 @@ void warnAboutMissingArtboards(const std::vector<std::string>& artboardIdentifie
     }
 }
 
-Parse::ParseArtboardsResponse convertArtboards(const Quarvel& converter, const SketchDirectives::Artboards& artboards,
-                                               const SketchDirectives& directives, Logger& logger) {
-    auto result = converter.versionCollectionsAndVirtualComponents(
-        artboards.artboardIdentifiers, directives.shareIdentifier, directives.sourceFileName);
-    warnAboutMissingArtboards(artboards.artboardIdentifiers, result.versionCollections, logger);
-    Parse::ParseArtboardsResponse response;
-    appendVersionCollections(response, result.versionCollections);
-    response.colors = converter.colors();
-    response.textStyles = converter.textStyles();
-    response.virtualComponents = std::move(result.virtualComponents);
-    response.exportIdentifierBySourceIdentifier = std::move(result.exportIdentifierBySourceIdentifier);
-    return response;
-}
-
 // Writes one JSON object member by member, in the order they are appended, through a buffer of modest size.
 class ObjectWriter {
 public:
@@ -98,18 +70,30 @@ public:
         appendEncoded(value);
     }
 
-    // Each element is encoded on its own, so that only one element's encoded tree is held at a time.
     template <class Element> void appendEach(std::string_view key, const std::vector<Element>& elements) {
+        beginArray(key);
+        for (const auto& element : elements) {
+            appendElement(element);
+        }
+        endArray();
+    }
+
+    void beginArray(std::string_view key) {
         appendKey(key);
         appendText("[");
-        for (std::size_t index = 0; index < elements.size(); ++index) {
-            if (index > 0) {
-                appendText(",");
-            }
-            appendEncoded(elements[index]);
-        }
-        appendText("]");
+        hasElements_ = false;
     }
+
+    // Each element is encoded on its own, straight into the buffer, which is written out once it is full.
+    template <class T> void appendElement(const T& element) {
+        if (hasElements_) {
+            appendText(",");
+        }
+        hasElements_ = true;
+        appendEncoded(element);
+    }
+
+    void endArray() { appendText("]"); }
 
     void finish() {
         appendText("}");
@@ -148,7 +132,49 @@ private:
     const platform::json::CodingContext& context_;
     platform::json::TextBuffer buffer_;
     bool hasMembers_ = false;
+    bool hasElements_ = false;
 };
+
+// Writes the screens, then the components, each in the converter's order within its own list. Each is converted
+// just before it is written and let go right after, so that no more than one collection's layers are held at a
+// time: overlapping page layers are copied into every artboard they overlap, and a stack of artboards holds far
+// more layers than its document.
+template <class Collection>
+void writeConvertedCollections(ObjectWriter& writer, std::string_view key, Quarvel::PageLevelConversion& conversion) {
+    writer.beginArray(key);
+    const auto& collections = conversion.versionCollections();
+    for (std::size_t position = 0; position < collections.size(); ++position) {
+        if (!collections[position] || typeid(*collections[position]) != typeid(Collection)) {
+            continue;
+        }
+        conversion.convert(position);
+        writer.appendElement(std::static_pointer_cast<Collection>(collections[position]));
+        conversion.release(position);
+    }
+    writer.endArray();
+}
+
+void checkCollectionKinds(const std::vector<std::shared_ptr<ModelKit::VersionCollection>>& versionCollections) {
+    for (const auto& collection : versionCollections) {
+        const auto& classKind = typeid(*collection);
+        if (classKind != typeid(ModelKit::Screen) && classKind != typeid(ModelKit::Component)) {
+            platform::fatalError("Parsing `classKind` failed with unexpected `VersionCollection` subclass");
+        }
+    }
+}
+
+void writeArtboards(const Quarvel& converter, Quarvel::PageLevelConversion& conversion, AtomicFileWriter& file,
+                    const platform::json::CodingContext& context) {
+    using Keys = Parse::ParseArtboardsResponse::CodingKeys;
+    ObjectWriter writer(file, context);
+    writeConvertedCollections<ModelKit::Screen>(writer, Keys::screens, conversion);
+    writeConvertedCollections<ModelKit::Component>(writer, Keys::components, conversion);
+    writer.appendEach(Keys::colors, converter.colors());
+    writer.appendEach(Keys::textStyles, converter.textStyles());
+    writer.appendEach(Keys::virtualComponents, conversion.virtualComponents());
+    writer.append(Keys::exportIdentifierBySourceIdentifier, conversion.exportIdentifierBySourceIdentifier());
+    writer.finish();
+}
 
 } // namespace
 
@@ -163,17 +189,6 @@ Parse::ParseArtboardsResponse Parse::ParseArtboardsResponse::decode(const platfo
     response.exportIdentifierBySourceIdentifier = keys.decode<decltype(response.exportIdentifierBySourceIdentifier)>(
         CodingKeys::exportIdentifierBySourceIdentifier);
     return response;
-}
-
-void Parse::ParseArtboardsResponse::write(AtomicFileWriter& file, const platform::json::CodingContext& context) const {
-    ObjectWriter writer(file, context);
-    writer.appendEach(CodingKeys::screens, screens);
-    writer.appendEach(CodingKeys::components, components);
-    writer.appendEach(CodingKeys::colors, colors);
-    writer.appendEach(CodingKeys::textStyles, textStyles);
-    writer.appendEach(CodingKeys::virtualComponents, virtualComponents);
-    writer.append(CodingKeys::exportIdentifierBySourceIdentifier, exportIdentifierBySourceIdentifier);
-    writer.finish();
 }
 
 Parse::ParseColorsResponse Parse::ParseColorsResponse::decode(const platform::json::Decoder& decoder) {
@@ -283,29 +298,37 @@ std::optional<QuarvelKit::Path::Page> Parse::pageSelection(const SketchDirective
 void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
                   const SketchDirectives& directives, const std::filesystem::path& responseOutputFileURL,
                   Logger& logger) const {
-    auto response = std::make_shared<const Response>(convert(fileURL, unzipURL, directives, logger));
-    keepUntilExit(response);
+    auto converter = makeConverter(fileURL, unzipURL, directives);
     auto context = makeCodingContext(true);
+    if (const auto* artboards = directives.artboards()) {
+        auto conversion = converter->pageLevelConversion(artboards->artboardIdentifiers, directives.shareIdentifier,
+                                                         directives.sourceFileName);
+        checkCollectionKinds(conversion.versionCollections());
+        warnAboutMissingArtboards(artboards->artboardIdentifiers, conversion.versionCollections(), logger);
+        AtomicFileWriter file(responseOutputFileURL);
+        writeArtboards(*converter, conversion, file, context);
+        file.commit();
+        return;
+    }
     AtomicFileWriter file(responseOutputFileURL);
-    std::visit([&file, &context](const auto& response) { response.write(file, context); }, *response);
+    if (std::holds_alternative<SketchDirectives::Colors>(directives.kind)) {
+        ParseColorsResponse{converter->colors()}.write(file, context);
+    } else {
+        ParseTextStylesResponse{converter->textStyles()}.write(file, context);
+    }
     file.commit();
 }
 
-Parse::Response Parse::convert(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
-                               const SketchDirectives& directives, Logger& logger) const {
+std::shared_ptr<const QuarvelKit::Quarvel> Parse::makeConverter(const std::filesystem::path& fileURL,
+                                                                const std::filesystem::path& unzipURL,
+                                                                const SketchDirectives& directives) const {
     auto path =
         QuarvelKit::Path::make(QuarvelKit::DocumentKind::normal(), fileURL, unzipURL, pageSelection(directives));
     auto converter = std::make_shared<const Quarvel>(*path, std::vector<std::shared_ptr<const QuarvelKit::Path>>{},
                                                      artboardNames(directives),
                                                      converterOptions(directives.sketchVersion), sortKind());
     keepUntilExit(converter);
-    if (const auto* artboards = directives.artboards()) {
-        return convertArtboards(*converter, *artboards, directives, logger);
-    }
-    if (std::holds_alternative<SketchDirectives::Colors>(directives.kind)) {
-        return ParseColorsResponse{converter->colors()};
-    }
-    return ParseTextStylesResponse{converter->textStyles()};
+    return converter;
 }
 
 } // namespace quarveltool
