@@ -16,6 +16,8 @@
 
 #include <CLI/App.hpp>
 
+#include <cstdint>
+#include <filesystem>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -25,10 +27,9 @@ namespace {
 
 using QuarvelKit::Quarvel;
 
-// A parse is the last work of its process, so the converter with its document is left for the process's end to
-// reclaim all at once: freeing it object by object would cost time for nothing. It stays reachable from here, so a
-// leak checker sees no leak. Converted collections are let go as they are written, since they can add up to far more
-// than the document.
+// A parse is the last work of its process, so the converter with its document and most converted collections are
+// left for the process's end to reclaim all at once: freeing them object by object would cost time for nothing. They
+// stay reachable from here, so a leak checker sees no leak.
 void keepUntilExit(std::shared_ptr<const void> object) {
     static auto* const kept = new std::vector<std::shared_ptr<const void>>();
     kept->push_back(std::move(object));
@@ -95,6 +96,9 @@ public:
 
     void endArray() { appendText("]"); }
 
+    // The bytes appended so far.
+    std::size_t size() const { return flushedSize_ + buffer_.size(); }
+
     void finish() {
         appendText("}");
         file_.write(buffer_.text());
@@ -124,6 +128,7 @@ private:
     void flushIfFull() {
         if (buffer_.size() >= flushSize) {
             file_.write(buffer_.text());
+            flushedSize_ += buffer_.size();
             buffer_.clear();
         }
     }
@@ -131,16 +136,52 @@ private:
     AtomicFileWriter& file_;
     const platform::json::CodingContext& context_;
     platform::json::TextBuffer buffer_;
+    std::size_t flushedSize_ = 0;
     bool hasMembers_ = false;
     bool hasElements_ = false;
 };
 
-// Writes the screens, then the components, each in the converter's order within its own list. Each is converted
-// just before it is written and let go right after, so that no more than one collection's layers are held at a
-// time: overlapping page layers are copied into every artboard they overlap, and a stack of artboards holds far
-// more layers than its document.
+// Converted collections are left for the process's end to reclaim, like the document, while the text they were
+// written as stays within a quarter of the document's JSON: freeing them object by object costs time, and most
+// documents write far less than they read. Past that each one is let go as soon as it is written, so that no more
+// than one collection's layers are added at a time: overlapping page layers are copied into every artboard they
+// overlap, and a stack of artboards holds far more layers than its document.
+class CollectionRelease {
+public:
+    explicit CollectionRelease(std::uintmax_t documentJsonBytes) : keptTextLeft_(documentJsonBytes / 4) {}
+
+    void afterWriting(Quarvel::PageLevelConversion& conversion, std::size_t position, std::size_t textBytes) {
+        if (textBytes <= keptTextLeft_) {
+            keptTextLeft_ -= textBytes;
+            keepUntilExit(conversion.versionCollections()[position]);
+        }
+        conversion.release(position);
+    }
+
+private:
+    std::uintmax_t keptTextLeft_;
+};
+
+// The bytes of JSON a document is read from: its document.json and its page files.
+std::uintmax_t documentJsonBytes(const std::filesystem::path& unzipURL) {
+    std::error_code error;
+    auto fileSize = [&error](const std::filesystem::path& file) -> std::uintmax_t {
+        auto size = std::filesystem::file_size(file, error);
+        return error ? 0 : size;
+    };
+    auto bytes = fileSize(unzipURL / QuarvelKit::Path::documentPathComponent);
+    auto pagesFolder = unzipURL / std::filesystem::path(QuarvelKit::Path::pagePathComponent("page")).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(pagesFolder, error)) {
+        bytes += fileSize(entry.path());
+    }
+    return bytes;
+}
+
+// Writes the screens, then the components, each in the converter's order within its own list; each is converted
+// just before it is written.
 template <class Collection>
-void writeConvertedCollections(ObjectWriter& writer, std::string_view key, Quarvel::PageLevelConversion& conversion) {
+void writeConvertedCollections(ObjectWriter& writer, std::string_view key, Quarvel::PageLevelConversion& conversion,
+                               CollectionRelease& release) {
     writer.beginArray(key);
     const auto& collections = conversion.versionCollections();
     for (std::size_t position = 0; position < collections.size(); ++position) {
@@ -148,8 +189,9 @@ void writeConvertedCollections(ObjectWriter& writer, std::string_view key, Quarv
             continue;
         }
         conversion.convert(position);
+        auto start = writer.size();
         writer.appendElement(std::static_pointer_cast<Collection>(collections[position]));
-        conversion.release(position);
+        release.afterWriting(conversion, position, writer.size() - start);
     }
     writer.endArray();
 }
@@ -163,12 +205,12 @@ void checkCollectionKinds(const std::vector<std::shared_ptr<ModelKit::VersionCol
     }
 }
 
-void writeArtboards(const Quarvel& converter, Quarvel::PageLevelConversion& conversion, AtomicFileWriter& file,
-                    const platform::json::CodingContext& context) {
+void writeArtboards(const Quarvel& converter, Quarvel::PageLevelConversion& conversion, CollectionRelease release,
+                    AtomicFileWriter& file, const platform::json::CodingContext& context) {
     using Keys = Parse::ParseArtboardsResponse::CodingKeys;
     ObjectWriter writer(file, context);
-    writeConvertedCollections<ModelKit::Screen>(writer, Keys::screens, conversion);
-    writeConvertedCollections<ModelKit::Component>(writer, Keys::components, conversion);
+    writeConvertedCollections<ModelKit::Screen>(writer, Keys::screens, conversion, release);
+    writeConvertedCollections<ModelKit::Component>(writer, Keys::components, conversion, release);
     writer.appendEach(Keys::colors, converter.colors());
     writer.appendEach(Keys::textStyles, converter.textStyles());
     writer.appendEach(Keys::virtualComponents, conversion.virtualComponents());
@@ -306,7 +348,7 @@ void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::p
         checkCollectionKinds(conversion.versionCollections());
         warnAboutMissingArtboards(artboards->artboardIdentifiers, conversion.versionCollections(), logger);
         AtomicFileWriter file(responseOutputFileURL);
-        writeArtboards(*converter, conversion, file, context);
+        writeArtboards(*converter, conversion, CollectionRelease(documentJsonBytes(unzipURL)), file, context);
         file.commit();
         return;
     }
