@@ -267,11 +267,14 @@ TEST(PageLevelConversion, ACollectionLetGoIsFreedWithItsLayers) {
     for (std::size_t position = 0; position < stacked; ++position) {
         steps.convert(position);
         std::weak_ptr<ModelKit::VersionCollection> collection = steps.versionCollections()[position];
-        const auto& layers = collection.lock()->latestVersion()->snapshot()->layers();
+        const auto& storedLayers = collection.lock()->latestVersion()->snapshot()->layers();
+        ASSERT_TRUE(storedLayers);
+        const auto& layers = *storedLayers;
         ASSERT_EQ(layers.size(), 1U);
+        // The rectangles of the whole stack show in every artboard of it.
         EXPECT_EQ(ModelKit::Layer::flattenedLayersAndComponentIdentifiersAndNames(layers, {0, 0})
                       .flattenedLayers.size(),
-                  1 + stacked * 2 - 1);
+                  stacked);
         std::weak_ptr<ModelKit::Layer> root = layers.front();
         steps.release(position);
         EXPECT_TRUE(collection.expired()) << position;
