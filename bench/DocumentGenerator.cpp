@@ -264,4 +264,25 @@ void DocumentGenerator::writeLayoutDocument(const std::filesystem::path& folder,
     writeDocumentJSON(folder, pageCount);
 }
 
+void DocumentGenerator::writeStackedArtboards(const std::filesystem::path& folder, std::size_t count) {
+    std::filesystem::create_directories(folder / "pages");
+    constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    std::string layers;
+    for (std::size_t index = 0; index < count; ++index) {
+        layers += fmt::format(
+            R"({}{{"_class":"artboard","do_objectID":"ARTBOARD-{}","name":"Artboard {}",{},)"
+            R"("frame":{{"_class":"rect","x":0,"y":0,"width":375,"height":812}},"includeBackgroundColorInExport":false,)"
+            R"("layers":[{{"_class":"rectangle","do_objectID":"RECTANGLE-{}","name":"Rectangle {}",{},"points":[],)"
+            R"("frame":{{"_class":"rect","x":10,"y":10,"width":100,"height":100}},"style":{{"_class":"style",)"
+            R"("fills":[{{"_class":"fill","isEnabled":true,"fillType":0,)"
+            R"("color":{{"_class":"color","red":1,"green":0,"blue":0,"alpha":1}},)"
+            R"("contextSettings":{{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}}}}],)"
+            R"("contextSettings":{{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}}}}}}]}})",
+            index ? "," : "", index, index, flags, index, index, flags);
+    }
+    writeText(pagePath(folder, 0),
+              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{}]}})", layers));
+    writeDocumentJSON(folder, 1);
+}
+
 } // namespace bench

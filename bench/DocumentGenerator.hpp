@@ -23,6 +23,9 @@ struct DocumentGenerator {
                               std::size_t groupsPerArtboard = 8);
     // An unpacked document of artboardCount empty artboards laid out as given.
     static void writeLayoutDocument(const std::filesystem::path& folder, std::size_t artboardCount, ArtboardLayout layout);
+    // An unpacked document of one page holding `count` artboards at one place, each with one rectangle: every
+    // artboard overlaps all the others, so that the output grows with the square of the count.
+    static void writeStackedArtboards(const std::filesystem::path& folder, std::size_t count);
 };
 
 } // namespace bench

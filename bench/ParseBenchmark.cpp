@@ -374,6 +374,15 @@ void ParseArtboardLayout(benchmark::State& state) {
     reportPerCollection(state, unzipFolder);
 }
 
+// Peak memory against the floor's as the output grows with the square of the artboards: it should follow the largest
+// collection, not the output.
+void onStackedArtboards(benchmark::State& state, Measure measure) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    bench::DocumentGenerator::writeStackedArtboards(unzipFolder, static_cast<std::size_t>(state.range(0)));
+    measure(state, unzipFolder, folder.path());
+}
+
 void ParseLargestCorpusDocument(benchmark::State& state) { onLargestCorpusDocument(state, parseRepeatedly); }
 void ParseGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, parseRepeatedly); }
 void CountInstructionsLargestCorpusDocument(benchmark::State& state) {
@@ -384,6 +393,7 @@ void ParseGrowingCorpusDocument(benchmark::State& state) { onGrowingCorpusDocume
 void CountInstructionsGrowingCorpusDocument(benchmark::State& state) {
     onGrowingCorpusDocument(state, countParseInstructions);
 }
+void ParseStackedArtboards(benchmark::State& state) { onStackedArtboards(state, parseRepeatedly); }
 
 } // namespace
 
@@ -396,6 +406,7 @@ BENCHMARK(ParseArtboardLayout)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+BENCHMARK(ParseStackedArtboards)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(CountInstructionsLargestCorpusDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGrowingCorpusDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);

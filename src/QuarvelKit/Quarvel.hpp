@@ -94,6 +94,36 @@ public:
     // up to the first artboard that takes it past the limit. Artboards stacked on one another copy each other, so
     // these copies grow with the square of the artboards while the document grows with their number.
     std::size_t overlappingLayerCopyCount(const std::vector<std::string>& identifiers, std::size_t limit) const;
+    // The same driver in steps, so that a caller can write and release each screen or component before the next one
+    // is converted: the collections are selected, made without their layer trees and put in order first, and each
+    // one's tree is converted when it is asked for, in any order. The results are those of the call above.
+    class PageLevelConversion {
+    public:
+        ~PageLevelConversion();
+        PageLevelConversion(PageLevelConversion&&) noexcept;
+        PageLevelConversion& operator=(PageLevelConversion&&) noexcept;
+
+        // The screens and components in the order of the sort kind; each holds its layers once converted.
+        const std::vector<std::shared_ptr<ModelKit::VersionCollection>>& versionCollections() const;
+        // Converts the layer tree of the collection at this place of the order, once.
+        void convert(std::size_t position);
+        // Lets the collection at this place go; it stays listed as null.
+        void release(std::size_t position);
+        // The symbols met behind detached instances, in the order of the selection; complete once every collection
+        // is converted.
+        std::vector<std::shared_ptr<ModelKit::VirtualComponentDump::Component>> virtualComponents() const;
+        const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier() const;
+
+    private:
+        friend class Quarvel;
+        struct State;
+        explicit PageLevelConversion(std::unique_ptr<State> state);
+        std::unique_ptr<State> state_;
+    };
+
+    PageLevelConversion pageLevelConversion(const std::vector<std::string>& identifiers,
+                                            const std::optional<std::string>& shareIdentifier,
+                                            const std::optional<std::string>& sourceFileName) const;
     // The document's colours and candidate text styles, each listed once. Built with the document colours and text
     // styles.
     std::vector<std::shared_ptr<ModelKit::Color>> colors() const;

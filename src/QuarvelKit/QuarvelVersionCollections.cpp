@@ -12,6 +12,7 @@
 #include "QuarvelKit/Extensions/ModelKit/VersionCollectionFromSketch.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace QuarvelKit {
 
@@ -60,22 +61,38 @@ void storeTree(ModelKit::Snapshot& snapshot, LayerTree tree) {
     }
 }
 
-std::vector<std::shared_ptr<ModelKit::VersionCollection>>
-collectionsInOrder(std::vector<VersionCollectionWithFrame> found, Quarvel::SortKind sortKind) {
+// A selected layer with what converting it needs, before its collection holds a layer tree.
+struct Selected {
+    const Page* page;
+    std::shared_ptr<const Layer> layer;
+    std::shared_ptr<ModelKit::VersionCollection> collection;
+    std::size_t selectionPosition;
+};
+
+// The order of the sort kind. Only the collections' frames and names decide it, and both are known before any
+// layer tree is converted.
+std::vector<Selected> inOrder(std::vector<Selected> selected, Quarvel::SortKind sortKind) {
     if (sortKind == Quarvel::SortKind::position) {
-        found = sortVersionCollectionsByPosition(std::move(found));
-    }
-    std::vector<std::shared_ptr<ModelKit::VersionCollection>> collections;
-    collections.reserve(found.size());
-    for (auto& element : found) {
-        collections.push_back(std::move(element.versionCollection));
+        std::vector<VersionCollectionWithFrame> found;
+        found.reserve(selected.size());
+        std::unordered_map<const ModelKit::VersionCollection*, std::size_t> selectionPositions;
+        for (const auto& element : selected) {
+            found.push_back({element.collection, element.layer->frame});
+            selectionPositions.emplace(element.collection.get(), element.selectionPosition);
+        }
+        std::vector<Selected> sorted;
+        sorted.reserve(selected.size());
+        for (const auto& element : sortVersionCollectionsByPosition(std::move(found))) {
+            sorted.push_back(selected[selectionPositions.at(element.versionCollection.get())]);
+        }
+        return sorted;
     }
     if (sortKind == Quarvel::SortKind::reverseLayerList) {
-        std::reverse(collections.begin(), collections.end());
+        std::reverse(selected.begin(), selected.end());
     } else if (sortKind == Quarvel::SortKind::name) {
-        sortByName(collections, [](const auto& collection) -> const std::string& { return collection->name; });
+        sortByName(selected, [](const Selected& element) -> const std::string& { return element.collection->name; });
     }
-    return collections;
+    return selected;
 }
 
 // The layer with all the layers below it; walked without recursion, since pages may nest as deep as the reader
@@ -136,42 +153,113 @@ std::size_t Quarvel::overlappingLayerCopyCount(const std::vector<std::string>& i
     return copied;
 }
 
+struct Quarvel::PageLevelConversion::State {
+    State(const Quarvel& converter, const std::optional<std::string>& shareIdentifier,
+          const std::optional<std::string>& sourceFileName)
+        : source(converter.defaultSource_), names(*source),
+          conversion({source, converter.libraryPaths_, converter.libraryNamesBySymbolIdentifier_, converter.options_,
+                      *converter.fontProvider_},
+                     names, virtualComponents),
+          shareIdentifier(shareIdentifier), sourceFileName(sourceFileName) {}
+
+    std::shared_ptr<const Source> source;
+    NameIndex names;
+    VirtualComponents virtualComponents;
+    LayerTreeConversion conversion;
+    std::optional<std::string> shareIdentifier;
+    std::optional<std::string> sourceFileName;
+    std::vector<Selected> selected;
+    std::vector<std::shared_ptr<ModelKit::VersionCollection>> collections;
+    std::vector<bool> converted;
+    std::map<std::string, std::string> exportIdentifierBySourceIdentifier;
+    // The page-level siblings that may overlap artboards, indexed once per page on its first artboard and let go
+    // with its last collection.
+    std::unordered_map<const Page*, OverlappingSiblings> overlappingSiblings;
+    std::unordered_map<const Page*, std::size_t> unconvertedByPage;
+};
+
+Quarvel::PageLevelConversion::PageLevelConversion(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Quarvel::PageLevelConversion::~PageLevelConversion() = default;
+Quarvel::PageLevelConversion::PageLevelConversion(PageLevelConversion&&) noexcept = default;
+Quarvel::PageLevelConversion& Quarvel::PageLevelConversion::operator=(PageLevelConversion&&) noexcept = default;
+
+const std::vector<std::shared_ptr<ModelKit::VersionCollection>>&
+Quarvel::PageLevelConversion::versionCollections() const {
+    return state_->collections;
+}
+
+void Quarvel::PageLevelConversion::convert(std::size_t position) {
+    auto& state = *state_;
+    if (state.converted[position]) {
+        return;
+    }
+    state.converted[position] = true;
+    const auto& [page, layer, collection, selectionPosition] = state.selected[position];
+    std::shared_ptr<const Layer> converted;
+    if (isArtboard(*layer)) {
+        auto siblings = state.overlappingSiblings.try_emplace(page, page->layers).first;
+        converted = siblings->second.artboardAtOrigin(*layer);
+    } else {
+        converted = layerAtOrigin(*layer);
+    }
+    if (--state.unconvertedByPage[page] == 0) {
+        state.overlappingSiblings.erase(page);
+    }
+    auto& snapshot = *collection->latestVersion()->snapshot();
+    snapshot.sourceFile =
+        sourceFile(state.source->document(), *page, *layer, state.shareIdentifier, state.sourceFileName);
+    state.virtualComponents.beginCollection(selectionPosition);
+    storeTree(snapshot, state.conversion.convert(std::move(converted), layer));
+}
+
+void Quarvel::PageLevelConversion::release(std::size_t position) {
+    state_->selected[position].collection.reset();
+    state_->collections[position].reset();
+}
+
+std::vector<std::shared_ptr<ModelKit::VirtualComponentDump::Component>>
+Quarvel::PageLevelConversion::virtualComponents() const {
+    return state_->virtualComponents.components();
+}
+
+const std::map<std::string, std::string>& Quarvel::PageLevelConversion::exportIdentifierBySourceIdentifier() const {
+    return state_->exportIdentifierBySourceIdentifier;
+}
+
+Quarvel::PageLevelConversion Quarvel::pageLevelConversion(const std::vector<std::string>& identifiers,
+                                                          const std::optional<std::string>& shareIdentifier,
+                                                          const std::optional<std::string>& sourceFileName) const {
+    auto state = std::make_unique<PageLevelConversion::State>(*this, shareIdentifier, sourceFileName);
+    std::vector<Selected> selected;
+    for (const auto& [page, layers] : versionCollectionLayers(identifiers, defaultSource_->pages())) {
+        for (const auto& layer : layers) {
+            if (isArtboard(*layer)) {
+                if (auto identifier = exportIdentifier(*layer)) {
+                    state->exportIdentifierBySourceIdentifier.insert_or_assign(layer->identifier, *identifier);
+                }
+            }
+            ++state->unconvertedByPage[&page];
+            selected.push_back({&page, layer, makeVersionCollection(*layer, options_), selected.size()});
+        }
+    }
+    state->selected = inOrder(std::move(selected), sortKind_);
+    for (const auto& element : state->selected) {
+        state->collections.push_back(element.collection);
+    }
+    state->converted.assign(state->selected.size(), false);
+    return PageLevelConversion(std::move(state));
+}
+
 Quarvel::VersionCollectionsAndVirtualComponents
 Quarvel::versionCollectionsAndVirtualComponents(const std::vector<std::string>& identifiers,
                                                 const std::optional<std::string>& shareIdentifier,
                                                 const std::optional<std::string>& sourceFileName) const {
-    NameIndex names(*defaultSource_);
-    VirtualComponents virtualComponents;
-    LayerTreeConversion conversion(
-        {defaultSource_, libraryPaths_, libraryNamesBySymbolIdentifier_, options_, *fontProvider_}, names,
-        virtualComponents);
-    VersionCollectionsAndVirtualComponents result;
-    std::vector<VersionCollectionWithFrame> found;
-    for (const auto& [page, layers] : versionCollectionLayers(identifiers, defaultSource_->pages())) {
-        std::optional<OverlappingSiblings> overlappingSiblings;
-        for (const auto& layer : layers) {
-            auto collection = makeVersionCollection(*layer, options_);
-            std::shared_ptr<const Layer> converted;
-            if (isArtboard(*layer)) {
-                if (auto identifier = exportIdentifier(*layer)) {
-                    result.exportIdentifierBySourceIdentifier.insert_or_assign(layer->identifier, *identifier);
-                }
-                if (!overlappingSiblings) {
-                    overlappingSiblings.emplace(page.layers);
-                }
-                converted = overlappingSiblings->artboardAtOrigin(*layer);
-            } else {
-                converted = layerAtOrigin(*layer);
-            }
-            auto& snapshot = *collection->latestVersion()->snapshot();
-            snapshot.sourceFile = sourceFile(defaultSource_->document(), page, *layer, shareIdentifier, sourceFileName);
-            storeTree(snapshot, conversion.convert(std::move(converted), layer));
-            found.push_back({collection, layer->frame});
-        }
+    auto conversion = pageLevelConversion(identifiers, shareIdentifier, sourceFileName);
+    for (std::size_t position = 0; position < conversion.versionCollections().size(); ++position) {
+        conversion.convert(position);
     }
-    result.virtualComponents = virtualComponents.components();
-    result.versionCollections = collectionsInOrder(std::move(found), sortKind_);
-    return result;
+    return {conversion.versionCollections(), conversion.virtualComponents(),
+            conversion.exportIdentifierBySourceIdentifier()};
 }
 
 } // namespace QuarvelKit

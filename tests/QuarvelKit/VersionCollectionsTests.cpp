@@ -199,3 +199,87 @@ INSTANTIATE_TEST_SUITE_P(
                     SortCase{Quarvel::SortKind::position, {"Screen 2", "screen 2", "screen 10", "Screen 1"}}));
 
 } // namespace
+
+namespace {
+
+// An instance of the symbol, detached into a group of one rectangle.
+std::string detachedInstance(std::string_view identifier, std::string_view symbolIdentifier) {
+    return group(identifier, {10, 10, 40, 20}, rectangle(std::string(identifier) + "R", {0, 0, 40, 20}),
+                 userInfoMember(fmt::format(R"("com.sketch.detach": {{
+                     "symbolMaster": {{"do_objectID": "X", "symbolID": "{}"}},
+                     "symbolInstance": {{"do_objectID": "{}I", "frame": {{"_class": "rect", "x": 10, "y": 10,
+                     "width": 40, "height": 20}}}}}})",
+                                            symbolIdentifier, identifier)));
+}
+
+// Artboards listed against their reading order, holding instances of two symbols in the opposite orders, and
+// overlapping page layers.
+ConversionFixture documentToConvertInSteps() {
+    return ConversionFixture({page(
+        "P", join({symbolMaster("M1", "S1", {0, 900, 40, 20}, "", R"(, "name": "Buttons/One")"),
+                   symbolMaster("M2", "S2", {100, 900, 40, 20}, "", R"(, "name": "Buttons/Two")"),
+                   artboard("A1", {400, 0, 100, 100}, join({detachedInstance("G1", "S2"), detachedInstance("H1", "S1")})),
+                   artboard("A2", {0, 0, 100, 100}, join({detachedInstance("G2", "S1"), detachedInstance("H2", "S2")})),
+                   rectangle("Across", {50, 50, 400, 10}),
+                   artboard("A3", {200, 0, 100, 100}, detachedInstance("G3", "S1"))}))});
+}
+
+TEST(PageLevelConversion, CollectionsConvertedInAnyOrderGiveTheResultOfOneCall) {
+    auto fixture = documentToConvertInSteps();
+    const std::vector<std::string> identifiers{"A1", "A2", "A3", "M1"};
+    for (auto sortKind : {Quarvel::SortKind::position, Quarvel::SortKind::layerList, Quarvel::SortKind::name}) {
+        auto converter = fixture.converter(QuarvelOptions::deterministicOutput, sortKind);
+        auto whole = converter->versionCollectionsAndVirtualComponents(identifiers, "SHARE", "Design.sketch");
+        auto steps = converter->pageLevelConversion(identifiers, "SHARE", "Design.sketch");
+        ASSERT_EQ(steps.versionCollections().size(), whole.versionCollections.size());
+        std::vector<std::string> collections(whole.versionCollections.size());
+        for (auto position = collections.size(); position > 0; --position) {
+            steps.convert(position - 1);
+            collections[position - 1] = importJson(steps.versionCollections()[position - 1]);
+            steps.release(position - 1);
+            EXPECT_EQ(steps.versionCollections()[position - 1], nullptr);
+        }
+        for (std::size_t position = 0; position < collections.size(); ++position) {
+            EXPECT_EQ(collections[position], importJson(whole.versionCollections[position])) << position;
+        }
+        EXPECT_EQ(importJson(steps.virtualComponents()), importJson(whole.virtualComponents));
+        EXPECT_EQ(importJson(whole.virtualComponents),
+                  R"([{"sourceId":"M2","name":"Two","rootLayerSourceIds":["A1","A2"]},)"
+                  R"({"sourceId":"M1","name":"One","rootLayerSourceIds":["A1","A2","A3"]}])");
+    }
+}
+
+// Page layers that overlap an artboard are copied into it, so artboards stacked at one place hold every other
+// layer of the stack each: the converter keeps none of a converted tree once its collection is let go.
+TEST(PageLevelConversion, ACollectionLetGoIsFreedWithItsLayers) {
+    constexpr std::size_t stacked = 12;
+    std::string artboards;
+    std::vector<std::string> identifiers;
+    for (std::size_t index = 0; index < stacked; ++index) {
+        identifiers.push_back("A" + std::to_string(index));
+        artboards += (index > 0 ? "," : "") + artboard(identifiers.back(), {0, 0, 100, 100},
+                                                       rectangle("R" + std::to_string(index), {10, 10, 50, 50}));
+    }
+    ConversionFixture fixture({page("P", artboards)});
+    auto converter = fixture.converter(QuarvelOptions::deterministicOutput, Quarvel::SortKind::position);
+    auto steps = converter->pageLevelConversion(identifiers, std::nullopt, std::nullopt);
+    ASSERT_EQ(steps.versionCollections().size(), stacked);
+    for (std::size_t position = 0; position < stacked; ++position) {
+        steps.convert(position);
+        std::weak_ptr<ModelKit::VersionCollection> collection = steps.versionCollections()[position];
+        const auto& storedLayers = collection.lock()->latestVersion()->snapshot()->layers();
+        ASSERT_TRUE(storedLayers);
+        const auto& layers = *storedLayers;
+        ASSERT_EQ(layers.size(), 1U);
+        // The rectangles of the whole stack show in every artboard of it.
+        EXPECT_EQ(ModelKit::Layer::flattenedLayersAndComponentIdentifiersAndNames(layers, {0, 0})
+                      .flattenedLayers.size(),
+                  stacked);
+        std::weak_ptr<ModelKit::Layer> root = layers.front();
+        steps.release(position);
+        EXPECT_TRUE(collection.expired()) << position;
+        EXPECT_TRUE(root.expired()) << position;
+    }
+}
+
+} // namespace

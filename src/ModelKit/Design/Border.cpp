@@ -77,12 +77,14 @@ void Border::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::thickness, thickness);
     keys.encodeIfPresent(CodingKeys::individualThickness, individualThickness);
     if (fill) {
-        fill->encode(encoder);
+        fill->encodeInBorder(encoder, variableReferences);
     }
     keys.encodeIfPresent(CodingKeys::dashPattern, dashPattern);
     keys.encodeIfPresent(CodingKeys::join, join);
     keys.encodeIfPresent(CodingKeys::miterLimit, miterLimit);
-    keys.encodeIfPresent(CodingKeys::variableReferences, variableReferences);
+    if (!fill || !fill->variableReferences) {
+        keys.encodeIfPresent(CodingKeys::variableReferences, variableReferences);
+    }
 }
 
 } // namespace ModelKit

@@ -54,7 +54,11 @@ std::shared_ptr<Fill> Fill::decode(const Decoder& decoder) {
     return fill;
 }
 
-void Fill::encode(Encoder& encoder) const {
+void Fill::encode(Encoder& encoder) const { encodeInBorder(encoder, std::nullopt); }
+
+void Fill::encodeInBorder(Encoder& encoder,
+                          const std::optional<std::vector<std::shared_ptr<VariableReference>>>& borderVariableReferences)
+    const {
     auto keys = encoder.container();
     if (kind) {
         keys.encode(CodingKeys::kind, kind->key());
@@ -67,7 +71,10 @@ void Fill::encode(Encoder& encoder) const {
     }
     keys.encodeIfPresent(CodingKeys::opacity, opacity);
     keys.encodeIfPresent(CodingKeys::blendMode, blendMode);
-    keys.encodeIfPresent(CodingKeys::variableReferences, variableReferences);
+    if (variableReferences) {
+        keys.encode(CodingKeys::variableReferences,
+                    borderVariableReferences ? *borderVariableReferences : *variableReferences);
+    }
 }
 
 } // namespace ModelKit

@@ -1,42 +1,274 @@
 #include "Platform/Json/Encoder.hpp"
 
-#include "Platform/Json/EncodedTree.hpp"
+#include "Platform/FatalError.hpp"
+#include "Platform/Json/TextWriter.hpp"
 
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 namespace platform::json {
+
+// MARK: EncodingStream
+
+// The text of one encoded value as it is written, and the objects and arrays still open in it, innermost last. Values
+// are numbered as they are begun: an encoder, a container and a pending member or element all name their value by
+// its number, so that a handle used out of turn is caught instead of writing in the wrong place.
+class EncodingStream {
+public:
+    enum class Kind : std::uint8_t { object, array };
+
+    EncodingStream(TextBuffer& output, const CodingContext& context, InvalidTextHandling invalidText)
+        : writer_(output, invalidText), context_(context) {}
+
+    EncodingStream(const EncodingStream&) = delete;
+    EncodingStream& operator=(const EncodingStream&) = delete;
+
+    const CodingContext& context() const { return context_; }
+
+    Encoder rootEncoder() { return Encoder(this, pendingValue_); }
+
+    // The writer for the value's own text; the value must be the one whose turn it is.
+    TextWriter& beginScalar(std::uint64_t value) {
+        if (pendingValue_ != value) {
+            fatalError("A JSON value was encoded out of turn, or twice.");
+        }
+        pendingValue_ = 0;
+        return writer_;
+    }
+
+    // Opens the value as an object or array, or makes it the innermost open one again when it already is one.
+    std::uint64_t beginContainer(std::uint64_t value, Kind kind) {
+        if (pendingValue_ == value) {
+            pendingValue_ = 0;
+            writer_.writeCharacter(kind == Kind::object ? '{' : '[');
+            frames_.push_back({value, kind, checkEveryObject, 0, writtenKeys_.size(), nullptr});
+            return value;
+        }
+        reopen(value, kind).checksKeys = true;
+        return value;
+    }
+
+    // Writes the key into the object and begins its value.
+    std::uint64_t beginMember(std::uint64_t object, std::string_view key) {
+        auto& frame = reopen(object, Kind::object);
+        if (frame.count++ > 0) {
+            writer_.writeCharacter(',');
+        }
+        auto offset = writer_.offset();
+        writer_.writeKey(key);
+        recordKey(frame, offset, writer_.offset() - offset - 1);
+        return beginValue();
+    }
+
+    std::uint64_t beginElement(std::uint64_t array) {
+        auto& frame = reopen(array, Kind::array);
+        if (frame.count++ > 0) {
+            writer_.writeCharacter(',');
+        }
+        return beginValue();
+    }
+
+    // Closes what is open and moves the output's size past the text.
+    void finish() {
+        settleAbove(0);
+        writer_.finish();
+    }
+
+private:
+    // A key as written: where its text lies in the output, and its hash once an index needs it.
+    struct WrittenKey {
+        std::size_t offset;
+        std::size_t size;
+        std::uint64_t hash;
+    };
+
+    // A key repeated within one object is looked for in every object by builds that check their invariants, and
+    // otherwise in the objects that more than one encoder writes (a subclass and its base, a border and its fill):
+    // there keys of separate types meet, while each type's own keys are fixed by its code.
+#ifdef NDEBUG
+    static constexpr bool checkEveryObject = false;
+#else
+    static constexpr bool checkEveryObject = true;
+#endif
+    // Checked objects with more keys than this find an earlier key through an index of their key hashes.
+    static constexpr std::size_t largestUnindexedObject = 64;
+
+    struct Frame {
+        std::uint64_t value;
+        Kind kind;
+        bool checksKeys;
+        std::size_t count;
+        // This object's keys are writtenKeys_ from here to the end.
+        std::size_t firstKey;
+        std::unique_ptr<std::unordered_multimap<std::uint64_t, std::size_t>> keyIndex;
+    };
+
+    std::uint64_t beginValue() {
+        pendingValue_ = ++lastValue_;
+        return pendingValue_;
+    }
+
+    // The open container of the value, made innermost again: a pending member or element left unwritten is null,
+    // and containers opened inside it are closed.
+    Frame& reopen(std::uint64_t value, Kind kind) {
+        if (pendingValue_ == 0 && !frames_.empty() && frames_.back().value == value) {
+            return frames_.back();
+        }
+        for (auto depth = frames_.size(); depth > 0; --depth) {
+            if (frames_[depth - 1].value == value) {
+                if (frames_[depth - 1].kind != kind) {
+                    fatalError("A JSON value was encoded as an object and as an array.");
+                }
+                settleAbove(depth);
+                return frames_.back();
+            }
+        }
+        fatalError("A JSON container was written to after it was finished.");
+    }
+
+    // Leaves `depth` containers open.
+    void settleAbove(std::size_t depth) {
+        if (pendingValue_ != 0) {
+            writer_.writeLiteral("null");
+            pendingValue_ = 0;
+        }
+        while (frames_.size() > depth) {
+            auto& frame = frames_.back();
+            writer_.writeCharacter(frame.kind == Kind::object ? '}' : ']');
+            writtenKeys_.resize(frame.firstKey);
+            frames_.pop_back();
+        }
+    }
+
+    // Keys are compared as written, escapes included, which tells keys apart exactly as their text does.
+    void recordKey(Frame& frame, std::size_t offset, std::size_t size) {
+        if (frame.checksKeys) [[unlikely]] {
+            checkKeyIsNew(frame, offset, size);
+        }
+        writtenKeys_.push_back({offset, size, 0});
+        if (frame.keyIndex) [[unlikely]] {
+            addToIndex(frame, writtenKeys_.size() - 1);
+        }
+    }
+
+    [[gnu::noinline]] void checkKeyIsNew(Frame& frame, std::size_t offset, std::size_t size) {
+        if (isWrittenKey(frame, offset, size)) {
+            throw EncodingError({}, "The key " + std::string(writer_.written(offset, size)) +
+                                        " is written twice into one object.");
+        }
+    }
+
+    bool isWrittenKey(Frame& frame, std::size_t offset, std::size_t size) {
+        auto key = writer_.written(offset, size);
+        auto matches = [&](const WrittenKey& written) {
+            return written.size == size && writer_.written(written.offset, written.size) == key;
+        };
+        if (!frame.keyIndex && writtenKeys_.size() - frame.firstKey > largestUnindexedObject) {
+            frame.keyIndex = std::make_unique<std::unordered_multimap<std::uint64_t, std::size_t>>();
+            for (auto number = frame.firstKey; number < writtenKeys_.size(); ++number) {
+                addToIndex(frame, number);
+            }
+        }
+        if (frame.keyIndex) {
+            auto [first, last] = frame.keyIndex->equal_range(hashKey(key));
+            return std::any_of(first, last, [&](const auto& entry) { return matches(writtenKeys_[entry.second]); });
+        }
+        return std::any_of(writtenKeys_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), writtenKeys_.end(),
+                           matches);
+    }
+
+    void addToIndex(Frame& frame, std::size_t number) {
+        auto& written = writtenKeys_[number];
+        written.hash = hashKey(writer_.written(written.offset, written.size));
+        frame.keyIndex->emplace(written.hash, number);
+    }
+
+    // Reads a key a word at a time, never past its end: keys are short.
+    static std::uint64_t hashKey(std::string_view key) {
+        auto load = [](const char* bytes, auto word) {
+            std::memcpy(&word, bytes, sizeof word);
+            return std::uint64_t(word);
+        };
+        std::uint64_t hash = key.size() * 0x9E3779B97F4A7C15ULL;
+        auto mix = [&hash](std::uint64_t word) {
+            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
+            hash ^= hash >> 31;
+        };
+        const char* bytes = key.data();
+        std::size_t size = key.size();
+        if (size >= 8) {
+            for (; size > 8; bytes += 8, size -= 8) {
+                mix(load(bytes, std::uint64_t()));
+            }
+            mix(load(bytes + size - 8, std::uint64_t()));
+        } else if (size >= 4) {
+            mix(load(bytes, std::uint32_t()) | load(bytes + size - 4, std::uint32_t()) << 32);
+        } else if (size > 0) {
+            auto byte = [&](std::size_t offset) { return std::uint64_t(static_cast<unsigned char>(bytes[offset])); };
+            mix(byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
+        }
+        return hash;
+    }
+
+    TextWriter writer_;
+    const CodingContext& context_;
+    std::vector<Frame> frames_;
+    std::vector<WrittenKey> writtenKeys_;
+    // The value whose text comes next (0 when none does): the root at first, then each member or element begun.
+    std::uint64_t pendingValue_ = 1;
+    std::uint64_t lastValue_ = 1;
+};
+
+void appendEncoded(TextBuffer& output, EncodeFunction encode, const CodingContext& context,
+                   InvalidTextHandling invalidText) {
+    EncodingStream stream(output, context, invalidText);
+    auto encoder = stream.rootEncoder();
+    encode(encoder);
+    stream.finish();
+}
 
 // MARK: Encoder
 
 KeyedEncodingContainer Encoder::container() {
-    return KeyedEncodingContainer(target_, &target_->makeObject(scope_->arena), scope_);
+    return KeyedEncodingContainer(stream_, stream_->beginContainer(value_, EncodingStream::Kind::object));
 }
 
 UnkeyedEncodingContainer Encoder::unkeyedContainer() {
-    return UnkeyedEncodingContainer(&target_->makeArray(scope_->arena), scope_);
+    return UnkeyedEncodingContainer(stream_, stream_->beginContainer(value_, EncodingStream::Kind::array));
 }
 
-void Encoder::encodeNil() { target_->setNull(); }
-void Encoder::encodeBool(bool value) { target_->setBool(value); }
+void Encoder::encodeNil() { stream_->beginScalar(value_).writeLiteral("null"); }
+
+void Encoder::encodeBool(bool value) {
+    auto& writer = stream_->beginScalar(value_);
+    if (value) {
+        writer.writeLiteral("true");
+    } else {
+        writer.writeLiteral("false");
+    }
+}
 
 void Encoder::encodeDouble(double value) {
     if (!std::isfinite(value)) {
         failInvalidValue("Unable to encode Double." + std::string(std::isnan(value) ? "nan" : "infinity") +
                          " directly in JSON.");
     }
-    target_->setDouble(value);
+    stream_->beginScalar(value_).writeDouble(value);
 }
 
-void Encoder::encodeInt64(std::int64_t value) { target_->setInt64(value); }
-void Encoder::encodeUInt64(std::uint64_t value) { target_->setUInt64(value); }
-void Encoder::encodeString(std::string_view value) { target_->setString(value, scope_->arena); }
+void Encoder::encodeInt64(std::int64_t value) { stream_->beginScalar(value_).writeNumber(value); }
+void Encoder::encodeUInt64(std::uint64_t value) { stream_->beginScalar(value_).writeNumber(value); }
+void Encoder::encodeString(std::string_view value) { stream_->beginScalar(value_).writeString(value); }
+
+const CodingContext& Encoder::context() const { return stream_->context(); }
 
 void Encoder::failInvalidValue(std::string message) const { throw EncodingError({}, std::move(message)); }
 
 // MARK: KeyedEncodingContainer
 
 Encoder KeyedEncodingContainer::encoder(std::string_view key) {
-    return Encoder(&object_->valueForKey(key, scope_->arena), scope_);
+    return Encoder(stream_, stream_->beginMember(object_, key));
 }
 
 void KeyedEncodingContainer::encodeNil(std::string_view key) { encoder(key).encodeNil(); }
@@ -45,39 +277,14 @@ UnkeyedEncodingContainer KeyedEncodingContainer::nestedUnkeyedContainer(std::str
     return encoder(key).unkeyedContainer();
 }
 
+const CodingContext& KeyedEncodingContainer::context() const { return stream_->context(); }
+
 // MARK: UnkeyedEncodingContainer
 
-Encoder UnkeyedEncodingContainer::appendEncoder() { return Encoder(&array_->append(scope_->arena), scope_); }
+Encoder UnkeyedEncodingContainer::appendEncoder() { return Encoder(stream_, stream_->beginElement(array_)); }
 
 void UnkeyedEncodingContainer::encodeNil() { appendEncoder().encodeNil(); }
 
-std::size_t UnkeyedEncodingContainer::count() const { return array_->size(); }
-
-// MARK: EncodedValue
-
-struct EncodedValue::Tree {
-    EncodingScope scope;
-    EncodedNode root;
-};
-
-EncodedValue::EncodedValue() : tree_(std::make_unique<Tree>()) {}
-EncodedValue::~EncodedValue() = default;
-EncodedValue::EncodedValue(EncodedValue&&) noexcept = default;
-EncodedValue& EncodedValue::operator=(EncodedValue&&) noexcept = default;
-
-Encoder EncodedValue::encoder(const CodingContext& context) {
-    tree_->scope.context = context;
-    return Encoder(&tree_->root, &tree_->scope);
-}
-
-std::string EncodedValue::text(InvalidTextHandling invalidText) const {
-    TextBuffer output;
-    appendText(output, invalidText);
-    return std::string(output.text());
-}
-
-void EncodedValue::appendText(TextBuffer& output, InvalidTextHandling invalidText) const {
-    write(tree_->root, output, invalidText);
-}
+const CodingContext& UnkeyedEncodingContainer::context() const { return stream_->context(); }
 
 } // namespace platform::json

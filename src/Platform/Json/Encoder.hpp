@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/Json/Arena.hpp"
 #include "Platform/Json/Decoder.hpp"
 #include "Platform/Json/Errors.hpp"
 #include "Platform/Json/UserInfo.hpp"
@@ -18,26 +17,19 @@ template <class T, class Enable> struct Coding;
 
 class KeyedEncodingContainer;
 class UnkeyedEncodingContainer;
-class EncodedNode;
-class EncodedArray;
-class EncodedObject;
+class EncodingStream;
 
-// What all encoders of one tree share: the arena its nodes live in and the coder's options.
-struct EncodingScope {
-    Arena arena;
-    CodingContext context;
-};
-
-// Writes one JSON value into the tree being built. Several encoders may write into one object: a repeated key
-// replaces the earlier value in place. A nested encoder or container must be finished before its parent writes
-// again.
+// Writes one JSON value as text, straight into the output: nothing is built to be written later. Several encoders
+// may write into one object (a subclass and its base, a border and its fill), each key once: a key written twice
+// into one object fails with an EncodingError. A nested encoder or container must be finished before its parent
+// writes again, and a value that an encoder leaves unwritten is null.
 class Encoder {
 public:
-    Encoder(EncodedNode* target, EncodingScope* scope) : target_(target), scope_(scope) {}
+    Encoder(EncodingStream* stream, std::uint64_t value) : stream_(stream), value_(value) {}
 
-    // Turns the value into an object unless it already is one, and writes into it.
+    // Starts the value as an object, or goes on writing into it when this encoder already made it one.
     KeyedEncodingContainer container();
-    // Turns the value into an array unless it already is one, and appends to it.
+    // Starts the value as an array, or goes on appending to it when this encoder already made it one.
     UnkeyedEncodingContainer unkeyedContainer();
     Encoder& singleValueContainer() { return *this; }
 
@@ -48,22 +40,23 @@ public:
     void encodeDouble(double value);
     void encodeInt64(std::int64_t value);
     void encodeUInt64(std::uint64_t value);
+    // Text that is not UTF-8 fails with an EncodingError unless the output replaces it.
     void encodeString(std::string_view value);
 
-    const CodingContext& context() const { return scope_->context; }
-    const UserInfo& userInfo() const { return scope_->context.userInfo; }
+    const CodingContext& context() const;
+    const UserInfo& userInfo() const { return context().userInfo; }
 
     [[noreturn]] void failInvalidValue(std::string message) const;
 
 private:
-    EncodedNode* target_;
-    EncodingScope* scope_;
+    EncodingStream* stream_;
+    // Which value of the stream this encoder writes; values are numbered as they are begun.
+    std::uint64_t value_;
 };
 
 class KeyedEncodingContainer {
 public:
-    KeyedEncodingContainer(EncodedNode* node, EncodedObject* object, EncodingScope* scope)
-        : node_(node), object_(object), scope_(scope) {}
+    KeyedEncodingContainer(EncodingStream* stream, std::uint64_t object) : stream_(stream), object_(object) {}
 
     template <class T> void encode(std::string_view key, const T& value) {
         Encoder valueEncoder = encoder(key);
@@ -84,23 +77,22 @@ public:
 
     KeyedEncodingContainer nestedContainer(std::string_view key) { return encoder(key).container(); }
     UnkeyedEncodingContainer nestedUnkeyedContainer(std::string_view key);
-    // An encoder for the value under the key (replacing any earlier value).
+    // Writes the key; the encoder writes its value.
     Encoder encoder(std::string_view key);
     // An encoder for the object itself, for writing other types' keys into it.
-    Encoder selfEncoder() { return Encoder(node_, scope_); }
+    Encoder selfEncoder() { return Encoder(stream_, object_); }
 
-    const CodingContext& context() const { return scope_->context; }
-    const UserInfo& userInfo() const { return scope_->context.userInfo; }
+    const CodingContext& context() const;
+    const UserInfo& userInfo() const { return context().userInfo; }
 
 private:
-    EncodedNode* node_;
-    EncodedObject* object_;
-    EncodingScope* scope_;
+    EncodingStream* stream_;
+    std::uint64_t object_;
 };
 
 class UnkeyedEncodingContainer {
 public:
-    UnkeyedEncodingContainer(EncodedArray* array, EncodingScope* scope) : array_(array), scope_(scope) {}
+    UnkeyedEncodingContainer(EncodingStream* stream, std::uint64_t array) : stream_(stream), array_(array) {}
 
     template <class T> void encode(const T& value) {
         Encoder elementEncoder = appendEncoder();
@@ -111,50 +103,52 @@ public:
     UnkeyedEncodingContainer nestedUnkeyedContainer() { return appendEncoder().unkeyedContainer(); }
     // An encoder for a new element at the end.
     Encoder appendEncoder();
-    std::size_t count() const;
 
-    const CodingContext& context() const { return scope_->context; }
+    const CodingContext& context() const;
 
 private:
-    EncodedArray* array_;
-    EncodingScope* scope_;
+    EncodingStream* stream_;
+    std::uint64_t array_;
 };
 
-// An encoded JSON tree, kept behind a pointer so that model headers never include the tree's types. The tree
-// lives in one arena: building it is a pointer bump per node and dropping it frees the arena's blocks at once.
-class EncodedValue {
+// Calls a function of one Encoder& argument without owning it or allocating.
+class EncodeFunction {
 public:
-    EncodedValue();
-    ~EncodedValue();
-    EncodedValue(EncodedValue&&) noexcept;
-    EncodedValue& operator=(EncodedValue&&) noexcept;
+    template <class Function>
+    EncodeFunction(Function& function) // NOLINT(google-explicit-constructor): a view of the caller's function
+        : function_(&function), call_([](void* function, Encoder& encoder) {
+              (*static_cast<Function*>(function))(encoder);
+          }) {}
 
-    Encoder encoder(const CodingContext& context);
-
-    // Compact JSON text; fails with an EncodingError for text that is not UTF-8 unless it is to be replaced.
-    std::string text(InvalidTextHandling invalidText = InvalidTextHandling::fail) const;
-    // The same text appended to the output, which is left as it was on failure.
-    void appendText(TextBuffer& output, InvalidTextHandling invalidText = InvalidTextHandling::fail) const;
+    void operator()(Encoder& encoder) const { call_(function_, encoder); }
 
 private:
-    struct Tree;
-    std::unique_ptr<Tree> tree_;
+    void* function_;
+    void (*call_)(void*, Encoder&);
 };
 
-// Encodes one value and writes it as compact JSON text.
-template <class T> std::string encodeToText(const T& value, const CodingContext& context = {}) {
-    EncodedValue encoded;
-    Encoder encoder = encoded.encoder(context);
-    Coding<T>::encode(encoder, value);
-    return encoded.text();
-}
+// Appends the value that `encode` writes to the output as compact JSON text: keys in the order written, integers
+// plain, doubles in their shortest round-trip form. Non-finite numbers, a key written twice into one object and text
+// that is not UTF-8 (unless it is to be replaced by U+FFFD) fail with an EncodingError; on failure the output is left
+// as it was.
+void appendEncoded(TextBuffer& output, EncodeFunction encode, const CodingContext& context = {},
+                   InvalidTextHandling invalidText = InvalidTextHandling::fail);
 
 // Encodes one value and appends it to the output as compact JSON text.
-template <class T> void appendEncodedText(TextBuffer& output, const T& value, const CodingContext& context = {}) {
-    EncodedValue encoded;
-    Encoder encoder = encoded.encoder(context);
-    Coding<T>::encode(encoder, value);
-    encoded.appendText(output);
+template <class T>
+void appendEncodedText(TextBuffer& output, const T& value, const CodingContext& context = {},
+                       InvalidTextHandling invalidText = InvalidTextHandling::fail) {
+    auto encode = [&value](Encoder& encoder) { Coding<T>::encode(encoder, value); };
+    appendEncoded(output, EncodeFunction(encode), context, invalidText);
+}
+
+// Encodes one value as compact JSON text.
+template <class T>
+std::string encodeToText(const T& value, const CodingContext& context = {},
+                         InvalidTextHandling invalidText = InvalidTextHandling::fail) {
+    TextBuffer output;
+    appendEncodedText(output, value, context, invalidText);
+    return std::string(output.text());
 }
 
 } // namespace platform::json

@@ -6,7 +6,6 @@
 
 namespace platform::json {
 
-class EncodedNode;
 class TextWriter;
 
 // What the writer does with text that is not valid UTF-8.
@@ -31,11 +30,6 @@ private:
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };
-
-// Appends the value as compact JSON text: keys in insertion order, integers plain, doubles in their shortest
-// round-trip form. Non-finite numbers fail with an EncodingError; so does invalid UTF-8 unless it is to be replaced
-// by U+FFFD. On failure the output is left as it was.
-void write(const EncodedNode& value, TextBuffer& output, InvalidTextHandling invalidText = InvalidTextHandling::fail);
 
 // Whether the bytes are well-formed UTF-8, by the same rule the writer applies.
 bool isValidUTF8(std::string_view text);

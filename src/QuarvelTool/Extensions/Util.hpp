@@ -16,10 +16,7 @@ struct Util {
     template <class T>
     static void print(const T& value,
                       platform::json::InvalidTextHandling invalidText = platform::json::InvalidTextHandling::fail) {
-        platform::json::EncodedValue encoded;
-        auto encoder = encoded.encoder(makeCodingContext(true));
-        platform::json::Coding<T>::encode(encoder, value);
-        printLine(encoded.text(invalidText));
+        printLine(platform::json::encodeToText(value, makeCodingContext(true), invalidText));
     }
 
 private:

@@ -17,6 +17,8 @@
 
 #include <CLI/App.hpp>
 
+#include <cstdint>
+#include <filesystem>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -26,8 +28,8 @@ namespace {
 
 using QuarvelKit::Quarvel;
 
-// A parse is the last work of its process, so the converter with its document and the converted models are left for
-// the process's end to reclaim all at once: freeing them object by object costs about a twentieth of the parse. They
+// A parse is the last work of its process, so the converter with its document and most converted collections are
+// left for the process's end to reclaim all at once: freeing them object by object would cost time for nothing. They
 // stay reachable from here, so a leak checker sees no leak.
 void keepUntilExit(std::shared_ptr<const void> object) {
     static auto* const kept = new std::vector<std::shared_ptr<const void>>();
@@ -51,21 +53,6 @@ std::vector<std::string> firstMentions(const std::vector<std::string>& identifie
     return unique;
 }
 
-// Screens and components keep the converter's order within their own list.
-void appendVersionCollections(Parse::ParseArtboardsResponse& response,
-                              const std::vector<std::shared_ptr<ModelKit::VersionCollection>>& versionCollections) {
-    for (const auto& collection : versionCollections) {
-        const auto& classKind = typeid(*collection);
-        if (classKind == typeid(ModelKit::Screen)) {
-            response.screens.push_back(std::static_pointer_cast<ModelKit::Screen>(collection));
-        } else if (classKind == typeid(ModelKit::Component)) {
-            response.components.push_back(std::static_pointer_cast<ModelKit::Component>(collection));
-        } else {
-            platform::fatalError("Parsing `classKind` failed with unexpected `VersionCollection` subclass");
-        }
-    }
-}
-
 // The converter passes over requested layers that are missing or could not be read; each of them is named here so
 // that a partial result never looks complete.
 void warnAboutMissingArtboards(const std::vector<std::string>& artboardIdentifiers,
@@ -86,20 +73,6 @@ void warnAboutMissingArtboards(const std::vector<std::string>& artboardIdentifie
     }
 }
 
-Parse::ParseArtboardsResponse convertArtboards(const Quarvel& converter, const SketchDirectives::Artboards& artboards,
-                                               const SketchDirectives& directives, Logger& logger) {
-    auto result = converter.versionCollectionsAndVirtualComponents(
-        artboards.artboardIdentifiers, directives.shareIdentifier, directives.sourceFileName);
-    warnAboutMissingArtboards(artboards.artboardIdentifiers, result.versionCollections, logger);
-    Parse::ParseArtboardsResponse response;
-    appendVersionCollections(response, result.versionCollections);
-    response.colors = converter.colors();
-    response.textStyles = converter.textStyles();
-    response.virtualComponents = std::move(result.virtualComponents);
-    response.exportIdentifierBySourceIdentifier = std::move(result.exportIdentifierBySourceIdentifier);
-    return response;
-}
-
 // Writes one JSON object member by member, in the order they are appended, through a buffer of modest size.
 class ObjectWriter {
 public:
@@ -111,18 +84,33 @@ public:
         appendEncoded(value);
     }
 
-    // Each element is encoded on its own, so that only one element's encoded tree is held at a time.
     template <class Element> void appendEach(std::string_view key, const std::vector<Element>& elements) {
+        beginArray(key);
+        for (const auto& element : elements) {
+            appendElement(element);
+        }
+        endArray();
+    }
+
+    void beginArray(std::string_view key) {
         appendKey(key);
         appendText("[");
-        for (std::size_t index = 0; index < elements.size(); ++index) {
-            if (index > 0) {
-                appendText(",");
-            }
-            appendEncoded(elements[index]);
-        }
-        appendText("]");
+        hasElements_ = false;
     }
+
+    // Each element is encoded on its own, straight into the buffer, which is written out once it is full.
+    template <class T> void appendElement(const T& element) {
+        if (hasElements_) {
+            appendText(",");
+        }
+        hasElements_ = true;
+        appendEncoded(element);
+    }
+
+    void endArray() { appendText("]"); }
+
+    // The bytes appended so far.
+    std::size_t size() const { return flushedSize_ + buffer_.size(); }
 
     void finish() {
         appendText("}");
@@ -153,6 +141,7 @@ private:
     void flushIfFull() {
         if (buffer_.size() >= flushSize) {
             file_.write(buffer_.text());
+            flushedSize_ += buffer_.size();
             buffer_.clear();
         }
     }
@@ -160,8 +149,87 @@ private:
     AtomicFileWriter& file_;
     const platform::json::CodingContext& context_;
     platform::json::TextBuffer buffer_;
+    std::size_t flushedSize_ = 0;
     bool hasMembers_ = false;
+    bool hasElements_ = false;
 };
+
+// Converted collections are left for the process's end to reclaim, like the document, while the text they were
+// written as stays within a quarter of the document's JSON: freeing them object by object costs time, and most
+// documents write far less than they read. Past that each one is let go as soon as it is written, so that no more
+// than one collection's layers are added at a time: overlapping page layers are copied into every artboard they
+// overlap, and a stack of artboards holds far more layers than its document.
+class CollectionRelease {
+public:
+    explicit CollectionRelease(std::uintmax_t documentJsonBytes) : keptTextLeft_(documentJsonBytes / 4) {}
+
+    void afterWriting(Quarvel::PageLevelConversion& conversion, std::size_t position, std::size_t textBytes) {
+        if (textBytes <= keptTextLeft_) {
+            keptTextLeft_ -= textBytes;
+            keepUntilExit(conversion.versionCollections()[position]);
+        }
+        conversion.release(position);
+    }
+
+private:
+    std::uintmax_t keptTextLeft_;
+};
+
+// The bytes of JSON a document is read from: its document.json and its page files.
+std::uintmax_t documentJsonBytes(const std::filesystem::path& unzipURL) {
+    std::error_code error;
+    auto fileSize = [&error](const std::filesystem::path& file) -> std::uintmax_t {
+        auto size = std::filesystem::file_size(file, error);
+        return error ? 0 : size;
+    };
+    auto bytes = fileSize(unzipURL / QuarvelKit::Path::documentPathComponent);
+    auto pagesFolder = unzipURL / std::filesystem::path(QuarvelKit::Path::pagePathComponent("page")).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(pagesFolder, error)) {
+        bytes += fileSize(entry.path());
+    }
+    return bytes;
+}
+
+// Writes the screens, then the components, each in the converter's order within its own list; each is converted
+// just before it is written.
+template <class Collection>
+void writeConvertedCollections(ObjectWriter& writer, std::string_view key, Quarvel::PageLevelConversion& conversion,
+                               CollectionRelease& release) {
+    writer.beginArray(key);
+    const auto& collections = conversion.versionCollections();
+    for (std::size_t position = 0; position < collections.size(); ++position) {
+        if (!collections[position] || typeid(*collections[position]) != typeid(Collection)) {
+            continue;
+        }
+        conversion.convert(position);
+        auto start = writer.size();
+        writer.appendElement(std::static_pointer_cast<Collection>(collections[position]));
+        release.afterWriting(conversion, position, writer.size() - start);
+    }
+    writer.endArray();
+}
+
+void checkCollectionKinds(const std::vector<std::shared_ptr<ModelKit::VersionCollection>>& versionCollections) {
+    for (const auto& collection : versionCollections) {
+        const auto& classKind = typeid(*collection);
+        if (classKind != typeid(ModelKit::Screen) && classKind != typeid(ModelKit::Component)) {
+            platform::fatalError("Parsing `classKind` failed with unexpected `VersionCollection` subclass");
+        }
+    }
+}
+
+void writeArtboards(const Quarvel& converter, Quarvel::PageLevelConversion& conversion, CollectionRelease release,
+                    AtomicFileWriter& file, const platform::json::CodingContext& context) {
+    using Keys = Parse::ParseArtboardsResponse::CodingKeys;
+    ObjectWriter writer(file, context);
+    writeConvertedCollections<ModelKit::Screen>(writer, Keys::screens, conversion, release);
+    writeConvertedCollections<ModelKit::Component>(writer, Keys::components, conversion, release);
+    writer.appendEach(Keys::colors, converter.colors());
+    writer.appendEach(Keys::textStyles, converter.textStyles());
+    writer.appendEach(Keys::virtualComponents, conversion.virtualComponents());
+    writer.append(Keys::exportIdentifierBySourceIdentifier, conversion.exportIdentifierBySourceIdentifier());
+    writer.finish();
+}
 
 } // namespace
 
@@ -176,17 +244,6 @@ Parse::ParseArtboardsResponse Parse::ParseArtboardsResponse::decode(const platfo
     response.exportIdentifierBySourceIdentifier = keys.decode<decltype(response.exportIdentifierBySourceIdentifier)>(
         CodingKeys::exportIdentifierBySourceIdentifier);
     return response;
-}
-
-void Parse::ParseArtboardsResponse::write(AtomicFileWriter& file, const platform::json::CodingContext& context) const {
-    ObjectWriter writer(file, context);
-    writer.appendEach(CodingKeys::screens, screens);
-    writer.appendEach(CodingKeys::components, components);
-    writer.appendEach(CodingKeys::colors, colors);
-    writer.appendEach(CodingKeys::textStyles, textStyles);
-    writer.appendEach(CodingKeys::virtualComponents, virtualComponents);
-    writer.append(CodingKeys::exportIdentifierBySourceIdentifier, exportIdentifierBySourceIdentifier);
-    writer.finish();
 }
 
 Parse::ParseColorsResponse Parse::ParseColorsResponse::decode(const platform::json::Decoder& decoder) {
@@ -296,30 +353,38 @@ std::optional<QuarvelKit::Path::Page> Parse::pageSelection(const SketchDirective
 void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
                   const SketchDirectives& directives, const std::filesystem::path& responseOutputFileURL,
                   Logger& logger) const {
-    auto response = std::make_shared<const Response>(convert(fileURL, unzipURL, directives, logger));
-    keepUntilExit(response);
+    auto converter = makeConverter(fileURL, unzipURL, directives);
     auto context = makeCodingContext(true);
+    if (const auto* artboards = directives.artboards()) {
+        DocumentOverlapExpansion::requireModestExpansion(*converter, artboards->artboardIdentifiers, fileURL);
+        auto conversion = converter->pageLevelConversion(artboards->artboardIdentifiers, directives.shareIdentifier,
+                                                         directives.sourceFileName);
+        checkCollectionKinds(conversion.versionCollections());
+        warnAboutMissingArtboards(artboards->artboardIdentifiers, conversion.versionCollections(), logger);
+        AtomicFileWriter file(responseOutputFileURL);
+        writeArtboards(*converter, conversion, CollectionRelease(documentJsonBytes(unzipURL)), file, context);
+        file.commit();
+        return;
+    }
     AtomicFileWriter file(responseOutputFileURL);
-    std::visit([&file, &context](const auto& response) { response.write(file, context); }, *response);
+    if (std::holds_alternative<SketchDirectives::Colors>(directives.kind)) {
+        ParseColorsResponse{converter->colors()}.write(file, context);
+    } else {
+        ParseTextStylesResponse{converter->textStyles()}.write(file, context);
+    }
     file.commit();
 }
 
-Parse::Response Parse::convert(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
-                               const SketchDirectives& directives, Logger& logger) const {
+std::shared_ptr<const QuarvelKit::Quarvel> Parse::makeConverter(const std::filesystem::path& fileURL,
+                                                                const std::filesystem::path& unzipURL,
+                                                                const SketchDirectives& directives) const {
     auto path =
         QuarvelKit::Path::make(QuarvelKit::DocumentKind::normal(), fileURL, unzipURL, pageSelection(directives));
     auto converter = std::make_shared<const Quarvel>(*path, std::vector<std::shared_ptr<const QuarvelKit::Path>>{},
                                                      artboardNames(directives),
                                                      converterOptions(directives.sketchVersion), sortKind());
     keepUntilExit(converter);
-    if (const auto* artboards = directives.artboards()) {
-        DocumentOverlapExpansion::requireModestExpansion(*converter, artboards->artboardIdentifiers, fileURL);
-        return convertArtboards(*converter, *artboards, directives, logger);
-    }
-    if (std::holds_alternative<SketchDirectives::Colors>(directives.kind)) {
-        return ParseColorsResponse{converter->colors()};
-    }
-    return ParseTextStylesResponse{converter->textStyles()};
+    return converter;
 }
 
 } // namespace quarveltool

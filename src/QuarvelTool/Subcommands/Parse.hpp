@@ -24,6 +24,10 @@ namespace CLI {
 class App;
 }
 
+namespace QuarvelKit {
+class Quarvel;
+}
+
 namespace quarveltool {
 
 class AtomicFileWriter;
@@ -52,9 +56,8 @@ struct Parse {
         std::vector<std::shared_ptr<ModelKit::VirtualComponentDump::Component>> virtualComponents;
         std::map<std::string, std::string> exportIdentifierBySourceIdentifier;
 
+        // Written member by member as the collections are converted, in the order of the keys above.
         static ParseArtboardsResponse decode(const platform::json::Decoder& decoder);
-        // Writes the compact JSON text of the response, its members in the order of the keys above.
-        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) const;
     };
 
     struct ParseColorsResponse {
@@ -121,14 +124,13 @@ struct Parse {
     static std::optional<QuarvelKit::Path::Page> pageSelection(const SketchDirectives& directives);
 
 private:
-    using Response = std::variant<ParseArtboardsResponse, ParseColorsResponse, ParseTextStylesResponse>;
-
     void parse(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
                const SketchDirectives& directives, const std::filesystem::path& responseOutputFileURL,
                Logger& logger) const;
     // The converter and its loaded document stay until the process ends.
-    Response convert(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
-                     const SketchDirectives& directives, Logger& logger) const;
+    std::shared_ptr<const QuarvelKit::Quarvel> makeConverter(const std::filesystem::path& fileURL,
+                                                             const std::filesystem::path& unzipURL,
+                                                             const SketchDirectives& directives) const;
 };
 
 } // namespace quarveltool

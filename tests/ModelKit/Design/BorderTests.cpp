@@ -39,20 +39,40 @@ TEST(Border, FillReadsTheSharedVariableReferences) {
     EXPECT_FALSE(border->fill->kind);
 }
 
-TEST(Border, BordersListIsTheOneKeptWhenBothHaveReferences) {
+// The border and its fill share one object and one "variableReferences" key, written once: where the fill writes it
+// when the fill has references, else where the border does, and with the border's list whenever it has one.
+TEST(Border, TheSharedVariableReferencesAreWrittenOnceWithTheBordersListFirst) {
     auto reference = [](const char* source) {
         return designmodel::decode<ModelKit::VariableReference>(std::string(R"({"variableSourceId":")") + source +
                                                                 "\"}");
     };
-    auto fill = Fill::make(std::nullopt, 1, std::nullopt, std::vector{reference("fill")});
-    auto border = Border::make(std::nullopt, 2, std::nullopt, fill, std::nullopt, std::nullopt, std::nullopt,
-                               std::vector{reference("border")});
-    EXPECT_EQ(platform::json::encodeToText(border),
-              R"({"thickness":2,"opacity":1,"variableReferences":[{"variableSourceId":"border"}]})");
-
-    border->variableReferences.reset();
-    EXPECT_EQ(platform::json::encodeToText(border),
-              R"({"thickness":2,"opacity":1,"variableReferences":[{"variableSourceId":"fill"}]})");
+    using References = std::optional<std::vector<std::shared_ptr<ModelKit::VariableReference>>>;
+    struct Case {
+        References fillReferences;
+        References borderReferences;
+        const char* json;
+    };
+    const Case cases[] = {
+        {std::vector{reference("fill")}, std::vector{reference("border")},
+         R"({"thickness":2,"opacity":1,"variableReferences":[{"variableSourceId":"border"}],"miterLimit":4})"},
+        {std::vector{reference("fill")}, std::nullopt,
+         R"({"thickness":2,"opacity":1,"variableReferences":[{"variableSourceId":"fill"}],"miterLimit":4})"},
+        {std::nullopt, std::vector{reference("border")},
+         R"({"thickness":2,"opacity":1,"miterLimit":4,"variableReferences":[{"variableSourceId":"border"}]})"},
+        {std::nullopt, std::nullopt, R"({"thickness":2,"opacity":1,"miterLimit":4})"},
+        {std::vector<std::shared_ptr<ModelKit::VariableReference>>{}, std::vector{reference("border")},
+         R"({"thickness":2,"opacity":1,"variableReferences":[{"variableSourceId":"border"}],"miterLimit":4})"},
+    };
+    for (const auto& c : cases) {
+        auto fill = Fill::make(std::nullopt, 1, std::nullopt, c.fillReferences);
+        auto border =
+            Border::make(std::nullopt, 2, std::nullopt, fill, std::nullopt, std::nullopt, 4, c.borderReferences);
+        EXPECT_EQ(platform::json::encodeToText(border), c.json);
+    }
+    auto withoutFill = Border::make(std::nullopt, 2, std::nullopt, nullptr, std::nullopt, std::nullopt, std::nullopt,
+                                    std::vector{reference("border")});
+    EXPECT_EQ(platform::json::encodeToText(withoutFill),
+              R"({"thickness":2,"variableReferences":[{"variableSourceId":"border"}]})");
 }
 
 TEST(Border, DecodingFailures) {

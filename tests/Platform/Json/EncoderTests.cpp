@@ -1,12 +1,17 @@
 #include "Platform/Json/Coding.hpp"
-#include "Platform/Json/EncodedTree.hpp"
 #include "Platform/Json/Reader.hpp"
 #include "Platform/Json/Writer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
+#include <map>
 
 using namespace platform::json;
 
@@ -23,9 +28,7 @@ struct Sample {
 std::string writeDouble(double number) { return encodeToText(std::vector<double>{number}); }
 
 std::string writeText(std::string_view text, InvalidTextHandling invalidText) {
-    EncodedValue encoded;
-    encoded.encoder({}).encodeString(text);
-    return encoded.text(invalidText);
+    return encodeToText(text, {}, invalidText);
 }
 
 } // namespace
@@ -50,10 +53,9 @@ TEST(JsonWriter, NonFiniteNumbersFailToEncode) {
                           -std::numeric_limits<double>::infinity()}) {
         EXPECT_THROW(encodeToText(Sample{number}), EncodingError);
     }
-    EncodedNode tree;
-    tree.setDouble(std::numeric_limits<double>::infinity());
     TextBuffer output;
-    EXPECT_THROW(write(tree, output), EncodingError);
+    EXPECT_THROW(appendEncodedText(output, std::vector<double>{1, std::numeric_limits<double>::infinity()}),
+                 EncodingError);
     EXPECT_EQ(output.size(), 0U);
 }
 
@@ -93,26 +95,6 @@ TEST(JsonWriter, EscapesAndReplacementsInsidePlainRunsKeepTheirPlace) {
     }
 }
 
-namespace {
-struct Layered {
-    void encode(Encoder& encoder) const {
-        auto keys = encoder.container();
-        keys.encode("first", 1);
-        keys.encode("shared", std::string("mine"));
-        keys.encodeIfPresent("absent", std::optional<int>());
-        keys.encodeIfPresent("absentObject", std::shared_ptr<Sample>());
-        keys.encode("last", 3);
-        // A second writer on the same object replaces "shared" in place.
-        auto again = encoder.container();
-        again.encode("shared", std::string("theirs"));
-    }
-};
-} // namespace
-
-TEST(Encoder, RepeatedKeyIsWrittenOnceInPlaceWithTheLastValue) {
-    EXPECT_EQ(encodeToText(Layered{}), R"({"first":1,"shared":"theirs","last":3})");
-}
-
 TEST(Encoder, NestedContainersAndOptions) {
     struct Nested {
         void encode(Encoder& encoder) const {
@@ -130,4 +112,238 @@ TEST(Encoder, NestedContainersAndOptions) {
     EXPECT_EQ(encodeToText(Nested{}, context), R"({"inner":{"on":true},"list":[1.25,null,{"x":0}]})");
     context.userInfo.set("option", std::string("true"));
     EXPECT_EQ(encodeToText(Nested{}, context), R"({"inner":{"on":false},"list":[1.25,null,{"x":0}]})");
+}
+
+namespace {
+
+std::string encodeWith(const std::function<void(Encoder&)>& encode) {
+    TextBuffer output;
+    auto call = [&encode](Encoder& encoder) { encode(encoder); };
+    appendEncoded(output, EncodeFunction(call));
+    return std::string(output.text());
+}
+
+// A base type and a subclass that write into one object, as model class hierarchies do.
+struct Shape {
+    virtual ~Shape() = default;
+    virtual void encode(Encoder& encoder) const {
+        auto keys = encoder.container();
+        keys.encode("kind", std::string("shape"));
+        keys.nestedContainer("frame").encode("x", 1);
+    }
+};
+
+struct Star : Shape {
+    void encode(Encoder& encoder) const override {
+        auto keys = encoder.container();
+        keys.encode("points", 5);
+        auto base = keys.selfEncoder();
+        Shape::encode(base);
+        keys.encode("inner", 0.5);
+    }
+};
+
+// What a run of encoding calls writes.
+struct EncodingCase {
+    const char* name;
+    std::function<void(Encoder&)> encode;
+    std::string json;
+};
+
+} // namespace
+
+TEST(Encoder, EncodersOfOneObjectShareIt) {
+    EXPECT_EQ(encodeToText(Star{}), R"({"points":5,"kind":"shape","frame":{"x":1},"inner":0.5})");
+    auto shared = std::vector<std::shared_ptr<const Shape>>{std::make_shared<Star>(), std::make_shared<Shape>()};
+    EXPECT_EQ(encodeToText(shared), R"([{"points":5,"kind":"shape","frame":{"x":1},"inner":0.5},)"
+                                    R"({"kind":"shape","frame":{"x":1}}])");
+}
+
+TEST(Encoder, ContainersAreClosedWhenTheirParentWritesAgain) {
+    const EncodingCase cases[] = {
+        {"object continued",
+         [](Encoder& encoder) {
+             encoder.container().encode("a", 1);
+             encoder.container().encode("b", 2);
+         },
+         R"({"a":1,"b":2})"},
+        {"array continued",
+         [](Encoder& encoder) {
+             encoder.unkeyedContainer().encode(1);
+             encoder.unkeyedContainer().encode(2);
+         },
+         R"([1,2])"},
+        {"object continued after a nested one",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             auto inner = keys.nestedContainer("inner");
+             inner.nestedUnkeyedContainer("list").nestedContainer().encode("deep", true);
+             keys.encode("after", 1);
+         },
+         R"({"inner":{"list":[{"deep":true}]},"after":1})"},
+        {"values left unwritten are null",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.encoder("member");
+             keys.nestedUnkeyedContainer("list").appendEncoder();
+         },
+         R"({"member":null,"list":[null]})"},
+        {"nothing written", [](Encoder&) {}, "null"},
+        {"empty containers",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.nestedContainer("object");
+             keys.nestedUnkeyedContainer("array");
+         },
+         R"({"object":{},"array":[]})"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(encodeWith(c.encode), c.json) << c.name;
+    }
+}
+
+// Objects that several encoders write are where keys of separate types meet: a key that one of them repeats fails
+// rather than giving the object two members of one name.
+TEST(Encoder, AKeyWrittenTwiceIntoOneObjectFails) {
+    const EncodingCase cases[] = {
+        {"scalar after scalar",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.encode("a", 1);
+             keys.encode("b", 2);
+             encoder.container().encode("a", std::string("again"));
+         }},
+        {"after a nested value",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.nestedContainer("border").encode("width", 1);
+             keys.encode("variableReferences", std::vector<int>{1});
+             auto base = keys.selfEncoder();
+             base.container().nestedContainer("border").encode("width", 2);
+         }},
+        {"by the second encoder, twice",
+         [](Encoder& encoder) {
+             encoder.container().encode("first", 1);
+             auto second = encoder.container();
+             second.encode("shared", 1);
+             second.encode("shared", 2);
+         }},
+        {"the empty key",
+         [](Encoder& encoder) {
+             encoder.container().encode("", 1);
+             encoder.container().encode("", 3);
+         }},
+        {"a key that needs escaping",
+         [](Encoder& encoder) {
+             encoder.container().encode("quote\"d\n", 1);
+             encoder.container().encode("quote\"d\n", 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(encodeWith(c.encode), EncodingError) << c.name;
+    }
+    EXPECT_EQ(encodeWith([](Encoder& encoder) {
+                  encoder.container().encode("quote\"d", 1);
+                  encoder.container().encode("quote\\d", 2);
+              }),
+              R"({"quote\"d":1,"quote\\d":2})");
+// Objects nested in one another and their siblings keep keys apart.
+    EXPECT_EQ(encodeWith([](Encoder& encoder) {
+                  auto keys = encoder.container();
+                  keys.nestedContainer("a").encode("a", 1);
+                  keys.nestedUnkeyedContainer("list").nestedContainer().encode("a", 2);
+                  keys.nestedContainer("b").encode("a", 3);
+              }),
+              R"({"a":{"a":1},"list":[{"a":2}],"b":{"a":3}})");
+}
+
+// Past a few dozen members an object finds its earlier keys through an index; the order written must not change,
+// and a repeat must be found wherever it falls.
+TEST(Encoder, LargeObjectsKeepTheirOrderAndFindRepeatedKeys) {
+    for (std::size_t count : {15, 64, 65, 66, 200, 5000}) {
+        std::vector<std::string> keys;
+        for (std::size_t index = 0; index < count; ++index) {
+            // Descending and of varied lengths, so that neither sorting nor one key length could pass.
+            keys.push_back(std::string(index % 11, 'k') + std::to_string(count - index));
+        }
+        auto text = encodeWith([&](Encoder& encoder) {
+            auto members = encoder.container();
+            for (std::size_t index = 0; index < keys.size(); ++index) {
+                members.encode(keys[index], index);
+            }
+        });
+        std::string expected = "{";
+        for (std::size_t index = 0; index < keys.size(); ++index) {
+            expected += (index > 0 ? ",\"" : "\"") + keys[index] + "\":" + std::to_string(index);
+        }
+        expected += "}";
+        EXPECT_EQ(text, expected) << count << " keys";
+        for (std::size_t repeated : {std::size_t(0), count / 2, count - 1}) {
+            EXPECT_THROW(encodeWith([&](Encoder& encoder) {
+                             auto members = encoder.container();
+                             for (const auto& key : keys) {
+                                 members.encode(key, 0);
+                             }
+                             encoder.container().encode(keys[repeated], 1);
+                         }),
+                         EncodingError)
+                << count << " keys, repeating " << repeated;
+        }
+    }
+}
+
+TEST(Encoder, MapsAreWrittenInKeyOrder) {
+    std::map<std::string, std::string> identifiers;
+    for (int index = 0; index < 3000; ++index) {
+        identifiers["source-" + std::to_string(index)] = "export-" + std::to_string(index);
+    }
+    std::string expected = "{";
+    for (const auto& [key, value] : identifiers) {
+        expected += (expected.size() > 1 ? ",\"" : "\"") + key + "\":\"" + value + "\"";
+    }
+    expected += "}";
+    EXPECT_EQ(encodeToText(identifiers), expected);
+}
+
+TEST(EncoderDeathTest, AContainerWrittenToAfterItWasFinishedEndsTheProcess) {
+    EXPECT_DEATH(encodeWith([](Encoder& encoder) {
+                     auto keys = encoder.container();
+                     auto inner = keys.nestedContainer("inner");
+                     keys.encode("after", 1);
+                     inner.encode("late", 2);
+                 }),
+                 "finished");
+    EXPECT_DEATH(encodeWith([](Encoder& encoder) {
+                     encoder.encodeBool(true);
+                     encoder.encodeBool(false);
+                 }),
+                 "twice");
+}
+
+// Text is written straight from where it lives, so the writer must not read past its end: text that ends where
+// readable memory ends is written whole at every length and alignment.
+TEST(Encoder, TextIsReadOnlyWithinItsBounds) {
+    auto pageSize = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    auto* pages = static_cast<char*>(mmap(nullptr, 2 * pageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                                          -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + pageSize, pageSize, PROT_NONE), 0);
+    char* end = pages + pageSize;
+    const std::string texts[] = {"plain text of some length, forty bytes or more",
+                                 "\"\xC3\xA9\xC3\xA9\n\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"};
+    for (const auto& text : texts) {
+        for (std::size_t size = 0; size <= 40; ++size) {
+            auto content = text.substr(0, size);
+            std::memcpy(end - size, content.data(), size);
+            std::string_view bounded(end - size, size);
+            EXPECT_EQ(encodeToText(bounded, {}, InvalidTextHandling::replace),
+                      encodeToText(content, {}, InvalidTextHandling::replace))
+                << size;
+            TextBuffer keyed;
+            auto encode = [&](Encoder& encoder) { encoder.container().encode(bounded, 1); };
+            appendEncoded(keyed, EncodeFunction(encode), {}, InvalidTextHandling::replace);
+            EXPECT_EQ(keyed.text(), "{" + encodeToText(content, {}, InvalidTextHandling::replace) + ":1}") << size;
+        }
+    }
+    munmap(pages, 2 * pageSize);
 }

@@ -1,5 +1,4 @@
 #include "Platform/Json/Coding.hpp"
-#include "Platform/Json/EncodedTree.hpp"
 #include "Platform/Json/Writer.hpp"
 
 #include <gtest/gtest.h>
@@ -12,9 +11,7 @@ using namespace platform::json;
 namespace {
 
 std::string writeText(std::string_view text, InvalidTextHandling invalidText = InvalidTextHandling::fail) {
-    EncodedValue encoded;
-    encoded.encoder({}).encodeString(text);
-    return encoded.text(invalidText);
+    return encodeToText(text, {}, invalidText);
 }
 
 } // namespace

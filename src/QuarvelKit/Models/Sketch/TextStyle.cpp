@@ -284,10 +284,10 @@ void encodeArchiveValue(platform::json::Encoder& encoder, const platform::Archiv
 // A dictionary attribute is the model form written as an object: it goes through JSON text to the model decoder.
 template <class Model> std::optional<Model> decodeModel(const platform::ArchiveValue& dictionary) {
     try {
-        platform::json::EncodedValue encoded;
-        auto encoder = encoded.encoder({});
-        encodeArchiveValue(encoder, dictionary);
-        return platform::json::decodeText<Model>(encoded.text());
+        auto encode = [&dictionary](platform::json::Encoder& encoder) { encodeArchiveValue(encoder, dictionary); };
+        platform::json::TextBuffer text;
+        platform::json::appendEncoded(text, platform::json::EncodeFunction(encode));
+        return platform::json::decodeText<Model>(text.text());
     } catch (const platform::Error&) {
         return std::nullopt;
     }

@@ -1,0 +1,277 @@
+#pragma once
+
+// The text writer that encoders write through. Only the coding layer's own sources include this header.
+
+#include "Platform/Json/Errors.hpp"
+#include "Platform/Json/Writer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace platform::json {
+
+namespace text {
+
+
+// Length of the well-formed UTF-8 sequence starting at text[position], or 0 when it is malformed.
+inline std::size_t validSequenceLength(std::string_view text, std::size_t position) {
+    auto byte = [&](std::size_t offset) { return static_cast<unsigned char>(text[position + offset]); };
+    auto continuation = [&](std::size_t offset) {
+        return position + offset < text.size() && (byte(offset) & 0xC0) == 0x80;
+    };
+    unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return continuation(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!continuation(1) || !continuation(2)) {
+            return 0;
+        }
+        if ((lead == 0xE0 && byte(1) < 0xA0) || (lead == 0xED && byte(1) > 0x9F)) {
+            return 0; // overlong form or surrogate
+        }
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!continuation(1) || !continuation(2) || !continuation(3)) {
+            return 0;
+        }
+        if ((lead == 0xF0 && byte(1) < 0x90) || (lead == 0xF4 && byte(1) > 0x8F)) {
+            return 0; // overlong form or beyond U+10FFFF
+        }
+        return 4;
+    }
+    return 0;
+}
+
+// MARK: Text scanning
+
+// Text is scanned a word at a time, its first byte in the word's lowest byte. Printable ASCII other than the quote
+// and the backslash is plain: written as it is.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr std::uint64_t everyByte(unsigned char byte) { return 0x0101010101010101ULL * byte; }
+constexpr std::uint64_t highBits = everyByte(0x80);
+
+// Marks (with its high bit) each byte of the word that is zero. A borrow only runs towards higher bytes, so the
+// lowest mark is always right; marks above it may not be.
+constexpr std::uint64_t zeroBytes(std::uint64_t word) { return (word - everyByte(0x01)) & ~word & highBits; }
+
+// Marks the bytes that cannot be copied as they are: control characters, the quote, the backslash and every byte
+// of a non-ASCII character. As with zeroBytes, only the lowest mark is sure to be right.
+constexpr std::uint64_t specialBytes(std::uint64_t word) {
+    auto controls = (word - everyByte(0x20)) & ~word & highBits;
+    return controls | zeroBytes(word ^ everyByte('"')) | zeroBytes(word ^ everyByte('\\')) | (word & highBits);
+}
+
+struct Escape {
+    std::array<char, 8> text;
+    std::size_t size;
+};
+
+// The escape of each ASCII byte that is not plain: short forms where JSON has them, \u00XX for the other control
+// characters.
+inline constexpr std::array<Escape, 0x80> escapes = [] {
+    std::array<Escape, 0x80> table{};
+    constexpr char digits[] = "0123456789abcdef";
+    for (std::size_t byte = 0; byte < 0x20; ++byte) {
+        table[byte] = {{'\\', 'u', '0', '0', digits[byte >> 4], digits[byte & 0xF]}, 6};
+    }
+    const std::pair<char, char> shortForms[] = {{'"', '"'}, {'\\', '\\'}, {'\n', 'n'}, {'\r', 'r'},
+                                                {'\t', 't'}, {'\b', 'b'},  {'\f', 'f'}};
+    for (auto [byte, letter] : shortForms) {
+        table[static_cast<unsigned char>(byte)] = {{'\\', letter}, 2};
+    }
+    return table;
+}();
+
+inline constexpr char replacementCharacter[] = "\xEF\xBF\xBD";
+
+// Whole numbers this small are written by to_chars for doubles exactly as by to_chars for integers: only from 1e5
+// on can the exponent form be the shorter one. Negative zero keeps its sign, so it is left to the double path.
+inline std::optional<std::int32_t> smallWholeNumber(double number) {
+    if (!(number > -1e5 && number < 1e5)) {
+        return std::nullopt;
+    }
+    auto whole = static_cast<std::int32_t>(number);
+    if (static_cast<double>(whole) != number || (whole == 0 && std::signbit(number))) {
+        return std::nullopt;
+    }
+    return whole;
+}
+
+} // namespace text
+
+// MARK: TextWriter
+
+// Writes straight into the buffer's characters: each piece first makes room for its longest form, and the buffer's
+// size moves on only at finish(), so that a value that fails leaves the buffer as it was.
+class TextWriter {
+public:
+    TextWriter(TextBuffer& output, InvalidTextHandling invalidText)
+        : output_(output), invalidText_(invalidText), cursor_(output.characters_.get() + output.size_),
+          limit_(output.characters_.get() + output.capacity_) {}
+
+    void writeCharacter(char character) {
+        reserve(1);
+        *cursor_++ = character;
+    }
+
+    template <std::size_t Size> void writeLiteral(const char (&text)[Size]) {
+        reserve(Size - 1);
+        std::memcpy(cursor_, text, Size - 1);
+        cursor_ += Size - 1;
+    }
+
+    template <class Number> void writeNumber(Number number) {
+        reserve(longestNumber);
+        cursor_ = std::to_chars(cursor_, cursor_ + longestNumber, number).ptr;
+    }
+
+    // A finite number.
+    void writeDouble(double number) {
+        if (auto whole = text::smallWholeNumber(number)) {
+            writeNumber(*whole);
+            return;
+        }
+        writeNumber(number);
+    }
+
+    // The room reserved up front covers every plain byte; each byte that is not plain reserves again for the rest
+    // of the text, so that at every point there is room for what is left plus stringRoom.
+    void writeString(std::string_view text) {
+        const char* next = text.data();
+        const char* const end = next + text.size();
+        reserve(text.size() + stringRoom);
+        *cursor_++ = '"';
+        while (next != end) {
+            next = copyPlainRun(next, end);
+            if (next != end) {
+                next = writeSpecial(next, end);
+            }
+        }
+        *cursor_++ = '"';
+    }
+
+    // A key with its colon: a string leaves room behind it for more than the colon.
+    void writeKey(std::string_view key) {
+        writeString(key);
+        *cursor_++ = ':';
+    }
+
+    // Where the next character goes, counted from the start of the buffer.
+    std::size_t offset() const { return static_cast<std::size_t>(cursor_ - output_.characters_.get()); }
+    // Text written since the value began, by its offset.
+    std::string_view written(std::size_t offset, std::size_t size) const {
+        return {output_.characters_.get() + offset, size};
+    }
+
+    void finish() { output_.size_ = offset(); }
+
+private:
+    // The longest number to_chars writes: a negative double with 17 digits and a three-digit exponent.
+    static constexpr std::size_t longestNumber = 32;
+    // Room a string needs beyond its own bytes: its quotes, the longest escape, and a whole word stored past the
+    // last byte copied.
+    static constexpr std::size_t stringRoom = 16;
+
+    void reserve(std::size_t size) {
+        if (size > static_cast<std::size_t>(limit_ - cursor_)) {
+            grow(size);
+        }
+    }
+
+    // The text written so far is kept (beyond the buffer's size, which moves only once the value is written).
+    void grow(std::size_t size) {
+        auto start = output_.size_;
+        output_.size_ = offset();
+        output_.reserve(size);
+        cursor_ = output_.characters_.get() + output_.size_;
+        limit_ = output_.characters_.get() + output_.capacity_;
+        output_.size_ = start;
+    }
+
+    // Copies the bytes up to the first one that is not plain, a word at a time. A word is read only from the text's
+    // own bytes: the last few are gathered into a zeroed word, since text may end anywhere in memory. The whole word
+    // is stored, and what lies past the plain bytes is written over or cut off.
+    const char* copyPlainRun(const char* next, const char* end) {
+        while (next != end) {
+            auto left = static_cast<std::size_t>(end - next);
+            auto word = wordAt(next, left);
+            std::memcpy(cursor_, &word, sizeof word);
+            auto special = text::specialBytes(word);
+            if (special == 0 && left >= sizeof word) {
+                cursor_ += sizeof word;
+                next += sizeof word;
+                continue;
+            }
+            auto plainCount =
+                std::min(special == 0 ? sizeof word : std::size_t(std::countr_zero(special) / 8), left);
+            cursor_ += plainCount;
+            return next + plainCount;
+        }
+        return next;
+    }
+
+    // The next eight bytes of the text as a word, its first byte lowest; past the text's end the word is zero.
+    // Fewer than eight bytes are gathered with loads that overlap instead of a copy of variable length.
+    static std::uint64_t wordAt(const char* bytes, std::size_t left) {
+        auto load = [bytes](std::size_t offset, auto word) {
+            std::memcpy(&word, bytes + offset, sizeof word);
+            return std::uint64_t(word);
+        };
+        if (left >= 8) {
+            return load(0, std::uint64_t());
+        }
+        if (left >= 4) {
+            return load(0, std::uint32_t()) | load(left - 4, std::uint32_t()) << (8 * (left - 4));
+        }
+        if (left > 0) {
+            return load(0, std::uint8_t()) | load(left / 2, std::uint8_t()) << (8 * (left / 2)) |
+                   load(left - 1, std::uint8_t()) << (8 * (left - 1));
+        }
+        return 0;
+    }
+
+    // Writes one character that is not plain ASCII: escaped, copied when it is well-formed UTF-8, or else refused
+    // or replaced byte by byte.
+    const char* writeSpecial(const char* next, const char* end) {
+        reserve(static_cast<std::size_t>(end - next) + stringRoom);
+        auto byte = static_cast<unsigned char>(*next);
+        if (byte < 0x80) {
+            const auto& escape = text::escapes[byte];
+            std::memcpy(cursor_, escape.text.data(), escape.text.size());
+            cursor_ += escape.size;
+            return next + 1;
+        }
+        auto length = text::validSequenceLength(std::string_view(next, static_cast<std::size_t>(end - next)), 0);
+        if (length == 0) {
+            if (invalidText_ == InvalidTextHandling::fail) {
+                throw EncodingError({}, "The text is not valid UTF-8.");
+            }
+            std::memcpy(cursor_, text::replacementCharacter, sizeof text::replacementCharacter - 1);
+            cursor_ += sizeof text::replacementCharacter - 1;
+            return next + 1;
+        }
+        std::memcpy(cursor_, next, length);
+        cursor_ += length;
+        return next + length;
+    }
+
+    TextBuffer& output_;
+    InvalidTextHandling invalidText_;
+    char* cursor_;
+    char* limit_;
+};
+
+} // namespace platform::json
