@@ -1,6 +1,6 @@
 #include "cli/ToolRun.hpp"
 
-#include "QuarvelTool/PropertyListFixture.hpp"
+#include "Support/PropertyListFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>

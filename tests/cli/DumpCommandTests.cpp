@@ -3,7 +3,7 @@
 #include "QuarvelTool/DeflatedZip.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/LoopbackPackageServer.hpp"
-#include "QuarvelTool/PropertyListFixture.hpp"
+#include "Support/PropertyListFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
 #include "Support/CorpusDocument.hpp"

@@ -5,9 +5,9 @@
 #include "cli/ExpectedOutput.hpp"
 #include "cli/ToolRun.hpp"
 
-#include "QuarvelTool/BookmarkFixture.hpp"
+#include "Support/BookmarkFixture.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
-#include "QuarvelTool/PropertyListFixture.hpp"
+#include "Support/PropertyListFixture.hpp"
 #include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"

@@ -2,7 +2,7 @@
 
 #include "QuarvelTool/ExportModelFixture.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
-#include "QuarvelTool/PropertyListFixture.hpp"
+#include "Support/PropertyListFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
 

@@ -1,7 +1,7 @@
 #include "cli/ToolRun.hpp"
 
-#include "QuarvelTool/BookmarkFixture.hpp"
-#include "QuarvelTool/PropertyListFixture.hpp"
+#include "Support/BookmarkFixture.hpp"
+#include "Support/PropertyListFixture.hpp"
 #include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 

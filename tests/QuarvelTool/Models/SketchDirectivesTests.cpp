@@ -1,7 +1,7 @@
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 
 #include "QuarvelTool/Extensions/JSONCoding.hpp"
-#include "QuarvelTool/PropertyListFixture.hpp"
+#include "Support/PropertyListFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Platform/PropertyList.hpp"
 
-#include "QuarvelTool/PropertyListFixture.hpp"
+#include "Support/PropertyListFixture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Platform/Bookmark.hpp"
 
-#include "QuarvelTool/BookmarkFixture.hpp"
+#include "Support/BookmarkFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 
 #include "Platform/Error.hpp"

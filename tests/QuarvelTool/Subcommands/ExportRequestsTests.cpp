@@ -4,7 +4,7 @@
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/Logger.hpp"
 #include "QuarvelTool/Models/SketchDirectives.hpp"
-#include "QuarvelTool/PropertyListFixture.hpp"
+#include "Support/PropertyListFixture.hpp"
 
 #include <gtest/gtest.h>
 

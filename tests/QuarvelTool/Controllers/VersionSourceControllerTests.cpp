@@ -1,7 +1,7 @@
 #include "QuarvelTool/Controllers/VersionSourceController.hpp"
 
-#include "QuarvelTool/BookmarkFixture.hpp"
-#include "QuarvelTool/PropertyListFixture.hpp"
+#include "Support/BookmarkFixture.hpp"
+#include "Support/PropertyListFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
