@@ -56,10 +56,6 @@ ValueKind kindOf(const dom::element& value) {
     return ValueKind::null;
 }
 
-bool isNumber(ValueKind kind) {
-    return kind == ValueKind::signedInteger || kind == ValueKind::unsignedInteger || kind == ValueKind::floatingPoint;
-}
-
 std::string numberText(const dom::element& value) {
     switch (value.type()) {
     case dom::element_type::INT64:
@@ -200,6 +196,23 @@ std::int64_t Decoder::decodeInt64() const {
     }
 }
 
+std::optional<std::int64_t> Decoder::int64IfReadable() const {
+    auto value = detail::element(element_);
+    switch (value.type()) {
+    case dom::element_type::INT64:
+        return int64_t(value);
+    case dom::element_type::DOUBLE: {
+        double number = double(value);
+        if (std::trunc(number) == number && number >= -9223372036854775808.0 && number < 9223372036854775808.0) {
+            return static_cast<int64_t>(number);
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 std::uint64_t Decoder::decodeUInt64() const {
     auto value = detail::element(element_);
     switch (value.type()) {
@@ -233,12 +246,10 @@ std::string_view Decoder::decodeStringView() const {
 }
 
 bool Decoder::decodeFlag() const {
-    auto found = kind();
-    if (isNumber(found)) {
-        try {
-            return decodeInt64() == 1;
-        } catch (const DecodingError&) {
-            // A number that is no integer falls through to the Boolean reading, which refuses it.
+    // A number that is no integer falls through to the Boolean reading, which refuses it.
+    if (isNumber(kind())) {
+        if (auto integer = int64IfReadable()) {
+            return *integer == 1;
         }
     }
     return decodeBool();
@@ -319,14 +330,17 @@ std::optional<bool> KeyedDecodingContainer::decodeFlagLeniently(const Found& val
         return std::nullopt;
     }
     auto found = value->kind();
-    if (found != ValueKind::boolean && !isNumber(found)) {
+    if (found == ValueKind::boolean) {
+        return value->decodeBool();
+    }
+    if (!isNumber(found)) {
         return std::nullopt;
     }
-    try {
-        return value->decodeFlag();
-    } catch (const DecodingError&) {
+    auto integer = value->int64IfReadable();
+    if (!integer) {
         return std::nullopt;
     }
+    return *integer == 1;
 }
 
 KeyedDecodingContainer KeyedDecodingContainer::nestedContainer(std::string_view key) const {
