@@ -48,6 +48,10 @@ Fill::Kind decodeKind(const Decoder& decoder, const KeyedDecodingContainer& keys
 
 std::optional<Fill::Kind> decodeKindLeniently(const Decoder& decoder, const KeyedDecodingContainer& keys,
                                               const FillMembers& members) {
+    // Fill types that name no kind are common enough to be told without raising an error for each.
+    if (!members.fillType || !platform::json::Coding<FillType>::decodeIfReadable(*members.fillType)) {
+        return std::nullopt;
+    }
     try {
         return decodeKind(decoder, keys, members);
     } catch (const platform::Error&) {
