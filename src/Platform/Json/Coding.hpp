@@ -47,11 +47,17 @@ template <class T, class Enable> struct Coding {
 
 template <> struct Coding<bool> {
     static bool decode(const Decoder& decoder) { return decoder.decodeBool(); }
+    static std::optional<bool> decodeIfReadable(const Decoder& decoder) {
+        return decoder.kind() == ValueKind::boolean ? std::optional(decoder.decodeBool()) : std::nullopt;
+    }
     static void encode(Encoder& encoder, bool value) { encoder.encodeBool(value); }
 };
 
 template <> struct Coding<double> {
     static double decode(const Decoder& decoder) { return decoder.decodeDouble(); }
+    static std::optional<double> decodeIfReadable(const Decoder& decoder) {
+        return decoder.doubleIfReadable();
+    }
     static void encode(Encoder& encoder, double value) { encoder.encodeDouble(value); }
 };
 
@@ -78,6 +84,11 @@ struct Coding<Integer, std::enable_if_t<std::is_integral_v<Integer> && !std::is_
             return static_cast<Integer>(value);
         }
     }
+    static std::optional<Integer> decodeIfReadable(const Decoder& decoder)
+        requires std::is_same_v<Integer, std::int64_t>
+    {
+        return decoder.int64IfReadable();
+    }
     static void encode(Encoder& encoder, Integer value) {
         if constexpr (std::is_signed_v<Integer>) {
             encoder.encodeInt64(value);
@@ -89,6 +100,9 @@ struct Coding<Integer, std::enable_if_t<std::is_integral_v<Integer> && !std::is_
 
 template <> struct Coding<std::string> {
     static std::string decode(const Decoder& decoder) { return decoder.decodeString(); }
+    static std::optional<std::string> decodeIfReadable(const Decoder& decoder) {
+        return decoder.kind() == ValueKind::string ? std::optional(decoder.decodeString()) : std::nullopt;
+    }
     static void encode(Encoder& encoder, const std::string& value) { encoder.encodeString(value); }
 };
 
@@ -117,6 +131,17 @@ template <class Enum> struct Coding<Enum, std::enable_if_t<HasRawValues<Enum>>> 
                 return *value;
             }
             decoder.failDataCorrupted("Cannot initialize enumeration from invalid Int value " + std::to_string(raw));
+        }
+    }
+    static std::optional<Enum> decodeIfReadable(const Decoder& decoder) {
+        if constexpr (std::is_same_v<Raw, std::string_view>) {
+            if (decoder.kind() != ValueKind::string) {
+                return std::nullopt;
+            }
+            return fromRawValue<Enum>(decoder.decodeStringView());
+        } else {
+            auto raw = decoder.int64IfReadable();
+            return raw ? fromRawValue<Enum>(*raw) : std::nullopt;
         }
     }
     static void encode(Encoder& encoder, Enum value) {

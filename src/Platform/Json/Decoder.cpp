@@ -56,10 +56,6 @@ ValueKind kindOf(const dom::element& value) {
     return ValueKind::null;
 }
 
-bool isNumber(ValueKind kind) {
-    return kind == ValueKind::signedInteger || kind == ValueKind::unsignedInteger || kind == ValueKind::floatingPoint;
-}
-
 using detail::TapePosition;
 
 TapePosition tapePosition(const dom::element& value) { return detail::tapePosition(toHandle(value)); }
@@ -200,6 +196,28 @@ double Decoder::decodeDouble() const {
     }
 }
 
+std::optional<double> Decoder::doubleIfReadable() const {
+    auto value = detail::element(element_);
+    switch (value.type()) {
+    case dom::element_type::DOUBLE: {
+        double number = double(value);
+        if (isOutsized(number)) [[unlikely]] {
+            number = outsizedNumber(value).value;
+            if (std::isinf(number)) {
+                return std::nullopt;
+            }
+        }
+        return number;
+    }
+    case dom::element_type::INT64:
+        return static_cast<double>(int64_t(value));
+    case dom::element_type::UINT64:
+        return static_cast<double>(uint64_t(value));
+    default:
+        return std::nullopt;
+    }
+}
+
 std::int64_t Decoder::decodeInt64() const {
     auto value = detail::element(element_);
     switch (value.type()) {
@@ -218,6 +236,23 @@ std::int64_t Decoder::decodeInt64() const {
     }
     default:
         failTypeMismatch("Int");
+    }
+}
+
+std::optional<std::int64_t> Decoder::int64IfReadable() const {
+    auto value = detail::element(element_);
+    switch (value.type()) {
+    case dom::element_type::INT64:
+        return int64_t(value);
+    case dom::element_type::DOUBLE: {
+        double number = double(value);
+        if (std::trunc(number) == number && number >= -9223372036854775808.0 && number < 9223372036854775808.0) {
+            return static_cast<int64_t>(number);
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
     }
 }
 
@@ -254,12 +289,10 @@ std::string_view Decoder::decodeStringView() const {
 }
 
 bool Decoder::decodeFlag() const {
-    auto found = kind();
-    if (isNumber(found)) {
-        try {
-            return decodeInt64() == 1;
-        } catch (const DecodingError&) {
-            // A number that is no integer falls through to the Boolean reading, which refuses it.
+    // A number that is no integer falls through to the Boolean reading, which refuses it.
+    if (isNumber(kind())) {
+        if (auto integer = int64IfReadable()) {
+            return *integer == 1;
         }
     }
     return decodeBool();
@@ -344,14 +377,17 @@ std::optional<bool> KeyedDecodingContainer::decodeFlagLeniently(const Found& val
         return std::nullopt;
     }
     auto found = value->kind();
-    if (found != ValueKind::boolean && !isNumber(found)) {
+    if (found == ValueKind::boolean) {
+        return value->decodeBool();
+    }
+    if (!isNumber(found)) {
         return std::nullopt;
     }
-    try {
-        return value->decodeFlag();
-    } catch (const DecodingError&) {
+    auto integer = value->int64IfReadable();
+    if (!integer) {
         return std::nullopt;
     }
+    return *integer == 1;
 }
 
 KeyedDecodingContainer KeyedDecodingContainer::nestedContainer(std::string_view key) const {

@@ -5,6 +5,7 @@
 #include "Platform/Json/UserInfo.hpp"
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,10 @@ template <const auto& Keys> class FoundMembers;
 // The JSON kind of a value, as the reader found it.
 enum class ValueKind { null, boolean, signedInteger, unsignedInteger, floatingPoint, string, array, object };
 
+inline bool isNumber(ValueKind kind) {
+    return kind == ValueKind::signedInteger || kind == ValueKind::unsignedInteger || kind == ValueKind::floatingPoint;
+}
+
 // A parsed JSON value held as opaque bytes, so that headers never include the parser's.
 struct ElementHandle {
     alignas(8) std::byte bytes[16];
@@ -60,6 +65,10 @@ public:
     bool decodeBool() const;
     double decodeDouble() const;
     std::int64_t decodeInt64() const;
+    // The integer decodeInt64 reads, or nothing where it fails; lenient reads ask this instead of catching.
+    std::optional<std::int64_t> int64IfReadable() const;
+    // The number decodeDouble reads, or nothing where it would fail.
+    std::optional<double> doubleIfReadable() const;
     std::uint64_t decodeUInt64() const;
     std::string decodeString() const { return std::string(decodeStringView()); }
     std::string_view decodeStringView() const;
@@ -272,11 +281,21 @@ template <class T> Optional<T> KeyedDecodingContainer::decodeLeniently(std::stri
     return decodeLeniently<T>(decoderIfPresent(key));
 }
 
+// Types whose Coding can tell an unreadable value without throwing are asked; the others are caught.
 template <class T> Optional<T> KeyedDecodingContainer::decodeLeniently(const Found& found) const {
-    try {
-        return decodeIfPresent<T>(found);
-    } catch (const Error&) {
-        return Optional<T>{};
+    if constexpr (requires(const Decoder& decoder) {
+                      { Coding<T>::decodeIfReadable(decoder) } -> std::same_as<Optional<T>>;
+                  }) {
+        if (!found || found->decodeNil()) {
+            return Optional<T>{};
+        }
+        return Coding<T>::decodeIfReadable(*found);
+    } else {
+        try {
+            return decodeIfPresent<T>(found);
+        } catch (const Error&) {
+            return Optional<T>{};
+        }
     }
 }
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -372,6 +374,67 @@ TEST(EnumCoding, RawValuesBothWaysAndUnknownIsCorrupted) {
     auto error = decodingErrorOf([] { readValue<Tone>("\"quiet\""); });
     EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
     EXPECT_EQ(encodeToText(std::vector<Tone>{Tone::calm, Tone::loud}), R"(["calm","loud"])");
+}
+
+namespace {
+
+enum class Step { first = 1, second = 2 };
+
+} // namespace
+template <>
+inline constexpr auto platform::json::rawValues<Step> =
+    platform::json::integerRawValues<Step>({{Step::first, 1}, {Step::second, 2}});
+
+namespace {
+
+// What a lenient read gives when it catches the failure of the read that throws.
+template <class T> std::optional<T> caughtRead(const KeyedDecodingContainer& keys) {
+    try {
+        return keys.decodeIfPresent<T>("v");
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<bool> caughtFlag(const KeyedDecodingContainer& keys) {
+    try {
+        return keys.decodeFlag("v");
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::int64_t> caughtInteger(const Decoder& value) {
+    try {
+        return value.decodeInt64();
+    } catch (const DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+// Lenient reads that ask instead of catching give, for a value of every kind, what catching gave.
+TEST(KeyedDecoding, LenientReadsGiveWhatCatchingTheFailedReadGives) {
+    const std::string values[] = {
+        "null", "true", "false", "0", "1", "2", "3", "-1", "1.0", "2.0", "1.5", "-0.0", "1e300",
+        "9223372036854775807", "-9223372036854775808", "9223372036854775808", "18446744073709551615",
+        "9223372036854775808.0", R"("1")", R"("calm")", R"("quiet")", R"("")", "[]", "[1]", "{}", R"({"v": 1})",
+    };
+    for (const auto& json : values) {
+        Reader reader;
+        CodingContext context;
+        auto keys = reader.parse("{\"v\":" + json + "}", context).container();
+        EXPECT_EQ(keys.decodeLeniently<bool>("v"), caughtRead<bool>(keys)) << json;
+        EXPECT_EQ(keys.decodeLeniently<double>("v"), caughtRead<double>(keys)) << json;
+        EXPECT_EQ(keys.decodeLeniently<std::int64_t>("v"), caughtRead<std::int64_t>(keys)) << json;
+        EXPECT_EQ(keys.decodeLeniently<std::string>("v"), caughtRead<std::string>(keys)) << json;
+        EXPECT_EQ(keys.decodeLeniently<Tone>("v"), caughtRead<Tone>(keys)) << json;
+        EXPECT_EQ(keys.decodeLeniently<Step>("v"), caughtRead<Step>(keys)) << json;
+        EXPECT_EQ(keys.decodeFlagLeniently("v"), caughtFlag(keys)) << json;
+        auto value = keys.decoder("v");
+        EXPECT_EQ(value.int64IfReadable(), caughtInteger(value)) << json;
+    }
 }
 
 TEST(DecoderErrors, PathsOutliveTheReaderAndItsNextParse) {

@@ -48,6 +48,10 @@ ModelKit::TextStyle::FontVariationSettings fontVariationSettings(const TextStyle
                                                                  const std::map<std::uint32_t, double>& valuesByTag,
                                                                  const FontProvider& fontProvider) {
     auto settings = settingsByTagText(valuesByTag);
+    // Looking a font up sets up the font configuration, which costs far more than the whole conversion of a text.
+    if (settings.empty()) {
+        return settings;
+    }
     auto axes = fontProvider.variationAxes(textStyle.fontName);
     if (!axes) {
         return settings;

@@ -43,6 +43,11 @@ template <class Members> Fill::Kind decodeKind(const Decoder& decoder, const Mem
 }
 
 template <class Members> std::optional<Fill::Kind> decodeKindLeniently(const Decoder& decoder, const Members& members) {
+    // Fill types that name no kind are common enough to be told without raising an error for each.
+    const auto& fillType = members[KindKeys::fillType];
+    if (!fillType || !platform::json::Coding<FillType>::decodeIfReadable(*fillType)) {
+        return std::nullopt;
+    }
     try {
         return decodeKind(decoder, members);
     } catch (const platform::Error&) {

@@ -143,10 +143,8 @@ Kind::Text decodeArchivedText(const KeyedDecodingContainer& archived) {
     Kind::Text text;
     text.content = std::move(attributedString->string);
     for (const auto& run : attributedString->runs) {
-        try {
-            text.textStyles.push_back(TextStyle::make(run.attributes, run.range));
-        } catch (const platform::Error&) {
-            // A run without a usable font has no text style.
+        if (auto style = TextStyle::makeIfReadable(run.attributes, run.range)) {
+            text.textStyles.push_back(std::move(*style));
         }
     }
     return text;
@@ -231,8 +229,33 @@ Kind decodeKind(const Decoder& decoder, const Members& members, LayerClass layer
     members.container().failDataCorrupted(KindKeys::layerClass, "Detecting unexpected symbol instance");
 }
 
-// Undetached symbol instances and layers of unknown classes can be many; leaving them without a kind directly
-// spares raising an error for each only to drop it.
+bool holds(const Found& value, ValueKind kind) { return value && value->kind() == kind; }
+
+// Whether a member the kind cannot do without is missing or of the wrong type, told without raising an error.
+bool lacksKindMembers(const Members& members, LayerClass layerClass) {
+    switch (layerClass) {
+    case LayerClass::artboard:
+    case LayerClass::symbolMaster:
+        return !holds(members[Member::layers], ValueKind::array) ||
+               !members.keys.decodeFlagLeniently(members[Member::exportsBackgroundColor]);
+    case LayerClass::group:
+    case LayerClass::shapeGroup:
+        return !holds(members[Member::layers], ValueKind::array);
+    case LayerClass::text:
+        return !holds(members[Member::attributedString], ValueKind::object);
+    case LayerClass::shape:
+        return !members[Member::path] && !members.keys.decodeFlagLeniently(members[Member::isClosed]);
+    case LayerClass::bitmap:
+    case LayerClass::slice:
+    case LayerClass::hotspot:
+    case LayerClass::symbolInstance:
+        break;
+    }
+    return false;
+}
+
+// Undetached symbol instances, layers of unknown classes and layers without their kind's members can be many;
+// leaving them without a kind directly spares raising an error for each only to drop it.
 std::optional<Kind> decodeKindLeniently(const Decoder& decoder, const Members& members) {
     const auto& classValue = members[KindKeys::layerClass];
     if (!classValue || classValue->kind() != ValueKind::string) {
@@ -240,7 +263,7 @@ std::optional<Kind> decodeKindLeniently(const Decoder& decoder, const Members& m
     }
     auto className = classValue->decodeStringView();
     auto layerClass = layerClassFor(className);
-    if (!layerClass || *layerClass == LayerClass::symbolInstance) {
+    if (!layerClass || *layerClass == LayerClass::symbolInstance || lacksKindMembers(members, *layerClass)) {
         return std::nullopt;
     }
     try {
@@ -292,11 +315,7 @@ std::optional<Layer::SizingMode> decodeSizingMode(const Found& value) {
     if (!value || value->decodeNil()) {
         return std::nullopt;
     }
-    try {
-        return value->decode<Layer::SizingMode>();
-    } catch (const platform::Error&) {
-        return Layer::SizingMode::fixed;
-    }
+    return platform::json::Coding<Layer::SizingMode>::decodeIfReadable(*value).value_or(Layer::SizingMode::fixed);
 }
 
 // A present value that is no integer pins nothing.
@@ -304,11 +323,7 @@ std::optional<Layer::SizingPins> decodeSizingPins(const Found& value) {
     if (!value || value->decodeNil()) {
         return std::nullopt;
     }
-    try {
-        return Layer::SizingPins{value->decodeInt64()};
-    } catch (const platform::Error&) {
-        return Layer::SizingPins{};
-    }
+    return Layer::SizingPins{value->int64IfReadable().value_or(0)};
 }
 
 // MARK: Visibility

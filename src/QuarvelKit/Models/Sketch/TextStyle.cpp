@@ -47,6 +47,15 @@ struct RunAttributes {
     throw DecodingError(DecodingError::Kind::dataCorrupted, {}, std::move(message));
 }
 
+// What applyFont accepts.
+bool isUsable(const std::optional<FontAttribute>& attribute) {
+    if (!attribute) {
+        return false;
+    }
+    auto descriptor = std::get_if<platform::ArchivedFontDescriptor>(&*attribute);
+    return !descriptor || descriptor->postscriptName.has_value();
+}
+
 void applyFont(TextStyle& style, const std::optional<FontAttribute>& attribute) {
     if (!attribute) {
         failReading("Reading text style font attribute failed");
@@ -213,11 +222,12 @@ std::optional<platform::Range> decodeRange(const StyleMembers& members) {
     if (!location || !length) {
         return std::nullopt;
     }
-    try {
-        return platform::Range{location->decode<std::int64_t>(), length->decode<std::int64_t>()};
-    } catch (const platform::Error&) {
+    auto start = location->int64IfReadable();
+    auto count = length->int64IfReadable();
+    if (!start || !count) {
         return std::nullopt;
     }
+    return platform::Range{*start, *count};
 }
 
 // The attribute object of a run or style; older documents put the attributes on the run itself.
@@ -350,6 +360,25 @@ std::optional<std::int64_t> integerValue(const platform::ArchiveDictionary& attr
     return static_cast<std::int64_t>(*number);
 }
 
+// What one unarchived run says.
+RunAttributes runAttributes(const platform::ArchiveDictionary& attributes, std::optional<platform::Range> range) {
+    RunAttributes run;
+    run.font = textStyleAttribute<Font, platform::ArchivedFontDescriptor>(attributes, {Keys::font, Keys::systemFont});
+    run.color = textStyleAttribute<Color, platform::ArchivedColor>(
+        attributes, {Keys::color, Keys::colorDictionary, Keys::systemColor});
+    run.paragraphStyle = textStyleAttribute<ParagraphStyle, platform::ArchivedParagraphStyle>(
+        attributes, {Keys::paragraphStyle, Keys::systemParagraphStyle});
+    run.kern = numberValue(attributes, Keys::kern);
+    if (!run.kern) {
+        run.kern = numberValue(attributes, Keys::systemKern);
+    }
+    run.transformValue = integerValue(attributes, Keys::transform);
+    run.strikethrough = decorationFrom(integerValue(attributes, Keys::strikethrough));
+    run.underline = decorationFrom(integerValue(attributes, Keys::underline));
+    run.range = range;
+    return run;
+}
+
 } // namespace
 
 TextStyle TextStyle::decode(const Decoder& decoder) {
@@ -376,20 +405,15 @@ TextStyle TextStyle::decode(const Decoder& decoder) {
 }
 
 TextStyle TextStyle::make(const platform::ArchiveDictionary& attributes, std::optional<platform::Range> range) {
-    RunAttributes run;
-    run.font = textStyleAttribute<Font, platform::ArchivedFontDescriptor>(attributes, {Keys::font, Keys::systemFont});
-    run.color = textStyleAttribute<Color, platform::ArchivedColor>(
-        attributes, {Keys::color, Keys::colorDictionary, Keys::systemColor});
-    run.paragraphStyle = textStyleAttribute<ParagraphStyle, platform::ArchivedParagraphStyle>(
-        attributes, {Keys::paragraphStyle, Keys::systemParagraphStyle});
-    run.kern = numberValue(attributes, Keys::kern);
-    if (!run.kern) {
-        run.kern = numberValue(attributes, Keys::systemKern);
+    return resolve(runAttributes(attributes, range));
+}
+
+std::optional<TextStyle> TextStyle::makeIfReadable(const platform::ArchiveDictionary& attributes,
+                                                   std::optional<platform::Range> range) {
+    auto run = runAttributes(attributes, range);
+    if (!isUsable(run.font)) {
+        return std::nullopt;
     }
-    run.transformValue = integerValue(attributes, Keys::transform);
-    run.strikethrough = decorationFrom(integerValue(attributes, Keys::strikethrough));
-    run.underline = decorationFrom(integerValue(attributes, Keys::underline));
-    run.range = range;
     return resolve(run);
 }
 

@@ -61,6 +61,9 @@ struct TextStyle {
     // Reads one run of an unarchived attributed string. Fails with a dataCorrupted error when the run has no
     // usable font.
     static TextStyle make(const platform::ArchiveDictionary& attributes, std::optional<platform::Range> range);
+    // The same run, or nothing, without raising an error, when the run has no usable font.
+    static std::optional<TextStyle> makeIfReadable(const platform::ArchiveDictionary& attributes,
+                                                   std::optional<platform::Range> range);
 
     // Exact equality of everything but the range; colours compare by their swatch when both refer to one.
     bool operator==(const TextStyle& other) const;

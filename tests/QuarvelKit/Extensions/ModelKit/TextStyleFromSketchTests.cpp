@@ -130,6 +130,23 @@ TEST(TextStyleFromSketch, DropsVariationValuesThatEqualTheFontsDefaults) {
     EXPECT_FALSE(QuarvelKit::makeTextStyle(textStyle(), true, {}, fonts)->fontVariationSettings());
 }
 
+// A provider that fails the test when asked: fonts are looked up only for values their axes could drop.
+class UnaskedFontProvider final : public QuarvelKit::FontProvider {
+public:
+    std::optional<std::vector<VariationAxis>> variationAxes(std::string_view postScriptName) const override {
+        ADD_FAILURE() << "looked up " << postScriptName;
+        return std::nullopt;
+    }
+};
+
+TEST(TextStyleFromSketch, EmptyVariationValuesStayEmptyWithoutLookingTheFontUp) {
+    auto style = textStyle();
+    style.fontVariationSettings = std::map<std::uint32_t, double>{};
+    auto settings = QuarvelKit::makeTextStyle(style, true, {}, UnaskedFontProvider())->fontVariationSettings();
+    ASSERT_TRUE(settings);
+    EXPECT_TRUE(settings->empty());
+}
+
 TEST(CandidateTextStyleFromSketch, NamesTheStyleAndKeepsItsColour) {
     auto shared = platform::json::decodeText<QuarvelKit::SharedTextStyle>(R"({"do_objectID": "TS-1", "name": "",
         "value": {"textStyle": {"encodedAttributes": {

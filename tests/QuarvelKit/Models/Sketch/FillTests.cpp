@@ -93,6 +93,10 @@ TEST(FillTests, PaintThatCannotBeReadLeavesTheFillWithoutKind) {
     const Case cases[] = {
         {R"("fillType": 4)", true, true, false},
         {R"("fillType": 5)", true, false, true},
+        {R"("fillType": 4.0)", true, true, false},
+        {R"("fillType": 4.5)", false, false, false},
+        {R"("fillType": null)", false, false, false},
+        {R"("fillType": 18446744073709551615)", false, false, false},
         {R"("fillType": 2)", false, false, false},
         {R"("fillType": 3)", false, false, false},
         {R"("fillType": 6)", false, false, false},

@@ -206,11 +206,41 @@ TEST(Layer, AKindThatFailsLeavesTheLayerWithoutKind) {
         R"("_class": "Rectangle")",
         R"("_class": 4)",
         R"("_class": "group")",
+        R"("_class": "group", "layers": {})",
+        R"("_class": "shapeGroup", "layers": null)",
+        R"("_class": "artboard", "layers": [])",
+        R"("_class": "artboard", "layers": [], "includeBackgroundColorInExport": 0.5)",
+        R"("_class": "artboard", "layers": {}, "includeBackgroundColorInExport": 0)",
+        R"("_class": "symbolMaster", "layers": [], "includeBackgroundColorInExport": "1", "symbolID": "S1")",
+        R"("_class": "symbolMaster", "layers": [], "includeBackgroundColorInExport": 0)",
+        R"("_class": "text")",
+        R"("_class": "text", "attributedString": "Hello")",
+        R"("_class": "text", "attributedString": {})",
+        R"("_class": "rectangle")",
+        R"("_class": "rectangle", "isClosed": "1")",
+        R"("_class": "rectangle", "isClosed": 1.5)",
+        R"("_class": "rectangle", "path": 1)",
+        R"("_class": "rectangle", "path": {"points": []})",
     };
     for (const auto& members : cases) {
         auto decoded = decode(layer(members));
         EXPECT_EQ(decoded.identifier, "L1") << members;
         EXPECT_FALSE(decoded.kind) << members;
+    }
+}
+
+TEST(Layer, AKindWithItsMembersReads) {
+    const std::string cases[] = {
+        R"("_class": "group", "layers": [])",
+        R"("_class": "shapeGroup", "layers": [5])",
+        R"("_class": "artboard", "layers": [], "includeBackgroundColorInExport": false)",
+        R"("_class": "symbolMaster", "layers": [], "includeBackgroundColorInExport": 1.0, "symbolID": "S1")",
+        R"("_class": "text", "attributedString": {"string": "Hello", "attributes": []})",
+        R"("_class": "rectangle", "isClosed": 1.0)",
+        R"("_class": "rectangle", "isClosed": "1", "path": {"isClosed": true, "points": []})",
+    };
+    for (const auto& members : cases) {
+        EXPECT_TRUE(decode(layer(members)).kind) << members;
     }
 }
 

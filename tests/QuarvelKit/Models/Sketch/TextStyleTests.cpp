@@ -470,6 +470,31 @@ TEST(TextStyleAttributesTests, FontsThatCannotBeUsedFail) {
               "Reading text style font attribute failed");
 }
 
+// Archived runs are read without raising an error: no style exactly where making one fails, else the same style.
+TEST(TextStyleAttributesTests, ARunIsReadableExactlyWhereMakingItsStyleSucceeds) {
+    const ArchiveDictionary runs[] = {
+        {},
+        {{"NSFont", descriptor(std::nullopt, 12)}},
+        {{"MSAttributedStringFontAttribute", dictionary({{"size", value(12.0)}})}},
+        {{"NSFont", descriptor("Inter-Bold", 12)}, {"NSKern", value(std::int64_t{2})}},
+        {{"NSFont", descriptor(std::nullopt, 12)}, {"MSAttributedStringFontAttribute", descriptor("Inter", 9)}},
+    };
+    for (std::size_t index = 0; index < std::size(runs); ++index) {
+        SCOPED_TRACE(index);
+        auto readable = TextStyle::makeIfReadable(runs[index], platform::Range{1, 2});
+        std::optional<TextStyle> made;
+        try {
+            made = TextStyle::make(runs[index], platform::Range{1, 2});
+        } catch (const platform::Error&) {
+        }
+        ASSERT_EQ(readable.has_value(), made.has_value());
+        if (made) {
+            EXPECT_EQ(*readable, *made);
+            EXPECT_EQ(readable->range, made->range);
+        }
+    }
+}
+
 TextStyle baseStyle() {
     TextStyle style;
     style.fontName = "Inter-Bold";
