@@ -236,15 +236,15 @@ bool lacksKindMembers(const Members& members, LayerClass layerClass) {
     switch (layerClass) {
     case LayerClass::artboard:
     case LayerClass::symbolMaster:
-        return !holds(members[Member::layers], ValueKind::array) ||
-               !members.keys.decodeFlagLeniently(members[Member::exportsBackgroundColor]);
+        return !holds(members[KindKeys::layers], ValueKind::array) ||
+               !members.decodeFlagLeniently(KindKeys::exportsBackgroundColor);
     case LayerClass::group:
     case LayerClass::shapeGroup:
-        return !holds(members[Member::layers], ValueKind::array);
+        return !holds(members[KindKeys::layers], ValueKind::array);
     case LayerClass::text:
-        return !holds(members[Member::attributedString], ValueKind::object);
+        return !holds(members[KindKeys::attributedString], ValueKind::object);
     case LayerClass::shape:
-        return !members[Member::path] && !members.keys.decodeFlagLeniently(members[Member::isClosed]);
+        return !members[PathKeys::path] && !members.decodeFlagLeniently(PathKeys::isClosed);
     case LayerClass::bitmap:
     case LayerClass::slice:
     case LayerClass::hotspot:
