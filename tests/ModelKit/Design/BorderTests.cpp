@@ -45,8 +45,7 @@ TEST(Border, BordersListIsTheOneKeptWhenBothHaveReferences) {
                                                                 "\"}");
     };
     auto fill = Fill::make(std::nullopt, 1, std::nullopt, std::vector{reference("fill")});
-    auto border = Border::make(std::nullopt, 2, std::nullopt, fill, std::nullopt, std::nullopt, std::nullopt,
-                               std::vector{reference("border")});
+    auto border = Border::make({.thickness = 2, .fill = fill, .variableReferences = std::vector{reference("border")}});
     EXPECT_EQ(platform::json::encodeToText(border),
               R"({"thickness":2,"opacity":1,"variableReferences":[{"variableSourceId":"border"}]})");
 

@@ -166,7 +166,7 @@ TEST(RequiredPart, EncodingWithoutARequiredPartFailsNamingItsKey) {
         {"workflow status colour",
          [] { return encodeToText(ModelKit::WorkflowStatus::make(Identifier("w1"), "W", nullptr)); }, "color"},
         {"member's user",
-         [] { return encodeToText(ModelKit::BarrelMember::make(nullptr, std::nullopt, std::nullopt, std::nullopt)); },
+         [] { return encodeToText(ModelKit::BarrelMember::make(nullptr)); },
          "user"},
     };
     for (const auto& testCase : cases) {
