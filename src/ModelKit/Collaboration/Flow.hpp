@@ -49,7 +49,7 @@ public:
         std::weak_ptr<Flow> flow;
 
         static std::shared_ptr<Group> make(Identifier identifier, std::string name, std::shared_ptr<Color> color,
-                                           std::optional<std::vector<Identifier>> nodes);
+                                           std::optional<std::vector<Identifier>> nodes = {});
         static std::shared_ptr<Group> decode(const platform::json::Decoder& decoder);
         // Never writes "_id": the service keeps the group's identity itself.
         void encode(platform::json::Encoder& encoder) const;

@@ -238,7 +238,7 @@ struct RefusedPart {
 TEST(RequiredPart, FactoriesRefuseAMissingRequiredPartNamingIt) {
     using Connector = Flow::Connector;
     const RefusedPart cases[] = {
-        {"Flow.Group.color", [] { Flow::Group::make(Identifier("g1"), "G", nullptr, std::nullopt); }},
+        {"Flow.Group.color", [] { Flow::Group::make(Identifier("g1"), "G", nullptr); }},
         {"Flow.ShapeNode.color",
          [] { Flow::ShapeNode::make(Identifier("n1"), {1, 2}, std::nullopt, {8, 4}, "A", nullptr, false); }},
         {"Flow.Connector.startPoint",
