@@ -10,11 +10,9 @@ Annotation::Annotation(Identifier identifier, std::optional<Identifier> kindIden
     : Note(std::move(identifier), x, y, std::move(creator)), kindIdentifier(std::move(kindIdentifier)),
       text(std::move(text)), createDate(createDate), updateDate(updateDate) {}
 
-std::shared_ptr<Annotation> Annotation::make(Identifier identifier, std::optional<Identifier> kindIdentifier,
-                                             std::string text, double x, double y, std::shared_ptr<User> creator,
-                                             platform::Date createDate, platform::Date updateDate) {
-    return std::shared_ptr<Annotation>(new Annotation(std::move(identifier), std::move(kindIdentifier), std::move(text),
-                                                      x, y, std::move(creator), createDate, updateDate));
+std::shared_ptr<Annotation> Annotation::make(Fields fields) {
+    return std::shared_ptr<Annotation>(new Annotation(std::move(fields.identifier), std::move(fields.kindIdentifier), std::move(fields.text),
+                                                      fields.x, fields.y, std::move(fields.creator), fields.createDate, fields.updateDate));
 }
 
 std::shared_ptr<Annotation> Annotation::decode(const Decoder& decoder) {

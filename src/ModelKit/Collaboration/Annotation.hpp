@@ -30,9 +30,18 @@ public:
     platform::Date createDate;
     platform::Date updateDate;
 
-    static std::shared_ptr<Annotation> make(Identifier identifier, std::optional<Identifier> kindIdentifier,
-                                            std::string text, double x, double y, std::shared_ptr<User> creator,
-                                            platform::Date createDate, platform::Date updateDate);
+    struct Fields {
+        Identifier identifier{};
+        std::optional<Identifier> kindIdentifier{};
+        std::string text{};
+        double x{};
+        double y{};
+        std::shared_ptr<User> creator{};
+        platform::Date createDate{};
+        platform::Date updateDate{};
+    };
+
+    static std::shared_ptr<Annotation> make(Fields fields);
     static std::shared_ptr<Annotation> decode(const platform::json::Decoder& decoder);
     // Writes the kind and the text, then the note's keys; the dates are never written.
     void encode(platform::json::Encoder& encoder) const override;

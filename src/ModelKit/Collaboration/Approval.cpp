@@ -21,19 +21,16 @@ std::shared_ptr<Approval::Note> Approval::Note::decode(const Decoder& decoder) {
     return make(std::move(text), updateDate, createDate);
 }
 
-std::shared_ptr<Approval> Approval::make(Identifier identifier, std::optional<Status> status,
-                                         std::shared_ptr<User> requestedBy, std::shared_ptr<User> requestedFrom,
-                                         std::shared_ptr<Note> note, platform::Date updateDate,
-                                         platform::Date createDate, std::optional<platform::Date> reviewDate) {
+std::shared_ptr<Approval> Approval::make(Fields fields) {
     std::shared_ptr<Approval> approval(new Approval());
-    approval->identifier = std::move(identifier);
-    approval->status = status;
-    approval->requestedBy = std::move(requestedBy);
-    approval->requestedFrom = std::move(requestedFrom);
-    approval->note = std::move(note);
-    approval->updateDate = updateDate;
-    approval->createDate = createDate;
-    approval->reviewDate = reviewDate;
+    approval->identifier = std::move(fields.identifier);
+    approval->status = fields.status;
+    approval->requestedBy = std::move(fields.requestedBy);
+    approval->requestedFrom = std::move(fields.requestedFrom);
+    approval->note = std::move(fields.note);
+    approval->updateDate = fields.updateDate;
+    approval->createDate = fields.createDate;
+    approval->reviewDate = fields.reviewDate;
     return approval;
 }
 
@@ -47,8 +44,14 @@ std::shared_ptr<Approval> Approval::decode(const Decoder& decoder) {
     auto updateDate = keys.decode<platform::Date>(CodingKeys::updateDate);
     auto createDate = keys.decode<platform::Date>(CodingKeys::createDate);
     auto reviewDate = keys.decodeIfPresent<platform::Date>(CodingKeys::reviewDate);
-    return make(std::move(identifier), status, std::move(requestedBy), std::move(requestedFrom), std::move(note),
-                updateDate, createDate, reviewDate);
+    return make({.identifier = std::move(identifier),
+                 .status = status,
+                 .requestedBy = std::move(requestedBy),
+                 .requestedFrom = std::move(requestedFrom),
+                 .note = std::move(note),
+                 .updateDate = updateDate,
+                 .createDate = createDate,
+                 .reviewDate = reviewDate});
 }
 
 } // namespace ModelKit

@@ -62,10 +62,18 @@ public:
     std::weak_ptr<PendingApprovalScreen> screen;
     std::weak_ptr<PendingApprovalProject> project;
 
-    static std::shared_ptr<Approval> make(Identifier identifier, std::optional<Status> status,
-                                          std::shared_ptr<User> requestedBy, std::shared_ptr<User> requestedFrom,
-                                          std::shared_ptr<Note> note, platform::Date updateDate,
-                                          platform::Date createDate, std::optional<platform::Date> reviewDate);
+    struct Fields {
+        Identifier identifier{};
+        std::optional<Status> status{};
+        std::shared_ptr<User> requestedBy{};
+        std::shared_ptr<User> requestedFrom{};
+        std::shared_ptr<Note> note{};
+        platform::Date updateDate{};
+        platform::Date createDate{};
+        std::optional<platform::Date> reviewDate{};
+    };
+
+    static std::shared_ptr<Approval> make(Fields fields);
     static std::shared_ptr<Approval> decode(const platform::json::Decoder& decoder);
 
 private:

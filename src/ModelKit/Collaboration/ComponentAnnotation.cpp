@@ -13,14 +13,10 @@ ComponentAnnotation::ComponentAnnotation(Identifier identifier, std::optional<Id
                  createDate, updateDate),
       componentSourceIdentifier(std::move(componentSourceIdentifier)) {}
 
-std::shared_ptr<ComponentAnnotation> ComponentAnnotation::make(Identifier identifier,
-                                                               std::optional<Identifier> kindIdentifier,
-                                                               Identifier componentSourceIdentifier, std::string text,
-                                                               double x, double y, std::shared_ptr<User> creator,
-                                                               platform::Date createDate, platform::Date updateDate) {
+std::shared_ptr<ComponentAnnotation> ComponentAnnotation::make(Fields fields) {
     return std::shared_ptr<ComponentAnnotation>(
-        new ComponentAnnotation(std::move(identifier), std::move(kindIdentifier), std::move(componentSourceIdentifier),
-                                std::move(text), x, y, std::move(creator), createDate, updateDate));
+        new ComponentAnnotation(std::move(fields.identifier), std::move(fields.kindIdentifier), std::move(fields.componentSourceIdentifier),
+                                std::move(fields.text), fields.x, fields.y, std::move(fields.creator), fields.createDate, fields.updateDate));
 }
 
 std::shared_ptr<ComponentAnnotation> ComponentAnnotation::decode(const Decoder& decoder) {

@@ -29,10 +29,19 @@ public:
     // Set by the project that holds the annotation; never coded.
     std::weak_ptr<Project> project;
 
-    static std::shared_ptr<ComponentAnnotation> make(Identifier identifier, std::optional<Identifier> kindIdentifier,
-                                                     Identifier componentSourceIdentifier, std::string text, double x,
-                                                     double y, std::shared_ptr<User> creator, platform::Date createDate,
-                                                     platform::Date updateDate);
+    struct Fields {
+        Identifier identifier{};
+        std::optional<Identifier> kindIdentifier{};
+        Identifier componentSourceIdentifier{};
+        std::string text{};
+        double x{};
+        double y{};
+        std::shared_ptr<User> creator{};
+        platform::Date createDate{};
+        platform::Date updateDate{};
+    };
+
+    static std::shared_ptr<ComponentAnnotation> make(Fields fields);
     static std::shared_ptr<ComponentAnnotation> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const override;
 

@@ -5,18 +5,16 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
-std::shared_ptr<Dot> Dot::make(Identifier identifier, std::optional<Status> status, std::string name,
-                               std::shared_ptr<User> creator, double x, double y, std::shared_ptr<Color> color,
-                               std::vector<std::shared_ptr<Comment>> comments) {
+std::shared_ptr<Dot> Dot::make(Fields fields) {
     std::shared_ptr<Dot> dot(new Dot());
-    dot->identifier = std::move(identifier);
-    dot->x = x;
-    dot->y = y;
-    dot->creator = std::move(creator);
-    dot->status = status;
-    dot->name = std::move(name);
-    dot->color = std::move(color);
-    dot->setComments(std::move(comments));
+    dot->identifier = std::move(fields.identifier);
+    dot->x = fields.x;
+    dot->y = fields.y;
+    dot->creator = std::move(fields.creator);
+    dot->status = fields.status;
+    dot->name = std::move(fields.name);
+    dot->color = std::move(fields.color);
+    dot->setComments(std::move(fields.comments));
     return dot;
 }
 

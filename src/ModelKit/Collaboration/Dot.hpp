@@ -33,9 +33,18 @@ public:
     std::string name;
     std::shared_ptr<Color> color;
 
-    static std::shared_ptr<Dot> make(Identifier identifier, std::optional<Status> status, std::string name,
-                                     std::shared_ptr<User> creator, double x, double y, std::shared_ptr<Color> color,
-                                     std::vector<std::shared_ptr<Comment>> comments);
+    struct Fields {
+        Identifier identifier{};
+        std::optional<Status> status{};
+        std::string name{};
+        std::shared_ptr<User> creator{};
+        double x{};
+        double y{};
+        std::shared_ptr<Color> color{};
+        std::vector<std::shared_ptr<Comment>> comments{};
+    };
+
+    static std::shared_ptr<Dot> make(Fields fields);
     static std::shared_ptr<Dot> decode(const platform::json::Decoder& decoder);
     // Writes the colour and the comments, then the note's keys; the status and the name are never written.
     void encode(platform::json::Encoder& encoder) const override;

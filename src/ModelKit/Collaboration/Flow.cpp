@@ -68,7 +68,7 @@ std::shared_ptr<Flow::Group> Flow::Group::make(Identifier identifier, std::strin
     std::shared_ptr<Group> group(new Group());
     group->identifier = std::move(identifier);
     group->name = std::move(name);
-    group->color = std::move(color);
+    group->color = givenPart("Flow.Group.color", std::move(color));
     group->nodes = std::move(nodes);
     return group;
 }

@@ -49,7 +49,7 @@ public:
         std::weak_ptr<Flow> flow;
 
         static std::shared_ptr<Group> make(Identifier identifier, std::string name, std::shared_ptr<Color> color,
-                                           std::optional<std::vector<Identifier>> nodes);
+                                           std::optional<std::vector<Identifier>> nodes = {});
         static std::shared_ptr<Group> decode(const platform::json::Decoder& decoder);
         // Never writes "_id": the service keeps the group's identity itself.
         void encode(platform::json::Encoder& encoder) const;
@@ -72,9 +72,9 @@ public:
     // Set by the container that holds the flow; never coded.
     std::weak_ptr<Barrel> barrel;
 
-    static std::shared_ptr<Flow> make(Identifier identifier, std::string name, std::optional<Nodes> nodes,
-                                      std::optional<Connectors> connectors, std::optional<Groups> groups,
-                                      std::optional<Dots> dots);
+    static std::shared_ptr<Flow> make(Identifier identifier, std::string name, std::optional<Nodes> nodes = {},
+                                      std::optional<Connectors> connectors = {}, std::optional<Groups> groups = {},
+                                      std::optional<Dots> dots = {});
     // Each node is read as a plain node first, to learn its kind, and then as the node class of that kind; a node
     // that its own class cannot read is left out, while one that is not even a plain node fails the flow.
     static std::shared_ptr<Flow> decode(const platform::json::Decoder& decoder);

@@ -41,7 +41,7 @@ std::shared_ptr<Flow::Connector::Point> Flow::Connector::Point::make(Identifier 
                                                                      std::optional<Identifier> layerSourceIdentifier) {
     std::shared_ptr<Point> point(new Point());
     point->nodeIdentifier = std::move(nodeIdentifier);
-    point->nodePosition = std::move(nodePosition);
+    point->nodePosition = givenPart("Flow.Connector.Point.nodePosition", std::move(nodePosition));
     point->style = style;
     point->layerSourceIdentifier = std::move(layerSourceIdentifier);
     return point;
@@ -88,18 +88,15 @@ void Flow::Connector::Label::encode(Encoder& encoder) const {
     keys.encodeIfPresent(CodingKeys::width, width);
 }
 
-std::shared_ptr<Flow::Connector> Flow::Connector::make(Identifier identifier, std::optional<Kind> kind,
-                                                       std::shared_ptr<Color> color, std::shared_ptr<Point> startPoint,
-                                                       std::shared_ptr<Point> endPoint, std::shared_ptr<Label> label,
-                                                       std::optional<std::vector<platform::Point>> pathPoints) {
+std::shared_ptr<Flow::Connector> Flow::Connector::make(Fields fields) {
     std::shared_ptr<Connector> connector(new Connector());
-    connector->identifier = std::move(identifier);
-    connector->kind = kind;
-    connector->color = std::move(color);
-    connector->startPoint = std::move(startPoint);
-    connector->endPoint = std::move(endPoint);
-    connector->label = std::move(label);
-    connector->pathPoints = std::move(pathPoints);
+    connector->identifier = std::move(fields.identifier);
+    connector->kind = fields.kind;
+    connector->color = std::move(fields.color);
+    connector->startPoint = givenPart("Flow.Connector.startPoint", std::move(fields.startPoint));
+    connector->endPoint = givenPart("Flow.Connector.endPoint", std::move(fields.endPoint));
+    connector->label = std::move(fields.label);
+    connector->pathPoints = std::move(fields.pathPoints);
     return connector;
 }
 
@@ -112,8 +109,13 @@ std::shared_ptr<Flow::Connector> Flow::Connector::decode(const Decoder& decoder)
     auto endPoint = keys.decode<std::shared_ptr<Point>>(CodingKeys::endPoint);
     auto label = keys.decodeIfPresent<std::shared_ptr<Label>>(CodingKeys::label);
     auto pathPoints = decodePointsLeniently(keys, CodingKeys::pathPoints);
-    return make(std::move(identifier), kind, std::move(color), std::move(startPoint), std::move(endPoint),
-                std::move(label), std::move(pathPoints));
+    return make({.identifier = std::move(identifier),
+                 .kind = kind,
+                 .color = std::move(color),
+                 .startPoint = std::move(startPoint),
+                 .endPoint = std::move(endPoint),
+                 .label = std::move(label),
+                 .pathPoints = std::move(pathPoints)});
 }
 
 void Flow::Connector::encode(Encoder& encoder) const {

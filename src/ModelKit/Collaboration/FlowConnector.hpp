@@ -60,7 +60,8 @@ public:
         std::optional<Identifier> layerSourceIdentifier;
 
         static std::shared_ptr<Point> make(Identifier nodeIdentifier, std::shared_ptr<NodePosition> nodePosition,
-                                           std::optional<Style> style, std::optional<Identifier> layerSourceIdentifier);
+                                           std::optional<Style> style = {},
+                                           std::optional<Identifier> layerSourceIdentifier = {});
         static std::shared_ptr<Point> decode(const platform::json::Decoder& decoder);
         // Leaves out the node and the layer identifiers when they are local.
         void encode(platform::json::Encoder& encoder) const;
@@ -118,10 +119,17 @@ public:
     // Set by the flow that holds the connector; never coded.
     std::weak_ptr<Flow> flow;
 
-    static std::shared_ptr<Connector> make(Identifier identifier, std::optional<Kind> kind,
-                                           std::shared_ptr<Color> color, std::shared_ptr<Point> startPoint,
-                                           std::shared_ptr<Point> endPoint, std::shared_ptr<Label> label,
-                                           std::optional<std::vector<platform::Point>> pathPoints);
+    struct Fields {
+        Identifier identifier{};
+        std::optional<Kind> kind{};
+        std::shared_ptr<Color> color{};
+        std::shared_ptr<Point> startPoint{};
+        std::shared_ptr<Point> endPoint{};
+        std::shared_ptr<Label> label{};
+        std::optional<std::vector<platform::Point>> pathPoints{};
+    };
+
+    static std::shared_ptr<Connector> make(Fields fields);
     static std::shared_ptr<Connector> decode(const platform::json::Decoder& decoder);
     // Leaves out "_id" when the identifier is local; an empty point list is written as an empty array.
     void encode(platform::json::Encoder& encoder) const;

@@ -31,8 +31,8 @@ public:
 
     virtual ~Node() = default;
 
-    static std::shared_ptr<Node> make(Identifier identifier, std::optional<Kind> kind,
-                                      std::optional<platform::Point> position);
+    static std::shared_ptr<Node> make(Identifier identifier, std::optional<Kind> kind = {},
+                                      std::optional<platform::Point> position = {});
     static std::shared_ptr<Node> decode(const platform::json::Decoder& decoder);
     virtual void encode(platform::json::Encoder& encoder) const;
 

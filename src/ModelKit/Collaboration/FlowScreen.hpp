@@ -26,7 +26,8 @@ public:
     std::optional<std::string> variantName;
 
     static std::shared_ptr<Screen> make(Identifier identifier, std::optional<std::string> name,
-                                        std::shared_ptr<Version> latestVersion, std::optional<std::string> variantName);
+                                        std::shared_ptr<Version> latestVersion = nullptr,
+                                        std::optional<std::string> variantName = {});
     static std::shared_ptr<Screen> decode(const platform::json::Decoder& decoder);
 
 private:

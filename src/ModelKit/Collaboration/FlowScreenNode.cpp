@@ -13,7 +13,7 @@ Flow::ScreenNode::ScreenNode(Identifier identifier, std::optional<platform::Poin
 
 std::shared_ptr<Flow::ScreenNode> Flow::ScreenNode::make(Identifier identifier, std::optional<platform::Point> position,
                                                          std::shared_ptr<Screen> screen) {
-    return std::shared_ptr<ScreenNode>(new ScreenNode(std::move(identifier), position, std::move(screen)));
+    return std::shared_ptr<ScreenNode>(new ScreenNode(std::move(identifier), position, givenPart("Flow.ScreenNode.screen", std::move(screen))));
 }
 
 std::shared_ptr<Flow::ScreenNode> Flow::ScreenNode::decode(const Decoder& decoder) {

@@ -17,7 +17,7 @@ std::shared_ptr<Flow::ShapeNode> Flow::ShapeNode::make(Identifier identifier, pl
                                                        std::string text, std::shared_ptr<Color> color,
                                                        bool hasFlexibleHeight) {
     return std::shared_ptr<ShapeNode>(new ShapeNode(std::move(identifier), position, shapeKind, size, std::move(text),
-                                                    std::move(color), hasFlexibleHeight));
+                                                    givenPart("Flow.ShapeNode.color", std::move(color)), hasFlexibleHeight));
 }
 
 std::shared_ptr<Flow::ShapeNode> Flow::ShapeNode::decode(const Decoder& decoder) {

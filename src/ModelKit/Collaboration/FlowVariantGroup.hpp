@@ -24,8 +24,8 @@ public:
     std::optional<std::string> name;
     std::optional<std::vector<std::shared_ptr<Screen>>> screens;
 
-    static std::shared_ptr<VariantGroup> make(Identifier identifier, std::optional<std::string> name,
-                                              std::optional<std::vector<std::shared_ptr<Screen>>> screens);
+    static std::shared_ptr<VariantGroup> make(Identifier identifier, std::optional<std::string> name = {},
+                                              std::optional<std::vector<std::shared_ptr<Screen>>> screens = {});
     static std::shared_ptr<VariantGroup> decode(const platform::json::Decoder& decoder);
 
 private:

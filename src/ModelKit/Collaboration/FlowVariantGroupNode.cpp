@@ -18,7 +18,7 @@ std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::make(Identifier 
                                                                      std::shared_ptr<VariantGroup> variantGroup,
                                                                      Identifier defaultVariantIdentifier) {
     return std::shared_ptr<VariantGroupNode>(new VariantGroupNode(
-        std::move(identifier), position, std::move(variantGroup), std::move(defaultVariantIdentifier)));
+        std::move(identifier), position, givenPart("Flow.VariantGroupNode.variantGroup", std::move(variantGroup)), std::move(defaultVariantIdentifier)));
 }
 
 std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::decode(const Decoder& decoder) {

@@ -40,19 +40,16 @@ void Border::DashPattern::encode(Encoder& encoder) const {
 }
 
 std::shared_ptr<Border>
-Border::make(std::optional<Position> position, double thickness, std::optional<IndividualThickness> individualThickness,
-             std::shared_ptr<Fill> fill, std::optional<DashPattern> dashPattern, std::optional<Join> join,
-             std::optional<double> miterLimit,
-             std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences) {
+Border::make(Fields fields) {
     auto border = std::make_shared<Border>();
-    border->position = position;
-    border->thickness = thickness;
-    border->individualThickness = individualThickness;
-    border->fill = std::move(fill);
-    border->dashPattern = dashPattern;
-    border->join = join;
-    border->miterLimit = miterLimit;
-    border->variableReferences = std::move(variableReferences);
+    border->position = fields.position;
+    border->thickness = fields.thickness;
+    border->individualThickness = fields.individualThickness;
+    border->fill = std::move(fields.fill);
+    border->dashPattern = fields.dashPattern;
+    border->join = fields.join;
+    border->miterLimit = fields.miterLimit;
+    border->variableReferences = std::move(fields.variableReferences);
     return border;
 }
 

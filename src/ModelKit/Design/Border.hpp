@@ -70,11 +70,18 @@ public:
     std::optional<double> miterLimit;
     std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences;
 
-    static std::shared_ptr<Border>
-    make(std::optional<Position> position, double thickness, std::optional<IndividualThickness> individualThickness,
-         std::shared_ptr<Fill> fill, std::optional<DashPattern> dashPattern, std::optional<Join> join,
-         std::optional<double> miterLimit,
-         std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences);
+    struct Fields {
+        std::optional<Position> position{};
+        double thickness{};
+        std::optional<IndividualThickness> individualThickness{};
+        std::shared_ptr<Fill> fill{};
+        std::optional<DashPattern> dashPattern{};
+        std::optional<Join> join{};
+        std::optional<double> miterLimit{};
+        std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences{};
+    };
+
+    static std::shared_ptr<Border> make(Fields fields);
     // The fill reads its keys from the border's own object, "variableReferences" included, so after decoding the
     // border and its fill hold equal lists.
     static std::shared_ptr<Border> decode(const platform::json::Decoder& decoder);

@@ -35,9 +35,18 @@ public:
     double alpha = 0;
     std::shared_ptr<VariableInfo> variableInfo;
 
-    static std::shared_ptr<Color> make(Identifier identifier, std::optional<Identifier> sourceIdentifier,
-                                       std::optional<std::string> name, double red, double green, double blue,
-                                       double alpha, std::shared_ptr<VariableInfo> variableInfo);
+    struct Fields {
+        Identifier identifier{};
+        std::optional<Identifier> sourceIdentifier{};
+        std::optional<std::string> name{};
+        double red = 0;
+        double green = 0;
+        double blue = 0;
+        double alpha = 0;
+        std::shared_ptr<VariableInfo> variableInfo{};
+    };
+
+    static std::shared_ptr<Color> make(Fields fields);
     // A colour without "_id" gets a fresh local identifier.
     static std::shared_ptr<Color> decode(const platform::json::Decoder& decoder);
     // Never writes "_id": the service assigns colour identities itself.

@@ -68,18 +68,13 @@ void Component::Variant::modifyProperties(const std::function<void(Properties&)>
 
 // MARK: Component
 
-std::shared_ptr<Component> Component::make(Identifier identifier, std::string name, std::string description,
-                                           std::shared_ptr<Version> latestVersion,
-                                           std::optional<Identifier> sourceIdentifier,
-                                           std::optional<std::vector<Identifier>> tagIdentifiers,
-                                           std::optional<Versions> versions, std::shared_ptr<Variant> variant,
-                                           std::optional<Properties> properties) {
+std::shared_ptr<Component> Component::make(Fields fields) {
     std::shared_ptr<Component> component(new Component());
-    component->setCollectionFields(std::move(identifier), std::move(name), std::move(description),
-                                   std::move(latestVersion), std::move(sourceIdentifier), std::move(tagIdentifiers),
-                                   std::move(versions));
-    component->properties = std::move(properties);
-    component->setVariant(std::move(variant));
+    component->setCollectionFields(std::move(fields.identifier), std::move(fields.name), std::move(fields.description),
+                                   std::move(fields.latestVersion), std::move(fields.sourceIdentifier), std::move(fields.tagIdentifiers),
+                                   std::move(fields.versions));
+    component->properties = std::move(fields.properties);
+    component->setVariant(std::move(fields.variant));
     return component;
 }
 

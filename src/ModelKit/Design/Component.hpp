@@ -98,10 +98,19 @@ public:
     // Set by the component section that holds the component; never coded.
     std::weak_ptr<ComponentSection> section;
 
-    static std::shared_ptr<Component>
-    make(Identifier identifier, std::string name, std::string description, std::shared_ptr<Version> latestVersion,
-         std::optional<Identifier> sourceIdentifier, std::optional<std::vector<Identifier>> tagIdentifiers,
-         std::optional<Versions> versions, std::shared_ptr<Variant> variant, std::optional<Properties> properties);
+    struct Fields {
+        Identifier identifier{};
+        std::string name{};
+        std::string description{};
+        std::shared_ptr<Version> latestVersion{};
+        std::optional<Identifier> sourceIdentifier{};
+        std::optional<std::vector<Identifier>> tagIdentifiers{};
+        std::optional<Versions> versions{};
+        std::shared_ptr<Variant> variant{};
+        std::optional<Properties> properties{};
+    };
+
+    static std::shared_ptr<Component> make(Fields fields);
     static std::shared_ptr<Component> decode(const platform::json::Decoder& decoder);
     // The collection's keys, then the variant and, unless for the extension, the properties.
     void encode(platform::json::Encoder& encoder) const override;

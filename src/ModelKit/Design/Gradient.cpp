@@ -28,17 +28,15 @@ void Gradient::Stop::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::color, color);
 }
 
-std::shared_ptr<Gradient> Gradient::make(std::optional<Kind> kind, platform::Point from, platform::Point to,
-                                         std::optional<double> angle, std::optional<double> scale,
-                                         std::vector<std::shared_ptr<Stop>> stops, std::optional<double> aspectRatio) {
+std::shared_ptr<Gradient> Gradient::make(Fields fields) {
     auto gradient = std::make_shared<Gradient>();
-    gradient->kind = kind;
-    gradient->from = from;
-    gradient->to = to;
-    gradient->angle = angle;
-    gradient->scale = scale;
-    gradient->stops = std::move(stops);
-    gradient->aspectRatio = aspectRatio;
+    gradient->kind = fields.kind;
+    gradient->from = fields.from;
+    gradient->to = fields.to;
+    gradient->angle = fields.angle;
+    gradient->scale = fields.scale;
+    gradient->stops = std::move(fields.stops);
+    gradient->aspectRatio = fields.aspectRatio;
     return gradient;
 }
 

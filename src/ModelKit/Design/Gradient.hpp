@@ -49,9 +49,17 @@ public:
     std::vector<std::shared_ptr<Stop>> stops;
     std::optional<double> aspectRatio;
 
-    static std::shared_ptr<Gradient> make(std::optional<Kind> kind, platform::Point from, platform::Point to,
-                                          std::optional<double> angle, std::optional<double> scale,
-                                          std::vector<std::shared_ptr<Stop>> stops, std::optional<double> aspectRatio);
+    struct Fields {
+        std::optional<Kind> kind{};
+        platform::Point from{};
+        platform::Point to{};
+        std::optional<double> angle{};
+        std::optional<double> scale{};
+        std::vector<std::shared_ptr<Stop>> stops{};
+        std::optional<double> aspectRatio{};
+    };
+
+    static std::shared_ptr<Gradient> make(Fields fields);
     static std::shared_ptr<Gradient> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;
 };

@@ -32,16 +32,14 @@ void Layout::Padding::encode(Encoder& encoder) const {
 }
 
 std::shared_ptr<Layout>
-Layout::make(std::optional<Direction> direction, Padding padding, double gap, std::optional<Alignment> itemAlignment,
-             std::optional<Distribution> distribution,
-             std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences) {
+Layout::make(Fields fields) {
     auto layout = std::make_shared<Layout>();
-    layout->direction = direction;
-    layout->padding = padding;
-    layout->gap = gap;
-    layout->itemAlignment = itemAlignment;
-    layout->distribution = distribution;
-    layout->variableReferences = std::move(variableReferences);
+    layout->direction = fields.direction;
+    layout->padding = fields.padding;
+    layout->gap = fields.gap;
+    layout->itemAlignment = fields.itemAlignment;
+    layout->distribution = fields.distribution;
+    layout->variableReferences = std::move(fields.variableReferences);
     return layout;
 }
 

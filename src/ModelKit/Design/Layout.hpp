@@ -54,10 +54,16 @@ public:
     std::optional<Distribution> distribution;
     std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences;
 
-    static std::shared_ptr<Layout>
-    make(std::optional<Direction> direction, Padding padding, double gap, std::optional<Alignment> itemAlignment,
-         std::optional<Distribution> distribution,
-         std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences);
+    struct Fields {
+        std::optional<Direction> direction{};
+        Padding padding{};
+        double gap{};
+        std::optional<Alignment> itemAlignment{};
+        std::optional<Distribution> distribution{};
+        std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences{};
+    };
+
+    static std::shared_ptr<Layout> make(Fields fields);
     static std::shared_ptr<Layout> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;
 };

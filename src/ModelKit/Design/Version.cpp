@@ -10,16 +10,14 @@ struct Version::SnapshotPointsBack : BackReference<&Snapshot::version> {};
 using platform::json::Decoder;
 using platform::json::Encoder;
 
-std::shared_ptr<Version> Version::make(Identifier identifier, std::shared_ptr<Commit> commit,
-                                       std::shared_ptr<User> creator, std::shared_ptr<Snapshot> snapshot,
-                                       platform::Date createDate, std::optional<platform::Url> snapshotURL) {
+std::shared_ptr<Version> Version::make(Fields fields) {
     std::shared_ptr<Version> version(new Version());
-    version->identifier = std::move(identifier);
-    version->creator = std::move(creator);
-    version->createDate = createDate;
-    version->snapshotURL = std::move(snapshotURL);
-    version->setCommit(std::move(commit));
-    version->setSnapshot(std::move(snapshot));
+    version->identifier = std::move(fields.identifier);
+    version->creator = std::move(fields.creator);
+    version->createDate = fields.createDate;
+    version->snapshotURL = std::move(fields.snapshotURL);
+    version->setCommit(std::move(fields.commit));
+    version->setSnapshot(std::move(fields.snapshot));
     return version;
 }
 
@@ -32,8 +30,12 @@ std::shared_ptr<Version> Version::decode(const Decoder& decoder) {
     auto snapshot = keys.decode<std::shared_ptr<Snapshot>>(CodingKeys::snapshot);
     auto createDate = keys.decodeIfPresent<platform::Date>(CodingKeys::createDate);
     auto snapshotURL = keys.decodeIfPresent<platform::Url>(CodingKeys::snapshotURL);
-    return make(std::move(identifier), std::move(commit), std::move(creator), std::move(snapshot),
-                createDate.value_or(platform::Date::now()), std::move(snapshotURL));
+    return make({.identifier = std::move(identifier),
+                 .commit = std::move(commit),
+                 .creator = std::move(creator),
+                 .snapshot = std::move(snapshot),
+                 .createDate = createDate.value_or(platform::Date::now()),
+                 .snapshotURL = std::move(snapshotURL)});
 }
 
 void Version::encode(Encoder& encoder) const {

@@ -35,9 +35,16 @@ public:
     // Set by the collection that holds the version; never coded.
     std::weak_ptr<VersionCollection> collection;
 
-    static std::shared_ptr<Version> make(Identifier identifier, std::shared_ptr<Commit> commit,
-                                         std::shared_ptr<User> creator, std::shared_ptr<Snapshot> snapshot,
-                                         platform::Date createDate, std::optional<platform::Url> snapshotURL);
+    struct Fields {
+        Identifier identifier{};
+        std::shared_ptr<Commit> commit{};
+        std::shared_ptr<User> creator{};
+        std::shared_ptr<Snapshot> snapshot{};
+        platform::Date createDate{};
+        std::optional<platform::Url> snapshotURL{};
+    };
+
+    static std::shared_ptr<Version> make(Fields fields);
     // In the import form the version gets a fresh local identifier; without "created" it is dated now.
     static std::shared_ptr<Version> decode(const platform::json::Decoder& decoder);
     // Writes the commit and the snapshot only.

@@ -21,9 +21,9 @@ public:
     std::optional<std::string> videoIdentifier;
     std::optional<std::vector<BarrelKind>> barrelKinds;
 
-    static std::shared_ptr<OnboardingVideo> make(std::optional<std::vector<User::Profession>> targetProfessions,
-                                                 std::optional<std::string> videoIdentifier,
-                                                 std::optional<std::vector<BarrelKind>> barrelKinds);
+    static std::shared_ptr<OnboardingVideo> make(std::optional<std::vector<User::Profession>> targetProfessions = {},
+                                                 std::optional<std::string> videoIdentifier = {},
+                                                 std::optional<std::vector<BarrelKind>> barrelKinds = {});
     static std::shared_ptr<OnboardingVideo> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;
 

@@ -2,18 +2,16 @@
 
 namespace ModelKit {
 
-std::shared_ptr<BarrelColor> BarrelColor::make(Identifier identifier, std::optional<Identifier> sourceIdentifier,
-                                               std::string name, double red, double green, double blue, double alpha,
-                                               std::shared_ptr<VariableInfo> variableInfo) {
+std::shared_ptr<BarrelColor> BarrelColor::make(Fields fields) {
     auto color = std::make_shared<BarrelColor>();
-    color->identifier = std::move(identifier);
-    color->sourceIdentifier = std::move(sourceIdentifier);
-    color->name = std::move(name);
-    color->red = red;
-    color->green = green;
-    color->blue = blue;
-    color->alpha = alpha;
-    color->variableInfo = std::move(variableInfo);
+    color->identifier = std::move(fields.identifier);
+    color->sourceIdentifier = std::move(fields.sourceIdentifier);
+    color->name = std::move(fields.name);
+    color->red = fields.red;
+    color->green = fields.green;
+    color->blue = fields.blue;
+    color->alpha = fields.alpha;
+    color->variableInfo = std::move(fields.variableInfo);
     return color;
 }
 

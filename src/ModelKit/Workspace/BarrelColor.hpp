@@ -47,9 +47,18 @@ public:
     std::shared_ptr<VariableInfo> variableInfo;
     std::optional<RequestProperties> requestProperties;
 
-    static std::shared_ptr<BarrelColor> make(Identifier identifier, std::optional<Identifier> sourceIdentifier,
-                                             std::string name, double red, double green, double blue, double alpha,
-                                             std::shared_ptr<VariableInfo> variableInfo);
+    struct Fields {
+        Identifier identifier{};
+        std::optional<Identifier> sourceIdentifier{};
+        std::string name{};
+        double red = 0;
+        double green = 0;
+        double blue = 0;
+        double alpha = 0;
+        std::shared_ptr<VariableInfo> variableInfo{};
+    };
+
+    static std::shared_ptr<BarrelColor> make(Fields fields);
     // "_id" is required, whatever the coding options say.
     static std::shared_ptr<BarrelColor> decode(const platform::json::Decoder& decoder);
     // Never writes "_id": the service knows which colour it sent.

@@ -8,7 +8,7 @@ std::shared_ptr<BarrelMember> BarrelMember::make(std::shared_ptr<User> user, std
                                                  std::optional<std::vector<std::string>> tags,
                                                  std::optional<bool> isRestricted) {
     std::shared_ptr<BarrelMember> member(new BarrelMember());
-    member->user = std::move(user);
+    member->user = givenPart("BarrelMember.user", std::move(user));
     member->role = role;
     member->tags = std::move(tags);
     member->isRestricted = isRestricted;

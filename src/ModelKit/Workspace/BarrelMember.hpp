@@ -33,9 +33,9 @@ public:
     // Set by the container that lists the member; never coded.
     std::weak_ptr<Barrel> barrel;
 
-    static std::shared_ptr<BarrelMember> make(std::shared_ptr<User> user, std::optional<Role> role,
-                                              std::optional<std::vector<std::string>> tags,
-                                              std::optional<bool> isRestricted);
+    static std::shared_ptr<BarrelMember> make(std::shared_ptr<User> user, std::optional<Role> role = {},
+                                              std::optional<std::vector<std::string>> tags = {},
+                                              std::optional<bool> isRestricted = {});
     // "role" is lenient: anything that is no role leaves it empty.
     static std::shared_ptr<BarrelMember> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;

@@ -66,17 +66,15 @@ void ComponentSection::Variant::modifyProperties(const std::function<void(Proper
 // MARK: Section
 
 std::shared_ptr<ComponentSection>
-ComponentSection::make(Identifier identifier, std::string name, std::optional<std::string> description,
-                       std::optional<Sections> sections, std::optional<Components> components,
-                       std::shared_ptr<Variant> variant, std::optional<Identifier> sourceIdentifier) {
+ComponentSection::make(Fields fields) {
     std::shared_ptr<ComponentSection> section(new ComponentSection());
-    section->identifier = std::move(identifier);
-    section->name = std::move(name);
-    section->description = std::move(description);
-    section->sections_.assign(*section, std::move(sections));
-    section->components_.assign(*section, std::move(components));
-    section->variant_.assign(*section, std::move(variant));
-    section->sourceIdentifier = std::move(sourceIdentifier);
+    section->identifier = std::move(fields.identifier);
+    section->name = std::move(fields.name);
+    section->description = std::move(fields.description);
+    section->sections_.assign(*section, std::move(fields.sections));
+    section->components_.assign(*section, std::move(fields.components));
+    section->variant_.assign(*section, std::move(fields.variant));
+    section->sourceIdentifier = std::move(fields.sourceIdentifier);
     return section;
 }
 

@@ -90,10 +90,17 @@ public:
     std::weak_ptr<ComponentSection> parent;
 
     // Links the children, the components and the variant to the new section; the container stays empty.
-    static std::shared_ptr<ComponentSection>
-    make(Identifier identifier, std::string name, std::optional<std::string> description,
-         std::optional<Sections> sections, std::optional<Components> components, std::shared_ptr<Variant> variant,
-         std::optional<Identifier> sourceIdentifier);
+    struct Fields {
+        Identifier identifier{};
+        std::string name{};
+        std::optional<std::string> description{};
+        std::optional<Sections> sections{};
+        std::optional<Components> components{};
+        std::shared_ptr<Variant> variant{};
+        std::optional<Identifier> sourceIdentifier{};
+    };
+
+    static std::shared_ptr<ComponentSection> make(Fields fields);
     // Reads the whole subtree and links it like `make`; the container and the parent stay empty.
     static std::shared_ptr<ComponentSection> decode(const platform::json::Decoder& decoder);
     // Components are written by their own encoder, which follows the coder's options.

@@ -73,22 +73,19 @@ void Connection::encode(Encoder& encoder) const {
 // MARK: ConnectedComponent
 
 std::shared_ptr<ConnectedComponent>
-ConnectedComponent::make(Identifier identifier, std::optional<Identifier> barrelComponentIdentifier,
-                         std::optional<std::string> pattern, std::optional<std::string> name,
-                         std::optional<std::string> description, std::optional<std::string> sourcePath,
-                         std::optional<Code> code, std::vector<Connection> connections) {
-    if (!barrelComponentIdentifier && !pattern) {
+ConnectedComponent::make(Fields fields) {
+    if (!fields.barrelComponentIdentifier && !fields.pattern) {
         return nullptr;
     }
     std::shared_ptr<ConnectedComponent> connected(new ConnectedComponent());
-    connected->identifier = std::move(identifier);
-    connected->barrelComponentIdentifier = std::move(barrelComponentIdentifier);
-    connected->pattern = std::move(pattern);
-    connected->name = std::move(name);
-    connected->description = std::move(description);
-    connected->sourcePath = std::move(sourcePath);
-    connected->code = std::move(code);
-    connected->connections = std::move(connections);
+    connected->identifier = std::move(fields.identifier);
+    connected->barrelComponentIdentifier = std::move(fields.barrelComponentIdentifier);
+    connected->pattern = std::move(fields.pattern);
+    connected->name = std::move(fields.name);
+    connected->description = std::move(fields.description);
+    connected->sourcePath = std::move(fields.sourcePath);
+    connected->code = std::move(fields.code);
+    connected->connections = std::move(fields.connections);
     return connected;
 }
 

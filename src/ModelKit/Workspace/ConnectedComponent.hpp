@@ -94,10 +94,18 @@ public:
     std::weak_ptr<Barrel> barrel;
 
     // Nothing when the entry names neither a component nor a pattern.
-    static std::shared_ptr<ConnectedComponent>
-    make(Identifier identifier, std::optional<Identifier> barrelComponentIdentifier, std::optional<std::string> pattern,
-         std::optional<std::string> name, std::optional<std::string> description, std::optional<std::string> sourcePath,
-         std::optional<Code> code, std::vector<Connection> connections);
+    struct Fields {
+        Identifier identifier{};
+        std::optional<Identifier> barrelComponentIdentifier{};
+        std::optional<std::string> pattern{};
+        std::optional<std::string> name{};
+        std::optional<std::string> description{};
+        std::optional<std::string> sourcePath{};
+        std::optional<Code> code{};
+        std::vector<Connection> connections{};
+    };
+
+    static std::shared_ptr<ConnectedComponent> make(Fields fields);
     // Reads what the service sends, also an entry that names neither a component nor a pattern.
     static std::shared_ptr<ConnectedComponent> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;

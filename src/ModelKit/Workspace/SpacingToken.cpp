@@ -9,7 +9,7 @@ std::shared_ptr<SpacingToken> SpacingToken::make(Identifier identifier, std::str
     auto token = std::make_shared<SpacingToken>();
     token->identifier = std::move(identifier);
     token->name = std::move(name);
-    token->color = std::move(color);
+    token->color = givenPart("SpacingToken.color", std::move(color));
     token->value = value;
     return token;
 }

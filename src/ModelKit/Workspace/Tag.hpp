@@ -30,8 +30,8 @@ public:
     // The first of the project's groups that lists this tag, set by the project; never coded.
     std::weak_ptr<TagGroup> tagGroup;
 
-    static std::shared_ptr<Tag> make(Identifier identifier, std::string name, std::optional<std::string> order,
-                                     std::shared_ptr<Color> color);
+    static std::shared_ptr<Tag> make(Identifier identifier, std::string name, std::optional<std::string> order = {},
+                                     std::shared_ptr<Color> color = nullptr);
     static std::shared_ptr<Tag> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;
 

@@ -2,19 +2,16 @@
 
 namespace ModelKit {
 
-std::shared_ptr<TagGroup> TagGroup::make(Identifier identifier, bool isLocked, std::string name,
-                                         std::optional<Kind> kind, std::string order,
-                                         std::optional<bool> shouldShowOnThumbnails,
-                                         std::vector<Identifier> tagIdentifiers, TagsOrderBy tagsOrderBy) {
+std::shared_ptr<TagGroup> TagGroup::make(Fields fields) {
     std::shared_ptr<TagGroup> group(new TagGroup());
-    group->identifier = std::move(identifier);
-    group->isLocked = isLocked;
-    group->name = std::move(name);
-    group->kind = kind;
-    group->order = std::move(order);
-    group->shouldShowOnThumbnails = shouldShowOnThumbnails;
-    group->tagIdentifiers = std::move(tagIdentifiers);
-    group->tagsOrderBy = tagsOrderBy;
+    group->identifier = std::move(fields.identifier);
+    group->isLocked = fields.isLocked;
+    group->name = std::move(fields.name);
+    group->kind = fields.kind;
+    group->order = std::move(fields.order);
+    group->shouldShowOnThumbnails = fields.shouldShowOnThumbnails;
+    group->tagIdentifiers = std::move(fields.tagIdentifiers);
+    group->tagsOrderBy = fields.tagsOrderBy;
     return group;
 }
 

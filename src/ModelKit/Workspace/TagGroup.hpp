@@ -40,10 +40,18 @@ public:
     // Set by the project that holds the group; never coded.
     std::weak_ptr<Project> project;
 
-    static std::shared_ptr<TagGroup> make(Identifier identifier, bool isLocked, std::string name,
-                                          std::optional<Kind> kind, std::string order,
-                                          std::optional<bool> shouldShowOnThumbnails,
-                                          std::vector<Identifier> tagIdentifiers, TagsOrderBy tagsOrderBy);
+    struct Fields {
+        Identifier identifier{};
+        bool isLocked{};
+        std::string name{};
+        std::optional<Kind> kind{};
+        std::string order{};
+        std::optional<bool> shouldShowOnThumbnails{};
+        std::vector<Identifier> tagIdentifiers{};
+        TagsOrderBy tagsOrderBy{};
+    };
+
+    static std::shared_ptr<TagGroup> make(Fields fields);
     // "locked", "type" and "tagsOrderBy" are lenient: what cannot be read gives false, no kind and `none`.
     static std::shared_ptr<TagGroup> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;

@@ -16,9 +16,9 @@ std::shared_ptr<VariableMode> decodeMode(const KeyedDecodingContainer& keys) {
         return nullptr;
     }
     if (modeName) {
-        return VariableMode::make(std::nullopt, modeName, modeIdentifier);
+        return VariableMode::make({.name = modeName, .modeIdentifier = modeIdentifier});
     }
-    return VariableMode::make(Identifier(*modeIdentifier), std::nullopt, std::nullopt);
+    return VariableMode::make({.identifier = Identifier(*modeIdentifier)});
 }
 
 std::optional<Variable::Value::Kind> decodeKind(const KeyedDecodingContainer& keys) {

@@ -35,21 +35,17 @@ void VariableCollection::Library::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::name, name);
 }
 
-std::shared_ptr<VariableCollection> VariableCollection::make(Identifier identifier, std::string name,
-                                                             std::optional<std::string> description, Modes modes,
-                                                             Groups groups, std::optional<Identifier> sourceIdentifier,
-                                                             bool isRemote, std::string order,
-                                                             std::shared_ptr<Library> library) {
+std::shared_ptr<VariableCollection> VariableCollection::make(Fields fields) {
     std::shared_ptr<VariableCollection> collection(new VariableCollection());
-    collection->identifier = std::move(identifier);
-    collection->name = std::move(name);
-    collection->description = std::move(description);
-    collection->modes = std::move(modes);
-    collection->setGroups(std::move(groups));
-    collection->sourceIdentifier = std::move(sourceIdentifier);
-    collection->isRemote = isRemote;
-    collection->order = std::move(order);
-    collection->library = std::move(library);
+    collection->identifier = std::move(fields.identifier);
+    collection->name = std::move(fields.name);
+    collection->description = std::move(fields.description);
+    collection->modes = std::move(fields.modes);
+    collection->setGroups(std::move(fields.groups));
+    collection->sourceIdentifier = std::move(fields.sourceIdentifier);
+    collection->isRemote = fields.isRemote;
+    collection->order = std::move(fields.order);
+    collection->library = std::move(fields.library);
     collection->pointValuesAtOwnModes();
     return collection;
 }

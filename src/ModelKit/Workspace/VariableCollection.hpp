@@ -65,10 +65,19 @@ public:
     std::weak_ptr<Barrel> barrel;
 
     // Links the groups and points every value of their variables at this collection's own mode.
-    static std::shared_ptr<VariableCollection> make(Identifier identifier, std::string name,
-                                                    std::optional<std::string> description, Modes modes, Groups groups,
-                                                    std::optional<Identifier> sourceIdentifier, bool isRemote,
-                                                    std::string order, std::shared_ptr<Library> library);
+    struct Fields {
+        Identifier identifier{};
+        std::string name{};
+        std::optional<std::string> description{};
+        Modes modes{};
+        Groups groups{};
+        std::optional<Identifier> sourceIdentifier{};
+        bool isRemote{};
+        std::string order{};
+        std::shared_ptr<Library> library{};
+    };
+
+    static std::shared_ptr<VariableCollection> make(Fields fields);
     // Links as make does.
     static std::shared_ptr<VariableCollection> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;

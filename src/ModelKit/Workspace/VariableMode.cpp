@@ -2,12 +2,11 @@
 
 namespace ModelKit {
 
-std::shared_ptr<VariableMode> VariableMode::make(std::optional<Identifier> identifier, std::optional<std::string> name,
-                                                 std::optional<std::string> modeIdentifier) {
+std::shared_ptr<VariableMode> VariableMode::make(Fields fields) {
     auto mode = std::make_shared<VariableMode>();
-    mode->identifier = std::move(identifier);
-    mode->name = std::move(name);
-    mode->modeIdentifier = std::move(modeIdentifier);
+    mode->identifier = std::move(fields.identifier);
+    mode->name = std::move(fields.name);
+    mode->modeIdentifier = std::move(fields.modeIdentifier);
     return mode;
 }
 

@@ -24,8 +24,13 @@ public:
     std::optional<std::string> name;
     std::optional<std::string> modeIdentifier;
 
-    static std::shared_ptr<VariableMode> make(std::optional<Identifier> identifier, std::optional<std::string> name,
-                                              std::optional<std::string> modeIdentifier);
+    struct Fields {
+        std::optional<Identifier> identifier{};
+        std::optional<std::string> name{};
+        std::optional<std::string> modeIdentifier{};
+    };
+
+    static std::shared_ptr<VariableMode> make(Fields fields);
     static std::shared_ptr<VariableMode> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;
 };

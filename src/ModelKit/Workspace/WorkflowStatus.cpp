@@ -9,7 +9,7 @@ std::shared_ptr<WorkflowStatus> WorkflowStatus::make(Identifier identifier, std:
     auto status = std::make_shared<WorkflowStatus>();
     status->identifier = std::move(identifier);
     status->name = std::move(name);
-    status->color = std::move(color);
+    status->color = givenPart("WorkflowStatus.color", std::move(color));
     return status;
 }
 

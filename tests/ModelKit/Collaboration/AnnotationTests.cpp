@@ -130,8 +130,11 @@ TEST(ComponentAnnotation, ReadsTheComponentSourceFirst) {
 }
 
 TEST(ComponentAnnotation, LeavesOutALocalComponentSource) {
-    auto annotation = ComponentAnnotation::make(Identifier("a1"), std::nullopt, Identifier::local(), "Note", 1, 2,
-                                                nullptr, platform::Date(), platform::Date());
+    auto annotation = ComponentAnnotation::make({.identifier = Identifier("a1"),
+                                                 .componentSourceIdentifier = Identifier::local(),
+                                                 .text = "Note",
+                                                 .x = 1,
+                                                 .y = 2});
     EXPECT_EQ(encodeToText(annotation), R"({"text":"Note","x":1,"y":2})");
     std::shared_ptr<Annotation> asAnnotation = annotation;
     EXPECT_EQ(encodeToText(asAnnotation), R"({"text":"Note","x":1,"y":2})");

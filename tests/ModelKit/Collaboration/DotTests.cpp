@@ -73,7 +73,8 @@ TEST(Dot, CommentsPointBackToTheirDot) {
     dot->modifyComments([&](auto& comments) { comments.push_back(added); });
     EXPECT_EQ(added->dot.lock(), dot);
 
-    auto made = Dot::make(Identifier("d2"), Dot::Status::open, "Made", nullptr, 0, 0, nullptr, {previous});
+    auto made = Dot::make(
+        {.identifier = Identifier("d2"), .status = Dot::Status::open, .name = "Made", .comments = {previous}});
     EXPECT_EQ(previous->dot.lock(), made);
 }
 

@@ -114,10 +114,11 @@ TEST(FlowConnector, RejectsMissingOrUnreadableKeys) {
 TEST(FlowConnector, LocalIdentifiersAreLeftOut) {
     auto position = Connector::Point::NodePosition::make({1, 2}, std::nullopt, 0);
     auto connector = Connector::make(
-        Identifier::local(), Connector::Kind::solid, nullptr,
-        Connector::Point::make(Identifier::local(), position, std::nullopt, Identifier::local()),
-        Connector::Point::make(Identifier("n2"), position, std::nullopt, Identifier("l2")),
-        Connector::Label::make("Next", Connector::Label::centerPositionRatio, std::nullopt), std::nullopt);
+        {.identifier = Identifier::local(),
+         .kind = Connector::Kind::solid,
+         .startPoint = Connector::Point::make(Identifier::local(), position, std::nullopt, Identifier::local()),
+         .endPoint = Connector::Point::make(Identifier("n2"), position, std::nullopt, Identifier("l2")),
+         .label = Connector::Label::make("Next", Connector::Label::centerPositionRatio, std::nullopt)});
     EXPECT_EQ(encodeToText(connector),
               R"({"type":"solid-line","start":{"nodePosition":{"x":1,"y":2,"dotIndex":0}},)"
               R"("end":{"node":"n2","nodePosition":{"x":1,"y":2,"dotIndex":0},"layerSourceId":"l2"},)"

@@ -87,7 +87,7 @@ TEST(FlowNode, EncodesThroughItsOwnClass) {
 }
 
 TEST(FlowNode, LeavesOutLocalIdentifierAndUnsetParts) {
-    EXPECT_EQ(encodeToText(Node::make(Identifier::local(), std::nullopt, std::nullopt)), "{}");
+    EXPECT_EQ(encodeToText(Node::make(Identifier::local())), "{}");
     EXPECT_EQ(encodeToText(Node::make(Identifier::local(), Node::Kind::screen, platform::Point{1, 2})),
               R"({"type":"ScreenNode","position":{"x":1,"y":2}})");
 }

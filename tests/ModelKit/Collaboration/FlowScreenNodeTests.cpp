@@ -22,7 +22,7 @@ TEST(FlowScreenNode, ReadsTheScreenSummaryAndWritesItsIdentifier) {
 }
 
 TEST(FlowScreenNode, LeavesOutLocalIdentifiers) {
-    auto screen = Flow::Screen::make(Identifier::local(), "Home", nullptr, std::nullopt);
+    auto screen = Flow::Screen::make(Identifier::local(), "Home");
     auto node = Flow::ScreenNode::make(Identifier::local(), platform::Point{1, 2}, screen);
     EXPECT_EQ(node->kind, Flow::Node::Kind::screen);
     EXPECT_EQ(encodeToText(node), R"({"type":"ScreenNode","position":{"x":1,"y":2}})");

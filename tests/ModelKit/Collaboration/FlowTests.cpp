@@ -142,9 +142,9 @@ TEST(Flow, WithoutNodesTheOtherListsStillPointBack) {
 }
 
 TEST(Flow, AssignedListsAreLinkedAndLeaversKeepTheirReference) {
-    auto first = Flow::Node::make(Identifier("a"), std::nullopt, std::nullopt);
-    auto second = Flow::Node::make(Identifier("b"), std::nullopt, std::nullopt);
-    auto flow = Flow::make(Identifier("f1"), "Flow", std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    auto first = Flow::Node::make(Identifier("a"));
+    auto second = Flow::Node::make(Identifier("b"));
+    auto flow = Flow::make(Identifier("f1"), "Flow");
 
     flow->setNodes(Flow::Nodes{first, second});
     EXPECT_EQ(first->flow.lock(), flow);
@@ -153,7 +153,7 @@ TEST(Flow, AssignedListsAreLinkedAndLeaversKeepTheirReference) {
     flow->setNodes(Flow::Nodes{second});
     EXPECT_EQ(first->flow.lock(), flow);
 
-    auto groupColor = Color::make(Identifier("c"), std::nullopt, std::nullopt, 1, 2, 3, 1, nullptr);
+    auto groupColor = Color::make({.identifier = Identifier("c"), .red = 1, .green = 2, .blue = 3, .alpha = 1});
     auto added = Flow::Group::make(Identifier("g1"), "Group", groupColor, std::nullopt);
     flow->modifyGroups([&](auto& groups) { groups = Flow::Groups{added}; });
     EXPECT_EQ(added->flow.lock(), flow);
@@ -165,8 +165,8 @@ TEST(Flow, AssignedListsAreLinkedAndLeaversKeepTheirReference) {
 }
 
 TEST(Flow, ANullPartIsRefusedNamingItsList) {
-    auto kept = Flow::Node::make(Identifier("a"), std::nullopt, std::nullopt);
-    auto flow = Flow::make(Identifier("f1"), "Flow", Flow::Nodes{kept}, std::nullopt, std::nullopt, std::nullopt);
+    auto kept = Flow::Node::make(Identifier("a"));
+    auto flow = Flow::make(Identifier("f1"), "Flow", Flow::Nodes{kept});
     struct Refusal {
         std::function<void()> refuse;
         const char* listName;
@@ -177,7 +177,7 @@ TEST(Flow, ANullPartIsRefusedNamingItsList) {
         {[&] { flow->setConnectors(Flow::Connectors{nullptr}); }, "Flow.connectors"},
         {[&] { flow->setGroups(Flow::Groups{nullptr}); }, "Flow.groups"},
         {[&] { flow->modifyDots([](auto& dots) { dots = Flow::Dots{nullptr}; }); }, "Flow.dots"},
-        {[&] { Flow::make(Identifier("f2"), "Other", Flow::Nodes{nullptr}, std::nullopt, std::nullopt, std::nullopt); },
+        {[&] { Flow::make(Identifier("f2"), "Other", Flow::Nodes{nullptr}); },
          "Flow.nodes"},
     };
     for (const auto& refusal : refusals) {
@@ -195,7 +195,7 @@ TEST(Flow, ANullPartIsRefusedNamingItsList) {
 }
 
 TEST(FlowGroup, WritesNameColourAndEveryNodeButNeverItsIdentifier) {
-    auto groupColor = Color::make(Identifier("c"), std::nullopt, std::nullopt, 1, 2, 3, 1, nullptr);
+    auto groupColor = Color::make({.identifier = Identifier("c"), .red = 1, .green = 2, .blue = 3, .alpha = 1});
     auto local = Identifier::local();
     auto checkout =
         Flow::Group::make(Identifier::local(), "Checkout", groupColor, std::vector{local, Identifier("n2")});

@@ -23,7 +23,7 @@ TEST(FlowVariantGroupNode, ReadsTheGroupSummaryAndWritesItsIdentifier) {
 }
 
 TEST(FlowVariantGroupNode, LeavesOutLocalIdentifiers) {
-    auto group = Flow::VariantGroup::make(Identifier::local(), std::nullopt, std::nullopt);
+    auto group = Flow::VariantGroup::make(Identifier::local());
     auto node = Flow::VariantGroupNode::make(Identifier("n1"), std::nullopt, group, Identifier::local());
     EXPECT_EQ(node->kind, Flow::Node::Kind::variantGroup);
     EXPECT_EQ(encodeToText(node), R"({"_id":"n1","type":"VariantGroupNode"})");

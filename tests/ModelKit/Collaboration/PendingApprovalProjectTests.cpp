@@ -14,8 +14,7 @@ using platform::json::DecodingError;
 namespace {
 
 std::shared_ptr<PendingApprovalScreen> makeScreen(const char* identifier) {
-    auto approval = Approval::make(Identifier(std::string(identifier) + "-a"), std::nullopt, nullptr, nullptr, nullptr,
-                                   platform::Date(), platform::Date(), std::nullopt);
+    auto approval = Approval::make({.identifier = Identifier(std::string(identifier) + "-a")});
     return PendingApprovalScreen::make(Identifier(identifier), std::nullopt, {approval});
 }
 

@@ -15,8 +15,7 @@ namespace {
 constexpr const char* approval = R"({"_id":"a1","status":"pending","updatedAt":2,"createdAt":1})";
 
 std::shared_ptr<Approval> makeApproval(const char* identifier) {
-    return Approval::make(Identifier(identifier), std::nullopt, nullptr, nullptr, nullptr, platform::Date(),
-                          platform::Date(), std::nullopt);
+    return Approval::make({.identifier = Identifier(identifier)});
 }
 
 } // namespace

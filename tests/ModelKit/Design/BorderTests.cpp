@@ -66,11 +66,10 @@ TEST(Border, TheSharedVariableReferencesAreWrittenOnceWithTheBordersListFirst) {
     for (const auto& c : cases) {
         auto fill = Fill::make(std::nullopt, 1, std::nullopt, c.fillReferences);
         auto border =
-            Border::make(std::nullopt, 2, std::nullopt, fill, std::nullopt, std::nullopt, 4, c.borderReferences);
+            Border::make({.thickness = 2, .fill = fill, .miterLimit = 4, .variableReferences = c.borderReferences});
         EXPECT_EQ(platform::json::encodeToText(border), c.json);
     }
-    auto withoutFill = Border::make(std::nullopt, 2, std::nullopt, nullptr, std::nullopt, std::nullopt, std::nullopt,
-                                    std::vector{reference("border")});
+    auto withoutFill = Border::make({.thickness = 2, .variableReferences = std::vector{reference("border")}});
     EXPECT_EQ(platform::json::encodeToText(withoutFill),
               R"({"thickness":2,"variableReferences":[{"variableSourceId":"border"}]})");
 }

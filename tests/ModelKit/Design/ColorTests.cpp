@@ -55,7 +55,7 @@ TEST(Color, DecodingFailures) {
 }
 
 TEST(Color, MemberwiseFactoryStoresValuesUnchanged) {
-    auto color = Color::make(Identifier("id"), Identifier("src"), "", 300, -1, 0.25, 2, nullptr);
+    auto color = Color::make({.identifier = Identifier("id"), .sourceIdentifier = Identifier("src"), .name = "", .red = 300, .green = -1, .blue = 0.25, .alpha = 2});
     EXPECT_EQ(color->name, "");
     EXPECT_EQ(color->red, 300);
     EXPECT_EQ(color->alpha, 2);
@@ -79,7 +79,7 @@ std::shared_ptr<Color> makeColor(std::optional<std::string> source, double red, 
     if (source) {
         sourceIdentifier = Identifier(*source);
     }
-    return Color::make(Identifier::local(), sourceIdentifier, std::nullopt, red, green, blue, alpha, nullptr);
+    return Color::make({.identifier = Identifier::local(), .sourceIdentifier = sourceIdentifier, .red = red, .green = green, .blue = blue, .alpha = alpha});
 }
 } // namespace
 

@@ -147,18 +147,20 @@ TEST(Component, VariantsPointBackToTheirOwners) {
     variant->setProperties({entry});
     EXPECT_EQ(entry->variant.lock(), variant);
 
-    auto made = Component::make(Identifier("c2"), "Made", "", component->latestVersion(), std::nullopt, std::nullopt,
-                                std::nullopt, variant, std::nullopt);
+    auto made = Component::make({.identifier = Identifier("c2"),
+                                 .name = "Made",
+                                 .description = "",
+                                 .latestVersion = component->latestVersion(),
+                                 .variant = variant});
     EXPECT_EQ(variant->component.lock(), made);
     EXPECT_EQ(made->latestVersion()->collection.lock(), made);
 }
 
 TEST(Component, ServicePathsFollowTheSectionChainAndTheContainer) {
     auto component = decodeComponent(componentWith(""));
-    auto inner = ComponentSection::make(Identifier("S2"), "Inner", std::nullopt, std::nullopt, std::vector{component},
-                                        nullptr, std::nullopt);
-    auto outer = ComponentSection::make(Identifier("S1"), "Outer", std::nullopt, std::vector{inner}, std::nullopt,
-                                        nullptr, std::nullopt);
+    auto inner = ComponentSection::make(
+        {.identifier = Identifier("S2"), .name = "Inner", .components = std::vector{component}});
+    auto outer = ComponentSection::make({.identifier = Identifier("S1"), .name = "Outer", .sections = std::vector{inner}});
     EXPECT_EQ(component->section.lock(), inner);
     EXPECT_EQ(component->pathComponent(), "componentSections/S1/S2/components/c1");
 
@@ -171,8 +173,7 @@ TEST(Component, ServicePathsFollowTheSectionChainAndTheContainer) {
     outer->setBarrel(project);
     EXPECT_EQ(component->versionsPath(), "projects/P/componentSections/S1/S2/components/c1/versions");
 
-    auto top =
-        ComponentSection::make(Identifier("T"), "Top", std::nullopt, std::nullopt, std::nullopt, nullptr, std::nullopt);
+    auto top = ComponentSection::make({.identifier = Identifier("T"), .name = "Top"});
     top->setComponents(std::vector{component});
     EXPECT_EQ(component->pathComponent(), "componentSections/T/components/c1");
 }

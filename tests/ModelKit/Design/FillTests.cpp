@@ -52,8 +52,8 @@ TEST(Fill, DecodingFailures) {
 }
 
 TEST(Fill, MemberwiseFactory) {
-    auto gradient =
-        ModelKit::Gradient::make(ModelKit::Gradient::Kind::angular, {0, 0}, {1, 1}, std::nullopt, std::nullopt, {}, 2);
+    auto gradient = ModelKit::Gradient::make(
+        {.kind = ModelKit::Gradient::Kind::angular, .from = {0, 0}, .to = {1, 1}, .aspectRatio = 2});
     auto fill = Fill::make(Fill::Kind::gradient(gradient), 1, BlendMode::divide, std::nullopt);
     EXPECT_EQ(platform::json::encodeToText(fill),
               R"({"fillType":"gradient","gradient":{"type":"angular","from":{"x":0,"y":0},"to":{"x":1,"y":1},)"

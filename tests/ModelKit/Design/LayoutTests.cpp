@@ -46,6 +46,6 @@ TEST(Layout, DecodingFailures) {
 }
 
 TEST(Layout, MemberwiseFactoryWritesPaddingAndGapOnly) {
-    auto layout = Layout::make(std::nullopt, {}, 4, std::nullopt, std::nullopt, std::nullopt);
+    auto layout = Layout::make({.gap = 4});
     EXPECT_EQ(platform::json::encodeToText(layout), R"({"padding":{},"gap":4})");
 }

@@ -108,7 +108,7 @@ TEST(Version, AssignmentsRelinkWithoutUnlinkingTheOldChildren) {
     version->modifyCommit([&](auto& commit) { commit = newCommit; });
     EXPECT_EQ(newCommit->version.lock(), version);
 
-    auto made = Version::make(Identifier("v2"), oldCommit, nullptr, oldSnapshot, platform::Date(), std::nullopt);
+    auto made = Version::make({.identifier = Identifier("v2"), .commit = oldCommit, .snapshot = oldSnapshot});
     EXPECT_EQ(oldCommit->version.lock(), made);
     EXPECT_EQ(oldSnapshot->version.lock(), made);
 }

@@ -4,6 +4,7 @@
 #include "ModelKit/Collaboration/FlowShapeNode.hpp"
 #include "ModelKit/Collaboration/FlowVariantGroupNode.hpp"
 #include "ModelKit/DesignModelTesting.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 #include "ModelKit/Service/APIConfiguration.hpp"
 #include "ModelKit/Service/APIConfigurationAppUpdateAnnouncement.hpp"
 #include "ModelKit/Service/APIConfigurationAppUpdateWarning.hpp"
@@ -50,6 +51,26 @@ const std::string configuration =
     R"("annotationsOnboardingDayLimit":9,"surveyDelayTimeInMilliseconds":10},)"
     R"("slack":{"clientId":"c1","scopes":"s","oauthURL":"https://a.test"}})";
 
+std::shared_ptr<ModelKit::Color> aColor() {
+    return ModelKit::Color::make({.identifier = Identifier("c1"), .alpha = 1});
+}
+
+std::shared_ptr<Flow::Screen> aScreen() {
+    return Flow::Screen::make(Identifier("s1"), "Home");
+}
+
+std::shared_ptr<Flow::VariantGroup> aVariantGroup() {
+    return Flow::VariantGroup::make(Identifier("v1"));
+}
+
+std::shared_ptr<ModelKit::User> aUser() {
+    return ModelKit::User::make(Identifier("u1"), "a@b.c");
+}
+
+std::shared_ptr<Flow::Connector::Point> aPoint() {
+    return Flow::Connector::Point::make(Identifier("n1"), Flow::Connector::Point::NodePosition::make({1, 2}, std::nullopt, 0));
+}
+
 struct MissingPart {
     const char* name;
     // Encodes an object whose required part has been taken away.
@@ -68,11 +89,17 @@ TEST(RequiredPart, EncodingWithoutARequiredPartFailsNamingItsKey) {
                                          withColor(R"(,"textColor":)", "}}"));
     const MissingPart cases[] = {
         {"flow group colour",
-         [] { return encodeToText(Flow::Group::make(Identifier("g1"), "G", nullptr, std::nullopt)); }, "color"},
+         [] {
+             auto made = Flow::Group::make(Identifier("g1"), "G", aColor(), std::nullopt);
+             made->color = nullptr;
+             return encodeToText(made);
+         },
+         "color"},
         {"shape node colour",
          [] {
-             return encodeToText(
-                 Flow::ShapeNode::make(Identifier("n1"), {1, 2}, std::nullopt, {8, 4}, "A", nullptr, false));
+             auto made = Flow::ShapeNode::make(Identifier("n1"), {1, 2}, std::nullopt, {8, 4}, "A", aColor(), false);
+             made->color = nullptr;
+             return encodeToText(made);
          },
          "color"},
         {"connector start",
@@ -97,11 +124,17 @@ TEST(RequiredPart, EncodingWithoutARequiredPartFailsNamingItsKey) {
          },
          "nodePosition"},
         {"screen node's screen",
-         [] { return encodeToText(Flow::ScreenNode::make(Identifier("n1"), std::nullopt, nullptr)); }, "screen"},
+         [] {
+             auto made = Flow::ScreenNode::make(Identifier("n1"), std::nullopt, aScreen());
+             made->screen = nullptr;
+             return encodeToText(made);
+         },
+         "screen"},
         {"variant group node's group",
          [] {
-             return encodeToText(
-                 Flow::VariantGroupNode::make(Identifier("n1"), std::nullopt, nullptr, Identifier("v1")));
+             auto made = Flow::VariantGroupNode::make(Identifier("n1"), std::nullopt, aVariantGroup(), Identifier("v1"));
+             made->variantGroup = nullptr;
+             return encodeToText(made);
          },
          "variantGroup"},
         {"update warning's button",
@@ -162,11 +195,25 @@ TEST(RequiredPart, EncodingWithoutARequiredPartFailsNamingItsKey) {
          },
          "textColor"},
         {"spacing token colour",
-         [] { return encodeToText(ModelKit::SpacingToken::make(Identifier("t1"), "T", nullptr, 4)); }, "color"},
+         [] {
+             auto made = ModelKit::SpacingToken::make(Identifier("t1"), "T", aColor(), 4);
+             made->color = nullptr;
+             return encodeToText(made);
+         },
+         "color"},
         {"workflow status colour",
-         [] { return encodeToText(ModelKit::WorkflowStatus::make(Identifier("w1"), "W", nullptr)); }, "color"},
+         [] {
+             auto made = ModelKit::WorkflowStatus::make(Identifier("w1"), "W", aColor());
+             made->color = nullptr;
+             return encodeToText(made);
+         },
+         "color"},
         {"member's user",
-         [] { return encodeToText(ModelKit::BarrelMember::make(nullptr, std::nullopt, std::nullopt, std::nullopt)); },
+         [] {
+             auto made = ModelKit::BarrelMember::make(aUser());
+             made->user = nullptr;
+             return encodeToText(made);
+         },
          "user"},
     };
     for (const auto& testCase : cases) {
@@ -180,3 +227,41 @@ TEST(RequiredPart, EncodingWithoutARequiredPartFailsNamingItsKey) {
         }
     }
 }
+
+namespace {
+
+struct RefusedPart {
+    const char* part;
+    std::function<void()> makeWithoutPart;
+};
+
+TEST(RequiredPart, FactoriesRefuseAMissingRequiredPartNamingIt) {
+    using Connector = Flow::Connector;
+    const RefusedPart cases[] = {
+        {"Flow.Group.color", [] { Flow::Group::make(Identifier("g1"), "G", nullptr); }},
+        {"Flow.ShapeNode.color",
+         [] { Flow::ShapeNode::make(Identifier("n1"), {1, 2}, std::nullopt, {8, 4}, "A", nullptr, false); }},
+        {"Flow.Connector.startPoint",
+         [] { Connector::make({.identifier = Identifier("c1"), .endPoint = aPoint()}); }},
+        {"Flow.Connector.endPoint",
+         [] { Connector::make({.identifier = Identifier("c1"), .startPoint = aPoint()}); }},
+        {"Flow.Connector.Point.nodePosition", [] { Connector::Point::make(Identifier("n1"), nullptr); }},
+        {"Flow.ScreenNode.screen", [] { Flow::ScreenNode::make(Identifier("n1"), platform::Point{1, 2}, nullptr); }},
+        {"Flow.VariantGroupNode.variantGroup",
+         [] { Flow::VariantGroupNode::make(Identifier("n1"), platform::Point{1, 2}, nullptr, Identifier("v1")); }},
+        {"SpacingToken.color", [] { ModelKit::SpacingToken::make(Identifier("t1"), "T", nullptr, 4); }},
+        {"WorkflowStatus.color", [] { ModelKit::WorkflowStatus::make(Identifier("w1"), "W", nullptr); }},
+        {"BarrelMember.user", [] { ModelKit::BarrelMember::make(nullptr); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.part);
+        try {
+            testCase.makeWithoutPart();
+            ADD_FAILURE() << "made without its part";
+        } catch (const ModelKit::MissingPartError& error) {
+            EXPECT_NE(std::string(error.what()).find(testCase.part), std::string::npos) << error.what();
+        }
+    }
+}
+
+} // namespace

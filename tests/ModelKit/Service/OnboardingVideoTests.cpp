@@ -86,5 +86,5 @@ TEST(OnboardingVideo, MadeVideosWriteWhatIsSet) {
         OnboardingVideo::make(std::vector<User::Profession>{}, std::nullopt,
                               std::vector<OnboardingVideo::BarrelKind>{OnboardingVideo::BarrelKind::styleguide});
     EXPECT_EQ(encodeToText(video), R"({"targetProfessions":[],"barrelTypes":["styleguide"]})");
-    EXPECT_EQ(encodeToText(OnboardingVideo::make(std::nullopt, std::nullopt, std::nullopt)), "{}");
+    EXPECT_EQ(encodeToText(OnboardingVideo::make()), "{}");
 }

@@ -51,13 +51,13 @@ TEST(BarrelColor, RequiresIdentifierNameAndChannels) {
 }
 
 TEST(BarrelColor, ComparesWithDesignColours) {
-    auto named = BarrelColor::make(Identifier("C"), Identifier("S"), "Red", 0, 0, 0, 1, nullptr);
+    auto named = BarrelColor::make({.identifier = Identifier("C"), .sourceIdentifier = Identifier("S"), .name = "Red", .alpha = 1});
     EXPECT_TRUE(
-        ModelKit::isSame(*named, *Color::make(Identifier("X"), Identifier("S"), {}, 255, 255, 255, 0, nullptr)));
-    EXPECT_FALSE(ModelKit::isSame(*named, *Color::make(Identifier("X"), Identifier("T"), {}, 0, 0, 0, 1, nullptr)));
+        ModelKit::isSame(*named, *Color::make({.identifier = Identifier("X"), .sourceIdentifier = Identifier("S"), .red = 255, .green = 255, .blue = 255})));
+    EXPECT_FALSE(ModelKit::isSame(*named, *Color::make({.identifier = Identifier("X"), .sourceIdentifier = Identifier("T"), .alpha = 1})));
 
-    auto unsourced = BarrelColor::make(Identifier("C"), std::nullopt, "Red", 254.6, 0.4, 10, 1, nullptr);
+    auto unsourced = BarrelColor::make({.identifier = Identifier("C"), .name = "Red", .red = 254.6, .green = 0.4, .blue = 10, .alpha = 1});
     EXPECT_TRUE(
-        ModelKit::isSame(*Color::make(Identifier("X"), Identifier("S"), {}, 255, 0, 10, 0.99995, nullptr), *unsourced));
-    EXPECT_FALSE(ModelKit::isSame(*unsourced, *Color::make(Identifier("X"), {}, {}, 255, 0, 10, 0.9998, nullptr)));
+        ModelKit::isSame(*Color::make({.identifier = Identifier("X"), .sourceIdentifier = Identifier("S"), .red = 255, .blue = 10, .alpha = 0.99995}), *unsourced));
+    EXPECT_FALSE(ModelKit::isSame(*unsourced, *Color::make({.identifier = Identifier("X"), .red = 255, .blue = 10, .alpha = 0.9998})));
 }

@@ -68,7 +68,7 @@ TEST(BarrelMember, UnreadableKeysFailTheMember) {
 
 TEST(BarrelMember, ContainerReferenceDoesNotKeepTheContainer) {
     auto member =
-        BarrelMember::make(ModelKit::User::make(Identifier("u1"), "a@b.c"), std::nullopt, std::nullopt, std::nullopt);
+        BarrelMember::make(ModelKit::User::make(Identifier("u1"), "a@b.c"));
     auto container = ModelKit::Barrel::make({.identifier = Identifier("B"), .name = "Kit", .members = {member}});
     EXPECT_EQ(member->barrel.lock(), container);
     container.reset();

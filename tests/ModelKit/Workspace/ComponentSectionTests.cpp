@@ -35,10 +35,13 @@ std::shared_ptr<ComponentSection> decodeSection(const std::string& text, const C
     return decodeText<std::shared_ptr<ComponentSection>>(text, context);
 }
 
-std::shared_ptr<ComponentSection> section(const char* identifier, std::optional<ComponentSection::Sections> sections,
-                                          std::optional<ComponentSection::Components> components) {
-    return ComponentSection::make(Identifier(identifier), identifier, std::nullopt, std::move(sections),
-                                  std::move(components), nullptr, std::nullopt);
+std::shared_ptr<ComponentSection> section(const char* identifier,
+                                          std::optional<ComponentSection::Sections> sections = {},
+                                          std::optional<ComponentSection::Components> components = {}) {
+    return ComponentSection::make({.identifier = Identifier(identifier),
+                                   .name = identifier,
+                                   .sections = std::move(sections),
+                                   .components = std::move(components)});
 }
 
 // Top "T" holds component "c1" and section "M"; "M" holds section "L" with a variant of two properties and
@@ -71,8 +74,10 @@ TEST(ComponentSection, EmptyListsStayPresentAndEveryKeyRoundTrips) {
 
 TEST(ComponentSection, LocalIdentifiersAreLeftOut) {
     auto property = Variant::Property::make(Identifier::local(), "Size", {"S"});
-    auto local = ComponentSection::make(Identifier::local(), "N", std::nullopt, std::nullopt, std::nullopt,
-                                        Variant::make({property}), Identifier::local());
+    auto local = ComponentSection::make({.identifier = Identifier::local(),
+                                         .name = "N",
+                                         .variant = Variant::make({property}),
+                                         .sourceIdentifier = Identifier::local()});
     EXPECT_EQ(encodeToText(local), R"({"name":"N","variant":{"properties":[{"name":"Size","values":["S"]}]}})");
 }
 
@@ -152,10 +157,15 @@ TEST(ComponentSection, ComponentsAreWrittenUnderTheCodersOptions) {
 
 TEST(ComponentSection, MemberwiseLinksChildrenButNoContainer) {
     auto made = component("c");
-    auto child = section("C", std::nullopt, std::nullopt);
+    auto child = section("C");
     auto variant = Variant::make({Variant::Property::make(Identifier("p"), "Size", {"S"})});
-    auto parent = ComponentSection::make(Identifier("P"), "Parent", "D", std::vector{child}, std::vector{made},
-                                         variant, Identifier("src"));
+    auto parent = ComponentSection::make({.identifier = Identifier("P"),
+                                          .name = "Parent",
+                                          .description = "D",
+                                          .sections = std::vector{child},
+                                          .components = std::vector{made},
+                                          .variant = variant,
+                                          .sourceIdentifier = Identifier("src")});
     EXPECT_EQ(child->parent.lock(), parent);
     EXPECT_EQ(made->section.lock(), parent);
     EXPECT_EQ(variant->section.lock(), parent);
@@ -165,7 +175,7 @@ TEST(ComponentSection, MemberwiseLinksChildrenButNoContainer) {
 
 TEST(ComponentSection, AssigningChildrenPassesTheCurrentContainer) {
     auto project = workspace::project("P");
-    auto top = section("T", std::nullopt, std::nullopt);
+    auto top = section("T");
     top->setBarrel(project);
     auto added = component("added");
     auto grandchild = section("G", std::nullopt, std::vector{component("deep")});
@@ -175,7 +185,7 @@ TEST(ComponentSection, AssigningChildrenPassesTheCurrentContainer) {
     EXPECT_EQ(added->barrel.lock(), project);
     EXPECT_EQ(grandchild->components()->front()->barrel.lock(), project);
 
-    auto detached = section("D", std::nullopt, std::nullopt);
+    auto detached = section("D");
     detached->setSections(std::vector{child});
     EXPECT_EQ(child->parent.lock(), detached);
     EXPECT_TRUE(child->barrel().expired());
@@ -186,7 +196,7 @@ TEST(ComponentSection, AssigningChildrenPassesTheCurrentContainer) {
 
 TEST(ComponentSection, AssigningComponentsAndVariantLinksThem) {
     auto project = workspace::project("P");
-    auto top = section("T", std::nullopt, std::nullopt);
+    auto top = section("T");
     top->setBarrel(project);
     auto added = component("added");
     top->setComponents(std::vector{added});

@@ -117,8 +117,8 @@ TEST(ConnectedComponent, UnreadableKeysFailTheWhole) {
 
 TEST(ConnectedComponent, MemberwiseNeedsAComponentOrAPattern) {
     auto make = [](std::optional<Identifier> component, std::optional<std::string> pattern) {
-        return ConnectedComponent::make(Identifier("cc"), std::move(component), std::move(pattern), std::nullopt,
-                                        std::nullopt, std::nullopt, std::nullopt, {});
+        return ConnectedComponent::make(
+            {.identifier = Identifier("cc"), .barrelComponentIdentifier = std::move(component), .pattern = std::move(pattern)});
     };
     EXPECT_NE(make(Identifier("c1"), std::nullopt), nullptr);
     EXPECT_NE(make(std::nullopt, "Button*"), nullptr);

@@ -21,7 +21,7 @@ std::string sectionWith(const std::string& members) {
 }
 
 std::shared_ptr<SpacingToken> makeToken(const char* identifier) {
-    return SpacingToken::make(Identifier(identifier), "T", nullptr, 4);
+    return SpacingToken::make(Identifier(identifier), "T", ModelKit::Color::make({.identifier = Identifier("c"), .alpha = 1}), 4);
 }
 } // namespace
 

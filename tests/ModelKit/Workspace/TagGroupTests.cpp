@@ -76,8 +76,14 @@ TEST(TagGroup, StrictKeysFailTheGroup) {
 }
 
 TEST(TagGroup, LocalIdentifierIsLeftOutButListedTagsAreWrittenAsTheyAre) {
-    auto group = TagGroup::make(Identifier::local(), false, "Status", TagGroup::Kind::member, "a", true,
-                                {Identifier("MACOS-T")}, TagGroup::TagsOrderBy::none);
+    auto group = TagGroup::make({.identifier = Identifier::local(),
+                                 .isLocked = false,
+                                 .name = "Status",
+                                 .kind = TagGroup::Kind::member,
+                                 .order = "a",
+                                 .shouldShowOnThumbnails = true,
+                                 .tagIdentifiers = {Identifier("MACOS-T")},
+                                 .tagsOrderBy = TagGroup::TagsOrderBy::none});
     EXPECT_EQ(encodeToText(group), R"({"locked":false,"name":"Status","type":"member","order":"a",)"
                                    R"("showOnThumbnails":true,"tags":["MACOS-T"],"tagsOrderBy":"none"})");
 }

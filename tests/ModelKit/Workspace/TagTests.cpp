@@ -34,7 +34,7 @@ TEST(Tag, ColourWithoutIdentifierIsReadAndWrittenWithoutOne) {
 }
 
 TEST(Tag, LocalIdentifierIsLeftOut) {
-    auto tag = Tag::make(Identifier::local(), "Draft", std::nullopt, nullptr);
+    auto tag = Tag::make(Identifier::local(), "Draft");
     EXPECT_EQ(encodeToText(tag), R"({"name":"Draft"})");
 }
 

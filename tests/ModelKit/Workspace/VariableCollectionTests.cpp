@@ -157,10 +157,14 @@ TEST(VariableCollection, MakeRepointsModesFromAnotherCollection) {
     auto other = designmodel::decode<VariableCollection>(
         collectionWith(R"([{"_id":"M1"},{"_id":"M2"}])",
                        arrayOf({numberValue(R"("modeId":"M1")", 1), numberValue(R"("modeId":"M2")", 2)})));
-    auto ownMode = VariableMode::make(Identifier("M2"), "Dark", std::nullopt);
+    auto ownMode = VariableMode::make({.identifier = Identifier("M2"), .name = "Dark"});
     auto group = other->groups().front();
-    auto collection = VariableCollection::make(Identifier("C2"), "Theme", std::nullopt, {ownMode}, {group},
-                                               std::nullopt, false, "a", nullptr);
+    auto collection = VariableCollection::make({.identifier = Identifier("C2"),
+                                                .name = "Theme",
+                                                .modes = {ownMode},
+                                                .groups = {group},
+                                                .isRemote = false,
+                                                .order = "a"});
     EXPECT_EQ(valuesOf(*collection)[0]->mode, nullptr);
     EXPECT_EQ(valuesOf(*collection)[1]->mode, ownMode);
     EXPECT_EQ(group->collection.lock(), collection);
@@ -177,7 +181,7 @@ TEST(VariableCollection, GroupsPointBackToTheirCollection) {
     auto replacement =
         VariableGroup::make(Identifier("G2"), "New", std::nullopt, removed->variables, "c", std::nullopt, false);
     EXPECT_TRUE(replacement->collection.expired());
-    collection->modes = {VariableMode::make(Identifier("M1"), std::nullopt, std::nullopt)};
+    collection->modes = {VariableMode::make({.identifier = Identifier("M1")})};
     collection->setGroups({replacement});
     EXPECT_EQ(replacement->collection.lock(), collection);
     EXPECT_EQ(removed->collection.lock(), collection);

@@ -36,10 +36,10 @@ TEST(Variable, ValueRoundTrips) {
 
 TEST(Variable, ValueWritesTheModeByItsBestIdentity) {
     auto value = designmodel::decode<Variable::Value>(R"({"type":"number","value":1})");
-    value->mode = VariableMode::make(Identifier("id"), "Dark", "mode-2");
+    value->mode = VariableMode::make({.identifier = Identifier("id"), .name = "Dark", .modeIdentifier = "mode-2"});
     EXPECT_EQ(platform::json::encodeToText(value),
               R"({"modeId":"mode-2","modeName":"Dark","type":"number","value":1})");
-    value->mode = VariableMode::make(std::nullopt, std::nullopt, "mode-2");
+    value->mode = VariableMode::make({.modeIdentifier = "mode-2"});
     EXPECT_EQ(platform::json::encodeToText(value), R"({"type":"number","value":1})");
 }
 

@@ -33,9 +33,11 @@ std::shared_ptr<ModelKit::Border> makeBorder(const Border& border, const std::op
     if (!fill) {
         return nullptr;
     }
-    return ModelKit::Border::make(caseAtSamePosition<ModelKit::Border::Position>(border.position), border.thickness,
-                                  std::nullopt, std::move(fill), mappedDashPattern(dashPattern), mappedJoin(styleJoin),
-                                  std::nullopt, std::nullopt);
+    return ModelKit::Border::make({.position = caseAtSamePosition<ModelKit::Border::Position>(border.position),
+                                   .thickness = border.thickness,
+                                   .fill = std::move(fill),
+                                   .dashPattern = mappedDashPattern(dashPattern),
+                                   .join = mappedJoin(styleJoin)});
 }
 
 } // namespace QuarvelKit

@@ -22,23 +22,27 @@ double alpha(double value) {
     return threeDecimals(std::clamp(value, 0.0, 1.0));
 }
 
-std::optional<ModelKit::Identifier> chosenSourceIdentifier(const std::optional<std::string>& given,
-                                                           const Color& color) {
-    const std::optional<std::string>& chosen = given ? given : color.sourceIdentifier;
-    if (!chosen || chosen->empty()) {
+std::optional<ModelKit::Identifier> nonEmptyIdentifier(const std::optional<std::string>& text) {
+    if (!text || text->empty()) {
         return std::nullopt;
     }
-    return ModelKit::Identifier(*chosen);
+    return ModelKit::Identifier(*text);
 }
 
-std::optional<std::string> chosenName(const std::optional<std::string>& given, const Color& color) {
-    if (given && !given->empty()) {
-        return given;
-    }
-    if (color.name && !color.name->empty()) {
-        return color.name;
-    }
-    return std::nullopt;
+std::optional<std::string> nonEmptyText(const std::optional<std::string>& text) {
+    return text && !text->empty() ? text : std::nullopt;
+}
+
+std::shared_ptr<ModelKit::Color> scaledColor(std::optional<ModelKit::Identifier> sourceIdentifier,
+                                             std::optional<std::string> name, const Color& color,
+                                             QuarvelOptions options) {
+    return ModelKit::Color::make({.identifier = options.localIdentifier(),
+                                  .sourceIdentifier = std::move(sourceIdentifier),
+                                  .name = std::move(name),
+                                  .red = channel(color.red, options),
+                                  .green = channel(color.green, options),
+                                  .blue = channel(color.blue, options),
+                                  .alpha = alpha(color.alpha)});
 }
 
 } // namespace
@@ -46,9 +50,13 @@ std::optional<std::string> chosenName(const std::optional<std::string>& given, c
 std::shared_ptr<ModelKit::Color> makeColor(const std::optional<std::string>& sourceIdentifier,
                                            const std::optional<std::string>& name, const Color& color,
                                            QuarvelOptions options) {
-    return ModelKit::Color::make(options.localIdentifier(), chosenSourceIdentifier(sourceIdentifier, color),
-                                 chosenName(name, color), channel(color.red, options), channel(color.green, options),
-                                 channel(color.blue, options), alpha(color.alpha), nullptr);
+    auto chosenName = nonEmptyText(name);
+    return scaledColor(nonEmptyIdentifier(sourceIdentifier ? sourceIdentifier : color.sourceIdentifier),
+                       chosenName ? chosenName : nonEmptyText(color.name), color, options);
+}
+
+std::shared_ptr<ModelKit::Color> makeColor(const Color& color, QuarvelOptions options) {
+    return scaledColor(nonEmptyIdentifier(color.sourceIdentifier), nonEmptyText(color.name), color, options);
 }
 
 } // namespace QuarvelKit

@@ -19,5 +19,7 @@ namespace QuarvelKit {
 std::shared_ptr<ModelKit::Color> makeColor(const std::optional<std::string>& sourceIdentifier,
                                            const std::optional<std::string>& name, const Color& color,
                                            QuarvelOptions options);
+// The colour with its own swatch reference and name.
+std::shared_ptr<ModelKit::Color> makeColor(const Color& color, QuarvelOptions options);
 
 } // namespace QuarvelKit

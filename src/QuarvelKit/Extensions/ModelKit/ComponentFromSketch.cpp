@@ -19,9 +19,11 @@ std::shared_ptr<ModelKit::Component> makeComponent(const Layer& layer, QuarvelOp
     }
     auto name = Quarvel::versionCollectionName(layer, !options.contains(QuarvelOptions::keepGroupedSymbolNames));
     auto version = makeVersion(layer, symbol->properties, options);
-    return ModelKit::Component::make(options.localIdentifier(), std::move(name), "", std::move(version),
-                                     ModelKit::Identifier(layer.identifier), std::nullopt, std::nullopt, nullptr,
-                                     std::nullopt);
+    return ModelKit::Component::make({.identifier = options.localIdentifier(),
+                                      .name = std::move(name),
+                                      .description = "",
+                                      .latestVersion = std::move(version),
+                                      .sourceIdentifier = ModelKit::Identifier(layer.identifier)});
 }
 
 } // namespace QuarvelKit

@@ -12,7 +12,7 @@ namespace {
 
 std::optional<ModelKit::Fill::Kind> paintKind(const Fill::Kind& kind, QuarvelOptions options) {
     if (const Color* color = kind.color()) {
-        return ModelKit::Fill::Kind::color(makeColor(std::nullopt, std::nullopt, *color, options));
+        return ModelKit::Fill::Kind::color(makeColor(*color, options));
     }
     if (const Gradient* gradient = kind.gradient()) {
         return ModelKit::Fill::Kind::gradient(makeGradient(*gradient, options));

@@ -13,14 +13,17 @@ std::shared_ptr<ModelKit::Gradient> makeGradient(const Gradient& gradient, Quarv
     stops.reserve(gradient.stops.size());
     for (const auto& stop : gradient.stops) {
         stops.push_back(
-            ModelKit::Gradient::Stop::make(stop.position, makeColor(std::nullopt, std::nullopt, stop.color, options)));
+            ModelKit::Gradient::Stop::make(stop.position, makeColor(stop.color, options)));
     }
     std::optional<ModelKit::Gradient::Kind> kind;
     if (gradient.kind) {
         kind = caseAtSamePosition<ModelKit::Gradient::Kind>(*gradient.kind);
     }
-    return ModelKit::Gradient::make(kind, gradient.from, gradient.to, std::nullopt, std::nullopt, std::move(stops),
-                                    gradient.aspectRatio);
+    return ModelKit::Gradient::make({.kind = kind,
+                                     .from = gradient.from,
+                                     .to = gradient.to,
+                                     .stops = std::move(stops),
+                                     .aspectRatio = gradient.aspectRatio});
 }
 
 } // namespace QuarvelKit

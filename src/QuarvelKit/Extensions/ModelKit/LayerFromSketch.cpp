@@ -89,7 +89,7 @@ Shadows enabledShadows(const std::vector<Shadow>& shadows, QuarvelOptions option
         }
         result.push_back(ModelKit::Shadow::make(caseAtSamePosition<ModelKit::Shadow::Kind>(shadow.kind), shadow.x,
                                                 shadow.y, shadow.blurRadius, shadow.spread,
-                                                makeColor(std::nullopt, std::nullopt, shadow.color, options)));
+                                                makeColor(shadow.color, options)));
     }
     return result;
 }
@@ -151,8 +151,11 @@ std::shared_ptr<ModelKit::Layout> flexLayout(const Layer& layer) {
                          ? ModelKit::Layout::Direction::row
                          : ModelKit::Layout::Direction::column;
     ModelKit::Layout::Padding padding{layer.topPadding, layer.rightPadding, layer.bottomPadding, layer.leftPadding};
-    return ModelKit::Layout::make(direction, padding, flex->gap, itemAlignment(flex->alignItems),
-                                  distribution(flex->justifyContent), std::nullopt);
+    return ModelKit::Layout::make({.direction = direction,
+                                   .padding = padding,
+                                   .gap = flex->gap,
+                                   .itemAlignment = itemAlignment(flex->alignItems),
+                                   .distribution = distribution(flex->justifyContent)});
 }
 
 // The kind with what comes with it: a shape's type and the one radius of all its corners.

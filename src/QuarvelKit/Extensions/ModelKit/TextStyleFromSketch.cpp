@@ -106,7 +106,7 @@ std::shared_ptr<ModelKit::TextStyle> makeTextStyle(const TextStyle& textStyle, b
                                                    QuarvelOptions options, const FontProvider& fontProvider) {
     std::shared_ptr<ModelKit::Color> color;
     if (respectColor && textStyle.color) {
-        color = makeColor(std::nullopt, std::nullopt, *textStyle.color, options);
+        color = makeColor(*textStyle.color, options);
     }
     std::optional<ModelKit::TextStyle::FontVariationSettings> variations;
     if (textStyle.fontVariationSettings) {

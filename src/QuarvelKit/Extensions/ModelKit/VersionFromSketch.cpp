@@ -29,7 +29,7 @@ std::shared_ptr<ModelKit::Color> backgroundColor(const Layer& layer, const Artbo
     if (!color && properties.backgroundColor) {
         color = &*properties.backgroundColor;
     }
-    return color ? makeColor(std::nullopt, std::nullopt, *color, options) : nullptr;
+    return color ? makeColor(*color, options) : nullptr;
 }
 
 std::shared_ptr<ModelKit::Grid> grid(const ArtboardProperties& properties, QuarvelOptions options) {
@@ -51,8 +51,9 @@ std::shared_ptr<ModelKit::Version> makeVersion(const Layer& layer, const Artboar
                                               .assets = ModelKit::Snapshot::Assets{},
                                               .layers = ModelKit::Snapshot::Layers{},
                                               .links = std::vector<std::shared_ptr<ModelKit::Link>>{}});
-    return ModelKit::Version::make(options.localIdentifier(), nullptr, nullptr, std::move(snapshot),
-                                   options.creationDate(), std::nullopt);
+    return ModelKit::Version::make({.identifier = options.localIdentifier(),
+                                    .snapshot = std::move(snapshot),
+                                    .createDate = options.creationDate()});
 }
 
 std::string_view kindCaseName(const Layer::Kind& kind) {

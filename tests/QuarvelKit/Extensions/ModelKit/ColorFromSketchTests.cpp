@@ -42,7 +42,7 @@ TEST(ColorFromSketch, ScalesClampsAndRoundsTheChannels) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        auto color = makeColor(std::nullopt, std::nullopt, testCase.color, testCase.options);
+        auto color = makeColor(testCase.color, testCase.options);
         EXPECT_EQ(color->red, testCase.red);
         EXPECT_EQ(color->green, testCase.green);
         EXPECT_EQ(color->blue, testCase.blue);
@@ -85,11 +85,11 @@ TEST(ColorFromSketch, ChoosesSourceIdentifierAndName) {
 
 TEST(ColorFromSketch, DeterministicModeFixesTheIdentifier) {
     auto color = sketchColor(1, 1, 1, 1);
-    auto fixed = makeColor(std::nullopt, std::nullopt, color, QuarvelOptions::deterministicOutput);
+    auto fixed = makeColor(color, QuarvelOptions::deterministicOutput);
     EXPECT_EQ(fixed->identifier.rawValue(), QuarvelOptions::deterministicIdentifier);
 
-    auto first = makeColor(std::nullopt, std::nullopt, color, {});
-    auto second = makeColor(std::nullopt, std::nullopt, color, {});
+    auto first = makeColor(color, {});
+    auto second = makeColor(color, {});
     EXPECT_TRUE(first->identifier.rawValue().starts_with("MACOS-"));
     EXPECT_NE(first->identifier, second->identifier);
 }
@@ -97,7 +97,7 @@ TEST(ColorFromSketch, DeterministicModeFixesTheIdentifier) {
 TEST(ColorFromSketch, MapsADecodedSwatchReference) {
     auto color = platform::json::decodeText<QuarvelKit::Color>(
         R"({"swatchID": "SW-1", "red": 0.2, "green": 0.4, "blue": 0.6, "alpha": 0.5})");
-    auto mapped = makeColor(std::nullopt, std::nullopt, color, QuarvelOptions::roundColors);
+    auto mapped = makeColor(color, QuarvelOptions::roundColors);
     EXPECT_EQ(mapped->sourceIdentifier, ModelKit::Identifier("SW-1"));
     EXPECT_EQ(mapped->red, 51);
     EXPECT_EQ(mapped->green, 102);
