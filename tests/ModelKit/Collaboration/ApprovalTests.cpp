@@ -71,7 +71,7 @@ TEST(Approval, OptionalKeysMayBeAbsentOrNull) {
 
 TEST(Approval, RejectsMissingOrUnreadableKeys) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no identifier", R"({"updatedAt":2,"createdAt":1})", Kind::keyNotFound},
         {"no update date", R"({"_id":"a1","createdAt":1})", Kind::keyNotFound},
         {"no creation date", R"({"_id":"a1","updatedAt":2})", Kind::keyNotFound},
@@ -84,5 +84,5 @@ TEST(Approval, RejectsMissingOrUnreadableKeys) {
         {"review date not a date", R"({"_id":"a1","updatedAt":2,"createdAt":1,"reviewedAt":"soon"})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Approval>(cases);
+    testsupport::expectDecodingFailures<Approval>(cases);
 }

@@ -76,7 +76,7 @@ TEST(FlowConnector, RejectsMissingOrUnreadableKeys) {
     const auto labelWithoutText = connectorWith(R"(,"label":{"position":{"percentage":0.5}})");
     const auto labelWidthText = connectorWith(R"(,"label":{"text":"Tap","position":{"percentage":0.5},"width":"9"})");
     const auto colorText = connectorWith(R"(,"color":"red")");
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no end", noEnd.c_str(), Kind::keyNotFound},
         {"label position a bare number", labelAtNumber.c_str(), Kind::typeMismatch},
         {"label position without percentage", labelWithoutPercentage.c_str(), Kind::keyNotFound},
@@ -108,7 +108,7 @@ TEST(FlowConnector, RejectsMissingOrUnreadableKeys) {
          R"("end":{"node":"n2","nodePosition":{"x":3,"y":4,"dotIndex":1}}})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Connector>(cases);
+    testsupport::expectDecodingFailures<Connector>(cases);
 }
 
 TEST(FlowConnector, LocalIdentifiersAreLeftOut) {

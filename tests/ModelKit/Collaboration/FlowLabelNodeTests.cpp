@@ -18,11 +18,11 @@ TEST(FlowLabelNode, RoundTrips) {
 
 TEST(FlowLabelNode, RejectsMissingTextOrUnreadableWidth) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no text", R"({"_id":"n1","type":"TextLabelNode","position":{"x":1,"y":2}})", Kind::keyNotFound},
         {"width not a number", R"({"_id":"n1","position":{"x":1,"y":2},"text":"A","width":"wide"})",
          Kind::typeMismatch},
         {"no position", R"({"_id":"n1","text":"A"})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Flow::LabelNode>(cases);
+    testsupport::expectDecodingFailures<Flow::LabelNode>(cases);
 }

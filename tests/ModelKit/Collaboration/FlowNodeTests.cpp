@@ -69,14 +69,14 @@ TEST(FlowNode, PlainNodeRoundTrips) {
 
 TEST(FlowNode, RejectsMissingIdentifierOrPosition) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no position", R"({"_id":"n1","type":"ShapeNode"})", Kind::keyNotFound},
         {"null position", R"({"_id":"n1","position":null})", Kind::valueNotFound},
         {"position without y", R"({"_id":"n1","position":{"x":1}})", Kind::keyNotFound},
         {"position a number", R"({"_id":"n1","position":1})", Kind::typeMismatch},
         {"no identifier", R"({"position":{"x":1,"y":2}})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Node>(cases);
+    testsupport::expectDecodingFailures<Node>(cases);
 }
 
 TEST(FlowNode, EncodesThroughItsOwnClass) {

@@ -22,10 +22,10 @@ TEST(FlowPlaceholderNode, RoundTrips) {
 
 TEST(FlowPlaceholderNode, RejectsMissingSizeOrUnreadableText) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no width", R"({"_id":"n1","position":{"x":1,"y":2},"height":4})", Kind::keyNotFound},
         {"text not a string", R"({"_id":"n1","position":{"x":1,"y":2},"width":3,"height":4,"text":5})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Flow::PlaceholderNode>(cases);
+    testsupport::expectDecodingFailures<Flow::PlaceholderNode>(cases);
 }

@@ -30,7 +30,7 @@ TEST(FlowScreenNode, LeavesOutLocalIdentifiers) {
 
 TEST(FlowScreenNode, RejectsMissingOrUnreadableScreen) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no screen", R"({"_id":"n1","position":{"x":1,"y":2}})", Kind::keyNotFound},
         {"screen as its identifier", R"({"_id":"n1","position":{"x":1,"y":2},"screen":"s1"})", Kind::typeMismatch},
         {"screen without identifier", R"({"_id":"n1","position":{"x":1,"y":2},"screen":{"name":"Home"}})",
@@ -41,5 +41,5 @@ TEST(FlowScreenNode, RejectsMissingOrUnreadableScreen) {
          R"({"_id":"n1","position":{"x":1,"y":2},"screen":{"_id":"s1","latestVersion":{"_id":"v1"}}})",
          Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Flow::ScreenNode>(cases);
+    testsupport::expectDecodingFailures<Flow::ScreenNode>(cases);
 }

@@ -27,7 +27,7 @@ TEST(FlowShapeNode, RoundTrips) {
 
 TEST(FlowShapeNode, RejectsMissingOrUnreadableKeys) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no height", R"({"_id":"n1","position":{"x":1,"y":2},"text":"A","width":8,"color":{"r":1,"g":2,"b":3,"a":1}})",
          Kind::keyNotFound},
         {"no colour", R"({"_id":"n1","position":{"x":1,"y":2},"text":"A","width":8,"height":4})", Kind::keyNotFound},
@@ -38,5 +38,5 @@ TEST(FlowShapeNode, RejectsMissingOrUnreadableKeys) {
          R"("flexibleHeight":1})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Flow::ShapeNode>(cases);
+    testsupport::expectDecodingFailures<Flow::ShapeNode>(cases);
 }

@@ -103,7 +103,7 @@ TEST(Flow, NodesThatAreNotPlainNodesFailTheFlow) {
     const auto noIdentifier = flowWithNodes(R"({"type":"ScreenNode","position":{"x":1,"y":1}})");
     const auto connectorWithoutEnd =
         R"({"nodes":[],"connectors":[{"_id":"c1","start":{"node":"n1","nodePosition":{"x":1,"y":2,"dotIndex":0}}}]})";
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"node without position", noPosition.c_str(), Kind::keyNotFound},
         {"node position without y", positionWithoutY.c_str(), Kind::keyNotFound},
         {"node without identifier", noIdentifier.c_str(), Kind::keyNotFound},
@@ -118,7 +118,7 @@ TEST(Flow, NodesThatAreNotPlainNodesFailTheFlow) {
         {"identifier not a string", R"({"_id":5})", Kind::typeMismatch},
         {"name not a string", R"({"name":true})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Flow>(cases);
+    testsupport::expectDecodingFailures<Flow>(cases);
 }
 
 TEST(Flow, DecodedElementsPointBackToTheFlow) {
@@ -214,11 +214,11 @@ TEST(FlowGroup, WritesNameColourAndEveryNodeButNeverItsIdentifier) {
 
 TEST(FlowGroup, RejectsMissingKeys) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no identifier", R"({"name":"A","color":{"r":1,"g":2,"b":3,"a":1}})", Kind::keyNotFound},
         {"no name", R"({"_id":"g1","color":{"r":1,"g":2,"b":3,"a":1}})", Kind::keyNotFound},
         {"nodes not a list", R"({"_id":"g1","name":"A","color":{"r":1,"g":2,"b":3,"a":1},"nodes":"n1"})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Flow::Group>(cases);
+    testsupport::expectDecodingFailures<Flow::Group>(cases);
 }

@@ -31,7 +31,7 @@ TEST(FlowVariantGroupNode, LeavesOutLocalIdentifiers) {
 
 TEST(FlowVariantGroupNode, RejectsMissingOrUnreadableKeys) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no default variant", R"({"_id":"n1","position":{"x":1,"y":2},"variantGroup":{"_id":"g1"}})",
          Kind::keyNotFound},
         {"no variant group", R"({"_id":"n1","position":{"x":1,"y":2},"defaultVariant":"s1"})", Kind::keyNotFound},
@@ -42,5 +42,5 @@ TEST(FlowVariantGroupNode, RejectsMissingOrUnreadableKeys) {
          R"({"_id":"n1","position":{"x":1,"y":2},"defaultVariant":"s1","variantGroup":{"_id":"g1","screens":{}}})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Flow::VariantGroupNode>(cases);
+    testsupport::expectDecodingFailures<Flow::VariantGroupNode>(cases);
 }

@@ -43,14 +43,14 @@ TEST(PendingApprovalProject, PointsEveryApprovalToItsScreenAndTheProject) {
 
 TEST(PendingApprovalProject, RejectsMissingOrFailingScreens) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no screens", R"({"_id":"p1"})", Kind::keyNotFound},
         {"screen without approvals", R"({"_id":"p1","screens":[{"_id":"s1"}]})", Kind::keyNotFound},
         {"failing approval", R"({"_id":"p1","screens":[{"_id":"s1","approvals":[{"_id":"a1","createdAt":1}]}]})",
          Kind::keyNotFound},
         {"no identifier", R"({"screens":[]})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<PendingApprovalProject>(cases);
+    testsupport::expectDecodingFailures<PendingApprovalProject>(cases);
 }
 
 TEST(PendingApprovalProject, AssignedScreensAreLinked) {

@@ -40,14 +40,14 @@ TEST(PendingApprovalScreen, NameIsOptionalAndApprovalsMayBeEmpty) {
 
 TEST(PendingApprovalScreen, RejectsMissingOrFailingApprovals) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no approvals", R"({"_id":"s1","name":"Home"})", Kind::keyNotFound},
         {"null approvals", R"({"_id":"s1","approvals":null})", Kind::valueNotFound},
         {"failing approval", R"({"_id":"s1","approvals":[{"_id":"a1","updatedAt":2}]})", Kind::keyNotFound},
         {"no identifier", R"({"approvals":[]})", Kind::keyNotFound},
         {"name not a string", R"({"_id":"s1","name":1,"approvals":[]})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<PendingApprovalScreen>(cases);
+    testsupport::expectDecodingFailures<PendingApprovalScreen>(cases);
 }
 
 TEST(PendingApprovalScreen, AssignedApprovalsPointBackToTheScreen) {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Asset;
 using ModelKit::Identifier;
@@ -55,14 +55,14 @@ TEST(Asset, ContentRoundTrips) {
 }
 
 TEST(Asset, ContentDecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"invalid URL", R"({"url":"not a url"})", Kind::dataCorrupted},
         {"URL as number", R"({"originalURL":1})", Kind::typeMismatch},
         {"optimized as text", R"({"optimized":"yes"})", Kind::typeMismatch},
         {"path as number", R"({"path":1})", Kind::typeMismatch},
         {"identifier as number", R"({"_id":1})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Asset::Content>(cases);
+    testsupport::expectDecodingFailures<Asset::Content>(cases);
 }
 
 TEST(Asset, RoundTrips) {
@@ -93,20 +93,20 @@ TEST(Asset, RoundTrips) {
 }
 
 TEST(Asset, DecodingFailures) {
-    const FailureCase plainCases[] = {
+    const DecodingFailureCase plainCases[] = {
         {"missing identifier", R"({"displayName":"I","layerName":"i","contents":[]})", Kind::keyNotFound},
         {"missing contents", R"({"_id":"A","displayName":"I","layerName":"i"})", Kind::keyNotFound},
         {"missing display name", R"({"_id":"A","layerName":"i","contents":[]})", Kind::keyNotFound},
         {"failing rendition", R"({"_id":"A","displayName":"I","layerName":"i","contents":[{"url":"x y"}]})",
          Kind::dataCorrupted},
     };
-    designmodel::expectDecodingFailures<Asset>(plainCases);
+    testsupport::expectDecodingFailures<Asset>(plainCases);
 
-    const FailureCase importCases[] = {
+    const DecodingFailureCase importCases[] = {
         {"missing layer name", R"({"displayName":"I"})", Kind::keyNotFound},
         {"bitmap flag as text", R"({"displayName":"I","layerName":"i","isBitmap":"no"})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Asset>(importCases, designmodel::importContext());
+    testsupport::expectDecodingFailures<Asset>(importCases, designmodel::importContext());
 }
 
 TEST(Asset, RenditionsPointBackToTheirAsset) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Blur;
 
@@ -16,10 +16,10 @@ TEST(Blur, RoundTripsAndFailures) {
     };
     designmodel::expectRoundTrips<Blur>(cases);
 
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"missing radius", R"({"type":"background"})", Kind::keyNotFound},
         {"radius as text", R"({"radius":"3"})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Blur>(failures);
+    testsupport::expectDecodingFailures<Blur>(failures);
     EXPECT_EQ(platform::json::encodeToText(Blur::make(Blur::Kind::gaussian, 2)), R"({"type":"gaussian","radius":2})");
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Border;
 using ModelKit::Fill;
@@ -75,7 +75,7 @@ TEST(Border, TheSharedVariableReferencesAreWrittenOnceWithTheBordersListFirst) {
 }
 
 TEST(Border, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing thickness", R"({"position":"inside"})", Kind::keyNotFound},
         {"failing fill", R"({"thickness":1,"fillType":"color"})", Kind::keyNotFound},
         {"three sides", R"({"thickness":1,"individualThickness":{"top":1,"right":1,"bottom":1}})", Kind::keyNotFound},
@@ -83,5 +83,5 @@ TEST(Border, DecodingFailures) {
         {"miter limit as text", R"({"thickness":1,"miterLimit":"4"})", Kind::typeMismatch},
         {"failing reference", R"({"thickness":1,"variableReferences":[{}]})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Border>(cases);
+    testsupport::expectDecodingFailures<Border>(cases);
 }

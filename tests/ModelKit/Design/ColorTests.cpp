@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Color;
 using ModelKit::Identifier;
@@ -44,14 +44,14 @@ TEST(Color, IdentifierIsReadInEveryFormAndMadeLocalWhenMissing) {
 }
 
 TEST(Color, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing alpha", R"({"r":0,"g":0,"b":0})", Kind::keyNotFound},
         {"null red", R"({"r":null,"g":0,"b":0,"a":1})", Kind::valueNotFound},
         {"red as text", R"({"r":"0","g":0,"b":0,"a":1})", Kind::typeMismatch},
         {"name as number", R"({"name":1,"r":0,"g":0,"b":0,"a":1})", Kind::typeMismatch},
         {"variable info without source", R"({"r":0,"g":0,"b":0,"a":1,"variableInfo":{}})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Color>(cases);
+    testsupport::expectDecodingFailures<Color>(cases);
 }
 
 TEST(Color, MemberwiseFactoryStoresValuesUnchanged) {

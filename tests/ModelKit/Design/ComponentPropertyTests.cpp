@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::ComponentProperty;
 
@@ -26,11 +26,11 @@ TEST(ComponentProperty, RoundTrips) {
 }
 
 TEST(ComponentProperty, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing source texts", R"({"name":"N","value":"1"})", Kind::keyNotFound},
         {"missing value", R"({"name":"N","sourceIds":[]})", Kind::keyNotFound},
         {"null name", R"({"name":null,"value":"1","sourceIds":[]})", Kind::valueNotFound},
         {"value as Boolean", R"({"name":"N","value":true,"sourceIds":[]})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<ComponentProperty>(cases);
+    testsupport::expectDecodingFailures<ComponentProperty>(cases);
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::BlendMode;
 using ModelKit::Fill;
@@ -41,14 +41,14 @@ TEST(Fill, DecodedKindCarriesItsPayload) {
 }
 
 TEST(Fill, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"gradient kind without gradient", R"({"fillType":"gradient"})", Kind::keyNotFound},
         {"colour kind without colour", R"({"fillType":"color","gradient":{}})", Kind::keyNotFound},
         {"failing payload", R"({"fillType":"color","color":{"r":0}})", Kind::keyNotFound},
         {"opacity as text", R"({"opacity":"1"})", Kind::typeMismatch},
         {"failing variable reference", R"({"variableReferences":[{"propertyName":"color"}]})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Fill>(cases);
+    testsupport::expectDecodingFailures<Fill>(cases);
 }
 
 TEST(Fill, MemberwiseFactory) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Gradient;
 
@@ -25,7 +25,7 @@ TEST(Gradient, RoundTrips) {
 }
 
 TEST(Gradient, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing stops", R"({"from":{"x":0,"y":0},"to":{"x":1,"y":1}})", Kind::keyNotFound},
         {"stop without position",
          R"({"from":{"x":0,"y":0},"to":{"x":1,"y":1},"colorStops":[{"color":{"r":0,"g":0,"b":0,"a":1}}]})",
@@ -37,5 +37,5 @@ TEST(Gradient, DecodingFailures) {
         {"angle as text", R"({"from":{"x":0,"y":0},"to":{"x":1,"y":1},"angle":"45","colorStops":[]})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Gradient>(cases);
+    testsupport::expectDecodingFailures<Gradient>(cases);
 }

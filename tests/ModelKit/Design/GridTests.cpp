@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Grid;
 
@@ -26,7 +26,7 @@ TEST(Grid, RoundTrips) {
 }
 
 TEST(Grid, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"columns without outside gutters", R"({"vertical":{"columnWidth":60,"numberOfCols":12,"gutterWidth":20}})",
          Kind::keyNotFound},
         {"outside gutters as number",
@@ -38,7 +38,7 @@ TEST(Grid, DecodingFailures) {
         {"rows without height", R"({"horizontal":{"gutterHeight":4}})", Kind::keyNotFound},
         {"offset as text", R"({"horizontalOffset":"1"})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Grid>(cases);
+    testsupport::expectDecodingFailures<Grid>(cases);
 }
 
 TEST(Grid, MemberwiseFactories) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Identifier;
 using ModelKit::LayerConstraints;
@@ -34,11 +34,11 @@ TEST(LayerConstraints, RoundTrips) {
 }
 
 TEST(LayerConstraints, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing vertical", R"({"horizontal":{}})", Kind::keyNotFound},
         {"null horizontal", R"({"horizontal":null,"vertical":{}})", Kind::valueNotFound},
         {"min as text", R"({"horizontal":{"min":"true"},"vertical":{}})", Kind::typeMismatch},
         {"related layer as number", R"({"horizontal":{},"vertical":{},"relativeTo":1})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<LayerConstraints>(cases);
+    testsupport::expectDecodingFailures<LayerConstraints>(cases);
 }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Identifier;
 using ModelKit::Layer;
@@ -102,7 +102,7 @@ TEST(Layer, ImportForm) {
 }
 
 TEST(Layer, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing identifier", R"({"name":"A","sourceId":"S",)" RECT R"(,"opacity":1})", Kind::keyNotFound},
         {"text without styles",
          R"({"_id":"L","name":"A","sourceId":"S","type":"text","content":"x",)" RECT R"(,"opacity":1})",
@@ -126,7 +126,7 @@ TEST(Layer, DecodingFailures) {
         {"exportable as text", R"({"_id":"L","name":"A","sourceId":"S",)" RECT R"(,"opacity":1,"exportable":"yes"})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Layer>(cases);
+    testsupport::expectDecodingFailures<Layer>(cases);
 }
 
 namespace {

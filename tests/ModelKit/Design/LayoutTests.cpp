@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Layout;
 
@@ -34,7 +34,7 @@ TEST(Layout, RoundTrips) {
 }
 
 TEST(Layout, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing padding", R"({"gap":1})", Kind::keyNotFound},
         {"null padding", R"({"padding":null,"gap":1})", Kind::valueNotFound},
         {"missing gap", R"({"padding":{}})", Kind::keyNotFound},
@@ -42,7 +42,7 @@ TEST(Layout, DecodingFailures) {
         {"fall-back as text", R"({"padding":{"vertical":"4"},"gap":1})", Kind::typeMismatch},
         {"padding as number", R"({"padding":4,"gap":1})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Layout>(cases);
+    testsupport::expectDecodingFailures<Layout>(cases);
 }
 
 TEST(Layout, MemberwiseFactoryWritesPaddingAndGapOnly) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Destination;
 using ModelKit::Identifier;
@@ -45,7 +45,7 @@ TEST(Link, RoundTrips) {
 }
 
 TEST(Link, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing rectangle", R"({"sourceId":"K"})", Kind::keyNotFound},
         {"partial rectangle", R"({"rect":{"x":0,"y":0,"width":1}})", Kind::keyNotFound},
         {"screen without name", R"({"rect":{"x":0,"y":0,"width":1,"height":1},"destination":{"type":"screen"}})",
@@ -55,7 +55,7 @@ TEST(Link, DecodingFailures) {
          R"({"rect":{"x":0,"y":0,"width":1,"height":1},"destination":{"type":"screen","name":"A","sourceId":2}})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Link>(cases);
+    testsupport::expectDecodingFailures<Link>(cases);
 }
 
 TEST(Link, MemberwiseFactories) {

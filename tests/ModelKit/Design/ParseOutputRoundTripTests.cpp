@@ -5,6 +5,7 @@
 #include "ModelKit/Design/Snapshot.hpp"
 #include "ModelKit/Design/VirtualComponentDump.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Support/ImportContext.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,7 @@ struct ParseOutput {
 };
 
 CodingContext toolContext() {
-    CodingContext context;
-    context.userInfo.set("fromImportSource", true);
+    auto context = testsupport::importContext();
     context.dateStrategy = platform::json::DateStrategy::iso8601WithMilliseconds;
     return context;
 }

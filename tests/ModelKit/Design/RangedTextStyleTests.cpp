@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::RangedTextStyle;
 
@@ -15,12 +15,12 @@ TEST(RangedTextStyle, RoundTripsAndFailures) {
     };
     designmodel::expectRoundTrips<RangedTextStyle>(cases);
 
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"missing style", R"({"range":{"location":0,"length":5}})", Kind::keyNotFound},
         {"missing range", R"({"style":{"fontFace":"Inter","fontSize":12}})", Kind::keyNotFound},
         {"fractional location", R"({"range":{"location":0.5,"length":5},"style":{"fontFace":"Inter","fontSize":12}})",
          Kind::dataCorrupted},
         {"failing style", R"({"range":{"location":0,"length":5},"style":{"fontFace":"Inter"}})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<RangedTextStyle>(failures);
+    testsupport::expectDecodingFailures<RangedTextStyle>(failures);
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Shadow;
 
@@ -25,11 +25,11 @@ TEST(Shadow, RoundTrips) {
 }
 
 TEST(Shadow, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing colour", R"({"offsetX":0,"offsetY":0,"blurRadius":0})", Kind::keyNotFound},
         {"missing offset", R"({"offsetY":0,"blurRadius":0,"color":{"r":0,"g":0,"b":0,"a":1}})", Kind::keyNotFound},
         {"spread as text", R"({"offsetX":0,"offsetY":0,"blurRadius":0,"spread":"1","color":{"r":0,"g":0,"b":0,"a":1}})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Shadow>(cases);
+    testsupport::expectDecodingFailures<Shadow>(cases);
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Identifier;
 using ModelKit::Layer;
@@ -75,7 +75,7 @@ TEST(Snapshot, ImportForm) {
 }
 
 TEST(Snapshot, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing identifier", R"({"width":1,"height":2})", Kind::keyNotFound},
         {"missing height", R"({"_id":"P","width":1})", Kind::keyNotFound},
         {"invalid URL", R"({"_id":"P","width":1,"height":2,"url":"::"})", Kind::dataCorrupted},
@@ -88,7 +88,7 @@ TEST(Snapshot, DecodingFailures) {
         {"invalid tile URL", R"({"_id":"P","width":1,"height":2,"tileInfo":{"urls":["no url"]}})", Kind::dataCorrupted},
         {"component names as numbers", R"({"_id":"P","width":1,"height":2,"componentNames":[1]})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Snapshot>(cases);
+    testsupport::expectDecodingFailures<Snapshot>(cases);
 }
 
 TEST(Snapshot, DerivedListsFollowTheLayers) {

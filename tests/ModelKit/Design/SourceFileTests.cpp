@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Identifier;
 using ModelKit::SourceFile;
@@ -28,11 +28,11 @@ TEST(SourceFile, RoundTrips) {
 }
 
 TEST(SourceFile, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing identifier", R"({"coordinates":{"x":0,"y":0}})", Kind::keyNotFound},
         {"missing coordinates", R"({"id":"D"})", Kind::keyNotFound},
         {"page name as number", R"({"id":"D","pageName":1,"coordinates":{"x":0,"y":0}})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<SourceFile>(cases);
-    designmodel::expectDecodingFailures<SourceFile>(cases, designmodel::importContext());
+    testsupport::expectDecodingFailures<SourceFile>(cases);
+    testsupport::expectDecodingFailures<SourceFile>(cases, designmodel::importContext());
 }

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::TextStyle;
 
@@ -51,7 +51,7 @@ TEST(TextStyle, RoundTrips) {
 }
 
 TEST(TextStyle, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing font face", R"({"fontSize":14})", Kind::keyNotFound},
         {"null font size", R"({"fontFace":"Inter","fontSize":null})", Kind::valueNotFound},
         {"font size as text", R"({"fontFace":"Inter","fontSize":"14"})", Kind::typeMismatch},
@@ -61,7 +61,7 @@ TEST(TextStyle, DecodingFailures) {
         {"failing colour", R"({"fontFace":"Inter","fontSize":14,"color":{"r":1}})", Kind::keyNotFound},
         {"failing reference", R"({"fontFace":"Inter","fontSize":14,"variableReferences":[{}]})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<TextStyle>(cases);
+    testsupport::expectDecodingFailures<TextStyle>(cases);
 }
 
 TEST(TextStyle, FactoryDropsNegligibleLetterSpacing) {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::VariableInfo;
 using ModelKit::VariableReference;
@@ -31,12 +31,12 @@ TEST(VariableReference, RoundTrips) {
 }
 
 TEST(VariableReference, DecodingFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing variable", R"({"propertyName":"gap"})", Kind::keyNotFound},
         {"null variable", R"({"variableSourceId":null})", Kind::valueNotFound},
         {"variable as number", R"({"variableSourceId":7})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<VariableReference>(cases);
+    testsupport::expectDecodingFailures<VariableReference>(cases);
 }
 
 TEST(VariableInfo, RoundTripsAndFailures) {
@@ -49,9 +49,9 @@ TEST(VariableInfo, RoundTripsAndFailures) {
     };
     designmodel::expectRoundTrips<VariableInfo>(cases);
 
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"missing source", R"({"collectionSourceId":"C"})", Kind::keyNotFound},
         {"collection as number", R"({"sourceId":"V","collectionSourceId":1})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<VariableInfo>(failures);
+    testsupport::expectDecodingFailures<VariableInfo>(failures);
 }

@@ -1,5 +1,6 @@
 #include "ModelKit/Design/VariantGroup.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Support/ImportContext.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,7 @@ using ModelKit::Identifier;
 using ModelKit::VariantGroup;
 using platform::json::decodeText;
 using platform::json::DecodingError;
-
-namespace {
-
-platform::json::CodingContext importContext() {
-    platform::json::CodingContext context;
-    context.userInfo.set("fromImportSource", true);
-    return context;
-}
-
-} // namespace
+using testsupport::importContext;
 
 TEST(VariantGroup, DecodesMembersInOrder) {
     auto group = decodeText<std::shared_ptr<VariantGroup>>(

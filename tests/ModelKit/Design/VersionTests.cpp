@@ -1,6 +1,7 @@
 #include "ModelKit/Design/Snapshot.hpp"
 #include "ModelKit/Design/Version.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Support/ImportContext.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,9 @@ using ModelKit::Version;
 using platform::json::decodeText;
 using platform::json::DecodingError;
 using platform::json::encodeToText;
+using testsupport::importContext;
 
 namespace {
-
-platform::json::CodingContext importContext() {
-    platform::json::CodingContext context;
-    context.userInfo.set("fromImportSource", true);
-    return context;
-}
 
 constexpr const char* snapshot = R"({"_id":"sn","width":10,"height":20})";
 

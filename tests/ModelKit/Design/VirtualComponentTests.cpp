@@ -1,6 +1,7 @@
 #include "ModelKit/Design/VirtualComponent.hpp"
 #include "ModelKit/Design/VirtualComponentDump.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Support/ImportContext.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,7 @@ using ModelKit::VirtualComponentDump;
 using platform::json::decodeText;
 using platform::json::DecodingError;
 using platform::json::encodeToText;
-
-namespace {
-
-platform::json::CodingContext importContext() {
-    platform::json::CodingContext context;
-    context.userInfo.set("fromImportSource", true);
-    return context;
-}
-
-} // namespace
+using testsupport::importContext;
 
 TEST(VirtualComponentDump, RootLayerIdentifiersAreWrittenOnlyInTheImportForm) {
     struct Case {

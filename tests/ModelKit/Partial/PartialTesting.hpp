@@ -14,17 +14,16 @@ using designmodel::decode;
 
 // Where the decode failed, as "key[0].key"; a decode that succeeds is a test failure.
 template <class Partial> std::string failurePath(std::string_view json) {
-    try {
-        decode<Partial>(json);
-    } catch (const platform::json::DecodingError& error) {
-        std::string path;
-        for (const auto& component : error.codingPath()) {
-            path += (path.empty() || component.front() == '[' ? "" : ".") + component;
-        }
-        return path;
+    const auto error = testsupport::decodingFailure<Partial>(json);
+    if (!error) {
+        ADD_FAILURE() << "decoded without an error: " << json;
+        return {};
     }
-    ADD_FAILURE() << "decoded without an error: " << json;
-    return {};
+    std::string path;
+    for (const auto& component : error->codingPath()) {
+        path += (path.empty() || component.front() == '[' ? "" : ".") + component;
+    }
+    return path;
 }
 
 // One input that must fail, and the coding path at which it must fail.

@@ -31,7 +31,7 @@ TEST(APIConfigurationAppUpdateAnnouncement, MadeEmptyItWritesAnEmptyObject) {
 
 TEST(APIConfigurationAppUpdateAnnouncement, APartThatFailsFailsTheAnnouncement) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"popup without button", R"({"popup":{"title":"t","message":"m"}})", Kind::keyNotFound},
         {"popup button without text", R"({"popup":{"title":"t","message":"m","button":{}}})", Kind::keyNotFound},
         {"popup without title", R"({"popup":{"message":"m","button":{"text":"b"}}})", Kind::keyNotFound},
@@ -42,5 +42,5 @@ TEST(APIConfigurationAppUpdateAnnouncement, APartThatFailsFailsTheAnnouncement) 
         {"lifesaver without title", R"({"lifesaver":{"message":"m"}})", Kind::keyNotFound},
         {"part as a list", R"({"popup":[]})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<APIConfigurationAppUpdateAnnouncement>(cases);
+    testsupport::expectDecodingFailures<APIConfigurationAppUpdateAnnouncement>(cases);
 }

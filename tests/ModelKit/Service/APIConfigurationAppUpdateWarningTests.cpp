@@ -20,7 +20,7 @@ TEST(APIConfigurationAppUpdateWarning, WritesBackWhatItReads) {
 
 TEST(APIConfigurationAppUpdateWarning, OptionalAddressesAreStrictWhenPresent) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no button", R"({"message":"m"})", Kind::keyNotFound},
         {"null button", R"({"message":"m","button":null})", Kind::valueNotFound},
         {"button without text", R"({"message":"m","button":{"url":"https://example.test"}})", Kind::keyNotFound},
@@ -31,5 +31,5 @@ TEST(APIConfigurationAppUpdateWarning, OptionalAddressesAreStrictWhenPresent) {
          Kind::dataCorrupted},
         {"button address as an object", R"({"message":"m","button":{"text":"t","url":{}}})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<APIConfigurationAppUpdateWarning>(cases);
+    testsupport::expectDecodingFailures<APIConfigurationAppUpdateWarning>(cases);
 }

@@ -21,9 +21,7 @@ constexpr std::string_view allLimits =
 
 // All limits with one member replaced by another text.
 std::string limitsWith(std::string_view member, std::string_view replacement) {
-    std::string text(allLimits);
-    text.replace(text.find(member), member.size(), replacement);
-    return text;
+    return testsupport::documentWith(allLimits, member, replacement);
 }
 
 } // namespace
@@ -41,26 +39,15 @@ TEST(APIConfigurationCharacterCount, WritesBackEveryLimitUnderItsKeyInOrder) {
 
 TEST(APIConfigurationCharacterCount, EveryLimitIsARequiredWholeNumber) {
     using Kind = DecodingError::Kind;
-    const struct {
-        std::string_view member;
-        std::string_view replacement;
-        Kind kind;
-    } cases[] = {
-        {R"("dotCommentNote":1)", R"("dotCommentNote":null)", Kind::valueNotFound},
-        {R"("screenName":9)", R"("screenName":"9")", Kind::typeMismatch},
-        {R"("colorName":7)", R"("colorName":2.5)", Kind::dataCorrupted},
-        {R"("colorName":7)", R"("colorName":9223372036854775808)", Kind::dataCorrupted},
-        {R"("flowNodeText":20)", R"("flownodetext":20)", Kind::keyNotFound},
+    const testsupport::DecodingFailureCase cases[] = {
+        {"null limit", limitsWith(R"("dotCommentNote":1)", R"("dotCommentNote":null)"), Kind::valueNotFound},
+        {"limit as text", limitsWith(R"("screenName":9)", R"("screenName":"9")"), Kind::typeMismatch},
+        {"fractional limit", limitsWith(R"("colorName":7)", R"("colorName":2.5)"), Kind::dataCorrupted},
+        {"limit beyond 64 bits", limitsWith(R"("colorName":7)", R"("colorName":9223372036854775808)"),
+         Kind::dataCorrupted},
+        {"key in another case", limitsWith(R"("flowNodeText":20)", R"("flownodetext":20)"), Kind::keyNotFound},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.replacement);
-        try {
-            designmodel::decode<APIConfigurationCharacterCount>(limitsWith(c.member, c.replacement));
-            ADD_FAILURE() << "decoded without an error";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.description();
-        }
-    }
+    testsupport::expectDecodingFailures<APIConfigurationCharacterCount>(cases);
 }
 
 TEST(APIConfigurationCharacterCount, AKeyNamedAfterItsFieldIsMissingTheKey) {
@@ -75,12 +62,10 @@ TEST(APIConfigurationCharacterCount, AKeyNamedAfterItsFieldIsMissingTheKey) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.replacement);
-        try {
-            designmodel::decode<APIConfigurationCharacterCount>(limitsWith(c.member, c.replacement));
-            ADD_FAILURE() << "decoded without an error";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), DecodingError::Kind::keyNotFound);
-            EXPECT_NE(error.debugDescription().find(c.missingKey), std::string::npos) << error.debugDescription();
+        const auto error = testsupport::expectDecodingFailure<APIConfigurationCharacterCount>(
+            limitsWith(c.member, c.replacement), DecodingError::Kind::keyNotFound);
+        if (error) {
+            EXPECT_NE(error->debugDescription().find(c.missingKey), std::string::npos) << error->debugDescription();
         }
     }
 }

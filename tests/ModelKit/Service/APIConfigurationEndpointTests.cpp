@@ -20,9 +20,7 @@ constexpr std::string_view allEndpoints =
     R"("webApp":"https://app.example.test/#/home"})";
 
 std::string endpointsWith(std::string_view member, std::string_view replacement) {
-    std::string text(allEndpoints);
-    text.replace(text.find(member), member.size(), replacement);
-    return text;
+    return testsupport::documentWith(allEndpoints, member, replacement);
 }
 
 } // namespace
@@ -38,26 +36,16 @@ TEST(APIConfigurationEndpoint, WritesBackEveryAddressUnderItsKeyInOrder) {
 
 TEST(APIConfigurationEndpoint, EveryAddressIsRequiredUnderItsOwnKey) {
     using Kind = DecodingError::Kind;
-    const struct {
-        std::string_view member;
-        std::string_view replacement;
-        Kind kind;
-    } cases[] = {
-        {R"("macAppUpdate")", R"("update")", Kind::keyNotFound},
-        {R"("pusherBatchAuth")", R"("pusherBatchAuthentication")", Kind::keyNotFound},
-        {R"(,"webApp":"https://app.example.test/#/home")", "", Kind::keyNotFound},
-        {R"("https://img.example.test")", "null", Kind::valueNotFound},
-        {R"("https://cdn.example.test/a?b=c")", "443", Kind::typeMismatch},
-        {R"("https://scene.example.test")", R"("")", Kind::dataCorrupted},
-        {R"("https://s3.example.test")", R"("not a url")", Kind::dataCorrupted},
+    const testsupport::DecodingFailureCase cases[] = {
+        {"update under its field name", endpointsWith(R"("macAppUpdate")", R"("update")"), Kind::keyNotFound},
+        {"authentication under its field name", endpointsWith(R"("pusherBatchAuth")", R"("pusherBatchAuthentication")"),
+         Kind::keyNotFound},
+        {"no web app", endpointsWith(R"(,"webApp":"https://app.example.test/#/home")", ""), Kind::keyNotFound},
+        {"null image", endpointsWith(R"("https://img.example.test")", "null"), Kind::valueNotFound},
+        {"numeric content network", endpointsWith(R"("https://cdn.example.test/a?b=c")", "443"), Kind::typeMismatch},
+        {"empty scene", endpointsWith(R"("https://scene.example.test")", R"("")"), Kind::dataCorrupted},
+        {"storage address not a URL", endpointsWith(R"("https://s3.example.test")", R"("not a url")"),
+         Kind::dataCorrupted},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.member);
-        try {
-            designmodel::decode<APIConfigurationEndpoint>(endpointsWith(c.member, c.replacement));
-            ADD_FAILURE() << "decoded without an error";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.description();
-        }
-    }
+    testsupport::expectDecodingFailures<APIConfigurationEndpoint>(cases);
 }

@@ -19,11 +19,11 @@ TEST(APIConfigurationOptimizely, WritesBackTheIntervalUnchanged) {
 
 TEST(APIConfigurationOptimizely, RejectsAMissingOrUnreadableInterval) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"missing", R"({})", Kind::keyNotFound},
         {"null", R"({"configFilePeriodicDownloadInterval":null})", Kind::valueNotFound},
         {"text", R"({"configFilePeriodicDownloadInterval":"60"})", Kind::typeMismatch},
         {"fraction", R"({"configFilePeriodicDownloadInterval":0.5})", Kind::dataCorrupted},
     };
-    designmodel::expectDecodingFailures<APIConfigurationOptimizely>(cases);
+    testsupport::expectDecodingFailures<APIConfigurationOptimizely>(cases);
 }

@@ -19,9 +19,7 @@ constexpr std::string_view allLimits =
     R"("surveyDelayTimeInMilliseconds":9223372036854775807})";
 
 std::string limitsWith(std::string_view member, std::string_view replacement) {
-    std::string text(allLimits);
-    text.replace(text.find(member), member.size(), replacement);
-    return text;
+    return testsupport::documentWith(allLimits, member, replacement);
 }
 
 } // namespace
@@ -36,24 +34,17 @@ TEST(APIConfigurationQuantityCount, WritesBackEveryLimitUnderItsKeyInOrder) {
 
 TEST(APIConfigurationQuantityCount, EveryLimitIsARequiredWholeNumberUnderItsOwnKey) {
     using Kind = DecodingError::Kind;
-    const struct {
-        std::string_view member;
-        std::string_view replacement;
-        Kind kind;
-    } cases[] = {
-        {R"("focus":3)", R"("focusItem":3)", Kind::keyNotFound},
-        {R"("cancellationAlertDay":7)", R"("subscriptionCancellationRemainingDaysForAlert":7)", Kind::keyNotFound},
-        {R"("workflowStatus":10)", R"("workflowStatus":null)", Kind::valueNotFound},
-        {R"("flowOnboardingNodeLimit":8)", R"("flowOnboardingNodeLimit":"8")", Kind::typeMismatch},
-        {R"("annotationsOnboardingDayLimit":14)", R"("annotationsOnboardingDayLimit":2.5)", Kind::dataCorrupted},
+    const testsupport::DecodingFailureCase cases[] = {
+        {"focus under its field name", limitsWith(R"("focus":3)", R"("focusItem":3)"), Kind::keyNotFound},
+        {"alert day under its field name",
+         limitsWith(R"("cancellationAlertDay":7)", R"("subscriptionCancellationRemainingDaysForAlert":7)"),
+         Kind::keyNotFound},
+        {"null limit", limitsWith(R"("workflowStatus":10)", R"("workflowStatus":null)"), Kind::valueNotFound},
+        {"limit as text", limitsWith(R"("flowOnboardingNodeLimit":8)", R"("flowOnboardingNodeLimit":"8")"),
+         Kind::typeMismatch},
+        {"fractional limit",
+         limitsWith(R"("annotationsOnboardingDayLimit":14)", R"("annotationsOnboardingDayLimit":2.5)"),
+         Kind::dataCorrupted},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.replacement);
-        try {
-            designmodel::decode<APIConfigurationQuantityCount>(limitsWith(c.member, c.replacement));
-            ADD_FAILURE() << "decoded without an error";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.description();
-        }
-    }
+    testsupport::expectDecodingFailures<APIConfigurationQuantityCount>(cases);
 }

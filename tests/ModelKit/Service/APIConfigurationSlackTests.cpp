@@ -30,7 +30,7 @@ TEST(APIConfigurationSlack, KeepsALocalClientIdentifierButDoesNotWriteIt) {
 
 TEST(APIConfigurationSlack, RejectsMissingOrUnreadableSettings) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no client identifier", R"({"scopes":"s","oauthURL":"https://chat.example.test"})", Kind::keyNotFound},
         {"numeric client identifier", R"({"clientId":12,"scopes":"s","oauthURL":"https://chat.example.test"})",
          Kind::typeMismatch},
@@ -42,5 +42,5 @@ TEST(APIConfigurationSlack, RejectsMissingOrUnreadableSettings) {
          Kind::keyNotFound},
         {"address that is no URL", R"({"clientId":"c","scopes":"s","oauthURL":"chat"})", Kind::dataCorrupted},
     };
-    designmodel::expectDecodingFailures<APIConfigurationSlack>(cases);
+    testsupport::expectDecodingFailures<APIConfigurationSlack>(cases);
 }

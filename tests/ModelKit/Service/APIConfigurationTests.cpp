@@ -51,9 +51,7 @@ std::string configurationWith(const std::string& optionalMembers = "") {
 // The whole document with one piece of text replaced by another.
 std::string configurationReplacing(std::string_view text, std::string_view replacement,
                                    const std::string& optionalMembers = "") {
-    auto document = configurationWith(optionalMembers);
-    document.replace(document.find(text), text.size(), replacement);
-    return document;
+    return testsupport::documentWith(configurationWith(optionalMembers), text, replacement);
 }
 
 } // namespace
@@ -137,11 +135,7 @@ TEST(APIConfiguration, APlanOrVideoReadsItsOwnLenientFieldsWithoutFailingTheDocu
 
 TEST(APIConfiguration, AnyFailingPartFailsTheWholeDocument) {
     using Kind = DecodingError::Kind;
-    const struct {
-        const char* name;
-        std::string document;
-        Kind kind;
-    } cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no plans", configurationReplacing(R"("plans":[)" + plan + "],", ""), Kind::keyNotFound},
         {"plan without price", configurationReplacing(R"("price":12.5,)", ""), Kind::keyNotFound},
         {"null endpoints", configurationReplacing(endpoint, "null"), Kind::valueNotFound},
@@ -164,13 +158,5 @@ TEST(APIConfiguration, AnyFailingPartFailsTheWholeDocument) {
          configurationWith(R"(,"macAppUpdateAnnouncement":{"lifesaver":{"title":"t","message":"m","url":{}}})"),
          Kind::typeMismatch},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            designmodel::decode<APIConfiguration>(c.document);
-            ADD_FAILURE() << "decoded without an error";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.description();
-        }
-    }
+    testsupport::expectDecodingFailures<APIConfiguration>(cases);
 }

@@ -7,13 +7,13 @@
 #include <string>
 
 using designmodel::decode;
-using designmodel::expectDecodingFailures;
-using designmodel::FailureCase;
 using ModelKit::ComponentStatistics;
 using ModelKit::ComponentUsageStatistics;
 using ModelKit::Identifier;
 using ModelKit::VirtualComponentUsageStatistics;
 using platform::json::DecodingError;
+using testsupport::DecodingFailureCase;
+using testsupport::expectDecodingFailures;
 using Kind = DecodingError::Kind;
 
 namespace {
@@ -48,7 +48,7 @@ TEST(ComponentStatistics, EveryCountIsARequiredInteger) {
     const std::string fractionalScreenCount = statistics(R"("variant":{"usedIn":{"screenCount":2.5}})");
     const std::string variantCountsProjects = statistics(R"("variant":{"usedIn":{"projectCount":1}})");
     const std::string variantAsArray = statistics(R"("variant":[])");
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"without usedIn", "{}", Kind::keyNotFound},
         {"null usedIn", R"({"usedIn":null})", Kind::valueNotFound},
         {"usage data under usedIn", R"({"usedIn":{"projects":[]}})", Kind::keyNotFound},
@@ -74,14 +74,14 @@ TEST(ComponentStatistics, KindsReadTheirOwnKeysBesideTheCounts) {
 
     const std::string withoutIdentifier = statistics(R"("sourceId":"S")");
     const std::string withoutCounts = R"({"_id":"c1","sourceId":"S"})";
-    const FailureCase normalCases[] = {
+    const DecodingFailureCase normalCases[] = {
         {"without _id", withoutIdentifier.c_str(), Kind::keyNotFound},
         {"own keys but no counts", withoutCounts.c_str(), Kind::keyNotFound},
     };
     expectDecodingFailures<ComponentUsageStatistics>(normalCases);
     const std::string countsOnly = statistics("");
     const std::string sourceAsNumber = statistics(R"("sourceId":1)");
-    const FailureCase virtualCases[] = {
+    const DecodingFailureCase virtualCases[] = {
         {"without sourceId", countsOnly.c_str(), Kind::keyNotFound},
         {"sourceId as number", sourceAsNumber.c_str(), Kind::typeMismatch},
     };
@@ -89,11 +89,8 @@ TEST(ComponentStatistics, KindsReadTheirOwnKeysBesideTheCounts) {
 }
 
 TEST(ComponentStatistics, OwnKeysAreReadBeforeTheCounts) {
-    try {
-        decode<ComponentUsageStatistics>(R"({"sourceId":"S"})");
-        FAIL() << "decoded without an error";
-    } catch (const DecodingError& error) {
-        EXPECT_EQ(error.kind(), Kind::keyNotFound);
-        EXPECT_NE(error.description().find("_id"), std::string::npos) << error.description();
-    }
+    const auto error =
+        testsupport::expectDecodingFailure<ComponentUsageStatistics>(R"({"sourceId":"S"})", Kind::keyNotFound);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->description().find("_id"), std::string::npos) << error->description();
 }

@@ -7,11 +7,11 @@
 #include <string>
 
 using designmodel::decode;
-using designmodel::expectDecodingFailures;
-using designmodel::FailureCase;
 using ModelKit::NormalComponentUsageDetails;
 using ModelKit::VirtualComponentUsageDetails;
 using platform::json::DecodingError;
+using testsupport::DecodingFailureCase;
+using testsupport::expectDecodingFailures;
 using Kind = DecodingError::Kind;
 
 namespace {
@@ -78,7 +78,7 @@ TEST(ComponentUsageDetails, VirtualReportHasNoIdentifierAndMayNameItsVariant) {
 
 TEST(ComponentUsageDetails, FailuresAtAnyDepthFailTheReport) {
     const std::string withoutIdentifier = report("");
-    const FailureCase normalCases[] = {
+    const DecodingFailureCase normalCases[] = {
         {"no _id", withoutIdentifier.c_str(), Kind::keyNotFound},
         {"nested report without usedIn", R"({"_id":"a","sourceId":"S","name":"B","usedIn":{"projects":[]},
             "similarComponents":[{"_id":"b","sourceId":"S","name":"B"}]})", Kind::keyNotFound},
@@ -86,7 +86,7 @@ TEST(ComponentUsageDetails, FailuresAtAnyDepthFailTheReport) {
     expectDecodingFailures<NormalComponentUsageDetails>(normalCases);
     const std::string variantWithProperties = report(R"("variant":{"sourceId":"V","properties":[]})");
     const std::string propertyWithoutValue = report(R"("variant":{"sourceId":"V","values":[{"name":"Size"}]})");
-    const FailureCase virtualCases[] = {
+    const DecodingFailureCase virtualCases[] = {
         {"variant reads values, not properties", variantWithProperties.c_str(), Kind::keyNotFound},
         {"property without value", propertyWithoutValue.c_str(), Kind::keyNotFound},
     };
@@ -94,13 +94,10 @@ TEST(ComponentUsageDetails, FailuresAtAnyDepthFailTheReport) {
 }
 
 TEST(ComponentUsageDetails, OwnKeysAreReadBeforeTheBaseKeys) {
-    try {
-        decode<NormalComponentUsageDetails>(R"({"name":"B","usedIn":{"projects":[]}})");
-        FAIL() << "decoded without an error";
-    } catch (const DecodingError& error) {
-        EXPECT_EQ(error.kind(), Kind::keyNotFound);
-        EXPECT_NE(error.description().find("_id"), std::string::npos) << error.description();
-    }
+    const auto error = testsupport::expectDecodingFailure<NormalComponentUsageDetails>(
+        R"({"name":"B","usedIn":{"projects":[]}})", Kind::keyNotFound);
+    ASSERT_TRUE(error);
+    EXPECT_NE(error->description().find("_id"), std::string::npos) << error->description();
 }
 
 TEST(ComponentUsageDetails, NestingIsBoundedByTheReadersDepthLimit) {

@@ -22,10 +22,10 @@ TEST(ExtensionAuthor, EveryPartIsOptional) {
 
 TEST(ExtensionAuthor, PresentPartsMustBeReadable) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"numeric name", R"({"name":1})", Kind::typeMismatch},
         {"address that is no URL", R"({"url":"ada"})", Kind::dataCorrupted},
         {"not an object", R"("Ada <ada@example.test>")", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<ExtensionAuthor>(cases);
+    testsupport::expectDecodingFailures<ExtensionAuthor>(cases);
 }

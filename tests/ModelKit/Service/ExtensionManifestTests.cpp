@@ -11,9 +11,13 @@ using platform::json::DecodingError;
 
 namespace {
 
+// A manifest of the name, version and module every case shares, with the given members between them.
+std::string manifestWith(const std::string& members) {
+    return R"({"name":"tokens","version":"1.2.0",)" + members + R"("moduleURL":"https://cdn.example.test/tokens.js"})";
+}
+
 std::shared_ptr<ExtensionManifest> decodeManifest(const std::string& members) {
-    return designmodel::decode<ExtensionManifest>(R"({"name":"tokens","version":"1.2.0",)" + members +
-                                                  R"("moduleURL":"https://cdn.example.test/tokens.js"})");
+    return designmodel::decode<ExtensionManifest>(manifestWith(members));
 }
 
 } // namespace
@@ -48,7 +52,7 @@ TEST(ExtensionManifest, AnEmptyOptionListIsAList) {
 
 TEST(ExtensionManifest, RejectsMissingOrUnreadableParts) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no module", R"({"name":"tokens","version":"1"})", Kind::keyNotFound},
         {"no version", R"({"name":"tokens","moduleURL":"https://cdn.example.test/t.js"})", Kind::keyNotFound},
         {"numeric version", R"({"name":"tokens","version":1,"moduleURL":"https://cdn.example.test/t.js"})",
@@ -66,16 +70,12 @@ TEST(ExtensionManifest, RejectsMissingOrUnreadableParts) {
          R"("moduleURL":"https://cdn.example.test/t.js"})",
          Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<ExtensionManifest>(cases);
+    testsupport::expectDecodingFailures<ExtensionManifest>(cases);
 }
 
 TEST(ExtensionManifest, APickerWithoutItsDefaultFailsAtThatOptionsDefault) {
-    try {
-        decodeManifest(R"("options":[{"id":"a","name":"A"},{"id":"b","name":"B","type":"picker","default":"x",)"
-                       R"("options":[{"name":"Y","value":"y"}]}],)");
-        FAIL() << "decoded without an error";
-    } catch (const DecodingError& error) {
-        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
-        EXPECT_EQ(error.codingPath(), (std::vector<std::string>{"options", "[1]", "default"}));
-    }
+    testsupport::expectDecodingFailure<ExtensionManifest>(
+        manifestWith(R"("options":[{"id":"a","name":"A"},{"id":"b","name":"B","type":"picker","default":"x",)"
+                     R"("options":[{"name":"Y","value":"y"}]}],)"),
+        DecodingError::Kind::dataCorrupted, {}, std::vector<std::string>{"options", "[1]", "default"});
 }

@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using ModelKit::ExtensionOption;
 using platform::json::DecodingError;
 
 namespace {
 
+// An option of the identifier and name that every case shares, followed by the given members.
+std::string optionWith(const std::string& members) {
+    return R"({"id":"o1","name":"Option")" + members + "}";
+}
+
 std::shared_ptr<ExtensionOption> decodeOption(const std::string& members) {
-    return designmodel::decode<ExtensionOption>(R"({"id":"o1","name":"Option")" + members + "}");
+    return designmodel::decode<ExtensionOption>(optionWith(members));
 }
 
 constexpr const char* locatingFailed = "Locating default value in option values failed.";
@@ -71,28 +77,22 @@ TEST(ExtensionOption, APickerDefaultsToTheFirstOptionWithTheDefaultValue) {
 
 TEST(ExtensionOption, RejectsAKnownKindWithoutItsValues) {
     using Kind = DecodingError::Kind;
-    const struct {
-        const char* name;
-        std::string members;
-        Kind kind;
-    } cases[] = {
-        {"switch without default", R"(,"type":"switch")", Kind::keyNotFound},
-        {"switch with a text default", R"(,"type":"switch","default":"true")", Kind::typeMismatch},
-        {"text with a null default", R"(,"type":"text","default":null)", Kind::valueNotFound},
-        {"picker with a Boolean default", R"(,"type":"picker","default":true,"options":[])", Kind::typeMismatch},
-        {"picker without options", R"(,"type":"picker","default":"a")", Kind::keyNotFound},
-        {"picker option without value", R"(,"type":"picker","default":"a","options":[{"name":"A"}])",
+    const testsupport::DecodingFailureCase cases[] = {
+        {"switch without default", optionWith(R"(,"type":"switch")"), Kind::keyNotFound},
+        {"switch with a text default", optionWith(R"(,"type":"switch","default":"true")"), Kind::typeMismatch},
+        {"text with a null default", optionWith(R"(,"type":"text","default":null)"), Kind::valueNotFound},
+        {"picker with a Boolean default", optionWith(R"(,"type":"picker","default":true,"options":[])"),
+         Kind::typeMismatch},
+        {"picker without options", optionWith(R"(,"type":"picker","default":"a")"), Kind::keyNotFound},
+        {"picker option without value", optionWith(R"(,"type":"picker","default":"a","options":[{"name":"A"}])"),
          Kind::keyNotFound},
-        {"primary as text", R"(,"primary":"yes")", Kind::typeMismatch},
+        {"primary as text", optionWith(R"(,"primary":"yes")"), Kind::typeMismatch},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        try {
-            decodeOption(c.members);
-            ADD_FAILURE() << "decoded without an error";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.description();
-            EXPECT_NE(error.debugDescription(), locatingFailed);
+        const auto error = testsupport::expectDecodingFailure<ExtensionOption>(c.input, c.kind);
+        if (error) {
+            EXPECT_NE(error->debugDescription(), locatingFailed);
         }
     }
 }
@@ -104,23 +104,20 @@ TEST(ExtensionOption, APickerWhoseDefaultIsNoOptionFailsAtItsDefault) {
     };
     for (const auto* members : cases) {
         SCOPED_TRACE(members);
-        try {
-            decodeOption(members);
-            ADD_FAILURE() << "decoded without an error";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
-            EXPECT_EQ(error.debugDescription(), locatingFailed);
-            EXPECT_EQ(error.codingPath(), std::vector<std::string>{"default"});
+        const auto error = testsupport::expectDecodingFailure<ExtensionOption>(
+            optionWith(members), DecodingError::Kind::dataCorrupted, {}, std::vector<std::string>{"default"});
+        if (error) {
+            EXPECT_EQ(error->debugDescription(), locatingFailed);
         }
     }
 }
 
 TEST(ExtensionOption, RequiresItsIdentifierAndName) {
     using Kind = DecodingError::Kind;
-    const designmodel::FailureCase cases[] = {
+    const testsupport::DecodingFailureCase cases[] = {
         {"no identifier", R"({"name":"Option"})", Kind::keyNotFound},
         {"numeric identifier", R"({"id":1,"name":"Option"})", Kind::typeMismatch},
         {"null name", R"({"id":"o1","name":null})", Kind::valueNotFound},
     };
-    designmodel::expectDecodingFailures<ExtensionOption>(cases);
+    testsupport::expectDecodingFailures<ExtensionOption>(cases);
 }

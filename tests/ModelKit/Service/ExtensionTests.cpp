@@ -17,9 +17,7 @@ constexpr std::string_view fullExtension =
     R"("default":true,"users":[],"packageName":"tokens"})";
 
 std::string extensionWith(std::string_view member, std::string_view replacement) {
-    std::string text(fullExtension);
-    text.replace(text.find(member), member.size(), replacement);
-    return text;
+    return testsupport::documentWith(fullExtension, member, replacement);
 }
 
 } // namespace
@@ -60,30 +58,22 @@ TEST(Extension, TheDescriptionIsOptionalAndALocalIdentifierIsKept) {
 
 TEST(Extension, RejectsMissingOrUnreadableParts) {
     using Kind = DecodingError::Kind;
-    const struct {
-        std::string_view member;
-        std::string_view replacement;
-        Kind kind;
-    } cases[] = {
-        {R"(,"packageName":"tokens")", "", Kind::keyNotFound},
-        {R"("users":[],)", "", Kind::keyNotFound},
-        {R"("users":[])", R"("users":null)", Kind::valueNotFound},
-        {R"("users":[])", R"("users":[{},"u2"])", Kind::typeMismatch},
-        {R"("users":[])", R"("users":[{"user":{"_id":5}}])", Kind::typeMismatch},
-        {R"("default":true,)", "", Kind::keyNotFound},
-        {R"("default":true)", R"("default":1)", Kind::typeMismatch},
-        {R"("default":true)", R"("isDefault":true)", Kind::keyNotFound},
-        {R"("_id":"e1")", R"("_id":null)", Kind::valueNotFound},
-        {R"("https://ext.example.test/m.json")", R"("m.json")", Kind::dataCorrupted},
-        {R"("description":"Design tokens")", R"("description":["a"])", Kind::typeMismatch},
+    const testsupport::DecodingFailureCase cases[] = {
+        {"no package name", extensionWith(R"(,"packageName":"tokens")", ""), Kind::keyNotFound},
+        {"no users", extensionWith(R"("users":[],)", ""), Kind::keyNotFound},
+        {"null users", extensionWith(R"("users":[])", R"("users":null)"), Kind::valueNotFound},
+        {"user as text", extensionWith(R"("users":[])", R"("users":[{},"u2"])"), Kind::typeMismatch},
+        {"numeric user identifier", extensionWith(R"("users":[])", R"("users":[{"user":{"_id":5}}])"),
+         Kind::typeMismatch},
+        {"no default flag", extensionWith(R"("default":true,)", ""), Kind::keyNotFound},
+        {"numeric default flag", extensionWith(R"("default":true)", R"("default":1)"), Kind::typeMismatch},
+        {"default flag under its field name", extensionWith(R"("default":true)", R"("isDefault":true)"),
+         Kind::keyNotFound},
+        {"null identifier", extensionWith(R"("_id":"e1")", R"("_id":null)"), Kind::valueNotFound},
+        {"relative manifest address", extensionWith(R"("https://ext.example.test/m.json")", R"("m.json")"),
+         Kind::dataCorrupted},
+        {"description as a list", extensionWith(R"("description":"Design tokens")", R"("description":["a"])"),
+         Kind::typeMismatch},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.replacement);
-        try {
-            designmodel::decode<Extension>(extensionWith(c.member, c.replacement));
-            ADD_FAILURE() << "decoded without an error";
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), c.kind) << error.description();
-        }
-    }
+    testsupport::expectDecodingFailures<Extension>(cases);
 }

@@ -141,7 +141,7 @@ TEST(IntegrationTeamsChannel, TextThatIsNoURLLeavesTheAddressEmpty) {
 
 TEST(IntegrationTeamsChannel, RejectsMissingOrMistypedKeys) {
     using Kind = DecodingError::Kind;
-    designmodel::expectDecodingFailuresAt<Integration::TeamsChannel>({
+    testsupport::expectDecodingFailuresAt<Integration::TeamsChannel>({
         {R"({"id":"t1","name":"General","url":5})", Kind::typeMismatch, {"url"}},
         {R"({"id":"t1","channel":"General"})", Kind::keyNotFound, {}},
         {R"({"name":"General"})", Kind::keyNotFound, {}},

@@ -6,11 +6,11 @@
 #include <string>
 
 using designmodel::decode;
-using designmodel::expectDecodingFailures;
-using designmodel::FailureCase;
 using ModelKit::SearchResult;
 using Item = SearchResult::Item;
 using platform::json::DecodingError;
+using testsupport::DecodingFailureCase;
+using testsupport::expectDecodingFailures;
 using Kind = DecodingError::Kind;
 
 namespace {
@@ -32,14 +32,9 @@ Item::DocumentKind documentOf(const std::string& type, const std::string& docume
 }
 
 std::string expectFailureMentioning(const std::string& json, Kind kind) {
-    try {
-        decode<Item>(json);
-        ADD_FAILURE() << "decoded without an error: " << json;
-    } catch (const DecodingError& error) {
-        EXPECT_EQ(error.kind(), kind) << error.description();
-        return error.description();
-    }
-    return {};
+    SCOPED_TRACE(json);
+    const auto error = testsupport::expectDecodingFailure<Item>(json, kind);
+    return error ? error->description() : std::string();
 }
 
 } // namespace
@@ -57,7 +52,7 @@ TEST(SearchResult, KeepsTheHitsInOrderAndTheTotalAsSent) {
 
 TEST(SearchResult, FailsOnAFailingHitOrMalformedTotal) {
     const std::string componentWithoutDocument = response(R"({"highlight":{},"type":"components"})");
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"known type without document", componentWithoutDocument.c_str(), Kind::keyNotFound},
         {"fractional total", R"({"total":1.5,"results":[]})", Kind::dataCorrupted},
         {"text total", R"({"total":"1","results":[]})", Kind::typeMismatch},
@@ -236,14 +231,12 @@ TEST(SearchResult, StandAloneDocumentKindNamesExactlyOneCase) {
         std::string(R"({"screen":{"_0":)") + screenDocument + R"(},"screen":{},"flow":{}})";
     const std::string unwrapped = std::string(R"({"screen":)") + screenDocument + "}";
     for (const auto& json : {std::string("{}"), both, repeatedAndOther}) {
-        try {
-            decode<Item::DocumentKind>(json);
-            ADD_FAILURE() << json;
-        } catch (const DecodingError& error) {
-            EXPECT_EQ(error.kind(), Kind::typeMismatch);
-            EXPECT_EQ(error.debugDescription(), "Invalid number of keys found, expected one.");
+        SCOPED_TRACE(json);
+        const auto error = testsupport::expectDecodingFailure<Item::DocumentKind>(json, Kind::typeMismatch);
+        if (error) {
+            EXPECT_EQ(error->debugDescription(), "Invalid number of keys found, expected one.");
         }
     }
-    const FailureCase cases[] = {{"no _0", unwrapped.c_str(), Kind::keyNotFound}};
+    const DecodingFailureCase cases[] = {{"no _0", unwrapped.c_str(), Kind::keyNotFound}};
     expectDecodingFailures<Item::DocumentKind>(cases);
 }

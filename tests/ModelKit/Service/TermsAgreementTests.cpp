@@ -6,8 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
 using ModelKit::Identifier;
@@ -21,22 +19,17 @@ std::shared_ptr<TermsAgreement> decodeAgreement(const std::string& text) {
     return decodeText<std::shared_ptr<TermsAgreement>>(text);
 }
 
-constexpr std::pair<std::string_view, std::string_view> completeMembers[] = {
+const testsupport::JsonMembers completeMembers = {
     {"_id", R"("t1")"},          {"name", R"("terms")"},           {"version", R"("2.1")"},
     {"title", R"("New terms")"}, {"summary", R"("What changed")"}, {"notificationText", R"("Please agree")"},
 };
 
-// The complete agreement with one member's value replaced, or that member left out when no value is given.
-std::string agreementWhere(std::string_view key, std::optional<std::string_view> value) {
-    std::string text;
-    for (auto [member, memberValue] : completeMembers) {
-        if (member == key && !value) {
-            continue;
-        }
-        text += (text.empty() ? "{\"" : ",\"") + std::string(member) + "\":";
-        text += member == key ? *value : memberValue;
-    }
-    return text + R"(,"other":1})";
+// The complete agreement, and a member it does not know, with one member's value replaced, or that member left out
+// when no value is given.
+std::string agreementWhere(const std::string& key, const std::optional<std::string>& value) {
+    auto members = completeMembers;
+    members.emplace_back("other", "1");
+    return testsupport::objectWith(members, key, value);
 }
 
 } // namespace
@@ -61,7 +54,7 @@ TEST(TermsAgreement, EmptyTextsAreTexts) {
 
 TEST(TermsAgreement, EveryKeyIsARequiredText) {
     using Kind = DecodingError::Kind;
-    std::vector<designmodel::FailureAtCase> cases{{"[]", Kind::typeMismatch, {}}};
+    std::vector<testsupport::DecodingFailureAtCase> cases{{"[]", Kind::typeMismatch, {}}};
     for (auto [key, value] : completeMembers) {
         const std::vector<std::string> atKey{std::string(key)};
         cases.push_back({agreementWhere(key, std::nullopt), Kind::keyNotFound, {}});
@@ -69,5 +62,5 @@ TEST(TermsAgreement, EveryKeyIsARequiredText) {
         cases.push_back({agreementWhere(key, "2"), Kind::typeMismatch, atKey});
         cases.push_back({agreementWhere(key, "true"), Kind::typeMismatch, atKey});
     }
-    designmodel::expectDecodingFailuresAt<TermsAgreement>(cases);
+    testsupport::expectDecodingFailuresAt<TermsAgreement>(cases);
 }

@@ -8,9 +8,9 @@
 #include <string>
 
 using designmodel::decode;
-using designmodel::expectDecodingFailures;
-using designmodel::FailureCase;
 using ModelKit::UsageData;
+using testsupport::DecodingFailureCase;
+using testsupport::expectDecodingFailures;
 using Kind = platform::json::DecodingError::Kind;
 
 namespace {
@@ -53,7 +53,7 @@ TEST(UsageData, OptionalFieldsMayBeAbsentOrNull) {
 }
 
 TEST(UsageData, AnyFailureFailsTheWholeUsageData) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"no projects", "{}", Kind::keyNotFound},
         {"project without screens", R"({"projects":[{"id":"p","name":"A"}]})", Kind::keyNotFound},
         {"screen name is a number",

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::BarrelColor;
 using ModelKit::Color;
@@ -37,7 +37,7 @@ TEST(BarrelColor, WritesEverythingButItsIdentifier) {
 }
 
 TEST(BarrelColor, RequiresIdentifierNameAndChannels) {
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"without identifier", R"({"name":"N","r":1,"g":2,"b":3,"a":1})", Kind::keyNotFound},
         {"the written form", R"({"sourceId":"S","name":"N","r":1,"g":2,"b":3,"a":1})", Kind::keyNotFound},
         {"without name", R"({"_id":"C","r":1,"g":2,"b":3,"a":1})", Kind::keyNotFound},
@@ -47,7 +47,7 @@ TEST(BarrelColor, RequiresIdentifierNameAndChannels) {
         {"broken variable info", R"({"_id":"C","name":"N","r":1,"g":2,"b":3,"a":1,"variableInfo":{}})",
          Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<BarrelColor>(failures);
+    testsupport::expectDecodingFailures<BarrelColor>(failures);
 }
 
 TEST(BarrelColor, ComparesWithDesignColours) {

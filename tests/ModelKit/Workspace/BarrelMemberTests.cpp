@@ -56,7 +56,7 @@ TEST(BarrelMember, RoleThatIsNoRoleIsLeftEmpty) {
 
 TEST(BarrelMember, UnreadableKeysFailTheMember) {
     using Kind = DecodingError::Kind;
-    designmodel::expectDecodingFailuresAt<BarrelMember>({
+    testsupport::expectDecodingFailuresAt<BarrelMember>({
         {"{}", Kind::keyNotFound, {}},
         {R"({"user":null})", Kind::valueNotFound, {"user"}},
         {R"({"user":{"email":"a@b.c"}})", Kind::keyNotFound, {"user"}},

@@ -15,8 +15,8 @@
 
 #include <string>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Barrel;
 using ModelKit::Identifier;
@@ -65,13 +65,13 @@ TEST(Barrel, CandidateTextStyleRoundTrips) {
 }
 
 TEST(Barrel, CandidateTextStyleFailures) {
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"missing name", R"({"fontFace":"Inter","fontSize":14})", Kind::keyNotFound},
         {"name as number", R"({"name":1,"fontFace":"Inter","fontSize":14})", Kind::typeMismatch},
         {"source as number", R"({"name":"Body","sourceId":2,"fontFace":"Inter","fontSize":14})", Kind::typeMismatch},
         {"missing text style key", R"({"name":"Body","fontFace":"Inter"})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Barrel::CandidateTextStyle>(cases);
+    testsupport::expectDecodingFailures<Barrel::CandidateTextStyle>(cases);
 }
 
 TEST(Barrel, IsWrittenAsTheKindOfContainerItIs) {
@@ -181,7 +181,7 @@ TEST(Barrel, OtherKeysFailTheContainer) {
         "B", R"(,"componentSections":[{"_id":"T","name":"T","componentSections":[{"_id":"M","name":"M",)"
              R"("components":[{"_id":"c"}]}]}])");
     const std::string remWithoutFontSize = workspace::containerJson("B", R"(,"remPreferences":{"status":"on"})");
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"without users", R"({"_id":"B","name":"N","created":0})", Kind::keyNotFound},
         {"null users", R"({"_id":"B","name":"N","created":0,"users":null})", Kind::valueNotFound},
         {"without _id", R"({"name":"N","created":0,"users":[]})", Kind::keyNotFound},
@@ -196,7 +196,7 @@ TEST(Barrel, OtherKeysFailTheContainer) {
         {"component without name two sections down", deepComponentWithoutName.c_str(), Kind::keyNotFound},
         {"rem settings without font size", remWithoutFontSize.c_str(), Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Barrel>(cases);
+    testsupport::expectDecodingFailures<Barrel>(cases);
 }
 
 TEST(Barrel, WritesTheNarrowFormUnlessTheExtensionOptionIsTrue) {

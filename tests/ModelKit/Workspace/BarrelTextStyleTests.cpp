@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::BarrelTextStyle;
 using ModelKit::Identifier;
@@ -37,14 +37,14 @@ TEST(BarrelTextStyle, CodesItsKeysAndTheTypographyInOneObject) {
 }
 
 TEST(BarrelTextStyle, RequiresItsOwnAndTheTypographyKeys) {
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"without identifier", R"({"name":"Body","fontFace":"Inter","fontSize":14})", Kind::keyNotFound},
         {"without name", R"({"_id":"T","fontFace":"Inter","fontSize":14})", Kind::keyNotFound},
         {"without font", R"({"_id":"T","name":"Body","fontSize":14})", Kind::keyNotFound},
         {"source as number", R"({"_id":"T","name":"Body","sourceId":1,"fontFace":"Inter","fontSize":14})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<BarrelTextStyle>(failures);
+    testsupport::expectDecodingFailures<BarrelTextStyle>(failures);
 }
 
 TEST(BarrelTextStyle, MakeDropsNegligibleLetterSpacingAndStartsWithoutLinks) {

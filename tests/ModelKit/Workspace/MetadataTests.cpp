@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Metadata;
 
@@ -24,7 +24,7 @@ TEST(Metadata, RoundTrips) {
 }
 
 TEST(Metadata, FailsOnABrokenStorybook) {
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"storybook without url", R"({"storybook":{}})", Kind::keyNotFound},
         {"url that does not parse", R"({"storybook":{"url":"not a url"}})", Kind::dataCorrupted},
         {"empty url", R"({"storybook":{"url":""}})", Kind::dataCorrupted},
@@ -32,5 +32,5 @@ TEST(Metadata, FailsOnABrokenStorybook) {
         {"storybook as text", R"({"storybook":"https://example.com"})", Kind::typeMismatch},
         {"metadata as array", "[]", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Metadata>(failures);
+    testsupport::expectDecodingFailures<Metadata>(failures);
 }

@@ -6,8 +6,8 @@
 
 #include <string>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Identifier;
 using ModelKit::Organization;
@@ -118,7 +118,7 @@ TEST(Organization, OtherKeysFailTheOrganization) {
         R"(,"sections":[{"_id":"S","name":"N","links":[{"_id":"L","title":"T","url":3}],"projects":[]}])");
     const std::string sectionIdentifiersAsText = organizationWith(R"(,"sectionIds":"S")");
     const std::string trialEndAsText = organizationWith(R"(,"trialEndDate":"soon")");
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"without _id", R"({"name":"Acme"})", Kind::keyNotFound},
         {"without name", R"({"_id":"O"})", Kind::keyNotFound},
         {"project limit as text", limitAsText.c_str(), Kind::typeMismatch},
@@ -134,7 +134,7 @@ TEST(Organization, OtherKeysFailTheOrganization) {
         {"section identifiers as text", sectionIdentifiersAsText.c_str(), Kind::typeMismatch},
         {"trial end as text", trialEndAsText.c_str(), Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Organization>(cases);
+    testsupport::expectDecodingFailures<Organization>(cases);
 }
 
 TEST(Organization, SectionsAndLinksRoundTrip) {
@@ -152,11 +152,11 @@ TEST(Organization, SectionsAndLinksRoundTrip) {
     designmodel::expectRoundTrips<Organization::Section>(sections);
     EXPECT_FALSE(designmodel::decode<Organization::Section>(section)->description);
 
-    const FailureCase links[] = {
+    const DecodingFailureCase links[] = {
         {"address that is no address", R"({"_id":"L","title":"T","url":"not an address"})", Kind::dataCorrupted},
         {"without identifier", R"({"title":"T","url":"https://a.b"})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Organization::Section::Link>(links);
+    testsupport::expectDecodingFailures<Organization::Section::Link>(links);
 }
 
 TEST(Organization, SectionsPointBackToTheirOrganization) {

@@ -50,7 +50,7 @@ TEST(ProjectStyleguideLink, ReadsStatusAndAncestors) {
 
 TEST(ProjectStyleguideLink, StyleguideObjectMustHoldTheIdentifier) {
     using Kind = DecodingError::Kind;
-    designmodel::expectDecodingFailuresAt<ModelKit::Project::StyleguideLink>({
+    testsupport::expectDecodingFailuresAt<ModelKit::Project::StyleguideLink>({
         {R"({"_id":"sg","status":"active"})", Kind::keyNotFound, {}},
         {R"({"_id":"sg","status":"active","styleguide":{}})", Kind::keyNotFound, {"styleguide"}},
         {R"({"styleguide":"sg"})", Kind::typeMismatch, {"styleguide"}},

@@ -16,7 +16,7 @@
 
 #include <string>
 
-using designmodel::FailureCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Barrel;
 using ModelKit::Identifier;
@@ -113,7 +113,7 @@ TEST(Project, OwnKeysFailTheProject) {
     const std::string tagWithoutName = workspace::containerJson("P", R"(,"tags":[{"_id":"t"}])");
     const std::string tagGroupsAsText = workspace::containerJson("P", R"(,"tagGroups":"g")");
     const std::string variantGroupWithoutName = workspace::containerJson("P", R"(,"variantGroups":[{"_id":"g"}])");
-    const FailureCase cases[] = {
+    const DecodingFailureCase cases[] = {
         {"container without users", R"({"_id":"P","name":"N","created":0,"kind":"onboarding"})", Kind::keyNotFound},
         {"public as text", publicAsText.c_str(), Kind::typeMismatch},
         {"section without screens", sectionWithoutScreens.c_str(), Kind::keyNotFound},
@@ -125,7 +125,7 @@ TEST(Project, OwnKeysFailTheProject) {
         {"tag groups as text", tagGroupsAsText.c_str(), Kind::typeMismatch},
         {"variant group without name", variantGroupWithoutName.c_str(), Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Project>(cases);
+    testsupport::expectDecodingFailures<Project>(cases);
 }
 
 TEST(Project, LaterDuplicatesWinAndAreWired) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::REMPreferences;
 
@@ -43,7 +43,7 @@ TEST(REMPreferences, DecodesWithALenientStatus) {
 }
 
 TEST(REMPreferences, ReadsOnlyTheServiceForm) {
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"extension form", R"({"rootFontSize":16,"useForFontSizes":true,"useForMeasurements":false})",
          Kind::keyNotFound},
         {"without measurements flag", R"({"remRootFontSize":16,"useForFontSizes":true})", Kind::keyNotFound},
@@ -52,7 +52,7 @@ TEST(REMPreferences, ReadsOnlyTheServiceForm) {
         {"font size as text", R"({"remRootFontSize":"16","useForFontSizes":true,"useForMeasurements":false})",
          Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<REMPreferences>(failures);
+    testsupport::expectDecodingFailures<REMPreferences>(failures);
 }
 
 TEST(REMPreferences, WritesTheFormTheExtensionOptionChooses) {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Identifier;
 using ModelKit::SpacingSection;
@@ -59,7 +59,7 @@ TEST(SpacingSection, RequiresEveryKeyButTheBaseToken) {
         sectionWith(R"(,"spacingTokens":[{"_id":"K","token":"S","color":{"r":1,"g":2,"b":3,"a":1},"value":"8"}])");
     const std::string baseAsNumber = sectionWith(R"(,"baseTokenId":1,"spacingTokens":[])");
     const std::string withoutTokens = sectionWith("");
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"without tokens", withoutTokens.c_str(), Kind::keyNotFound},
         {"without description", R"({"_id":"P","name":"N","spacingTokens":[]})", Kind::keyNotFound},
         {"token under name", nameInsteadOfToken.c_str(), Kind::keyNotFound},
@@ -67,7 +67,7 @@ TEST(SpacingSection, RequiresEveryKeyButTheBaseToken) {
         {"token value as text", valueAsText.c_str(), Kind::typeMismatch},
         {"base token as number", baseAsNumber.c_str(), Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<SpacingSection>(failures);
+    testsupport::expectDecodingFailures<SpacingSection>(failures);
 }
 
 TEST(SpacingSection, TokensPointBackToTheirSection) {

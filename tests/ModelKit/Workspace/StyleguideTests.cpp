@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Barrel;
 using ModelKit::Identifier;
@@ -49,12 +49,12 @@ TEST(Styleguide, ReadsItsParentLenientlyAndItsAncestorsStrictly) {
 
     const std::string ancestorsAsText = workspace::containerJson("G", R"(,"ancestors":"x")");
     const std::string ancestorAsNumber = workspace::containerJson("G", R"(,"ancestors":[1])");
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"ancestors as text", ancestorsAsText.c_str(), Kind::typeMismatch},
         {"ancestor as number", ancestorAsNumber.c_str(), Kind::typeMismatch},
         {"container without users", R"({"_id":"G","name":"N","created":0,"parent":"P"})", Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<Styleguide>(failures);
+    testsupport::expectDecodingFailures<Styleguide>(failures);
 }
 
 TEST(Styleguide, WritesItsParentBesideTheContainersKeys) {
@@ -117,11 +117,11 @@ TEST(Styleguide, LinkedProjectRoundTrips) {
 
     platform::json::CodingContext textDates;
     textDates.dateStrategy = platform::json::DateStrategy::iso8601WithMilliseconds;
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"without _id", R"({"name":"App","updated":5})", Kind::keyNotFound},
         {"without name", R"({"_id":"P","updated":5})", Kind::keyNotFound},
         {"without update date", R"({"_id":"P","name":"App"})", Kind::keyNotFound},
         {"update date the coder cannot read", R"({"_id":"P","name":"App","updated":"5 May"})", Kind::dataCorrupted},
     };
-    designmodel::expectDecodingFailures<Styleguide::LinkedProject>(failures, textDates);
+    testsupport::expectDecodingFailures<Styleguide::LinkedProject>(failures, textDates);
 }

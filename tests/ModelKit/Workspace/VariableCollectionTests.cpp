@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Identifier;
 using ModelKit::Variable;
@@ -64,7 +64,7 @@ TEST(VariableCollection, RoundTrips) {
 
 TEST(VariableCollection, DecodingFailures) {
     const std::string textWithoutContent = collectionWith("[]", R"([{"type":"text"}])");
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"remote as text", R"({"_id":"C","name":"N","modes":[],"groups":[],"remote":"true","order":"b"})",
          Kind::typeMismatch},
         {"without identifier", R"({"name":"N","modes":[],"groups":[],"order":"b"})", Kind::keyNotFound},
@@ -82,7 +82,7 @@ TEST(VariableCollection, DecodingFailures) {
          Kind::typeMismatch},
         {"failing value", textWithoutContent.c_str(), Kind::keyNotFound},
     };
-    designmodel::expectDecodingFailures<VariableCollection>(failures);
+    testsupport::expectDecodingFailures<VariableCollection>(failures);
 }
 
 TEST(VariableCollection, PointsValuesAtItsOwnModes) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::Identifier;
 using ModelKit::Variable;
@@ -57,7 +57,7 @@ TEST(Variable, RoundTripsAndFailures) {
     designmodel::expectRoundTrips<VariableMode>(
         {{"empty mode", "{}"}, {"full mode", R"({"_id":"M","name":"Light","modeId":"m1"})"}});
 
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"missing values", R"({"sourceId":"V","name":"N"})", Kind::keyNotFound},
         {"missing name", R"({"sourceId":"V","values":[]})", Kind::keyNotFound},
         {"text value without content", R"({"sourceId":"V","name":"N","values":[{"type":"text"}]})", Kind::keyNotFound},
@@ -65,7 +65,7 @@ TEST(Variable, RoundTripsAndFailures) {
          Kind::typeMismatch},
         {"mode identifier as number", R"({"sourceId":"V","name":"N","values":[{"modeId":1}]})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<Variable>(failures);
+    testsupport::expectDecodingFailures<Variable>(failures);
 }
 
 TEST(Variable, KindReadsItsStandaloneForm) {
@@ -80,12 +80,9 @@ TEST(Variable, KindReadsItsStandaloneForm) {
 
     for (const char* input : {"{}", R"({"text":{"_0":"a"},"number":{"_0":1}})", R"({"type":"text"})"}) {
         SCOPED_TRACE(input);
-        try {
-            designmodel::decode<ValueKind>(input);
-            ADD_FAILURE() << "decoded without an error";
-        } catch (const platform::json::DecodingError& error) {
-            EXPECT_EQ(error.kind(), Kind::typeMismatch);
-            EXPECT_EQ(error.debugDescription(), "Invalid number of keys found, expected one.");
+        const auto error = testsupport::expectDecodingFailure<ValueKind>(input, Kind::typeMismatch);
+        if (error) {
+            EXPECT_EQ(error->debugDescription(), "Invalid number of keys found, expected one.");
         }
     }
     // A repeated case key counts once and its first value is read, also when the later one would fail.
@@ -94,10 +91,10 @@ TEST(Variable, KindReadsItsStandaloneForm) {
     EXPECT_THROW(designmodel::decode<ValueKind>(R"({"text":{"_0":"a"},"text":{"_0":"b"},"number":{"_0":1}})"),
                  platform::json::DecodingError);
 
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"payload without _0", R"({"text":{}})", Kind::keyNotFound},
         {"payload of the wrong type", R"({"number":{"_0":"4"}})", Kind::typeMismatch},
         {"case holding no object", R"({"text":"Hi"})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<ValueKind>(failures);
+    testsupport::expectDecodingFailures<ValueKind>(failures);
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-using designmodel::FailureCase;
 using designmodel::RoundTripCase;
+using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
 using ModelKit::WorkflowStatus;
 
@@ -25,12 +25,12 @@ TEST(WorkflowStatus, RoundTrips) {
 }
 
 TEST(WorkflowStatus, RequiresEveryKey) {
-    const FailureCase failures[] = {
+    const DecodingFailureCase failures[] = {
         {"without identifier", R"({"name":"Done","color":{"r":0,"g":0,"b":0,"a":1}})", Kind::keyNotFound},
         {"without colour", R"({"_id":"W","name":"Done"})", Kind::keyNotFound},
         {"null colour", R"({"_id":"W","name":"Done","color":null})", Kind::valueNotFound},
         {"colour without alpha", R"({"_id":"W","name":"Done","color":{"r":0,"g":0,"b":0}})", Kind::keyNotFound},
         {"name as number", R"({"_id":"W","name":1,"color":{"r":0,"g":0,"b":0,"a":1}})", Kind::typeMismatch},
     };
-    designmodel::expectDecodingFailures<WorkflowStatus>(failures);
+    testsupport::expectDecodingFailures<WorkflowStatus>(failures);
 }

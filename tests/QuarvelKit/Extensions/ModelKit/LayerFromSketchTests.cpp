@@ -1,7 +1,7 @@
-#include "ModelKit/Extensions/CodingOptions.hpp"
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Extensions/ModelKit/LayerFromSketch.hpp"
 #include "QuarvelKit/Support/FixedFontProvider.hpp"
+#include "Support/ImportContext.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,9 +34,7 @@ std::shared_ptr<ModelKit::Layer> convert(const std::string& layerClass, const st
 }
 
 std::string imported(const std::shared_ptr<ModelKit::Layer>& layer) {
-    platform::json::CodingContext context;
-    context.userInfo.set(std::string(ModelKit::CodingUserInfoKey::fromImportSource), true);
-    return platform::json::encodeToText(layer, context);
+    return platform::json::encodeToText(layer, testsupport::importContext());
 }
 
 // A white colour fill; a tint needs context settings, without which Sketch reads no layering at all.

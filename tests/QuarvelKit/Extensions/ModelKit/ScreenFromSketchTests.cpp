@@ -1,9 +1,9 @@
-#include "ModelKit/Extensions/CodingOptions.hpp"
 #include "ModelKit/Design/Snapshot.hpp"
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Extensions/ModelKit/ComponentFromSketch.hpp"
 #include "QuarvelKit/Extensions/ModelKit/ScreenFromSketch.hpp"
 #include "QuarvelKit/Extensions/ModelKit/VersionCollectionFromSketch.hpp"
+#include "Support/ImportContext.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,7 @@ QuarvelKit::Layer sketchLayer(const std::string& layerClass, const std::string& 
 }
 
 std::string imported(const std::shared_ptr<ModelKit::VersionCollection>& collection) {
-    platform::json::CodingContext context;
-    context.userInfo.set(std::string(ModelKit::CodingUserInfoKey::fromImportSource), true);
-    return platform::json::encodeToText(collection, context);
+    return platform::json::encodeToText(collection, testsupport::importContext());
 }
 
 TEST(ScreenFromSketch, MakesTheScreenOfAnArtboardWhole) {

@@ -1,13 +1,13 @@
 #include "QuarvelKit/Models/Sketch/ArtboardProperties.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using QuarvelKit::ArtboardProperties;
-using QuarvelKitTests::decodingFailure;
+using testsupport::decodingFailure;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Sketch/Blur.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ TEST(BlurTests, FailuresNameTheKeyThatFailed) {
          "Expected to decode Bool but found a string instead."},
     };
     for (const auto& test : cases) {
-        auto error = QuarvelKitTests::decodingFailure<Blur>(test.text);
+        auto error = testsupport::decodingFailure<Blur>(test.text);
         ASSERT_TRUE(error) << test.text;
         EXPECT_EQ(error->kind(), test.kind) << test.text;
         EXPECT_EQ(error->codingPath(), test.path) << test.text;

@@ -1,10 +1,10 @@
 #include "QuarvelKit/Models/Sketch/Connection.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
 using QuarvelKit::Connection;
-using QuarvelKitTests::decodingFailure;
+using testsupport::decodingFailure;
 
 TEST(Connection, KeepsTheDestinationTextAsWritten) {
     EXPECT_EQ(platform::json::decodeText<Connection>(R"({})"), Connection{});

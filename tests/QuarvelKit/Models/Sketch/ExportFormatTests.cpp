@@ -1,5 +1,5 @@
 #include "QuarvelKit/Models/Sketch/ExportFormat.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 using QuarvelKit::ExportFormat;
 using Extension = QuarvelKit::ExportFormat::Extension;
-using QuarvelKitTests::decodingFailure;
+using testsupport::decodingFailure;
 
 TEST(ExportFormat, ReadsTheScaleAndOnlyTheExactLowerCaseFormats) {
     struct Case {

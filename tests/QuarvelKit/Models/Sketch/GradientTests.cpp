@@ -1,6 +1,6 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Sketch/Gradient.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -93,11 +93,11 @@ TEST(GradientTests, FailuresNameTheMemberThatFailed) {
                 missing += (missing.size() > 1 ? ", " : "") + ("\"" + std::string(name) + "\": ") + value;
             }
         }
-        auto notFound = QuarvelKitTests::decodingFailure<Gradient>(missing + "}");
+        auto notFound = testsupport::decodingFailure<Gradient>(missing + "}");
         ASSERT_TRUE(notFound) << key;
         EXPECT_EQ(notFound->kind(), DecodingError::Kind::keyNotFound) << key;
         EXPECT_EQ(notFound->debugDescription(), "No value associated with key \"" + std::string(key) + "\".");
-        auto mismatch = QuarvelKitTests::decodingFailure<Gradient>(malformed + "}");
+        auto mismatch = testsupport::decodingFailure<Gradient>(malformed + "}");
         ASSERT_TRUE(mismatch) << key;
         EXPECT_EQ(mismatch->kind(), DecodingError::Kind::typeMismatch) << key;
         EXPECT_EQ(mismatch->codingPath(), std::vector<std::string>{key});

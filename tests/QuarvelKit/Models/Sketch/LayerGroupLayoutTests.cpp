@@ -1,6 +1,6 @@
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 #include "QuarvelKit/Models/Sketch/LayerGroupLayout.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 using platform::json::DecodingError;
 using QuarvelKit::Layer;
 using QuarvelKit::LayerGroupLayout;
-using QuarvelKitTests::decodingFailure;
+using testsupport::decodingFailure;
 
 namespace {
 

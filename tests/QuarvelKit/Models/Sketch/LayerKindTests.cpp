@@ -1,5 +1,5 @@
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 using QuarvelKit::Layer;
 using Kind = QuarvelKit::Layer::Kind;
 using platform::json::DecodingError;
-using QuarvelKitTests::decodingFailure;
+using testsupport::decodingFailure;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "QuarvelKit/Models/Sketch/LayerPath.hpp"
 #include "Platform/Json/Reader.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 using QuarvelKit::LayerPath;
-using QuarvelKitTests::decodingFailure;
+using testsupport::decodingFailure;
 
 namespace {
 

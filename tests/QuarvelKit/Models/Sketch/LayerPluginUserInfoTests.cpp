@@ -1,12 +1,12 @@
 #include "QuarvelKit/Models/Sketch/LayerPluginUserInfo.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using QuarvelKit::LayerPluginUserInfo;
-using QuarvelKitTests::decodingFailure;
+using testsupport::decodingFailure;
 
 namespace {
 

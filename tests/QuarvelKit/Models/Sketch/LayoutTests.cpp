@@ -1,5 +1,5 @@
 #include "QuarvelKit/Models/Sketch/Layout.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 using QuarvelKit::Layout;
-using QuarvelKitTests::decodingFailure;
+using testsupport::decodingFailure;
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr auto booleanFlags = R"({"isEnabled": true, "drawVertical": true, "numb
 
 // The grid with integer flags, one member replaced by the value, or left out when there is none.
 std::string gridWith(const std::string& key, std::optional<std::string> value) {
-    static const QuarvelKitTests::JsonMembers members = {
+    static const testsupport::JsonMembers members = {
         {"isEnabled", "1"},         {"drawVertical", "1"},
         {"numberOfColumns", "12"},  {"columnWidth", "60"},
         {"gutterWidth", "20"},      {"guttersOutside", "0"},
@@ -31,7 +31,7 @@ std::string gridWith(const std::string& key, std::optional<std::string> value) {
         {"gutterHeight", "24"},     {"rowHeightMultiplication", "3"},
         {"horizontalOffset", "10"},
     };
-    return QuarvelKitTests::objectWith(members, key, value);
+    return testsupport::objectWith(members, key, value);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Sketch/Shadow.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,20 +69,20 @@ TEST(ShadowTests, RejectsMalformedShadows) {
 
 // The shadow of the members above, one member replaced by the value, or left out when there is none.
 std::string shadowWith(const std::string& key, std::optional<std::string> value) {
-    static const QuarvelKitTests::JsonMembers members = {
+    static const testsupport::JsonMembers members = {
         {"_class", R"("shadow")"},  {"isEnabled", "1"},
         {"offsetX", "1"},           {"offsetY", "-2"},
         {"blurRadius", "4"},        {"spread", "0.5"},
         {"isInnerShadow", "false"}, {"color", R"({"red": 0, "green": 0, "blue": 0, "alpha": 0.25})"},
     };
-    return QuarvelKitTests::objectWith(members, key, value);
+    return testsupport::objectWith(members, key, value);
 }
 
 // Each member is found apart from the others: a missing one fails naming itself, a malformed one at its own path.
 TEST(ShadowTests, FailuresNameTheMemberThatFailed) {
     using platform::json::DecodingError;
     for (std::string key : {"_class", "isEnabled", "offsetX", "offsetY", "blurRadius", "spread", "color"}) {
-        auto missing = QuarvelKitTests::decodingFailure<Shadow>(shadowWith(key, std::nullopt));
+        auto missing = testsupport::decodingFailure<Shadow>(shadowWith(key, std::nullopt));
         ASSERT_TRUE(missing) << key;
         EXPECT_EQ(missing->kind(), DecodingError::Kind::keyNotFound) << key;
         EXPECT_EQ(missing->debugDescription(), "No value associated with key \"" + key + "\".");
@@ -90,7 +90,7 @@ TEST(ShadowTests, FailuresNameTheMemberThatFailed) {
     }
     for (std::string key :
          {"_class", "isEnabled", "offsetX", "offsetY", "blurRadius", "spread", "color", "isInnerShadow"}) {
-        auto malformed = QuarvelKitTests::decodingFailure<Shadow>(shadowWith(key, "[]"));
+        auto malformed = testsupport::decodingFailure<Shadow>(shadowWith(key, "[]"));
         ASSERT_TRUE(malformed) << key;
         EXPECT_EQ(malformed->kind(), DecodingError::Kind::typeMismatch) << key;
         EXPECT_EQ(malformed->codingPath(), std::vector<std::string>{key});
@@ -99,7 +99,7 @@ TEST(ShadowTests, FailuresNameTheMemberThatFailed) {
 
 // The class decides first: a shadow of another class fails on it, whatever else is missing.
 TEST(ShadowTests, TheClassIsReadFirst) {
-    auto error = QuarvelKitTests::decodingFailure<Shadow>(R"({"_class": "blur", "offsetX": "1"})");
+    auto error = testsupport::decodingFailure<Shadow>(R"({"_class": "blur", "offsetX": "1"})");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), platform::json::DecodingError::Kind::dataCorrupted);
     EXPECT_EQ(error->codingPath(), std::vector<std::string>{"_class"});

@@ -1,6 +1,6 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Sketch/Style.hpp"
-#include "QuarvelKit/Support/DecodingFailure.hpp"
+#include "Support/DecodingFailures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +161,7 @@ TEST(StyleTests, FailuresNameTheFirstMemberReadThatFailed) {
         {R"("borderOptions": {"lineJoinStyle": "x", "dashPattern": 4})", {"borderOptions", "dashPattern"}},
     };
     for (const auto& test : cases) {
-        auto error = QuarvelKitTests::decodingFailure<Style>("{" + test.members + "}");
+        auto error = testsupport::decodingFailure<Style>("{" + test.members + "}");
         ASSERT_TRUE(error) << test.members;
         EXPECT_EQ(error->kind(), DecodingError::Kind::typeMismatch) << test.members;
         EXPECT_EQ(error->codingPath(), test.path) << test.members;
