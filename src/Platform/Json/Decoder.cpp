@@ -175,25 +175,14 @@ bool Decoder::decodeBool() const {
 }
 
 double Decoder::decodeDouble() const {
+    if (auto number = doubleIfReadable()) [[likely]] {
+        return *number;
+    }
     auto value = detail::element(element_);
-    switch (value.type()) {
-    case dom::element_type::DOUBLE: {
-        double number = double(value);
-        if (isOutsized(number)) [[unlikely]] {
-            number = outsizedNumber(value).value;
-            if (std::isinf(number)) {
-                failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in Double.");
-            }
-        }
-        return number;
+    if (value.type() == dom::element_type::DOUBLE) {
+        failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in Double.");
     }
-    case dom::element_type::INT64:
-        return static_cast<double>(int64_t(value));
-    case dom::element_type::UINT64:
-        return static_cast<double>(uint64_t(value));
-    default:
-        failTypeMismatch("Double");
-    }
+    failTypeMismatch("Double");
 }
 
 std::optional<double> Decoder::doubleIfReadable() const {
