@@ -45,7 +45,9 @@ void Barrel::CandidateTextStyle::encode(Encoder& encoder) const {
 
 std::shared_ptr<Barrel> Barrel::make(Fields fields) {
     std::shared_ptr<Barrel> barrel(new Barrel());
-    barrel->setContainerFields(std::move(fields));
+    barrel->setContainerFields(fields);
+    barrel->metadata = std::move(fields.metadata);
+    barrel->setVariableCollections(std::move(fields.variableCollections));
     return barrel;
 }
 
@@ -53,31 +55,6 @@ std::shared_ptr<Barrel> Barrel::decode(const Decoder& decoder) {
     std::shared_ptr<Barrel> barrel(new Barrel());
     barrel->decodeContainerKeys(decoder);
     return barrel;
-}
-
-void Barrel::setContainerFields(Fields fields) {
-    this->identifier = std::move(fields.identifier);
-    this->name = std::move(fields.name);
-    this->description = std::move(fields.description);
-    this->status = fields.status;
-    this->createDate = fields.createDate;
-    this->updateDate = fields.updateDate;
-    this->kind = fields.kind;
-    this->densityScale = fields.densityScale;
-    this->colors = std::move(fields.colors);
-    this->textStyles = std::move(fields.textStyles);
-    setSpacingSections(std::move(fields.spacingSections));
-    setComponentSections(std::move(fields.componentSections));
-    this->remPreferences = std::move(fields.remPreferences);
-    setMembers(std::move(fields.members));
-    this->thumbnailURL = std::move(fields.thumbnailURL);
-    this->integration = std::move(fields.integration);
-    setConnectedComponents(std::move(fields.connectedComponents));
-    this->workflowStatus = std::move(fields.workflowStatus);
-    this->maxMemberCount = fields.maxMemberCount;
-    this->metadata = std::move(fields.metadata);
-    setFlows(std::move(fields.flows));
-    setVariableCollections(std::move(fields.variableCollections));
 }
 
 void Barrel::decodeContainerKeys(const Decoder& decoder) {

@@ -179,8 +179,9 @@ public:
 protected:
     Barrel() = default;
 
-    // Stores what a kind of container's own factory is given for the container and links the children.
-    void setContainerFields(Fields fields);
+    // Takes the container's fields from a factory's fields, which name them as the container's own do, and links
+    // the children. Metadata and variable collections are given to the plain container's factory only.
+    template <class ContainerFields> void setContainerFields(ContainerFields& fields);
     // Reads the container's keys from a kind of container's object and links the children.
     void decodeContainerKeys(const platform::json::Decoder& decoder);
 
@@ -203,6 +204,29 @@ private:
     ChildList<std::optional<VariableCollections>, VariableCollectionsPointBack, "Barrel.variableCollections">
         variableCollections_;
 };
+
+template <class ContainerFields> void Barrel::setContainerFields(ContainerFields& fields) {
+    identifier = std::move(fields.identifier);
+    name = std::move(fields.name);
+    description = std::move(fields.description);
+    status = fields.status;
+    createDate = fields.createDate;
+    updateDate = fields.updateDate;
+    kind = fields.kind;
+    densityScale = fields.densityScale;
+    colors = std::move(fields.colors);
+    textStyles = std::move(fields.textStyles);
+    setSpacingSections(std::move(fields.spacingSections));
+    setComponentSections(std::move(fields.componentSections));
+    remPreferences = std::move(fields.remPreferences);
+    setMembers(std::move(fields.members));
+    thumbnailURL = std::move(fields.thumbnailURL);
+    integration = std::move(fields.integration);
+    setConnectedComponents(std::move(fields.connectedComponents));
+    workflowStatus = std::move(fields.workflowStatus);
+    maxMemberCount = fields.maxMemberCount;
+    setFlows(std::move(fields.flows));
+}
 
 } // namespace ModelKit
 

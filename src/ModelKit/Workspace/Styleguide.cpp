@@ -9,26 +9,7 @@ std::shared_ptr<Styleguide> Styleguide::make(Fields fields) {
     std::shared_ptr<Styleguide> styleguide(new Styleguide());
     styleguide->parentIdentifier = std::move(fields.parentIdentifier);
     styleguide->ancestorIdentifiers = std::move(fields.ancestorIdentifiers);
-    styleguide->setContainerFields({.identifier = std::move(fields.identifier),
-                                    .name = std::move(fields.name),
-                                    .description = std::move(fields.description),
-                                    .status = std::move(fields.status),
-                                    .createDate = std::move(fields.createDate),
-                                    .updateDate = std::move(fields.updateDate),
-                                    .kind = std::move(fields.kind),
-                                    .densityScale = std::move(fields.densityScale),
-                                    .colors = std::move(fields.colors),
-                                    .textStyles = std::move(fields.textStyles),
-                                    .spacingSections = std::move(fields.spacingSections),
-                                    .componentSections = std::move(fields.componentSections),
-                                    .remPreferences = std::move(fields.remPreferences),
-                                    .members = std::move(fields.members),
-                                    .thumbnailURL = std::move(fields.thumbnailURL),
-                                    .integration = std::move(fields.integration),
-                                    .connectedComponents = std::move(fields.connectedComponents),
-                                    .workflowStatus = std::move(fields.workflowStatus),
-                                    .maxMemberCount = std::move(fields.maxMemberCount),
-                                    .flows = std::move(fields.flows)});
+    styleguide->setContainerFields(fields);
     return styleguide;
 }
 
