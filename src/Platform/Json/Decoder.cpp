@@ -208,24 +208,14 @@ std::optional<double> Decoder::doubleIfReadable() const {
 }
 
 std::int64_t Decoder::decodeInt64() const {
+    if (auto integer = int64IfReadable()) [[likely]] {
+        return *integer;
+    }
     auto value = detail::element(element_);
-    switch (value.type()) {
-    case dom::element_type::INT64:
-        return int64_t(value);
-    case dom::element_type::UINT64:
-        failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in Int.");
-    case dom::element_type::DOUBLE: {
-        double number = double(value);
-        // 2^63 itself is out of range; every double below it converts exactly. An outsized number, a NaN here,
-        // is beyond it.
-        if (std::trunc(number) == number && number >= -9223372036854775808.0 && number < 9223372036854775808.0) {
-            return static_cast<int64_t>(number);
-        }
+    if (value.type() == dom::element_type::UINT64 || value.type() == dom::element_type::DOUBLE) {
         failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in Int.");
     }
-    default:
-        failTypeMismatch("Int");
-    }
+    failTypeMismatch("Int");
 }
 
 std::optional<std::int64_t> Decoder::int64IfReadable() const {
@@ -235,6 +225,8 @@ std::optional<std::int64_t> Decoder::int64IfReadable() const {
         return int64_t(value);
     case dom::element_type::DOUBLE: {
         double number = double(value);
+        // 2^63 itself is out of range; every double below it converts exactly. An outsized number, a NaN here,
+        // is beyond it.
         if (std::trunc(number) == number && number >= -9223372036854775808.0 && number < 9223372036854775808.0) {
             return static_cast<int64_t>(number);
         }
