@@ -27,9 +27,9 @@ namespace {
 using platform::json::Found;
 using KindKeys = Fill::Kind::CodingKeys;
 
-// The kind is read from a fill's own members, or from an object holding only the kind's.
-template <class Members> Fill::Kind decodeKind(const Decoder& decoder, const Members& members) {
-    switch (members.template decode<FillType>(KindKeys::fillType)) {
+// The kind of the fill type, read from a fill's own members or from an object holding only the kind's.
+template <class Members> Fill::Kind kindOfType(FillType fillType, const Decoder& decoder, const Members& members) {
+    switch (fillType) {
     case FillType::color:
         return {members.template decode<Color>(KindKeys::color)};
     case FillType::gradient:
@@ -42,14 +42,19 @@ template <class Members> Fill::Kind decodeKind(const Decoder& decoder, const Mem
     decoder.failDataCorrupted("Unknown fill type");
 }
 
+template <class Members> Fill::Kind decodeKind(const Decoder& decoder, const Members& members) {
+    return kindOfType(members.template decode<FillType>(KindKeys::fillType), decoder, members);
+}
+
 template <class Members> std::optional<Fill::Kind> decodeKindLeniently(const Decoder& decoder, const Members& members) {
     // Fill types that name no kind are common enough to be told without raising an error for each.
-    const auto& fillType = members[KindKeys::fillType];
-    if (!fillType || !platform::json::Coding<FillType>::decodeIfReadable(*fillType)) {
+    const auto& fillTypeValue = members[KindKeys::fillType];
+    auto fillType = fillTypeValue ? platform::json::Coding<FillType>::decodeIfReadable(*fillTypeValue) : std::nullopt;
+    if (!fillType) {
         return std::nullopt;
     }
     try {
-        return decodeKind(decoder, members);
+        return kindOfType(*fillType, decoder, members);
     } catch (const platform::Error&) {
         return std::nullopt;
     }
