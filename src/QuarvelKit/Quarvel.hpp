@@ -89,11 +89,6 @@ public:
                                            const std::optional<std::string>& sourceFileName) const;
     // Every layer of the loaded pages, sublayers included.
     std::size_t layerCount() const;
-    // How many layers the page-level driver would copy into the requested artboards from the layers beside them on
-    // their pages: each overlapping layer with all its sublayers, once for every artboard it overlaps. Counted only
-    // up to the first artboard that takes it past the limit. Artboards stacked on one another copy each other, so
-    // these copies grow with the square of the artboards while the document grows with their number.
-    std::size_t overlappingLayerCopyCount(const std::vector<std::string>& identifiers, std::size_t limit) const;
     // The same driver in steps, so that a caller can write and release each screen or component before the next one
     // is converted: the collections are selected, made without their layer trees and put in order first, and each
     // one's tree is converted when it is asked for, in any order. The results are those of the call above.
@@ -109,6 +104,12 @@ public:
         void convert(std::size_t position);
         // Lets the collection at this place go; it stays listed as null.
         void release(std::size_t position);
+        // How many layers converting the artboards copies in from the layers beside them on their pages: each
+        // overlapping layer with all its sublayers, once for every artboard it overlaps. Counted in the order of the
+        // selection, only up to the first artboard that takes it past the limit. Artboards stacked on one another
+        // copy each other, so these copies grow with the square of the artboards while the document grows with their
+        // number. The pages' indexes of overlapping layers are kept for the conversion.
+        std::size_t overlappingLayerCopyCount(std::size_t limit);
         // The symbols met behind detached instances, in the order of the selection; complete once every collection
         // is converted.
         std::vector<std::shared_ptr<ModelKit::VirtualComponentDump::Component>> virtualComponents() const;

@@ -125,34 +125,6 @@ std::size_t Quarvel::layerCount() const {
     return count;
 }
 
-std::size_t Quarvel::overlappingLayerCopyCount(const std::vector<std::string>& identifiers, std::size_t limit) const {
-    std::size_t copied = 0;
-    for (const auto& [page, layers] : versionCollectionLayers(identifiers, defaultSource_->pages())) {
-        std::optional<OverlappingSiblings> overlappingSiblings;
-        std::vector<std::optional<std::size_t>> treeLayerCounts;
-        for (const auto& layer : layers) {
-            if (!isArtboard(*layer)) {
-                continue;
-            }
-            if (!overlappingSiblings) {
-                overlappingSiblings.emplace(page.layers);
-                treeLayerCounts.resize(page.layers.size());
-            }
-            for (auto position : overlappingSiblings->addedPositions(*layer)) {
-                auto& count = treeLayerCounts[position];
-                if (!count) {
-                    count = treeLayerCount(page.layers[position]);
-                }
-                copied += *count;
-            }
-            if (copied > limit) {
-                return copied;
-            }
-        }
-    }
-    return copied;
-}
-
 struct Quarvel::PageLevelConversion::State {
     State(const Quarvel& converter, const std::optional<std::string>& shareIdentifier,
           const std::optional<std::string>& sourceFileName)
@@ -210,6 +182,35 @@ void Quarvel::PageLevelConversion::convert(std::size_t position) {
         sourceFile(state.source->document(), *page, *layer, state.shareIdentifier, state.sourceFileName);
     state.virtualComponents.beginCollection(selectionPosition);
     storeTree(snapshot, state.conversion.convert(std::move(converted), layer));
+}
+
+std::size_t Quarvel::PageLevelConversion::overlappingLayerCopyCount(std::size_t limit) {
+    auto& state = *state_;
+    std::vector<const Selected*> inSelectionOrder(state.selected.size());
+    for (const auto& element : state.selected) {
+        inSelectionOrder[element.selectionPosition] = &element;
+    }
+    std::unordered_map<const Page*, std::vector<std::optional<std::size_t>>> treeLayerCounts;
+    std::size_t copied = 0;
+    for (const auto* element : inSelectionOrder) {
+        if (!isArtboard(*element->layer)) {
+            continue;
+        }
+        const auto& pageLayers = element->page->layers;
+        const auto& siblings = state.overlappingSiblings.try_emplace(element->page, pageLayers).first->second;
+        auto& counts = treeLayerCounts.try_emplace(element->page, pageLayers.size()).first->second;
+        for (auto position : siblings.addedPositions(*element->layer)) {
+            auto& count = counts[position];
+            if (!count) {
+                count = treeLayerCount(pageLayers[position]);
+            }
+            copied += *count;
+        }
+        if (copied > limit) {
+            return copied;
+        }
+    }
+    return copied;
 }
 
 void Quarvel::PageLevelConversion::release(std::size_t position) {

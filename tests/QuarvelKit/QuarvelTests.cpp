@@ -181,7 +181,8 @@ TEST(Quarvel, CountsTheLayersOfTheLoadedPagesAndTheOverlappingLayersCopiedIntoTh
         {{"A", "B"}, 3, 4},
     };
     for (const auto& testCase : cases) {
-        EXPECT_EQ(quarvel->overlappingLayerCopyCount(testCase.identifiers, testCase.limit), testCase.copies)
+        auto conversion = quarvel->pageLevelConversion(testCase.identifiers, std::nullopt, std::nullopt);
+        EXPECT_EQ(conversion.overlappingLayerCopyCount(testCase.limit), testCase.copies)
             << testCase.identifiers.size() << " " << testCase.limit;
     }
 }

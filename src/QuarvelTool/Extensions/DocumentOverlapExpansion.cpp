@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace quarveltool {
 
@@ -19,12 +20,12 @@ std::size_t saturatedProduct(std::size_t first, std::size_t second) {
 } // namespace
 
 void DocumentOverlapExpansion::requireModestExpansion(const QuarvelKit::Quarvel& converter,
-                                                      const std::vector<std::string>& artboardIdentifiers,
+                                                      QuarvelKit::Quarvel::PageLevelConversion& conversion,
                                                       const std::filesystem::path& document, const Bounds& bounds) {
     auto layerCount = converter.layerCount();
     // Counting stops where no size of the document could justify more.
     auto limit = std::max(bounds.generousCount, saturatedProduct(bounds.generousRatio, layerCount));
-    if (converter.overlappingLayerCopyCount(artboardIdentifiers, limit) > limit) {
+    if (conversion.overlappingLayerCopyCount(limit) > limit) {
         throw RefusedDocumentError(
             document, "is not converted: its artboards overlap so much that each would be converted with copies of "
                       "the others, more than " +

@@ -4,8 +4,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace quarveltool {
 
@@ -24,10 +22,10 @@ struct DocumentOverlapExpansion {
     // Well over a hundred times what any document of the outside corpus copies, and a few hundred MB of output.
     static constexpr Bounds defaultBounds{.generousCount = 1'000'000, .generousRatio = 100};
 
-    // Fails with a RefusedDocumentError naming the .sketch file when converting the requested artboards would copy
-    // more overlapping layers than both bounds allow.
+    // Fails with a RefusedDocumentError naming the .sketch file when the conversion's artboards would copy more
+    // overlapping layers than both bounds allow.
     static void requireModestExpansion(const QuarvelKit::Quarvel& converter,
-                                       const std::vector<std::string>& artboardIdentifiers,
+                                       QuarvelKit::Quarvel::PageLevelConversion& conversion,
                                        const std::filesystem::path& document, const Bounds& bounds = defaultBounds);
 };
 

@@ -356,9 +356,9 @@ void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::p
     auto converter = makeConverter(fileURL, unzipURL, directives);
     auto context = makeCodingContext(true);
     if (const auto* artboards = directives.artboards()) {
-        DocumentOverlapExpansion::requireModestExpansion(*converter, artboards->artboardIdentifiers, fileURL);
         auto conversion = converter->pageLevelConversion(artboards->artboardIdentifiers, directives.shareIdentifier,
                                                          directives.sourceFileName);
+        DocumentOverlapExpansion::requireModestExpansion(*converter, conversion, fileURL);
         checkCollectionKinds(conversion.versionCollections());
         warnAboutMissingArtboards(artboards->artboardIdentifiers, conversion.versionCollections(), logger);
         AtomicFileWriter file(responseOutputFileURL);

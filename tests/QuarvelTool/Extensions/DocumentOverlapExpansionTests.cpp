@@ -48,6 +48,12 @@ protected:
                                                      QuarvelKit::QuarvelSortKind::layerList);
     }
 
+    // The guard over a conversion of every artboard of the converter's page.
+    void requireModestExpansion(const QuarvelKit::Quarvel& converter, const Bounds& bounds) {
+        auto conversion = converter.pageLevelConversion(identifiers, std::nullopt, std::nullopt);
+        DocumentOverlapExpansion::requireModestExpansion(converter, conversion, document, bounds);
+    }
+
     fixture::TemporaryFolder folder;
     std::filesystem::path document = folder / "App.sketch";
     std::vector<std::string> identifiers;
@@ -71,22 +77,17 @@ TEST_F(DocumentOverlapExpansionTest, RefusesOnlyCopiesBeyondBothTheCountAndTheMu
         SCOPED_TRACE(std::to_string(testCase.bounds.generousCount) + " " +
                      std::to_string(testCase.bounds.generousRatio));
         if (testCase.isRefused) {
-            EXPECT_THROW(
-                DocumentOverlapExpansion::requireModestExpansion(*stacked, identifiers, document, testCase.bounds),
-                quarveltool::RefusedDocumentError);
+            EXPECT_THROW(requireModestExpansion(*stacked, testCase.bounds), quarveltool::RefusedDocumentError);
         } else {
-            EXPECT_NO_THROW(
-                DocumentOverlapExpansion::requireModestExpansion(*stacked, identifiers, document, testCase.bounds));
+            EXPECT_NO_THROW(requireModestExpansion(*stacked, testCase.bounds));
         }
     }
-    EXPECT_NO_THROW(DocumentOverlapExpansion::requireModestExpansion(*converter(false), identifiers, document,
-                                                                     {.generousCount = 0, .generousRatio = 0}));
+    EXPECT_NO_THROW(requireModestExpansion(*converter(false), {.generousCount = 0, .generousRatio = 0}));
 }
 
 TEST_F(DocumentOverlapExpansionTest, SaysWhyTheDocumentIsRefused) {
     try {
-        DocumentOverlapExpansion::requireModestExpansion(*converter(true), identifiers, document,
-                                                         {.generousCount = 100, .generousRatio = 2});
+        requireModestExpansion(*converter(true), {.generousCount = 100, .generousRatio = 2});
         FAIL() << "not refused";
     } catch (const quarveltool::RefusedDocumentError& error) {
         EXPECT_EQ(error.message(), "The document \u201C" + document.string() +
