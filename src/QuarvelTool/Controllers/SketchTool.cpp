@@ -22,9 +22,13 @@ constexpr std::string_view workDirectoryName = "sketchtool";
 
 // A name that becomes a file or folder name in the output folder, or one entry of the tool's comma-separated
 // item list, must stay exactly one of those.
-void requireFileName(const std::string &name) {
+bool isValidFileName(const std::string &name) {
     constexpr std::string_view forbiddenCharacters("/,\0", 3);
-    if (name.empty() || name == "." || name == ".." || name.find_first_of(forbiddenCharacters) != std::string::npos) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(forbiddenCharacters) == std::string::npos;
+}
+
+void requireFileName(const std::string &name) {
+    if (!isValidFileName(name)) {
         throw SketchTool::InvalidNameError(name);
     }
 }
@@ -108,15 +112,6 @@ finalPaths(const std::vector<ExportRequest> &requests, const std::filesystem::pa
         }
     }
     return paths;
-}
-
-bool isValidFileName(const std::string &name) {
-    try {
-        requireFileName(name);
-    } catch (const SketchTool::InvalidNameError &) {
-        return false;
-    }
-    return true;
 }
 
 using FileType = std::filesystem::file_type;
