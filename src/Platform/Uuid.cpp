@@ -21,21 +21,17 @@ constexpr auto hexPairs = [] {
     return pairs;
 }();
 
-// The prefix followed by the upper-case text form, 8-4-4-4-12 hexadecimal digits; written here rather than through a
-// formatting call, since conversion makes one for every object.
-std::string text(std::string_view prefix, const uuid_t uuid) {
-    constexpr std::size_t uuidLength = 36;
-    std::string result(prefix.size() + uuidLength, '-');
-    std::memcpy(result.data(), prefix.data(), prefix.size());
-    char* place = result.data() + prefix.size();
+// The upper-case text form, 8-4-4-4-12 hexadecimal digits; written here rather than through a formatting call, since
+// conversion makes one for every object.
+void writeText(const uuid_t uuid, std::span<char, uuidStringLength> text) {
+    char* place = text.data();
     for (int index = 0; index < 16; ++index) {
         if (index == 4 || index == 6 || index == 8 || index == 10) {
-            ++place;
+            *place++ = '-';
         }
         std::memcpy(place, hexPairs[uuid[index]].data(), 2);
         place += 2;
     }
-    return result;
 }
 
 constexpr std::uint64_t mask62 = (std::uint64_t{1} << 62) - 1;
@@ -61,10 +57,12 @@ struct UuidSequence {
 std::string makeUuidString() {
     uuid_t uuid;
     uuid_generate_random(uuid);
-    return text({}, uuid);
+    std::string text(uuidStringLength, '-');
+    writeText(uuid, std::span<char, uuidStringLength>(text.data(), uuidStringLength));
+    return text;
 }
 
-std::string makeProcessUniqueUuidString(std::string_view prefix) {
+void writeProcessUniqueUuidString(std::span<char, uuidStringLength> text) {
     static UuidSequence sequence;
     std::uint64_t offset = 0;
     for (int index = 8; index < 16; ++index) {
@@ -83,7 +81,7 @@ std::string makeProcessUniqueUuidString(std::string_view prefix) {
     // Version 4 (random) and the RFC 4122 variant, as any random UUID carries.
     uuid[6] = static_cast<unsigned char>((uuid[6] & 0x0F) | 0x40);
     uuid[8] = static_cast<unsigned char>((uuid[8] & 0x3F) | 0x80);
-    return text(prefix, uuid);
+    writeText(uuid, text);
 }
 
 bool isUuidString(std::string_view text) {

@@ -17,24 +17,26 @@ TEST(Uuid, RandomUpperCaseText) {
     EXPECT_NE(first, platform::makeUuidString());
 }
 
+std::string processUniqueUuidString() {
+    std::string text(platform::uuidStringLength, ' ');
+    platform::writeProcessUniqueUuidString(std::span<char, platform::uuidStringLength>(text.data(), text.size()));
+    return text;
+}
+
 TEST(Uuid, ProcessUniqueUuidsNeverRepeatAndLookRandom) {
     const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     std::unordered_set<std::string> seen;
     for (int index = 0; index < 100000; ++index) {
-        auto uuid = platform::makeProcessUniqueUuidString();
+        auto uuid = processUniqueUuidString();
         ASSERT_TRUE(seen.insert(uuid).second) << uuid;
         if (index < 100) {
             EXPECT_TRUE(std::regex_match(uuid, form)) << uuid;
         }
     }
     // Consecutive ones differ in more than their last digits.
-    auto first = platform::makeProcessUniqueUuidString();
-    auto second = platform::makeProcessUniqueUuidString();
+    auto first = processUniqueUuidString();
+    auto second = processUniqueUuidString();
     EXPECT_NE(first.substr(19, 8), second.substr(19, 8));
-    // A prefix goes before the text.
-    auto prefixed = platform::makeProcessUniqueUuidString("MACOS-");
-    EXPECT_TRUE(prefixed.starts_with("MACOS-")) << prefixed;
-    EXPECT_TRUE(std::regex_match(prefixed.substr(6), form)) << prefixed;
 }
 
 TEST(Url, OnlyAbsoluteUrlsAreUrls) {

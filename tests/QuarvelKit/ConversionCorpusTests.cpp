@@ -38,7 +38,7 @@ std::vector<std::string> topLevelIdentifiers(const QuarvelKit::Source& source, b
 std::vector<std::string> sourceIdentifiers(const Quarvel::VersionCollectionsAndVirtualComponents& result) {
     std::vector<std::string> identifiers;
     for (const auto& collection : result.versionCollections) {
-        identifiers.push_back(collection->sourceIdentifier ? collection->sourceIdentifier->rawValue() : "");
+        identifiers.emplace_back(collection->sourceIdentifier ? collection->sourceIdentifier->rawValue() : "");
     }
     return identifiers;
 }

@@ -62,11 +62,11 @@ std::set<std::string> expectedAssetLayers(const ModelKit::VersionCollection& col
     const auto& snapshot = collection.latestVersion()->snapshot();
     std::set<std::string> identifiers;
     if (snapshot->isExportable) {
-        identifiers.insert(Export::assetSnapshotLayerIdentifier.rawValue());
+        identifiers.emplace(Export::assetSnapshotLayerIdentifier.rawValue());
     }
     for (const auto& layer : snapshot->flattenedLayers.value_or(ModelKit::Snapshot::Layers{})) {
         if (layer->isExportable) {
-            identifiers.insert(layer->sourceIdentifier.rawValue());
+            identifiers.emplace(layer->sourceIdentifier.rawValue());
         }
     }
     return identifiers;
@@ -76,7 +76,7 @@ std::set<std::string> assetLayers(const ModelKit::VersionCollection& collection)
     std::set<std::string> identifiers;
     for (const auto& asset : collection.latestVersion()->snapshot()->assets().value()) {
         EXPECT_FALSE(asset->contents().empty());
-        identifiers.insert(asset->layerIdentifier->rawValue());
+        identifiers.emplace(asset->layerIdentifier->rawValue());
     }
     return identifiers;
 }

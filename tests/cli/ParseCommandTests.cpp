@@ -126,7 +126,7 @@ std::set<std::string> sourceIdentifiers(const Parse::ParseArtboardsResponse& res
     std::set<std::string> identifiers;
     auto add = [&identifiers](const auto& collections) {
         for (const auto& collection : collections) {
-            identifiers.insert(collection->sourceIdentifier.value().rawValue());
+            identifiers.emplace(collection->sourceIdentifier.value().rawValue());
         }
     };
     add(response.screens);

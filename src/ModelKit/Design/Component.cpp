@@ -111,7 +111,7 @@ std::string Component::pathComponent() const {
     if (!owner) {
         platform::fatalError("Component should have section.");
     }
-    return "componentSections/" + owner->identifierPathComponent() + "/components/" + identifier.rawValue();
+    return "componentSections/" + owner->identifierPathComponent() + "/components/" + std::string(identifier.rawValue());
 }
 
 std::string Component::versionsPath() const {
@@ -120,7 +120,7 @@ std::string Component::versionsPath() const {
         platform::fatalError("VersionCollection should have project.");
     }
     auto prefix = typeid(*container) == typeid(Styleguide) ? "styleguides/" : "projects/";
-    return prefix + container->identifier.rawValue() + "/" + pathComponent() + "/versions";
+    return prefix + std::string(container->identifier.rawValue()) + "/" + pathComponent() + "/versions";
 }
 
 } // namespace ModelKit

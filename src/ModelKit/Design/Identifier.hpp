@@ -2,37 +2,53 @@
 
 #include "Platform/Json/Coding.hpp"
 
+#include <array>
+#include <compare>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace ModelKit {
 
-// The identifier of a model object: a text, equal and hashed by that text. A local identifier, made on this side
-// for an object the service has not seen yet, starts with "MACOS" and is never written to JSON.
+// The identifier of a model object: a text, equal, ordered and hashed by that text. A local identifier, made on this
+// side for an object the service has not seen yet, starts with "MACOS" and is never written to JSON.
+//
+// Conversion makes a local identifier for every object and copies identifiers from object to object; texts as long
+// as a local identifier or a UUID are kept in place, so that making and copying one allocates nothing.
 class Identifier {
 public:
     static constexpr std::string_view localPrefix = "MACOS";
 
     Identifier() = default;
-    explicit Identifier(std::string rawValue) : rawValue_(std::move(rawValue)) {}
+    explicit Identifier(std::string_view rawValue);
 
     // "MACOS-" followed by a UUID in upper case that no identifier of this process had before.
     static Identifier local();
 
-    const std::string& rawValue() const { return rawValue_; }
-    const std::string& description() const { return rawValue_; }
-    bool isLocal() const { return rawValue_.starts_with(localPrefix); }
+    std::string_view rawValue() const;
+    std::string_view description() const { return rawValue(); }
+    bool isLocal() const { return rawValue().starts_with(localPrefix); }
 
-    bool operator==(const Identifier&) const = default;
-    auto operator<=>(const Identifier&) const = default;
+    bool operator==(const Identifier& other) const { return rawValue() == other.rawValue(); }
+    std::strong_ordering operator<=>(const Identifier& other) const { return rawValue() <=> other.rawValue(); }
 
     static Identifier decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;
 
 private:
-    std::string rawValue_;
+    // Room for "MACOS-" and a UUID's 36 characters.
+    static constexpr std::size_t longestTextInPlace = 47;
+
+    // Value-initialized by the variant: an empty text.
+    struct TextInPlace {
+        std::array<char, longestTextInPlace> characters;
+        std::uint8_t size;
+    };
+
+    std::variant<TextInPlace, std::string> text_;
 };
 
 // Writes an identifier-valued key unless the identifier is local.
@@ -56,6 +72,6 @@ T decodeSingleValue(const platform::json::Decoder& decoder, std::string_view typ
 
 template <> struct std::hash<ModelKit::Identifier> {
     std::size_t operator()(const ModelKit::Identifier& identifier) const noexcept {
-        return std::hash<std::string>{}(identifier.rawValue());
+        return std::hash<std::string_view>{}(identifier.rawValue());
     }
 };

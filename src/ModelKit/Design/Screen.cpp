@@ -49,7 +49,7 @@ void Screen::modifyDots(const std::function<void(std::optional<Dots>&)>& change)
 }
 
 std::string Screen::pathComponent() const {
-    return "screens/" + identifier.rawValue();
+    return "screens/" + std::string(identifier.rawValue());
 }
 
 std::string Screen::versionsPath() const {
@@ -58,7 +58,7 @@ std::string Screen::versionsPath() const {
         platform::fatalError("Locating project for screen failed.");
     }
     auto prefix = typeid(*container) == typeid(Styleguide) ? "styleguides/" : "v2/projects/";
-    return prefix + container->identifier.rawValue() + "/" + pathComponent() + "/versions";
+    return prefix + std::string(container->identifier.rawValue()) + "/" + pathComponent() + "/versions";
 }
 
 } // namespace ModelKit

@@ -133,9 +133,9 @@ void ComponentSection::setBarrel(std::weak_ptr<Barrel> barrel) {
 }
 
 std::string ComponentSection::identifierPathComponent() const {
-    std::string path = identifier.rawValue();
+    std::string path(identifier.rawValue());
     for (auto ancestor = parent.lock(); ancestor; ancestor = ancestor->parent.lock()) {
-        path = ancestor->identifier.rawValue() + "/" + path;
+        path = std::string(ancestor->identifier.rawValue()) + "/" + path;
     }
     return path;
 }

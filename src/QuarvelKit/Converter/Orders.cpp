@@ -134,11 +134,11 @@ std::weak_ordering localizedStandardCompare(std::string_view first, std::string_
 std::vector<ModelKit::Identifier> componentIdentifierOrder(const std::set<ModelKit::Identifier>& identifiers) {
     return caseAndDiacriticInsensitiveOrder(
         identifiers,
-        [](const ModelKit::Identifier& identifier) -> const std::string& { return identifier.rawValue(); });
+        [](const ModelKit::Identifier& identifier) { return identifier.rawValue(); });
 }
 
 std::vector<std::string> componentNameOrder(const std::set<std::string>& names) {
-    return caseAndDiacriticInsensitiveOrder(names, [](const std::string& name) -> const std::string& { return name; });
+    return caseAndDiacriticInsensitiveOrder(names, [](const std::string& name) { return std::string_view(name); });
 }
 
 std::optional<std::size_t> layerPosition(std::string_view identifier,

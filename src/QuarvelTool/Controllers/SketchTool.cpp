@@ -22,14 +22,14 @@ constexpr std::string_view workDirectoryName = "sketchtool";
 
 // A name that becomes a file or folder name in the output folder, or one entry of the tool's comma-separated
 // item list, must stay exactly one of those.
-bool isValidFileName(const std::string &name) {
+bool isValidFileName(std::string_view name) {
     constexpr std::string_view forbiddenCharacters("/,\0", 3);
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(forbiddenCharacters) == std::string::npos;
+    return !name.empty() && name != "." && name != ".." && name.find_first_of(forbiddenCharacters) == std::string_view::npos;
 }
 
-void requireFileName(const std::string &name) {
+void requireFileName(std::string_view name) {
     if (!isValidFileName(name)) {
-        throw SketchTool::InvalidNameError(name);
+        throw SketchTool::InvalidNameError(std::string(name));
     }
 }
 
@@ -106,7 +106,7 @@ finalPaths(const std::vector<ExportRequest> &requests, const std::filesystem::pa
         for (const auto &identifier : request.identifiers) {
             for (auto name : formatNames(request.formats)) {
                 auto renderedFile =
-                    std::filesystem::path(request.suffix) / (identifier.rawValue() + "." + std::string(name));
+                    std::filesystem::path(request.suffix) / (std::string(identifier.rawValue()) + "." + std::string(name));
                 paths.push_back(finalPath(renderedFile, outputDirectory, exportIdentifierBySourceIdentifier));
             }
         }

@@ -30,7 +30,7 @@ std::set<Identifier> exportIdentifiers(const std::set<Identifier>& sourceIdentif
                                        const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier) {
     std::set<Identifier> identifiers;
     for (const auto& sourceIdentifier : sourceIdentifiers) {
-        auto found = exportIdentifierBySourceIdentifier.find(sourceIdentifier.rawValue());
+        auto found = exportIdentifierBySourceIdentifier.find(std::string(sourceIdentifier.rawValue()));
         identifiers.insert(found == exportIdentifierBySourceIdentifier.end() ? sourceIdentifier
                                                                              : Identifier(found->second));
     }

@@ -61,7 +61,7 @@ void warnAboutMissingArtboards(const std::vector<std::string>& artboardIdentifie
     std::unordered_set<std::string> converted;
     for (const auto& collection : versionCollections) {
         if (collection->sourceIdentifier) {
-            converted.insert(collection->sourceIdentifier->rawValue());
+            converted.emplace(collection->sourceIdentifier->rawValue());
         }
     }
     for (const auto& identifier : artboardIdentifiers) {

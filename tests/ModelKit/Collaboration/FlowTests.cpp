@@ -200,7 +200,8 @@ TEST(FlowGroup, WritesNameColourAndEveryNodeButNeverItsIdentifier) {
     auto checkout =
         Flow::Group::make(Identifier::local(), "Checkout", groupColor, std::vector{local, Identifier("n2")});
     EXPECT_EQ(encodeToText(checkout),
-              R"({"name":"Checkout","color":{"r":1,"g":2,"b":3,"a":1},"nodes":[")" + local.rawValue() + R"(","n2"]})");
+              R"({"name":"Checkout","color":{"r":1,"g":2,"b":3,"a":1},"nodes":[")" + std::string(local.rawValue()) +
+                  R"(","n2"]})");
 
     const designmodel::RoundTripCase cases[] = {
         {"service identifier", group, R"({"name":"Sign-up","color":{"r":1,"g":2,"b":3,"a":1},"nodes":["n1"]})"},

@@ -26,6 +26,26 @@ TEST(Identifier, LocalIdentifiersAreFreshUuids) {
     EXPECT_TRUE(first.rawValue().starts_with("MACOS-"));
     EXPECT_TRUE(first.isLocal());
     EXPECT_NE(first, Identifier::local());
+    EXPECT_EQ(first, Identifier(first.rawValue())) << "a local identifier equals its text";
+}
+
+// Short texts are kept in place and long ones on the heap; which one is never visible.
+TEST(Identifier, TextsOfEveryLengthCompareOrderAndHashAsText) {
+    std::vector<std::string> texts{"", "a", std::string("a\0b", 3), "MACOS-00000000-0000-0000-0000-000000000000"};
+    for (std::size_t length : {46, 47, 48, 200}) {
+        texts.push_back(std::string(length, 'x'));
+        texts.push_back(std::string(length - 1, 'x') + "y");
+    }
+    for (const auto& first : texts) {
+        Identifier identifier(first);
+        Identifier copy = identifier;
+        EXPECT_EQ(copy.rawValue(), first);
+        EXPECT_EQ(std::hash<Identifier>{}(copy), std::hash<std::string>{}(first));
+        for (const auto& second : texts) {
+            EXPECT_EQ(identifier == Identifier(second), first == second) << first << " / " << second;
+            EXPECT_EQ(identifier <=> Identifier(second), first <=> second) << first << " / " << second;
+        }
+    }
 }
 
 TEST(Identifier, EqualityHashingAndJsonForm) {

@@ -115,7 +115,7 @@ std::vector<std::string> identifiersOf(const std::vector<std::shared_ptr<const Q
 }
 
 std::optional<std::string> rawValue(const std::optional<ModelKit::Identifier>& identifier) {
-    return identifier ? std::optional(identifier->rawValue()) : std::nullopt;
+    return identifier ? std::optional(std::string(identifier->rawValue())) : std::nullopt;
 }
 
 TEST(LibraryOrder, MostReferencedFirstAndEqualCountsByIdentifier) {

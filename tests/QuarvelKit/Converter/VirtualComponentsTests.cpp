@@ -18,7 +18,7 @@ struct Listed {
 std::vector<Listed> listed(const VirtualComponents& virtualComponents) {
     std::vector<Listed> result;
     for (const auto& component : virtualComponents.components()) {
-        result.push_back({component->sourceIdentifier.rawValue(), component->name,
+        result.push_back({std::string(component->sourceIdentifier.rawValue()), component->name,
                           component->rootLayerSourceIdentifiers.value_or(std::set<Identifier>{})});
     }
     return result;
