@@ -303,15 +303,15 @@ std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) 
     return toHandle(*value);
 }
 
-void KeyedDecodingContainer::findDecoders(const KeyTable& keys, std::span<std::uint32_t> positions,
-                                          std::span<std::optional<Decoder>> found) const {
-    auto object = detail::tapePosition(object_);
-    detail::findMembers(object, keys, positions);
-    for (std::size_t place = 0; place < keys.keys.size(); ++place) {
-        if (positions[place] != 0) {
-            found[place] = Decoder(toHandle(detail::TapePosition{object.document, positions[place]}), context_);
-        }
+void KeyedDecodingContainer::findValues(const KeyTable& keys, std::span<std::uint32_t> positions) const {
+    detail::findMembers(detail::tapePosition(object_), keys, positions);
+}
+
+std::optional<Decoder> KeyedDecodingContainer::valueAt(std::uint32_t position) const {
+    if (position == 0) {
+        return std::nullopt;
     }
+    return Decoder(toHandle(detail::TapePosition{detail::tapePosition(object_).document, position}), context_);
 }
 
 void KeyedDecodingContainer::failKeyNotFound(std::string_view key) const {

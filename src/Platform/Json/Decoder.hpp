@@ -171,9 +171,10 @@ private:
 
     std::optional<ElementHandle> find(std::string_view key) const;
     [[noreturn]] void failKeyNotFound(std::string_view key) const;
-    // Fills the tape positions of the keys' values (zero for a key not found), then their decoders.
-    void findDecoders(const KeyTable& keys, std::span<std::uint32_t> positions,
-                      std::span<std::optional<Decoder>> found) const;
+    // Fills in where the keys' values lie in the document, zero for a key not found.
+    void findValues(const KeyTable& keys, std::span<std::uint32_t> positions) const;
+    // The value at a place findValues filled in; nothing for zero.
+    std::optional<Decoder> valueAt(std::uint32_t position) const;
 
     ElementHandle object_;
     const CodingContext* context_;
@@ -199,11 +200,12 @@ public:
     };
 
     explicit FoundMembers(const KeyedDecodingContainer& container) : container_(container) {
-        std::array<std::uint32_t, count> positions{};
-        container_.findDecoders(Keys.table(), positions, values_);
+        container_.findValues(Keys.table(), positions_);
     }
 
-    Found operator[](Key key) const { return Found(values_[key.place()], Keys[key.place()]); }
+    Found operator[](Key key) const {
+        return Found(container_.valueAt(positions_[key.place()]), Keys[key.place()]);
+    }
 
     Decoder decoder(Key key) const { return container_.decoder((*this)[key]); }
     template <class T> T decode(Key key) const { return container_.decode<T>((*this)[key]); }
@@ -221,7 +223,8 @@ public:
 
 private:
     KeyedDecodingContainer container_;
-    std::array<std::optional<Decoder>, count> values_;
+    // Where each key's value lies in the document, zero for a key not found.
+    std::array<std::uint32_t, count> positions_{};
 };
 
 // The elements of one JSON array, read in order.

@@ -35,19 +35,21 @@ std::uint32_t memberCountOf(const TapePosition& object) {
     return std::uint32_t(object.document->tape[object.index] >> 32) & tapeCountMask;
 }
 
+// How many tape words a value of each kind takes, by its word's top byte: numbers keep their bits in a second word,
+// and an object or array (zero here) ends where its word says.
+constexpr auto tapeWordsOfKind = [] {
+    std::array<std::uint8_t, 256> words{};
+    words.fill(1);
+    words['{'] = words['['] = 0;
+    words['l'] = words['u'] = words['d'] = 2;
+    return words;
+}();
+
+// Members are walked by skipping each value; this runs once per member of every object read.
 std::size_t positionAfter(const std::uint64_t* tape, std::size_t position) {
     auto word = tape[position];
-    switch (char(word >> 56)) {
-    case '{':
-    case '[':
-        return std::uint32_t(word);
-    case 'l':
-    case 'u':
-    case 'd':
-        return position + 2;
-    default:
-        return position + 1;
-    }
+    auto words = tapeWordsOfKind[word >> 56];
+    return words != 0 ? position + words : std::uint32_t(word);
 }
 
 std::string_view keyAt(const dom::document& document, std::size_t position) {
