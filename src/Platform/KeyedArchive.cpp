@@ -1,5 +1,6 @@
 #include "Platform/KeyedArchive.hpp"
 
+#include "Platform/Base64.hpp"
 #include "Platform/BinaryPropertyList.hpp"
 
 #include <algorithm>
@@ -397,14 +398,31 @@ bool KeyedArchive::Instance::isKindOf(std::string_view className) const {
 }
 
 std::optional<KeyedArchive> KeyedArchive::read(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > maximumArchiveSize) {
+    return readWritten(bytes.size(), [bytes](std::span<std::uint8_t> copy) {
+        std::copy(bytes.begin(), bytes.end(), copy.begin());
+        return true;
+    });
+}
+
+std::optional<KeyedArchive> KeyedArchive::readBase64(std::string_view text) {
+    auto size = decodedBase64Size(text);
+    if (!size) {
         return std::nullopt;
     }
-    // The tree keeps the archive's ASCII texts and data in place, in a copy of the bytes that lives with it.
-    auto memory = std::make_unique<std::pmr::monotonic_buffer_resource>(expectedMemorySize(bytes.size()));
-    auto copy = allocate<std::uint8_t>(*memory, bytes.size());
-    std::copy(bytes.begin(), bytes.end(), copy.begin());
-    auto list = BinaryPropertyList::read(copy, propertyListLimits, memory.get());
+    return readWritten(*size, [text](std::span<std::uint8_t> bytes) { return decodeBase64(text, bytes); });
+}
+
+// The tree keeps the archive's ASCII texts and data in place, in bytes that live with it.
+template <class Write> std::optional<KeyedArchive> KeyedArchive::readWritten(std::size_t size, Write write) {
+    if (size > maximumArchiveSize) {
+        return std::nullopt;
+    }
+    auto memory = std::make_unique<std::pmr::monotonic_buffer_resource>(expectedMemorySize(size));
+    auto bytes = allocate<std::uint8_t>(*memory, size);
+    if (!write(bytes)) {
+        return std::nullopt;
+    }
+    auto list = BinaryPropertyList::read(bytes, propertyListLimits, memory.get());
     if (!list) {
         return std::nullopt;
     }
