@@ -59,42 +59,50 @@ std::size_t paddingLength(std::string_view text) {
 
 #if defined(__x86_64__)
 
-// Sixteen characters at a time with the byte shuffles of SSSE3, which every 64-bit Intel processor of the last
-// fifteen years has. A character's high and low four bits each look up a set of classes, and the character is in
-// the alphabet when the two sets share none; its high four bits then look up what to add to it to make its six bits,
-// and two multiply-adds pack each group's sextets into three bytes. Sixteen bytes are written for twelve, so at least
-// four more bytes must follow. False when a character outside the alphabet was met.
-[[gnu::target("ssse3")]] bool decodeBlocks(const char* input, std::uint8_t* output, std::size_t blockCount) {
+// Byte shuffles look up within each half of the register, so each half holds the whole table.
+[[gnu::target("avx2")]] __m256i inBothHalves(__m128i table) {
+    return _mm256_broadcastsi128_si256(table);
+}
+
+// Thirty-two characters at a time with AVX2, which every 64-bit Intel and AMD processor of the last ten years has. A
+// character's high and low four bits each look up a set of classes, and the character is in the alphabet when the two
+// sets share none; its high four bits then look up what to add to it to make its six bits, two multiply-adds pack each
+// group's sextets into three bytes, and two shuffles gather the bytes. Thirty-two bytes are written for twenty-four,
+// so at least eight more bytes must follow. False when a character outside the alphabet was met.
+[[gnu::target("avx2")]] bool decodeBlocks(const char* input, std::uint8_t* output, std::size_t blockCount) {
     // Bits 0 to 3 stand for the rows 0x2_, 0x3_, 0x4_ and 0x6_, 0x5_ and 0x7_; bit 4 for the rows without letters.
-    const auto lowNibbleClasses = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A,
-                                                0x1B, 0x1B, 0x1B, 0x1A);
-    const auto highNibbleClasses = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10,
-                                                 0x10, 0x10, 0x10, 0x10, 0x10);
+    const auto lowNibbleClasses = inBothHalves(_mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                                             0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A));
+    const auto highNibbleClasses = inBothHalves(_mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10,
+                                                              0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10));
     // By high four bits; '/' shares its row with '+' and takes the entry before it.
-    const auto sextetOffsets = _mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
-    const auto lowNibble = _mm_set1_epi8(0x0F);
-    const auto slash = _mm_set1_epi8('/');
+    const auto sextetOffsets = inBothHalves(_mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0));
+    const auto lowNibble = _mm256_set1_epi8(0x0F);
+    const auto slash = _mm256_set1_epi8('/');
     // Each pair of sextets is first << 6 | second, each pair of pairs first << 12 | second.
-    const auto pairWeights = _mm_set1_epi32(0x01400140);
-    const auto quadWeights = _mm_set1_epi32(0x00011000);
-    const auto bigEndianTriples = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
-    auto damage = _mm_setzero_si128();
-    for (std::size_t block = 0; block < blockCount; ++block, input += 16, output += 12) {
-        auto characters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(input));
-        auto high = _mm_and_si128(_mm_srli_epi32(characters, 4), lowNibble);
-        auto low = _mm_and_si128(characters, lowNibble);
-        damage = _mm_or_si128(damage, _mm_and_si128(_mm_shuffle_epi8(lowNibbleClasses, low),
-                                                     _mm_shuffle_epi8(highNibbleClasses, high)));
-        auto offsets = _mm_shuffle_epi8(sextetOffsets, _mm_add_epi8(high, _mm_cmpeq_epi8(characters, slash)));
-        auto sextets = _mm_add_epi8(characters, offsets);
-        auto triples = _mm_madd_epi16(_mm_maddubs_epi16(sextets, pairWeights), quadWeights);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(output), _mm_shuffle_epi8(triples, bigEndianTriples));
+    const auto pairWeights = _mm256_set1_epi32(0x01400140);
+    const auto quadWeights = _mm256_set1_epi32(0x00011000);
+    // Each half's twelve bytes to its front, then the two halves' bytes together.
+    const auto bigEndianTriples = inBothHalves(_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    const auto gatheredHalves = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    auto damage = _mm256_setzero_si256();
+    for (std::size_t block = 0; block < blockCount; ++block, input += 32, output += 24) {
+        auto characters = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(input));
+        auto high = _mm256_and_si256(_mm256_srli_epi32(characters, 4), lowNibble);
+        auto low = _mm256_and_si256(characters, lowNibble);
+        damage = _mm256_or_si256(damage, _mm256_and_si256(_mm256_shuffle_epi8(lowNibbleClasses, low),
+                                                          _mm256_shuffle_epi8(highNibbleClasses, high)));
+        auto offsets = _mm256_shuffle_epi8(sextetOffsets, _mm256_add_epi8(high, _mm256_cmpeq_epi8(characters, slash)));
+        auto sextets = _mm256_add_epi8(characters, offsets);
+        auto triples = _mm256_madd_epi16(_mm256_maddubs_epi16(sextets, pairWeights), quadWeights);
+        auto bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(triples, bigEndianTriples), gatheredHalves);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(output), bytes);
     }
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(damage, _mm_setzero_si128())) == 0xFFFF;
+    return _mm256_testz_si256(damage, damage) != 0;
 }
 
 bool canDecodeBlocks() {
-    static const bool supported = __builtin_cpu_supports("ssse3");
+    static const bool supported = __builtin_cpu_supports("avx2");
     return supported;
 }
 
@@ -121,10 +129,11 @@ bool decodeBase64(std::string_view text, std::span<std::uint8_t> bytes) {
     const auto* input = data.data();
     std::size_t group = 0;
 #if defined(__x86_64__)
-    // Blocks of four groups, while two more groups follow to take the four bytes too many.
-    constexpr std::size_t blockGroups = 4;
-    if (wholeGroups >= blockGroups + 2 && canDecodeBlocks()) {
-        auto blockCount = (wholeGroups - 2) / blockGroups;
+    // Blocks of eight groups, while three more groups follow to take the eight bytes too many.
+    constexpr std::size_t blockGroups = 8;
+    constexpr std::size_t followingGroups = 3;
+    if (wholeGroups >= blockGroups + followingGroups && canDecodeBlocks()) {
+        auto blockCount = (wholeGroups - followingGroups) / blockGroups;
         if (!decodeBlocks(input, output, blockCount)) {
             return false;
         }
