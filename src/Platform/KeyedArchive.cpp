@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -129,7 +128,7 @@ class Resolver {
 public:
     Resolver(const BinaryPropertyList& list, const Object& objects, std::pmr::memory_resource& memory)
         : list_(list), objects_(objects), memory_(memory), resolving_(objects.count, false, &memory),
-          classesByIndex_(&memory) {}
+          classesByIndex_(objects.count, nullptr, &memory) {}
 
     Value reference(const Object& uid, std::size_t depth) {
         auto index = require(uid, Kind::uid).integer;
@@ -281,15 +280,16 @@ private:
         if (index >= objects_.count) {
             throw Unreadable{};
         }
-        auto found = classesByIndex_.find(index);
-        if (found == classesByIndex_.end()) {
+        auto& description = classesByIndex_[index];
+        if (!description) {
             auto names = describedClassNames(list_.element(objects_, index));
-            found = classesByIndex_.emplace(index, ClassDescription{names, plainFormOf(names)}).first;
+            description = std::construct_at(allocate<ClassDescription>(memory_, 1).data(),
+                                            ClassDescription{names, plainFormOf(names)});
         }
-        for (auto name : found->second.names) {
+        for (auto name : description->names) {
             count(name.size());
         }
-        return found->second;
+        return *description;
     }
 
     std::span<const std::string_view> describedClassNames(const Object& description) {
@@ -344,7 +344,8 @@ private:
     Object objects_;
     std::pmr::memory_resource& memory_;
     std::pmr::vector<bool> resolving_;
-    std::pmr::unordered_map<std::uint64_t, ClassDescription> classesByIndex_;
+    // By the index of the class's object, a pointer for every object: looking one up costs no hashing.
+    std::pmr::vector<const ClassDescription*> classesByIndex_;
     std::size_t values_ = 0;
     std::size_t bytes_ = 0;
 };
