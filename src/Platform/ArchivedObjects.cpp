@@ -383,10 +383,11 @@ AttributedString attributedString(const Instance& instance) {
     return {std::string(text), tabulatedRuns(dictionaries, expect(table->data()), length)};
 }
 
+template <class Result> using Converter = Result (*)(const Instance&);
+
 template <class Result>
-std::optional<Result> unarchiveRoot(const std::vector<std::uint8_t>& bytes, std::string_view className,
-                                    Result (*convert)(const Instance&)) {
-    auto archive = KeyedArchive::read(bytes);
+std::optional<Result> unarchiveRoot(const std::optional<KeyedArchive>& archive, std::string_view className,
+                                    Converter<Result> convert) {
     if (!archive) {
         return std::nullopt;
     }
@@ -400,8 +401,6 @@ std::optional<Result> unarchiveRoot(const std::vector<std::uint8_t>& bytes, std:
         return std::nullopt;
     }
 }
-
-template <class Object> using Unarchiver = std::optional<Object> (*)(const std::vector<std::uint8_t>&);
 
 // Archive texts run to kilobytes and differ all along, so hashing their length and a sample of sixteen spread
 // 8-byte pieces tells them apart as well as hashing every byte; equal hashes are still compared whole.
@@ -428,13 +427,12 @@ struct TextHash {
 // is never kept.
 template <class Object> class UnarchivedByText {
 public:
-    std::optional<Object> unarchive(std::string_view text, Unarchiver<Object> unarchiver) {
+    std::optional<Object> unarchive(std::string_view text, std::string_view className, Converter<Object> convert) {
         std::lock_guard lock(mutex_);
         if (auto found = results_.find(text); found != results_.end()) {
             return found->second;
         }
-        auto bytes = decodeBase64(text);
-        auto result = bytes ? unarchiver(*bytes) : std::nullopt;
+        auto result = unarchiveRoot(KeyedArchive::readBase64(text), className, convert);
         if (text.size() > maximumKeptTextSize) {
             return result;
         }
@@ -456,51 +454,52 @@ private:
 };
 
 template <class Object>
-std::optional<Object> unarchiveBase64With(std::string_view text, Unarchiver<Object> unarchiver) {
+std::optional<Object> unarchiveBase64With(std::string_view text, std::string_view className,
+                                          Converter<Object> convert) {
     static UnarchivedByText<Object> memo;
-    return memo.unarchive(text, unarchiver);
+    return memo.unarchive(text, className, convert);
 }
 
 } // namespace
 
 std::optional<ArchivedFontDescriptor> unarchiveFontDescriptor(const std::vector<std::uint8_t>& bytes) {
-    return unarchiveRoot(bytes, ClassNames::fontDescriptor, fontDescriptor);
+    return unarchiveRoot(KeyedArchive::read(bytes), ClassNames::fontDescriptor, fontDescriptor);
 }
 
 std::optional<ArchivedColor> unarchiveColor(const std::vector<std::uint8_t>& bytes) {
-    return unarchiveRoot(bytes, ClassNames::color, color);
+    return unarchiveRoot(KeyedArchive::read(bytes), ClassNames::color, color);
 }
 
 std::optional<ArchivedParagraphStyle> unarchiveParagraphStyle(const std::vector<std::uint8_t>& bytes) {
-    return unarchiveRoot(bytes, ClassNames::paragraphStyle, paragraphStyle);
+    return unarchiveRoot(KeyedArchive::read(bytes), ClassNames::paragraphStyle, paragraphStyle);
 }
 
 std::optional<ArchivedUrl> unarchiveUrl(const std::vector<std::uint8_t>& bytes) {
-    return unarchiveRoot(bytes, ClassNames::url, url);
+    return unarchiveRoot(KeyedArchive::read(bytes), ClassNames::url, url);
 }
 
 std::optional<AttributedString> unarchiveAttributedString(const std::vector<std::uint8_t>& bytes) {
-    return unarchiveRoot(bytes, ClassNames::attributedString, attributedString);
+    return unarchiveRoot(KeyedArchive::read(bytes), ClassNames::attributedString, attributedString);
 }
 
 template <> std::optional<ArchivedFontDescriptor> unarchiveBase64(std::string_view text) {
-    return unarchiveBase64With(text, unarchiveFontDescriptor);
+    return unarchiveBase64With(text, ClassNames::fontDescriptor, fontDescriptor);
 }
 
 template <> std::optional<ArchivedColor> unarchiveBase64(std::string_view text) {
-    return unarchiveBase64With(text, unarchiveColor);
+    return unarchiveBase64With(text, ClassNames::color, color);
 }
 
 template <> std::optional<ArchivedParagraphStyle> unarchiveBase64(std::string_view text) {
-    return unarchiveBase64With(text, unarchiveParagraphStyle);
+    return unarchiveBase64With(text, ClassNames::paragraphStyle, paragraphStyle);
 }
 
 template <> std::optional<ArchivedUrl> unarchiveBase64(std::string_view text) {
-    return unarchiveBase64With(text, unarchiveUrl);
+    return unarchiveBase64With(text, ClassNames::url, url);
 }
 
 template <> std::optional<AttributedString> unarchiveBase64(std::string_view text) {
-    return unarchiveBase64With(text, unarchiveAttributedString);
+    return unarchiveBase64With(text, ClassNames::attributedString, attributedString);
 }
 
 } // namespace platform

@@ -81,9 +81,6 @@ struct AttributedString {
     std::vector<Run> runs;
 };
 
-// Standard Base64 with padding; any other character, line breaks included, fails.
-std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text);
-
 // Each reads one root object of its class from keyed-archive bytes; nothing when the bytes are no keyed archive,
 // the archive is damaged, or its root object is of another class.
 std::optional<ArchivedFontDescriptor> unarchiveFontDescriptor(const std::vector<std::uint8_t>& bytes);

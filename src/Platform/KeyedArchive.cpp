@@ -1,10 +1,10 @@
 #include "Platform/KeyedArchive.hpp"
 
+#include "Platform/Base64.hpp"
 #include "Platform/BinaryPropertyList.hpp"
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -128,7 +128,7 @@ class Resolver {
 public:
     Resolver(const BinaryPropertyList& list, const Object& objects, std::pmr::memory_resource& memory)
         : list_(list), objects_(objects), memory_(memory), resolving_(objects.count, false, &memory),
-          classesByIndex_(&memory) {}
+          classesByIndex_(objects.count, nullptr, &memory) {}
 
     Value reference(const Object& uid, std::size_t depth) {
         auto index = require(uid, Kind::uid).integer;
@@ -280,15 +280,16 @@ private:
         if (index >= objects_.count) {
             throw Unreadable{};
         }
-        auto found = classesByIndex_.find(index);
-        if (found == classesByIndex_.end()) {
+        auto& description = classesByIndex_[index];
+        if (!description) {
             auto names = describedClassNames(list_.element(objects_, index));
-            found = classesByIndex_.emplace(index, ClassDescription{names, plainFormOf(names)}).first;
+            description = std::construct_at(allocate<ClassDescription>(memory_, 1).data(),
+                                            ClassDescription{names, plainFormOf(names)});
         }
-        for (auto name : found->second.names) {
+        for (auto name : description->names) {
             count(name.size());
         }
-        return found->second;
+        return *description;
     }
 
     std::span<const std::string_view> describedClassNames(const Object& description) {
@@ -343,7 +344,8 @@ private:
     Object objects_;
     std::pmr::memory_resource& memory_;
     std::pmr::vector<bool> resolving_;
-    std::pmr::unordered_map<std::uint64_t, ClassDescription> classesByIndex_;
+    // By the index of the class's object, a pointer for every object: looking one up costs no hashing.
+    std::pmr::vector<const ClassDescription*> classesByIndex_;
     std::size_t values_ = 0;
     std::size_t bytes_ = 0;
 };
@@ -397,14 +399,31 @@ bool KeyedArchive::Instance::isKindOf(std::string_view className) const {
 }
 
 std::optional<KeyedArchive> KeyedArchive::read(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > maximumArchiveSize) {
+    return readWritten(bytes.size(), [bytes](std::span<std::uint8_t> copy) {
+        std::copy(bytes.begin(), bytes.end(), copy.begin());
+        return true;
+    });
+}
+
+std::optional<KeyedArchive> KeyedArchive::readBase64(std::string_view text) {
+    auto size = decodedBase64Size(text);
+    if (!size) {
         return std::nullopt;
     }
-    // The tree keeps the archive's ASCII texts and data in place, in a copy of the bytes that lives with it.
-    auto memory = std::make_unique<std::pmr::monotonic_buffer_resource>(expectedMemorySize(bytes.size()));
-    auto copy = allocate<std::uint8_t>(*memory, bytes.size());
-    std::copy(bytes.begin(), bytes.end(), copy.begin());
-    auto list = BinaryPropertyList::read(copy, propertyListLimits, memory.get());
+    return readWritten(*size, [text](std::span<std::uint8_t> bytes) { return decodeBase64(text, bytes); });
+}
+
+// The tree keeps the archive's ASCII texts and data in place, in bytes that live with it.
+template <class Write> std::optional<KeyedArchive> KeyedArchive::readWritten(std::size_t size, Write write) {
+    if (size > maximumArchiveSize) {
+        return std::nullopt;
+    }
+    auto memory = std::make_unique<std::pmr::monotonic_buffer_resource>(expectedMemorySize(size));
+    auto bytes = allocate<std::uint8_t>(*memory, size);
+    if (!write(bytes)) {
+        return std::nullopt;
+    }
+    auto list = BinaryPropertyList::read(bytes, propertyListLimits, memory.get());
     if (!list) {
         return std::nullopt;
     }

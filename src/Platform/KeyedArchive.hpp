@@ -69,15 +69,21 @@ public:
 
     // Nothing when the bytes are no keyed archive or the archive is unreadable.
     static std::optional<KeyedArchive> read(std::span<const std::uint8_t> bytes);
+    // The same, read from the Base64 text of the archive, which is decoded straight into the archive's memory;
+    // nothing when the text is no Base64 either.
+    static std::optional<KeyedArchive> readBase64(std::string_view text);
 
     // The root object, "$top" → "root".
     const Value& root() const { return root_; }
 
 private:
+    // Reads the archive whose bytes `write` puts into the memory given to it.
+    template <class Write> static std::optional<KeyedArchive> readWritten(std::size_t size, Write write);
+
     KeyedArchive(std::unique_ptr<std::pmr::monotonic_buffer_resource> memory, Value root)
         : memory_(std::move(memory)), root_(root) {}
 
-    // Everything the tree refers to: a copy of the archive's bytes, texts converted from UTF-16, and the containers.
+    // Everything the tree refers to: the archive's bytes, texts converted from UTF-16, and the containers.
     std::unique_ptr<std::pmr::monotonic_buffer_resource> memory_;
     Value root_;
 };

@@ -1,4 +1,5 @@
 #include "Platform/ArchivedObjects.hpp"
+#include "Platform/Base64.hpp"
 
 #include "Platform/Support/ArchiveBuilder.hpp"
 #include "Platform/Support/ArchiveTexts.hpp"
@@ -521,9 +522,9 @@ std::vector<PlatformTests::ArchiveText> corpusArchiveTexts() {
 }
 
 std::vector<std::uint8_t> decoded(const PlatformTests::ArchiveText& archive) {
-    auto bytes = decodeBase64(archive.base64);
-    EXPECT_TRUE(bytes) << archive.holderKey;
-    return bytes.value_or(std::vector<std::uint8_t>{});
+    std::vector<std::uint8_t> bytes(decodedBase64Size(archive.base64).value_or(0));
+    EXPECT_TRUE(decodedBase64Size(archive.base64) && decodeBase64(archive.base64, bytes)) << archive.holderKey;
+    return bytes;
 }
 
 std::int64_t utf16Length(const std::string& text) {

@@ -1,12 +1,29 @@
-#include "Platform/ArchivedObjects.hpp"
+#include "Platform/Base64.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-using platform::decodeBase64;
+// Decodes into bytes with a guard after them, which the decoder must leave alone however many bytes it writes at once.
+std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
+    auto size = platform::decodedBase64Size(text);
+    if (!size) {
+        return std::nullopt;
+    }
+    constexpr std::size_t guardSize = 16;
+    constexpr std::uint8_t guard = 0xA5;
+    std::vector<std::uint8_t> bytes(*size + guardSize, guard);
+    auto decoded = platform::decodeBase64(text, std::span(bytes).first(*size));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.end() - guardSize, bytes.end()), std::vector(guardSize, guard)) << text;
+    if (!decoded) {
+        return std::nullopt;
+    }
+    bytes.resize(*size);
+    return bytes;
+}
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) {
     return {text.begin(), text.end()};
@@ -75,7 +92,7 @@ std::string encoded(const std::vector<std::uint8_t>& bytes) {
 // Long texts are decoded several groups at a time: every length and every place of a damaged character must still
 // come out right.
 TEST(Base64Tests, DecodesAndRefusesTextsOfEveryLength) {
-    for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t length = 0; length <= 80; ++length) {
         std::vector<std::uint8_t> bytes(length);
         for (std::size_t index = 0; index < length; ++index) {
             bytes[index] = static_cast<std::uint8_t>(index * 37 + 200);
@@ -87,6 +104,40 @@ TEST(Base64Tests, DecodesAndRefusesTextsOfEveryLength) {
             auto damaged = text;
             damaged[place] = '-';
             EXPECT_EQ(decodeBase64(damaged), std::nullopt) << damaged;
+        }
+    }
+}
+
+// Every byte value in every place of the groups decoded together, whether it is in the alphabet or not.
+TEST(Base64Tests, TellsEveryCharacterInEveryPlaceOfALongText) {
+    constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::vector<std::uint8_t> bytes(72);
+    for (std::size_t index = 0; index < bytes.size(); ++index) {
+        bytes[index] = static_cast<std::uint8_t>(index * 101 + 7);
+    }
+    auto text = encoded(bytes);
+    for (std::size_t place = 0; place < text.size(); ++place) {
+        for (int value = 0; value < 256; ++value) {
+            // Padding is no character in a place that holds data.
+            if (value == '=') {
+                continue;
+            }
+            auto changed = text;
+            changed[place] = static_cast<char>(value);
+            auto sextet = alphabet.find(static_cast<char>(value));
+            if (sextet == std::string_view::npos) {
+                EXPECT_EQ(decodeBase64(changed), std::nullopt) << place << " " << value;
+                continue;
+            }
+            // The sextet's six bits replace those of the character it stands for.
+            auto expected = bytes;
+            auto bit = place * 6;
+            for (std::size_t offset = 0; offset < 6; ++offset, ++bit) {
+                std::uint8_t mask = 0x80 >> (bit % 8);
+                auto& byte = expected[bit / 8];
+                byte = (sextet >> (5 - offset)) & 1 ? byte | mask : byte & ~mask;
+            }
+            ASSERT_EQ(decodeBase64(changed), expected) << place << " " << value;
         }
     }
 }

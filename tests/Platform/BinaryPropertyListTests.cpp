@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory_resource>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,180 @@ TEST(BinaryPropertyListTests, RefusesDamagedObjectsAndTrailers) {
     for (const auto& testCase : cases) {
         EXPECT_FALSE(admits(testCase.bytes)) << testCase.name;
     }
+}
+
+// The shape of a generated list: what each stored object is and which objects it refers to.
+struct ShapedObject {
+    enum class Form { scalar, asciiString, utf16String, data, array, dictionary, damaged };
+    Form form = Form::scalar;
+    // A dictionary's keys, then its values.
+    std::vector<std::uint64_t> references;
+    std::size_t byteCount = 0;
+    bool hasNul = false;
+
+    bool isContainer() const { return form == Form::array || form == Form::dictionary; }
+    bool isKeyText() const { return (form == Form::asciiString || form == Form::utf16String) && !hasNul; }
+};
+
+// The check spelled out the plain way: every reference is followed anew, so the tree is visited as it unfolds, and a
+// loop runs into the depth bound. It also tells the size of the tree it visited.
+struct PlainWalk {
+    const std::vector<ShapedObject>& objects;
+    BinaryPropertyList::Limits limits;
+    std::size_t nodeCount = 0;
+    std::size_t byteCount = 0;
+    std::size_t height = 0;
+
+    bool admits(std::uint64_t index, std::size_t depth, bool isKey) {
+        if (depth > limits.maximumDepth || ++nodeCount > limits.maximumNodeCount || index >= objects.size()) {
+            return false;
+        }
+        height = std::max(height, depth);
+        const auto& object = objects[index];
+        if (object.form == ShapedObject::Form::damaged) {
+            return false;
+        }
+        if (object.isContainer()) {
+            if (isKey) {
+                return false;
+            }
+            auto keyCount = object.form == ShapedObject::Form::dictionary ? object.references.size() / 2 : 0;
+            for (std::size_t position = 0; position < object.references.size(); ++position) {
+                if (!admits(object.references[position], depth + 1, position < keyCount)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        if (object.byteCount > limits.maximumByteCount - byteCount) {
+            return false;
+        }
+        byteCount += object.byteCount;
+        return !isKey || object.isKeyText();
+    }
+};
+
+std::string encoded(const ShapedObject& object, std::mt19937& random) {
+    using Form = ShapedObject::Form;
+    auto references = [&](std::uint8_t marker, std::size_t count) {
+        std::string bytes(1, static_cast<char>(marker | count));
+        for (auto reference : object.references) {
+            bytes += static_cast<char>(reference);
+        }
+        return bytes;
+    };
+    auto characters = [&](std::size_t count, std::size_t width) {
+        std::string bytes(count * width, 'k');
+        if (object.hasNul) {
+            bytes.replace(random() % count * width, width, width, '\0');
+        }
+        return bytes;
+    };
+    switch (object.form) {
+    case Form::scalar: {
+        const std::string scalars[] = {"\x08", "\x09", "\x10\x05", "\x80\x03", marked('\x23', bigEndian(0, 8))};
+        return scalars[random() % std::size(scalars)];
+    }
+    case Form::asciiString:
+        return static_cast<char>(0x50 | object.byteCount) + characters(object.byteCount, 1);
+    case Form::utf16String:
+        return static_cast<char>(0x60 | object.byteCount / 2) + characters(object.byteCount / 2, 2);
+    case Form::data:
+        return static_cast<char>(0x40 | object.byteCount) + std::string(object.byteCount, 'd');
+    case Form::array:
+        return references(0xA0, object.references.size());
+    case Form::dictionary:
+        return references(0xD0, object.references.size() / 2);
+    case Form::damaged:
+        return "\x70";
+    }
+    return {};
+}
+
+// Mostly references to later objects, so that values are shared and chains run deep; now and then one to any object,
+// which may close a loop, or to none.
+std::vector<ShapedObject> randomShape(std::mt19937& random) {
+    using Form = ShapedObject::Form;
+    const Form forms[] = {Form::scalar,     Form::asciiString, Form::asciiString, Form::utf16String, Form::data,
+                          Form::array,      Form::array,       Form::dictionary,  Form::dictionary,  Form::dictionary,
+                          Form::asciiString};
+    std::vector<ShapedObject> objects(1 + random() % 12);
+    auto reference = [&](std::size_t from) -> std::uint64_t {
+        auto draw = random() % 20;
+        if (draw == 0) {
+            return objects.size();
+        }
+        if (draw < 3 || from + 1 == objects.size()) {
+            return random() % objects.size();
+        }
+        return from + 1 + random() % (objects.size() - from - 1);
+    };
+    for (std::size_t index = 0; index < objects.size(); ++index) {
+        auto& object = objects[index];
+        object.form = random() % 40 == 0 ? Form::damaged : forms[random() % std::size(forms)];
+        switch (object.form) {
+        case Form::asciiString:
+        case Form::data:
+            object.byteCount = random() % 5;
+            object.hasNul = object.form == Form::asciiString && object.byteCount > 0 && random() % 8 == 0;
+            break;
+        case Form::utf16String:
+            object.byteCount = 2 * (1 + random() % 3);
+            object.hasNul = random() % 4 == 0;
+            break;
+        case Form::array:
+        case Form::dictionary: {
+            auto count = (random() % 4) * (object.form == Form::dictionary ? 2 : 1);
+            for (std::size_t position = 0; position < count; ++position) {
+                object.references.push_back(reference(index));
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return objects;
+}
+
+// Bounds right at the size of the tree, one short of it, or far off, so that every bound is met exactly.
+BinaryPropertyList::Limits limitsAround(std::size_t height, std::size_t nodeCount, std::size_t byteCount,
+                                        std::mt19937& random) {
+    auto around = [&](std::size_t size) -> std::size_t {
+        switch (random() % 4) {
+        case 0:
+            return size == 0 ? 0 : size - 1;
+        case 1:
+            return 1000;
+        default:
+            return size;
+        }
+    };
+    return {.maximumDepth = around(height), .maximumNodeCount = around(nodeCount), .maximumByteCount = around(byteCount)};
+}
+
+TEST(BinaryPropertyListTests, AdmitsExactlyWhatVisitingTheUnfoldedTreeAdmits) {
+    std::mt19937 random(20240517);
+    std::size_t admitted = 0;
+    std::size_t refused = 0;
+    for (int round = 0; round < 20000; ++round) {
+        auto objects = randomShape(random);
+        Layout layout;
+        layout.topObject = random() % objects.size();
+        for (const auto& object : objects) {
+            layout.objects.push_back(encoded(object, random));
+        }
+        auto bytes = binaryPropertyList(layout);
+        PlainWalk sizing{objects, {.maximumDepth = 12, .maximumNodeCount = 1000, .maximumByteCount = 1000}};
+        auto limits = sizing.admits(layout.topObject, 1, false)
+                          ? limitsAround(sizing.height, sizing.nodeCount, sizing.byteCount, random)
+                          : generous;
+        auto expected = PlainWalk{objects, limits}.admits(layout.topObject, 1, false);
+        ASSERT_EQ(admits(bytes, limits), expected) << "round " << round;
+        ++(expected ? admitted : refused);
+    }
+    EXPECT_GT(admitted, 4000u);
+    EXPECT_GT(refused, 4000u);
 }
 
 } // namespace
