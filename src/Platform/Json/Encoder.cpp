@@ -41,8 +41,9 @@ public:
     std::uint64_t beginContainer(std::uint64_t value, Kind kind) {
         if (pendingValue_ == value) {
             pendingValue_ = 0;
+            auto start = writer_.offset();
             writer_.writeCharacter(kind == Kind::object ? '{' : '[');
-            frames_.push_back({value, kind, checkEveryObject, 0, writtenKeys_.size(), nullptr});
+            frames_.push_back({value, kind, checkEveryObject, start, writtenKeys_.size(), nullptr});
             return value;
         }
         reopen(value, kind).checksKeys = true;
@@ -51,19 +52,18 @@ public:
 
     // Writes the key into the object and begins its value.
     std::uint64_t beginMember(std::uint64_t object, std::string_view key) {
-        auto& frame = reopen(object, Kind::object);
-        if (frame.count++ > 0) {
-            writer_.writeCharacter(',');
-        }
+        auto& frame = innermost(object, Kind::object);
         auto offset = writer_.offset();
-        writer_.writeKey(key);
-        recordKey(frame, offset, writer_.offset() - offset - 1);
+        auto isFirstMember = isEmpty(frame);
+        writer_.writeKey(key, isFirstMember);
+        auto keyOffset = isFirstMember ? offset : offset + 1;
+        recordKey(frame, keyOffset, writer_.offset() - keyOffset - 1);
         return beginValue();
     }
 
     std::uint64_t beginElement(std::uint64_t array) {
-        auto& frame = reopen(array, Kind::array);
-        if (frame.count++ > 0) {
+        auto& frame = innermost(array, Kind::array);
+        if (!isEmpty(frame)) {
             writer_.writeCharacter(',');
         }
         return beginValue();
@@ -97,8 +97,10 @@ private:
     struct Frame {
         std::uint64_t value;
         Kind kind;
+        // Whether the object refuses a key written twice.
         bool checksKeys;
-        std::size_t count;
+        // Where its opening bracket lies in the output.
+        std::size_t start;
         // This object's keys are writtenKeys_ from here to the end.
         std::size_t firstKey;
         std::unique_ptr<std::unordered_multimap<std::uint64_t, std::size_t>> keyIndex;
@@ -109,12 +111,21 @@ private:
         return pendingValue_;
     }
 
-    // The open container of the value, made innermost again: a pending member or element left unwritten is null,
-    // and containers opened inside it are closed.
-    Frame& reopen(std::uint64_t value, Kind kind) {
-        if (pendingValue_ == 0 && !frames_.empty() && frames_.back().value == value) {
+    bool isEmpty(const Frame& frame) const { return writer_.offset() == frame.start + 1; }
+
+    // The open container of the value, made innermost again. A member or element is nearly always added to the
+    // innermost container with nothing pending: that is kept inline. Containers of one value are all made for the
+    // kind it was opened as, so the kind needs no check there.
+    Frame& innermost(std::uint64_t value, Kind kind) {
+        if (pendingValue_ == 0 && !frames_.empty() && frames_.back().value == value) [[likely]] {
             return frames_.back();
         }
+        return reopen(value, kind);
+    }
+
+    // The open container of the value, made innermost again: a pending member or element left unwritten is null,
+    // and containers opened inside it are closed.
+    [[gnu::noinline]] Frame& reopen(std::uint64_t value, Kind kind) {
         for (auto depth = frames_.size(); depth > 0; --depth) {
             if (frames_[depth - 1].value == value) {
                 if (frames_[depth - 1].kind != kind) {
@@ -141,7 +152,8 @@ private:
         }
     }
 
-    // Keys are compared as written, escapes included, which tells keys apart exactly as their text does.
+    // Keys are compared as written, escapes included, which tells keys apart exactly as their text does. Every
+    // object records its keys, since any may turn out to be written by a second encoder.
     void recordKey(Frame& frame, std::size_t offset, std::size_t size) {
         if (frame.checksKeys) [[unlikely]] {
             checkKeyIsNew(frame, offset, size);

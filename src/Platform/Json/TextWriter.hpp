@@ -150,22 +150,22 @@ public:
     // The room reserved up front covers every plain byte; each byte that is not plain reserves again for the rest
     // of the text, so that at every point there is room for what is left plus stringRoom.
     void writeString(std::string_view text) {
-        const char* next = text.data();
-        const char* const end = next + text.size();
         reserve(text.size() + stringRoom);
-        *cursor_++ = '"';
-        while (next != end) {
-            next = copyPlainRun(next, end);
-            if (next != end) {
-                next = writeSpecial(next, end);
-            }
+        if (!writeShortPlainString(text)) {
+            writeStringByRuns(text);
         }
-        *cursor_++ = '"';
     }
 
-    // A key with its colon: a string leaves room behind it for more than the colon.
-    void writeKey(std::string_view key) {
-        writeString(key);
+    // A member's key with its colon, after a comma unless it is the object's first member. Keys are mostly short
+    // constants, which the inline path copies whole; a string leaves room behind it for more than the colon.
+    void writeKey(std::string_view key, bool isFirstMember) {
+        reserve(key.size() + stringRoom + 1);
+        if (!isFirstMember) {
+            *cursor_++ = ',';
+        }
+        if (!writeShortPlainString(key)) {
+            writeStringByRuns(key);
+        }
         *cursor_++ = ':';
     }
 
@@ -199,6 +199,53 @@ private:
         cursor_ = output_.characters_.get() + output_.size_;
         limit_ = output_.characters_.get() + output_.capacity_;
         output_.size_ = start;
+    }
+
+    // Writes text of at most sixteen bytes that are all plain, quoted, as one or two words (which overlap when the
+    // text is shorter than sixteen bytes), and tells whether it did; other text is left unwritten. Needs the room
+    // that writeString reserves.
+    bool writeShortPlainString(std::string_view text) {
+        auto size = text.size();
+        if (size > 2 * sizeof(std::uint64_t)) {
+            return false;
+        }
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        if (size > sizeof head) {
+            std::memcpy(&head, text.data(), sizeof head);
+            std::memcpy(&tail, text.data() + size - sizeof tail, sizeof tail);
+            if ((text::specialBytes(head) | text::specialBytes(tail)) != 0) {
+                return false;
+            }
+        } else {
+            // Past the text the word is zero, which is not plain: only a mark below the text's end counts.
+            head = wordAt(text.data(), size);
+            if (static_cast<std::size_t>(std::countr_zero(text::specialBytes(head))) < 8 * size) {
+                return false;
+            }
+        }
+        cursor_[0] = '"';
+        std::memcpy(cursor_ + 1, &head, sizeof head);
+        if (size > sizeof head) {
+            std::memcpy(cursor_ + 1 + size - sizeof tail, &tail, sizeof tail);
+        }
+        cursor_[size + 1] = '"';
+        cursor_ += size + 2;
+        return true;
+    }
+
+    // Any text, quoted, a plain run at a time; needs the room that writeString reserves.
+    void writeStringByRuns(std::string_view text) {
+        const char* next = text.data();
+        const char* const end = next + text.size();
+        *cursor_++ = '"';
+        while (next != end) {
+            next = copyPlainRun(next, end);
+            if (next != end) {
+                next = writeSpecial(next, end);
+            }
+        }
+        *cursor_++ = '"';
     }
 
     // Copies the bytes up to the first one that is not plain, a word at a time. A word is read only from the text's

@@ -188,6 +188,18 @@ TEST(Encoder, ContainersAreClosedWhenTheirParentWritesAgain) {
              keys.nestedUnkeyedContainer("list").appendEncoder();
          },
          R"({"member":null,"list":[null]})"},
+        {"empty object continued",
+         [](Encoder& encoder) {
+             encoder.container();
+             encoder.container().encode("a", 1);
+         },
+         R"({"a":1})"},
+        {"empty array continued",
+         [](Encoder& encoder) {
+             encoder.unkeyedContainer();
+             encoder.unkeyedContainer().encode(1);
+         },
+         R"([1])"},
         {"nothing written", [](Encoder&) {}, "null"},
         {"empty containers",
          [](Encoder& encoder) {
@@ -318,6 +330,22 @@ TEST(EncoderDeathTest, AContainerWrittenToAfterItWasFinishedEndsTheProcess) {
                      encoder.encodeBool(false);
                  }),
                  "twice");
+}
+
+TEST(EncoderDeathTest, AValueWrittenAsObjectAndArrayEndsTheProcess) {
+    EXPECT_DEATH(encodeWith([](Encoder& encoder) {
+                     encoder.container().encode("a", 1);
+                     encoder.unkeyedContainer().encode(2);
+                 }),
+                 "object and as an array");
+    EXPECT_DEATH(encodeWith([](Encoder& encoder) {
+                     auto keys = encoder.container();
+                     auto list = keys.nestedUnkeyedContainer("list");
+                     list.encode(1);
+                     keys.encoder("list").container();
+                     list.encode(2);
+                 }),
+                 "finished");
 }
 
 // Text is written straight from where it lives, so the writer must not read past its end: text that ends where
