@@ -18,8 +18,12 @@ class EncodingStream {
 public:
     enum class Kind : std::uint8_t { object, array };
 
+    // Room for what most values need, so that the records are not grown step by step for each value.
     EncodingStream(TextBuffer& output, const CodingContext& context, InvalidTextHandling invalidText)
-        : writer_(output, invalidText), context_(context) {}
+        : writer_(output, invalidText), context_(context) {
+        frames_.reserve(typicalDepth);
+        writtenKeys_.reserve(typicalKeysOpen);
+    }
 
     EncodingStream(const EncodingStream&) = delete;
     EncodingStream& operator=(const EncodingStream&) = delete;
@@ -50,8 +54,8 @@ public:
         return value;
     }
 
-    // Writes the key into the object and begins its value.
-    std::uint64_t beginMember(std::uint64_t object, std::string_view key) {
+    // Writes the key into the object and begins its value; inline in the one call each key costs.
+    [[gnu::always_inline]] std::uint64_t beginMember(std::uint64_t object, std::string_view key) {
         auto& frame = innermost(object, Kind::object);
         auto offset = writer_.offset();
         auto isFirstMember = isEmpty(frame);
@@ -76,11 +80,10 @@ public:
     }
 
 private:
-    // A key as written: where its text lies in the output, and its hash once an index needs it.
+    // A key as written: where its text lies in the output.
     struct WrittenKey {
         std::size_t offset;
         std::size_t size;
-        std::uint64_t hash;
     };
 
     // A key repeated within one object is looked for in every object by builds that check their invariants, and
@@ -91,6 +94,8 @@ private:
 #else
     static constexpr bool checkEveryObject = true;
 #endif
+    static constexpr std::size_t typicalDepth = 32;
+    static constexpr std::size_t typicalKeysOpen = 256;
     // Checked objects with more keys than this find an earlier key through an index of their key hashes.
     static constexpr std::size_t largestUnindexedObject = 64;
 
@@ -158,7 +163,7 @@ private:
         if (frame.checksKeys) [[unlikely]] {
             checkKeyIsNew(frame, offset, size);
         }
-        writtenKeys_.push_back({offset, size, 0});
+        writtenKeys_.push_back({offset, size});
         if (frame.keyIndex) [[unlikely]] {
             addToIndex(frame, writtenKeys_.size() - 1);
         }
@@ -192,8 +197,7 @@ private:
 
     void addToIndex(Frame& frame, std::size_t number) {
         auto& written = writtenKeys_[number];
-        written.hash = hashKey(writer_.written(written.offset, written.size));
-        frame.keyIndex->emplace(written.hash, number);
+        frame.keyIndex->emplace(hashKey(writer_.written(written.offset, written.size)), number);
     }
 
     // Reads a key a word at a time, never past its end: keys are short.

@@ -74,6 +74,15 @@ constexpr std::uint64_t specialBytes(std::uint64_t word) {
     return controls | zeroBytes(word ^ everyByte('"')) | zeroBytes(word ^ everyByte('\\')) | (word & highBits);
 }
 
+// Marks some byte of the word when any is not plain, and none when all are: cheaper than specialBytes where only
+// that answer is needed. A byte below the space, the quote or the backslash borrows, and a borrow only runs towards
+// higher bytes from a byte that is not plain, so plain bytes alone never leave a mark.
+constexpr std::uint64_t anySpecialByte(std::uint64_t word) {
+    return (((word ^ everyByte('"')) - everyByte(0x01)) | ((word ^ everyByte('\\')) - everyByte(0x01)) |
+            (word - everyByte(0x20)) | word) &
+           highBits;
+}
+
 struct Escape {
     std::array<char, 8> text;
     std::size_t size;
@@ -211,26 +220,29 @@ private:
         }
         std::uint64_t head = 0;
         std::uint64_t tail = 0;
-        if (size > sizeof head) {
+        if (size >= sizeof head) {
             std::memcpy(&head, text.data(), sizeof head);
             std::memcpy(&tail, text.data() + size - sizeof tail, sizeof tail);
-            if ((text::specialBytes(head) | text::specialBytes(tail)) != 0) {
+            if ((text::anySpecialByte(head) | text::anySpecialByte(tail)) != 0) {
                 return false;
             }
         } else {
-            // Past the text the word is zero, which is not plain: only a mark below the text's end counts.
+            // Past the text the word is zero, which is not plain: only marks below the text's end count.
             head = wordAt(text.data(), size);
-            if (static_cast<std::size_t>(std::countr_zero(text::specialBytes(head))) < 8 * size) {
+            auto textBytes = (std::uint64_t(1) << (8 * size)) - 1;
+            if ((text::anySpecialByte(head) & textBytes) != 0) {
                 return false;
             }
         }
-        cursor_[0] = '"';
-        std::memcpy(cursor_ + 1, &head, sizeof head);
+        // Through a copy of the cursor, which the stores of characters would otherwise make the compiler reload.
+        char* cursor = cursor_;
+        cursor[0] = '"';
+        std::memcpy(cursor + 1, &head, sizeof head);
         if (size > sizeof head) {
-            std::memcpy(cursor_ + 1 + size - sizeof tail, &tail, sizeof tail);
+            std::memcpy(cursor + 1 + size - sizeof tail, &tail, sizeof tail);
         }
-        cursor_[size + 1] = '"';
-        cursor_ += size + 2;
+        cursor[size + 1] = '"';
+        cursor_ = cursor + size + 2;
         return true;
     }
 
@@ -248,10 +260,24 @@ private:
         *cursor_++ = '"';
     }
 
-    // Copies the bytes up to the first one that is not plain, a word at a time. A word is read only from the text's
-    // own bytes: the last few are gathered into a zeroed word, since text may end anywhere in memory. The whole word
-    // is stored, and what lies past the plain bytes is written over or cut off.
+    // Copies the bytes up to the first one that is not plain: two words at a time while both are plain, then a word
+    // at a time. A word is read only from the text's own bytes: the last few are gathered into a zeroed word, since
+    // text may end anywhere in memory. The whole word is stored, and what lies past the plain bytes is written over
+    // or cut off.
     const char* copyPlainRun(const char* next, const char* end) {
+        while (end - next >= 16) {
+            std::uint64_t first;
+            std::uint64_t second;
+            std::memcpy(&first, next, sizeof first);
+            std::memcpy(&second, next + sizeof first, sizeof second);
+            if ((text::anySpecialByte(first) | text::anySpecialByte(second)) != 0) {
+                break;
+            }
+            std::memcpy(cursor_, &first, sizeof first);
+            std::memcpy(cursor_ + sizeof first, &second, sizeof second);
+            cursor_ += 16;
+            next += 16;
+        }
         while (next != end) {
             auto left = static_cast<std::size_t>(end - next);
             auto word = wordAt(next, left);
