@@ -131,7 +131,14 @@ private:
     // The open container of the value, made innermost again: a pending member or element left unwritten is null,
     // and containers opened inside it are closed.
     [[gnu::noinline]] Frame& reopen(std::uint64_t value, Kind kind) {
-        for (auto depth = frames_.size(); depth > 0; --depth) {
+        // Most often the value written last was a container that only has to be closed.
+        auto depth = frames_.size();
+        if (pendingValue_ == 0 && depth >= 2 && frames_[depth - 2].value == value &&
+            frames_[depth - 2].kind == kind) {
+            closeInnermost();
+            return frames_.back();
+        }
+        for (; depth > 0; --depth) {
             if (frames_[depth - 1].value == value) {
                 if (frames_[depth - 1].kind != kind) {
                     fatalError("A JSON value was encoded as an object and as an array.");
@@ -150,11 +157,15 @@ private:
             pendingValue_ = 0;
         }
         while (frames_.size() > depth) {
-            auto& frame = frames_.back();
-            writer_.writeCharacter(frame.kind == Kind::object ? '}' : ']');
-            writtenKeys_.resize(frame.firstKey);
-            frames_.pop_back();
+            closeInnermost();
         }
+    }
+
+    void closeInnermost() {
+        auto& frame = frames_.back();
+        writer_.writeCharacter(frame.kind == Kind::object ? '}' : ']');
+        writtenKeys_.erase(writtenKeys_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), writtenKeys_.end());
+        frames_.pop_back();
     }
 
     // Keys are compared as written, escapes included, which tells keys apart exactly as their text does. Every

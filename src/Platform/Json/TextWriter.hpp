@@ -265,18 +265,19 @@ private:
     // text may end anywhere in memory. The whole word is stored, and what lies past the plain bytes is written over
     // or cut off.
     const char* copyPlainRun(const char* next, const char* end) {
+        const char* const start = next;
         while (end - next >= 16) {
-            std::uint64_t first;
-            std::uint64_t second;
-            std::memcpy(&first, next, sizeof first);
-            std::memcpy(&second, next + sizeof first, sizeof second);
-            if ((text::anySpecialByte(first) | text::anySpecialByte(second)) != 0) {
+            if (!copyPlainPair(next, cursor_)) {
                 break;
             }
-            std::memcpy(cursor_, &first, sizeof first);
-            std::memcpy(cursor_ + sizeof first, &second, sizeof second);
             cursor_ += 16;
             next += 16;
+        }
+        // The last pair of a run of sixteen bytes or more is read to the text's end. The bytes it reads again were
+        // found plain and are written over with themselves.
+        if (next != end && end - next < 16 && end - start >= 16 && copyPlainPair(end - 16, cursor_ - (next - (end - 16)))) {
+            cursor_ += end - next;
+            return end;
         }
         while (next != end) {
             auto left = static_cast<std::size_t>(end - next);
@@ -294,6 +295,20 @@ private:
             return next + plainCount;
         }
         return next;
+    }
+
+    // Copies sixteen bytes when all are plain, and tells whether they were.
+    static bool copyPlainPair(const char* from, char* to) {
+        std::uint64_t first;
+        std::uint64_t second;
+        std::memcpy(&first, from, sizeof first);
+        std::memcpy(&second, from + sizeof first, sizeof second);
+        if ((text::anySpecialByte(first) | text::anySpecialByte(second)) != 0) {
+            return false;
+        }
+        std::memcpy(to, &first, sizeof first);
+        std::memcpy(to + sizeof first, &second, sizeof second);
+        return true;
     }
 
     // The next eight bytes of the text as a word, its first byte lowest; past the text's end the word is zero.
