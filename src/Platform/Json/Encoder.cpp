@@ -22,7 +22,7 @@ public:
     EncodingStream(TextBuffer& output, const CodingContext& context, InvalidTextHandling invalidText)
         : writer_(output, invalidText), context_(context) {
         frames_.reserve(typicalDepth);
-        writtenKeys_.reserve(typicalKeysOpen);
+        memberOffsets_.reserve(typicalKeysOpen);
     }
 
     EncodingStream(const EncodingStream&) = delete;
@@ -47,7 +47,7 @@ public:
             pendingValue_ = 0;
             auto start = writer_.offset();
             writer_.writeCharacter(kind == Kind::object ? '{' : '[');
-            frames_.push_back({value, kind, checkEveryObject, start, writtenKeys_.size(), nullptr});
+            frames_.push_back({value, kind, checkEveryObject, start, memberOffsets_.size(), nullptr});
             return value;
         }
         reopen(value, kind).checksKeys = true;
@@ -58,10 +58,8 @@ public:
     [[gnu::always_inline]] std::uint64_t beginMember(std::uint64_t object, std::string_view key) {
         auto& frame = innermost(object, Kind::object);
         auto offset = writer_.offset();
-        auto isFirstMember = isEmpty(frame);
-        writer_.writeKey(key, isFirstMember);
-        auto keyOffset = isFirstMember ? offset : offset + 1;
-        recordKey(frame, keyOffset, writer_.offset() - keyOffset - 1);
+        writer_.writeKey(key, offset == frame.start + 1);
+        recordMember(frame, offset);
         return beginValue();
     }
 
@@ -80,12 +78,6 @@ public:
     }
 
 private:
-    // A key as written: where its text lies in the output.
-    struct WrittenKey {
-        std::size_t offset;
-        std::size_t size;
-    };
-
     // A key repeated within one object is looked for in every object by builds that check their invariants, and
     // otherwise in the objects that more than one encoder writes (a subclass and its base, a border and its fill):
     // there keys of separate types meet, while each type's own keys are fixed by its code.
@@ -106,7 +98,7 @@ private:
         bool checksKeys;
         // Where its opening bracket lies in the output.
         std::size_t start;
-        // This object's keys are writtenKeys_ from here to the end.
+        // Where this object's members begin are memberOffsets_ from here to the end.
         std::size_t firstKey;
         std::unique_ptr<std::unordered_multimap<std::uint64_t, std::size_t>> keyIndex;
     };
@@ -164,51 +156,63 @@ private:
     void closeInnermost() {
         auto& frame = frames_.back();
         writer_.writeCharacter(frame.kind == Kind::object ? '}' : ']');
-        writtenKeys_.erase(writtenKeys_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), writtenKeys_.end());
+        memberOffsets_.erase(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), memberOffsets_.end());
         frames_.pop_back();
     }
 
     // Keys are compared as written, escapes included, which tells keys apart exactly as their text does. Every
-    // object records its keys, since any may turn out to be written by a second encoder.
-    void recordKey(Frame& frame, std::size_t offset, std::size_t size) {
+    // object records where its members begin, since any may turn out to be written by a second encoder; the key is
+    // read back from there only when it is looked for.
+    void recordMember(Frame& frame, std::size_t offset) {
         if (frame.checksKeys) [[unlikely]] {
-            checkKeyIsNew(frame, offset, size);
+            checkKeyIsNew(frame, writtenKey(offset));
         }
-        writtenKeys_.push_back({offset, size});
+        memberOffsets_.push_back(offset);
         if (frame.keyIndex) [[unlikely]] {
-            addToIndex(frame, writtenKeys_.size() - 1);
+            addToIndex(frame, memberOffsets_.size() - 1);
         }
     }
 
-    [[gnu::noinline]] void checkKeyIsNew(Frame& frame, std::size_t offset, std::size_t size) {
-        if (isWrittenKey(frame, offset, size)) {
-            throw EncodingError({}, "The key " + std::string(writer_.written(offset, size)) +
-                                        " is written twice into one object.");
+    // The quoted key of the member that begins at the offset, after its comma if it has one.
+    std::string_view writtenKey(std::size_t memberOffset) const {
+        auto text = writer_.written(0, writer_.offset());
+        auto quote = text[memberOffset] == ',' ? memberOffset + 1 : memberOffset;
+        auto end = quote + 1;
+        while (text[end] != '"') {
+            end += text[end] == '\\' ? 2 : 1;
+        }
+        return text.substr(quote, end + 1 - quote);
+    }
+
+    [[gnu::noinline]] void checkKeyIsNew(Frame& frame, std::string_view key) {
+        if (isWrittenKey(frame, key)) {
+            throw EncodingError({}, "The key " + std::string(key) + " is written twice into one object.");
         }
     }
 
-    bool isWrittenKey(Frame& frame, std::size_t offset, std::size_t size) {
-        auto key = writer_.written(offset, size);
-        auto matches = [&](const WrittenKey& written) {
-            return written.size == size && writer_.written(written.offset, written.size) == key;
+    // An earlier key whose text begins with the whole of this key's text is this key: up to its closing quote both
+    // texts read alike, so that quote closes the earlier key too. Its text lies before this key's end.
+    bool isWrittenKey(Frame& frame, std::string_view key) {
+        auto matches = [&](std::size_t memberOffset) {
+            auto quote = writer_.written(memberOffset, 1) == "," ? memberOffset + 1 : memberOffset;
+            return writer_.written(quote, key.size()) == key;
         };
-        if (!frame.keyIndex && writtenKeys_.size() - frame.firstKey > largestUnindexedObject) {
+        if (!frame.keyIndex && memberOffsets_.size() - frame.firstKey > largestUnindexedObject) {
             frame.keyIndex = std::make_unique<std::unordered_multimap<std::uint64_t, std::size_t>>();
-            for (auto number = frame.firstKey; number < writtenKeys_.size(); ++number) {
+            for (auto number = frame.firstKey; number < memberOffsets_.size(); ++number) {
                 addToIndex(frame, number);
             }
         }
         if (frame.keyIndex) {
             auto [first, last] = frame.keyIndex->equal_range(hashKey(key));
-            return std::any_of(first, last, [&](const auto& entry) { return matches(writtenKeys_[entry.second]); });
+            return std::any_of(first, last, [&](const auto& entry) { return matches(memberOffsets_[entry.second]); });
         }
-        return std::any_of(writtenKeys_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), writtenKeys_.end(),
+        return std::any_of(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), memberOffsets_.end(),
                            matches);
     }
 
     void addToIndex(Frame& frame, std::size_t number) {
-        auto& written = writtenKeys_[number];
-        frame.keyIndex->emplace(hashKey(writer_.written(written.offset, written.size)), number);
+        frame.keyIndex->emplace(hashKey(writtenKey(memberOffsets_[number])), number);
     }
 
     // Reads a key a word at a time, never past its end: keys are short.
@@ -241,7 +245,8 @@ private:
     TextWriter writer_;
     const CodingContext& context_;
     std::vector<Frame> frames_;
-    std::vector<WrittenKey> writtenKeys_;
+    // Where each member of the open objects begins, its comma included.
+    std::vector<std::size_t> memberOffsets_;
     // The value whose text comes next (0 when none does): the root at first, then each member or element begun.
     std::uint64_t pendingValue_ = 1;
     std::uint64_t lastValue_ = 1;

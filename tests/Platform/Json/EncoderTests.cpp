@@ -269,6 +269,28 @@ TEST(Encoder, AKeyWrittenTwiceIntoOneObjectFails) {
               R"({"a":{"a":1},"list":[{"a":2}],"b":{"a":3}})");
 }
 
+// A key is told apart from an earlier one whose text begins like it, escapes included, both before and after the
+// object has enough keys to find them through an index.
+TEST(Encoder, KeysThatBeginAlikeAreNotRepeats) {
+    const std::pair<std::string, std::string> pairs[] = {
+        {"a", "ab"}, {"ab", "a"}, {"a\\", "a"}, {"a\"", "a\\"}, {"a", "a\""}, {"a\\", "a\\\""}, {"", "\""},
+    };
+    for (std::size_t filler : {0, 70}) {
+        for (const auto& [first, second] : pairs) {
+            auto text = encodeWith([&](Encoder& encoder) {
+                auto keys = encoder.container();
+                for (std::size_t index = 0; index < filler; ++index) {
+                    keys.encode("filler" + std::to_string(index), index);
+                }
+                keys.encode(first, 1);
+                encoder.container().encode(second, 2);
+            });
+            auto members = decodeText<std::map<std::string, int>>(text);
+            EXPECT_EQ(members.size(), filler + 2) << text;
+        }
+    }
+}
+
 // Past a few dozen members an object finds its earlier keys through an index; the order written must not change,
 // and a repeat must be found wherever it falls.
 TEST(Encoder, LargeObjectsKeepTheirOrderAndFindRepeatedKeys) {
