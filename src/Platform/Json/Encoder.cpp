@@ -41,9 +41,10 @@ public:
         return writer_;
     }
 
-    // Opens the value as an object or array, or makes it the innermost open one again when it already is one.
-    std::uint64_t beginContainer(std::uint64_t value, Kind kind) {
-        if (pendingValue_ == value) {
+    // Opens the value as an object or array, or makes it the innermost open one again when it already is one;
+    // inline in the one call each container costs.
+    [[gnu::always_inline]] std::uint64_t beginContainer(std::uint64_t value, Kind kind) {
+        if (pendingValue_ == value) [[likely]] {
             pendingValue_ = 0;
             auto start = writer_.offset();
             writer_.writeCharacter(kind == Kind::object ? '{' : '[');
@@ -130,7 +131,12 @@ private:
             closeInnermost();
             return frames_.back();
         }
-        for (; depth > 0; --depth) {
+        return settleInto(value, kind);
+    }
+
+    // The open container of the value, made innermost whatever lies above it.
+    [[gnu::noinline]] Frame& settleInto(std::uint64_t value, Kind kind) {
+        for (auto depth = frames_.size(); depth > 0; --depth) {
             if (frames_[depth - 1].value == value) {
                 if (frames_[depth - 1].kind != kind) {
                     fatalError("A JSON value was encoded as an object and as an array.");
