@@ -83,6 +83,25 @@ constexpr std::uint64_t anySpecialByte(std::uint64_t word) {
            highBits;
 }
 
+// Sixteen bytes at once, read as signed: the bytes of non-ASCII characters are negative, so one comparison finds them
+// together with the control characters.
+using ByteVector = signed char __attribute__((vector_size(16)));
+
+// Two words as one vector, the first in its lower half.
+inline ByteVector byteVector(std::uint64_t first, std::uint64_t second) {
+    std::uint64_t words[2] = {first, second};
+    ByteVector bytes;
+    std::memcpy(&bytes, words, sizeof bytes);
+    return bytes;
+}
+
+inline bool hasSpecialByte(ByteVector bytes) {
+    auto special = (bytes < ' ') | (bytes == '"') | (bytes == '\\');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &special, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
 struct Escape {
     std::array<char, 8> text;
     std::size_t size;
@@ -223,7 +242,7 @@ private:
         if (size >= sizeof head) {
             std::memcpy(&head, text.data(), sizeof head);
             std::memcpy(&tail, text.data() + size - sizeof tail, sizeof tail);
-            if ((text::anySpecialByte(head) | text::anySpecialByte(tail)) != 0) {
+            if (text::hasSpecialByte(text::byteVector(head, tail))) {
                 return false;
             }
         } else {
@@ -299,15 +318,12 @@ private:
 
     // Copies sixteen bytes when all are plain, and tells whether they were.
     static bool copyPlainPair(const char* from, char* to) {
-        std::uint64_t first;
-        std::uint64_t second;
-        std::memcpy(&first, from, sizeof first);
-        std::memcpy(&second, from + sizeof first, sizeof second);
-        if ((text::anySpecialByte(first) | text::anySpecialByte(second)) != 0) {
+        text::ByteVector bytes;
+        std::memcpy(&bytes, from, sizeof bytes);
+        if (text::hasSpecialByte(bytes)) {
             return false;
         }
-        std::memcpy(to, &first, sizeof first);
-        std::memcpy(to + sizeof first, &second, sizeof second);
+        std::memcpy(to, &bytes, sizeof bytes);
         return true;
     }
 
