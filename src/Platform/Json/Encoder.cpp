@@ -48,7 +48,7 @@ public:
             pendingValue_ = 0;
             auto start = writer_.offset();
             writer_.writeCharacter(kind == Kind::object ? '{' : '[');
-            frames_.push_back({value, kind, checkEveryObject, start, memberOffsets_.size(), nullptr});
+            frames_.emplace_back(value, kind, checkEveryObject, start, memberOffsets_.size(), nullptr);
             return value;
         }
         reopen(value, kind).checksKeys = true;
