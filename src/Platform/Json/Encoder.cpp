@@ -87,6 +87,7 @@ private:
 #else
     static constexpr bool checkEveryObject = true;
 #endif
+    // Containers open at once, and members of the open objects, that an encoding makes room for from the start.
     static constexpr std::size_t typicalDepth = 32;
     static constexpr std::size_t typicalKeysOpen = 256;
     // Checked objects with more keys than this find an earlier key through an index of their key hashes.
@@ -99,7 +100,7 @@ private:
         bool checksKeys;
         // Where its opening bracket lies in the output.
         std::size_t start;
-        // Where this object's members begin are memberOffsets_ from here to the end.
+        // This object's entries in memberOffsets_ run from here to the end.
         std::size_t firstKey;
         std::unique_ptr<std::unordered_multimap<std::uint64_t, std::size_t>> keyIndex;
     };
@@ -126,8 +127,7 @@ private:
     [[gnu::noinline]] Frame& reopen(std::uint64_t value, Kind kind) {
         // Most often the value written last was a container that only has to be closed.
         auto depth = frames_.size();
-        if (pendingValue_ == 0 && depth >= 2 && frames_[depth - 2].value == value &&
-            frames_[depth - 2].kind == kind) {
+        if (pendingValue_ == 0 && depth >= 2 && frames_[depth - 2].value == value && frames_[depth - 2].kind == kind) {
             closeInnermost();
             return frames_.back();
         }
@@ -162,7 +162,8 @@ private:
     void closeInnermost() {
         auto& frame = frames_.back();
         writer_.writeCharacter(frame.kind == Kind::object ? '}' : ']');
-        memberOffsets_.erase(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), memberOffsets_.end());
+        memberOffsets_.erase(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey),
+                             memberOffsets_.end());
         frames_.pop_back();
     }
 
@@ -196,8 +197,9 @@ private:
         }
     }
 
-    // An earlier key whose text begins with the whole of this key's text is this key: up to its closing quote both
-    // texts read alike, so that quote closes the earlier key too. Its text lies before this key's end.
+    // An earlier key whose text begins with the whole of this key's text, closing quote included, is this key: both
+    // texts read alike up to that quote, so it closes the earlier key too. As many bytes from an earlier key's start
+    // always lie within the output, which runs on to this key's end.
     bool isWrittenKey(Frame& frame, std::string_view key) {
         auto matches = [&](std::size_t memberOffset) {
             auto quote = writer_.written(memberOffset, 1) == "," ? memberOffset + 1 : memberOffset;

@@ -95,6 +95,7 @@ inline ByteVector byteVector(std::uint64_t first, std::uint64_t second) {
     return bytes;
 }
 
+// Whether any of the sixteen bytes is not plain.
 inline bool hasSpecialByte(ByteVector bytes) {
     auto special = (bytes < ' ') | (bytes == '"') | (bytes == '\\');
     std::uint64_t halves[2];
@@ -279,22 +280,23 @@ private:
         *cursor_++ = '"';
     }
 
-    // Copies the bytes up to the first one that is not plain: two words at a time while both are plain, then a word
-    // at a time. A word is read only from the text's own bytes: the last few are gathered into a zeroed word, since
+    // Copies the bytes up to the first one that is not plain: sixteen at a time while all are plain, then a word at a
+    // time. A word is read only from the text's own bytes: the last few are gathered into a zeroed word, since
     // text may end anywhere in memory. The whole word is stored, and what lies past the plain bytes is written over
     // or cut off.
     const char* copyPlainRun(const char* next, const char* end) {
         const char* const start = next;
         while (end - next >= 16) {
-            if (!copyPlainPair(next, cursor_)) {
+            if (!copySixteenIfPlain(next, cursor_)) {
                 break;
             }
             cursor_ += 16;
             next += 16;
         }
-        // The last pair of a run of sixteen bytes or more is read to the text's end. The bytes it reads again were
-        // found plain and are written over with themselves.
-        if (next != end && end - next < 16 && end - start >= 16 && copyPlainPair(end - 16, cursor_ - (next - (end - 16)))) {
+        // A run of sixteen bytes or more ends with the sixteen that reach the text's end. The bytes they read again
+        // were found plain and are written over with themselves.
+        if (next != end && end - next < 16 && end - start >= 16 &&
+            copySixteenIfPlain(end - 16, cursor_ - (next - (end - 16)))) {
             cursor_ += end - next;
             return end;
         }
@@ -317,7 +319,7 @@ private:
     }
 
     // Copies sixteen bytes when all are plain, and tells whether they were.
-    static bool copyPlainPair(const char* from, char* to) {
+    static bool copySixteenIfPlain(const char* from, char* to) {
         text::ByteVector bytes;
         std::memcpy(&bytes, from, sizeof bytes);
         if (text::hasSpecialByte(bytes)) {
