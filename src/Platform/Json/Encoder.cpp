@@ -113,21 +113,30 @@ private:
     bool isEmpty(const Frame& frame) const { return writer_.offset() == frame.start + 1; }
 
     // The open container of the value, made innermost again. A member or element is nearly always added to the
-    // innermost container with nothing pending: that is kept inline. Containers of one value are all made for the
-    // kind it was opened as, so the kind needs no check there.
+    // innermost container with nothing pending, or else just after a container inside it was written: both are kept
+    // inline. Containers of one value are all made for the kind it was opened as, so the kind needs no check in the
+    // first.
     Frame& innermost(std::uint64_t value, Kind kind) {
         if (pendingValue_ == 0 && !frames_.empty() && frames_.back().value == value) [[likely]] {
             return frames_.back();
         }
-        return reopen(value, kind);
+        if (isInnermostButOne(value, kind)) {
+            closeInnermost();
+            return frames_.back();
+        }
+        return settleInto(value, kind);
+    }
+
+    // Whether the value written last was a container inside this one, which only has to be closed.
+    bool isInnermostButOne(std::uint64_t value, Kind kind) const {
+        auto depth = frames_.size();
+        return pendingValue_ == 0 && depth >= 2 && frames_[depth - 2].value == value && frames_[depth - 2].kind == kind;
     }
 
     // The open container of the value, made innermost again: a pending member or element left unwritten is null,
     // and containers opened inside it are closed.
     [[gnu::noinline]] Frame& reopen(std::uint64_t value, Kind kind) {
-        // Most often the value written last was a container that only has to be closed.
-        auto depth = frames_.size();
-        if (pendingValue_ == 0 && depth >= 2 && frames_[depth - 2].value == value && frames_[depth - 2].kind == kind) {
+        if (isInnermostButOne(value, kind)) {
             closeInnermost();
             return frames_.back();
         }
