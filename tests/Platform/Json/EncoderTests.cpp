@@ -362,12 +362,10 @@ TEST(EncoderDeathTest, AValueWrittenAsObjectAndArrayEndsTheProcess) {
                  "object and as an array");
     EXPECT_DEATH(encodeWith([](Encoder& encoder) {
                      auto keys = encoder.container();
-                     auto list = keys.nestedUnkeyedContainer("list");
-                     list.encode(1);
-                     keys.encoder("list").container();
-                     list.encode(2);
+                     keys.nestedUnkeyedContainer("list").encode(1);
+                     encoder.unkeyedContainer().encode(2);
                  }),
-                 "finished");
+                 "object and as an array");
 }
 
 // Text is written straight from where it lives, so the writer must not read past its end: text that ends where
