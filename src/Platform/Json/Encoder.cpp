@@ -18,8 +18,12 @@ class EncodingStream {
 public:
     enum class Kind : std::uint8_t { object, array };
 
+    // Room for what most values need, so that the records are not grown step by step for each value.
     EncodingStream(TextBuffer& output, const CodingContext& context, InvalidTextHandling invalidText)
-        : writer_(output, invalidText), context_(context) {}
+        : writer_(output, invalidText), context_(context) {
+        frames_.reserve(typicalDepth);
+        memberOffsets_.reserve(typicalKeysOpen);
+    }
 
     EncodingStream(const EncodingStream&) = delete;
     EncodingStream& operator=(const EncodingStream&) = delete;
@@ -37,33 +41,32 @@ public:
         return writer_;
     }
 
-    // Opens the value as an object or array, or makes it the innermost open one again when it already is one.
-    std::uint64_t beginContainer(std::uint64_t value, Kind kind) {
-        if (pendingValue_ == value) {
+    // Opens the value as an object or array, or makes it the innermost open one again when it already is one;
+    // inline in the one call each container costs.
+    [[gnu::always_inline]] std::uint64_t beginContainer(std::uint64_t value, Kind kind) {
+        if (pendingValue_ == value) [[likely]] {
             pendingValue_ = 0;
+            auto start = writer_.offset();
             writer_.writeCharacter(kind == Kind::object ? '{' : '[');
-            frames_.push_back({value, kind, checkEveryObject, 0, writtenKeys_.size(), nullptr});
+            frames_.emplace_back(value, kind, checkEveryObject, start, memberOffsets_.size(), nullptr);
             return value;
         }
         reopen(value, kind).checksKeys = true;
         return value;
     }
 
-    // Writes the key into the object and begins its value.
-    std::uint64_t beginMember(std::uint64_t object, std::string_view key) {
-        auto& frame = reopen(object, Kind::object);
-        if (frame.count++ > 0) {
-            writer_.writeCharacter(',');
-        }
+    // Writes the key into the object and begins its value; inline in the one call each key costs.
+    [[gnu::always_inline]] std::uint64_t beginMember(std::uint64_t object, std::string_view key) {
+        auto& frame = innermost(object, Kind::object);
         auto offset = writer_.offset();
-        writer_.writeKey(key);
-        recordKey(frame, offset, writer_.offset() - offset - 1);
+        writer_.writeKey(key, offset == frame.start + 1);
+        recordMember(frame, offset);
         return beginValue();
     }
 
     std::uint64_t beginElement(std::uint64_t array) {
-        auto& frame = reopen(array, Kind::array);
-        if (frame.count++ > 0) {
+        auto& frame = innermost(array, Kind::array);
+        if (!isEmpty(frame)) {
             writer_.writeCharacter(',');
         }
         return beginValue();
@@ -76,13 +79,6 @@ public:
     }
 
 private:
-    // A key as written: where its text lies in the output, and its hash once an index needs it.
-    struct WrittenKey {
-        std::size_t offset;
-        std::size_t size;
-        std::uint64_t hash;
-    };
-
     // A key repeated within one object is looked for in every object by builds that check their invariants, and
     // otherwise in the objects that more than one encoder writes (a subclass and its base, a border and its fill):
     // there keys of separate types meet, while each type's own keys are fixed by its code.
@@ -91,15 +87,20 @@ private:
 #else
     static constexpr bool checkEveryObject = true;
 #endif
+    // Containers open at once, and members of the open objects, that an encoding makes room for from the start.
+    static constexpr std::size_t typicalDepth = 32;
+    static constexpr std::size_t typicalKeysOpen = 256;
     // Checked objects with more keys than this find an earlier key through an index of their key hashes.
     static constexpr std::size_t largestUnindexedObject = 64;
 
     struct Frame {
         std::uint64_t value;
         Kind kind;
+        // Whether the object refuses a key written twice.
         bool checksKeys;
-        std::size_t count;
-        // This object's keys are writtenKeys_ from here to the end.
+        // Where its opening bracket lies in the output.
+        std::size_t start;
+        // This object's entries in memberOffsets_ run from here to the end.
         std::size_t firstKey;
         std::unique_ptr<std::unordered_multimap<std::uint64_t, std::size_t>> keyIndex;
     };
@@ -109,12 +110,41 @@ private:
         return pendingValue_;
     }
 
-    // The open container of the value, made innermost again: a pending member or element left unwritten is null,
-    // and containers opened inside it are closed.
-    Frame& reopen(std::uint64_t value, Kind kind) {
-        if (pendingValue_ == 0 && !frames_.empty() && frames_.back().value == value) {
+    bool isEmpty(const Frame& frame) const { return writer_.offset() == frame.start + 1; }
+
+    // The open container of the value, made innermost again. A member or element is nearly always added to the
+    // innermost container with nothing pending, or else just after a container inside it was written: both are kept
+    // inline. Containers of one value are all made for the kind it was opened as, so the kind needs no check in the
+    // first.
+    Frame& innermost(std::uint64_t value, Kind kind) {
+        if (pendingValue_ == 0 && !frames_.empty() && frames_.back().value == value) [[likely]] {
             return frames_.back();
         }
+        if (isInnermostButOne(value, kind)) {
+            closeInnermost();
+            return frames_.back();
+        }
+        return settleInto(value, kind);
+    }
+
+    // Whether the value written last was a container inside this one, which only has to be closed.
+    bool isInnermostButOne(std::uint64_t value, Kind kind) const {
+        auto depth = frames_.size();
+        return pendingValue_ == 0 && depth >= 2 && frames_[depth - 2].value == value && frames_[depth - 2].kind == kind;
+    }
+
+    // The open container of the value, made innermost again: a pending member or element left unwritten is null,
+    // and containers opened inside it are closed.
+    [[gnu::noinline]] Frame& reopen(std::uint64_t value, Kind kind) {
+        if (isInnermostButOne(value, kind)) {
+            closeInnermost();
+            return frames_.back();
+        }
+        return settleInto(value, kind);
+    }
+
+    // The open container of the value, made innermost whatever lies above it.
+    [[gnu::noinline]] Frame& settleInto(std::uint64_t value, Kind kind) {
         for (auto depth = frames_.size(); depth > 0; --depth) {
             if (frames_[depth - 1].value == value) {
                 if (frames_[depth - 1].kind != kind) {
@@ -134,54 +164,72 @@ private:
             pendingValue_ = 0;
         }
         while (frames_.size() > depth) {
-            auto& frame = frames_.back();
-            writer_.writeCharacter(frame.kind == Kind::object ? '}' : ']');
-            writtenKeys_.resize(frame.firstKey);
-            frames_.pop_back();
+            closeInnermost();
         }
     }
 
-    // Keys are compared as written, escapes included, which tells keys apart exactly as their text does.
-    void recordKey(Frame& frame, std::size_t offset, std::size_t size) {
+    void closeInnermost() {
+        auto& frame = frames_.back();
+        writer_.writeCharacter(frame.kind == Kind::object ? '}' : ']');
+        memberOffsets_.erase(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey),
+                             memberOffsets_.end());
+        frames_.pop_back();
+    }
+
+    // Keys are compared as written, escapes included, which tells keys apart exactly as their text does. Every
+    // object records where its members begin, since any may turn out to be written by a second encoder; the key is
+    // read back from there only when it is looked for.
+    void recordMember(Frame& frame, std::size_t offset) {
         if (frame.checksKeys) [[unlikely]] {
-            checkKeyIsNew(frame, offset, size);
+            checkKeyIsNew(frame, writtenKey(offset));
         }
-        writtenKeys_.push_back({offset, size, 0});
+        memberOffsets_.push_back(offset);
         if (frame.keyIndex) [[unlikely]] {
-            addToIndex(frame, writtenKeys_.size() - 1);
+            addToIndex(frame, memberOffsets_.size() - 1);
         }
     }
 
-    [[gnu::noinline]] void checkKeyIsNew(Frame& frame, std::size_t offset, std::size_t size) {
-        if (isWrittenKey(frame, offset, size)) {
-            throw EncodingError({}, "The key " + std::string(writer_.written(offset, size)) +
-                                        " is written twice into one object.");
+    // The quoted key of the member that begins at the offset, after its comma if it has one.
+    std::string_view writtenKey(std::size_t memberOffset) const {
+        auto text = writer_.written(0, writer_.offset());
+        auto quote = text[memberOffset] == ',' ? memberOffset + 1 : memberOffset;
+        auto end = quote + 1;
+        while (text[end] != '"') {
+            end += text[end] == '\\' ? 2 : 1;
+        }
+        return text.substr(quote, end + 1 - quote);
+    }
+
+    [[gnu::noinline]] void checkKeyIsNew(Frame& frame, std::string_view key) {
+        if (isWrittenKey(frame, key)) {
+            throw EncodingError({}, "The key " + std::string(key) + " is written twice into one object.");
         }
     }
 
-    bool isWrittenKey(Frame& frame, std::size_t offset, std::size_t size) {
-        auto key = writer_.written(offset, size);
-        auto matches = [&](const WrittenKey& written) {
-            return written.size == size && writer_.written(written.offset, written.size) == key;
+    // An earlier key whose text begins with the whole of this key's text, closing quote included, is this key: both
+    // texts read alike up to that quote, so it closes the earlier key too. As many bytes from an earlier key's start
+    // always lie within the output, which runs on to this key's end.
+    bool isWrittenKey(Frame& frame, std::string_view key) {
+        auto matches = [&](std::size_t memberOffset) {
+            auto quote = writer_.written(memberOffset, 1) == "," ? memberOffset + 1 : memberOffset;
+            return writer_.written(quote, key.size()) == key;
         };
-        if (!frame.keyIndex && writtenKeys_.size() - frame.firstKey > largestUnindexedObject) {
+        if (!frame.keyIndex && memberOffsets_.size() - frame.firstKey > largestUnindexedObject) {
             frame.keyIndex = std::make_unique<std::unordered_multimap<std::uint64_t, std::size_t>>();
-            for (auto number = frame.firstKey; number < writtenKeys_.size(); ++number) {
+            for (auto number = frame.firstKey; number < memberOffsets_.size(); ++number) {
                 addToIndex(frame, number);
             }
         }
         if (frame.keyIndex) {
             auto [first, last] = frame.keyIndex->equal_range(hashKey(key));
-            return std::any_of(first, last, [&](const auto& entry) { return matches(writtenKeys_[entry.second]); });
+            return std::any_of(first, last, [&](const auto& entry) { return matches(memberOffsets_[entry.second]); });
         }
-        return std::any_of(writtenKeys_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), writtenKeys_.end(),
+        return std::any_of(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), memberOffsets_.end(),
                            matches);
     }
 
     void addToIndex(Frame& frame, std::size_t number) {
-        auto& written = writtenKeys_[number];
-        written.hash = hashKey(writer_.written(written.offset, written.size));
-        frame.keyIndex->emplace(written.hash, number);
+        frame.keyIndex->emplace(hashKey(writtenKey(memberOffsets_[number])), number);
     }
 
     // Reads a key a word at a time, never past its end: keys are short.
@@ -214,7 +262,8 @@ private:
     TextWriter writer_;
     const CodingContext& context_;
     std::vector<Frame> frames_;
-    std::vector<WrittenKey> writtenKeys_;
+    // Where each member of the open objects begins, its comma included.
+    std::vector<std::size_t> memberOffsets_;
     // The value whose text comes next (0 when none does): the root at first, then each member or element begun.
     std::uint64_t pendingValue_ = 1;
     std::uint64_t lastValue_ = 1;

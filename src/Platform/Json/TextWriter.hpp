@@ -74,6 +74,35 @@ constexpr std::uint64_t specialBytes(std::uint64_t word) {
     return controls | zeroBytes(word ^ everyByte('"')) | zeroBytes(word ^ everyByte('\\')) | (word & highBits);
 }
 
+// Marks some byte of the word when any is not plain, and none when all are: cheaper than specialBytes where only
+// that answer is needed. A byte below the space, the quote or the backslash borrows, and a borrow only runs towards
+// higher bytes from a byte that is not plain, so plain bytes alone never leave a mark.
+constexpr std::uint64_t anySpecialByte(std::uint64_t word) {
+    return (((word ^ everyByte('"')) - everyByte(0x01)) | ((word ^ everyByte('\\')) - everyByte(0x01)) |
+            (word - everyByte(0x20)) | word) &
+           highBits;
+}
+
+// Sixteen bytes at once, read as signed: the bytes of non-ASCII characters are negative, so one comparison finds them
+// together with the control characters.
+using ByteVector = signed char __attribute__((vector_size(16)));
+
+// Two words as one vector, the first in its lower half.
+inline ByteVector byteVector(std::uint64_t first, std::uint64_t second) {
+    std::uint64_t words[2] = {first, second};
+    ByteVector bytes;
+    std::memcpy(&bytes, words, sizeof bytes);
+    return bytes;
+}
+
+// Whether any of the sixteen bytes is not plain.
+inline bool hasSpecialByte(ByteVector bytes) {
+    auto special = (bytes < ' ') | (bytes == '"') | (bytes == '\\');
+    std::uint64_t halves[2];
+    std::memcpy(halves, &special, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
 struct Escape {
     std::array<char, 8> text;
     std::size_t size;
@@ -150,22 +179,22 @@ public:
     // The room reserved up front covers every plain byte; each byte that is not plain reserves again for the rest
     // of the text, so that at every point there is room for what is left plus stringRoom.
     void writeString(std::string_view text) {
-        const char* next = text.data();
-        const char* const end = next + text.size();
         reserve(text.size() + stringRoom);
-        *cursor_++ = '"';
-        while (next != end) {
-            next = copyPlainRun(next, end);
-            if (next != end) {
-                next = writeSpecial(next, end);
-            }
+        if (!writeShortPlainString(text)) {
+            writeStringByRuns(text);
         }
-        *cursor_++ = '"';
     }
 
-    // A key with its colon: a string leaves room behind it for more than the colon.
-    void writeKey(std::string_view key) {
-        writeString(key);
+    // A member's key with its colon, after a comma unless it is the object's first member. Keys are mostly short
+    // constants, which the inline path copies whole; a string leaves room behind it for more than the colon.
+    void writeKey(std::string_view key, bool isFirstMember) {
+        reserve(key.size() + stringRoom + 1);
+        if (!isFirstMember) {
+            *cursor_++ = ',';
+        }
+        if (!writeShortPlainString(key)) {
+            writeStringByRuns(key);
+        }
         *cursor_++ = ':';
     }
 
@@ -201,10 +230,76 @@ private:
         output_.size_ = start;
     }
 
-    // Copies the bytes up to the first one that is not plain, a word at a time. A word is read only from the text's
-    // own bytes: the last few are gathered into a zeroed word, since text may end anywhere in memory. The whole word
-    // is stored, and what lies past the plain bytes is written over or cut off.
+    // Writes text of at most sixteen bytes that are all plain, quoted, as one or two words (which overlap when the
+    // text is shorter than sixteen bytes), and tells whether it did; other text is left unwritten. Needs the room
+    // that writeString reserves.
+    bool writeShortPlainString(std::string_view text) {
+        auto size = text.size();
+        if (size > 2 * sizeof(std::uint64_t)) {
+            return false;
+        }
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        if (size >= sizeof head) {
+            std::memcpy(&head, text.data(), sizeof head);
+            std::memcpy(&tail, text.data() + size - sizeof tail, sizeof tail);
+            if (text::hasSpecialByte(text::byteVector(head, tail))) {
+                return false;
+            }
+        } else {
+            // Past the text the word is zero, which is not plain: only marks below the text's end count.
+            head = wordAt(text.data(), size);
+            auto textBytes = (std::uint64_t(1) << (8 * size)) - 1;
+            if ((text::anySpecialByte(head) & textBytes) != 0) {
+                return false;
+            }
+        }
+        // Through a copy of the cursor, which the stores of characters would otherwise make the compiler reload.
+        char* cursor = cursor_;
+        cursor[0] = '"';
+        std::memcpy(cursor + 1, &head, sizeof head);
+        if (size > sizeof head) {
+            std::memcpy(cursor + 1 + size - sizeof tail, &tail, sizeof tail);
+        }
+        cursor[size + 1] = '"';
+        cursor_ = cursor + size + 2;
+        return true;
+    }
+
+    // Any text, quoted, a plain run at a time; needs the room that writeString reserves.
+    void writeStringByRuns(std::string_view text) {
+        const char* next = text.data();
+        const char* const end = next + text.size();
+        *cursor_++ = '"';
+        while (next != end) {
+            next = copyPlainRun(next, end);
+            if (next != end) {
+                next = writeSpecial(next, end);
+            }
+        }
+        *cursor_++ = '"';
+    }
+
+    // Copies the bytes up to the first one that is not plain: sixteen at a time while all are plain, then a word at a
+    // time. A word is read only from the text's own bytes: the last few are gathered into a zeroed word, since
+    // text may end anywhere in memory. The whole word is stored, and what lies past the plain bytes is written over
+    // or cut off.
     const char* copyPlainRun(const char* next, const char* end) {
+        const char* const start = next;
+        while (end - next >= 16) {
+            if (!copySixteenIfPlain(next, cursor_)) {
+                break;
+            }
+            cursor_ += 16;
+            next += 16;
+        }
+        // A run of sixteen bytes or more ends with the sixteen that reach the text's end. The bytes they read again
+        // were found plain and are written over with themselves.
+        if (next != end && end - next < 16 && end - start >= 16 &&
+            copySixteenIfPlain(end - 16, cursor_ - (next - (end - 16)))) {
+            cursor_ += end - next;
+            return end;
+        }
         while (next != end) {
             auto left = static_cast<std::size_t>(end - next);
             auto word = wordAt(next, left);
@@ -221,6 +316,17 @@ private:
             return next + plainCount;
         }
         return next;
+    }
+
+    // Copies sixteen bytes when all are plain, and tells whether they were.
+    static bool copySixteenIfPlain(const char* from, char* to) {
+        text::ByteVector bytes;
+        std::memcpy(&bytes, from, sizeof bytes);
+        if (text::hasSpecialByte(bytes)) {
+            return false;
+        }
+        std::memcpy(to, &bytes, sizeof bytes);
+        return true;
     }
 
     // The next eight bytes of the text as a word, its first byte lowest; past the text's end the word is zero.

@@ -13,12 +13,13 @@ void TextBuffer::append(std::string_view text) {
     size_ += text.size();
 }
 
-// At least doubles, so that growing costs a constant per character.
+// Grows fourfold, so that the text is copied less than a third of a time per character on the whole. Room that is
+// never written costs no memory in use: the new characters are left unfilled.
 void TextBuffer::reserve(std::size_t count) {
     if (count <= capacity_ - size_) {
         return;
     }
-    auto capacity = std::max({2 * capacity_, size_ + count, std::size_t(256)});
+    auto capacity = std::max({4 * capacity_, size_ + count, std::size_t(256)});
     auto characters = std::make_unique_for_overwrite<char[]>(capacity);
     if (size_ > 0) {
         std::memcpy(characters.get(), characters_.get(), size_);

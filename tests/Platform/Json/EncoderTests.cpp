@@ -188,6 +188,18 @@ TEST(Encoder, ContainersAreClosedWhenTheirParentWritesAgain) {
              keys.nestedUnkeyedContainer("list").appendEncoder();
          },
          R"({"member":null,"list":[null]})"},
+        {"empty object continued",
+         [](Encoder& encoder) {
+             encoder.container();
+             encoder.container().encode("a", 1);
+         },
+         R"({"a":1})"},
+        {"empty array continued",
+         [](Encoder& encoder) {
+             encoder.unkeyedContainer();
+             encoder.unkeyedContainer().encode(1);
+         },
+         R"([1])"},
         {"nothing written", [](Encoder&) {}, "null"},
         {"empty containers",
          [](Encoder& encoder) {
@@ -257,6 +269,28 @@ TEST(Encoder, AKeyWrittenTwiceIntoOneObjectFails) {
               R"({"a":{"a":1},"list":[{"a":2}],"b":{"a":3}})");
 }
 
+// A key is told apart from an earlier one whose text begins like it, escapes included, both before and after the
+// object has enough keys to find them through an index.
+TEST(Encoder, KeysThatBeginAlikeAreNotRepeats) {
+    const std::pair<std::string, std::string> pairs[] = {
+        {"a", "ab"}, {"ab", "a"}, {"a\\", "a"}, {"a\"", "a\\"}, {"a", "a\""}, {"a\\", "a\\\""}, {"", "\""},
+    };
+    for (std::size_t filler : {0, 70}) {
+        for (const auto& [first, second] : pairs) {
+            auto text = encodeWith([&](Encoder& encoder) {
+                auto keys = encoder.container();
+                for (std::size_t index = 0; index < filler; ++index) {
+                    keys.encode("filler" + std::to_string(index), index);
+                }
+                keys.encode(first, 1);
+                encoder.container().encode(second, 2);
+            });
+            auto members = decodeText<std::map<std::string, int>>(text);
+            EXPECT_EQ(members.size(), filler + 2) << text;
+        }
+    }
+}
+
 // Past a few dozen members an object finds its earlier keys through an index; the order written must not change,
 // and a repeat must be found wherever it falls.
 TEST(Encoder, LargeObjectsKeepTheirOrderAndFindRepeatedKeys) {
@@ -318,6 +352,20 @@ TEST(EncoderDeathTest, AContainerWrittenToAfterItWasFinishedEndsTheProcess) {
                      encoder.encodeBool(false);
                  }),
                  "twice");
+}
+
+TEST(EncoderDeathTest, AValueWrittenAsObjectAndArrayEndsTheProcess) {
+    EXPECT_DEATH(encodeWith([](Encoder& encoder) {
+                     encoder.container().encode("a", 1);
+                     encoder.unkeyedContainer().encode(2);
+                 }),
+                 "object and as an array");
+    EXPECT_DEATH(encodeWith([](Encoder& encoder) {
+                     auto keys = encoder.container();
+                     keys.nestedUnkeyedContainer("list").encode(1);
+                     encoder.unkeyedContainer().encode(2);
+                 }),
+                 "object and as an array");
 }
 
 // Text is written straight from where it lives, so the writer must not read past its end: text that ends where

@@ -14,21 +14,23 @@ std::string writeText(std::string_view text, InvalidTextHandling invalidText = I
     return encodeToText(text, {}, invalidText);
 }
 
+struct Special {
+    std::string text;
+    std::string json;
+};
+
+const Special specials[] = {
+    {"\"", "\\\""},         {"\\", "\\\\"},         {"\n", "\\n"},       {"\x01", "\\u0001"},
+    {"\x1f", "\\u001f"},    {std::string(1, '\0'), "\\u0000"},           {"\x7f", "\x7f"},
+    {" ", " "},             {"/", "/"},             {"\xC3\xA9", "\xC3\xA9"},
+    {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},       {"\xff", "\xEF\xBF\xBD"}, {"\xc3", "\xEF\xBF\xBD"},
+};
+
 } // namespace
 
 // Text is copied a word at a time up to the first byte that needs care: each such byte must be found wherever it
 // falls in a word, in the last partial word, or right after another one.
 TEST(JsonWriter, EveryCharacterNeedingCareIsFoundAtEveryPlace) {
-    struct Special {
-        std::string text;
-        std::string json;
-    };
-    const Special specials[] = {
-        {"\"", "\\\""},         {"\\", "\\\\"},         {"\n", "\\n"},       {"\x01", "\\u0001"},
-        {"\x1f", "\\u001f"},    {std::string(1, '\0'), "\\u0000"},           {"\x7f", "\x7f"},
-        {" ", " "},             {"/", "/"},             {"\xC3\xA9", "\xC3\xA9"},
-        {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},       {"\xff", "\xEF\xBF\xBD"}, {"\xc3", "\xEF\xBF\xBD"},
-    };
     for (const auto& special : specials) {
         for (std::size_t size = 0; size <= 20; ++size) {
             for (std::size_t place = 0; place <= size; ++place) {
@@ -40,6 +42,28 @@ TEST(JsonWriter, EveryCharacterNeedingCareIsFoundAtEveryPlace) {
                     EXPECT_EQ(writeText(before + repeat + after, InvalidTextHandling::replace), expected)
                         << "place " << place << " of " << size;
                 }
+            }
+        }
+    }
+}
+
+// Short keys are checked and copied whole, by another path than the rest of the text: a byte needing care sends
+// the key to the careful path wherever it falls.
+TEST(JsonWriter, EveryCharacterNeedingCareIsFoundInKeys) {
+    for (const auto& special : specials) {
+        for (std::size_t size = 0; size <= 18; ++size) {
+            for (std::size_t place = 0; place <= size; ++place) {
+                auto key = std::string(place, 'k') + special.text + std::string(size - place, 'y');
+                auto encode = [&key](Encoder& encoder) {
+                    auto keys = encoder.container();
+                    keys.encode("first", 0);
+                    keys.encode(key, 1);
+                };
+                TextBuffer output;
+                appendEncoded(output, EncodeFunction(encode), {}, InvalidTextHandling::replace);
+                EXPECT_EQ(output.text(), "{\"first\":0,\"" + std::string(place, 'k') + special.json +
+                                             std::string(size - place, 'y') + "\":1}")
+                    << "place " << place << " of " << size;
             }
         }
     }
