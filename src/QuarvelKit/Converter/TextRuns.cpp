@@ -48,21 +48,21 @@ TextStyle withRange(TextStyle textStyle, const platform::Range& range) {
 }
 
 // One style per run, every one of them with its range.
-std::vector<TextStyle> runs(const icu::UnicodeString& content, const std::vector<TextStyle>& textStyles) {
+std::vector<TextStyle> runs(const icu::UnicodeString& content, std::vector<TextStyle> textStyles) {
     const std::int64_t length = content.length();
     bool anyRange = std::any_of(textStyles.begin(), textStyles.end(), [](const auto& style) { return style.range; });
     std::vector<TextStyle> result;
     result.reserve(textStyles.size());
-    for (const auto& textStyle : textStyles) {
+    for (auto& textStyle : textStyles) {
         if (!anyRange) {
-            result.push_back(withRange(textStyle, {0, length}));
+            result.push_back(withRange(std::move(textStyle), {0, length}));
             continue;
         }
         if (!textStyle.range || !liesWithin(*textStyle.range, length)) {
             continue;
         }
         if (auto trimmed = trimmedRange(content, *textStyle.range)) {
-            result.push_back(withRange(textStyle, *trimmed));
+            result.push_back(withRange(std::move(textStyle), *trimmed));
         }
     }
     return result;
@@ -86,12 +86,13 @@ std::vector<TextStyle> withAllowedFonts(std::vector<TextStyle> runs,
     if (firstAllowed == excluded.end()) {
         return runs;
     }
-    auto donor = runs[firstAllowed - excluded.begin()].fontName;
+    // Only allowed runs give their font, so the donor is never a run that takes one.
+    const std::string* donor = &runs[firstAllowed - excluded.begin()].fontName;
     for (std::size_t index = 0; index < runs.size(); ++index) {
         if (excluded[index]) {
-            runs[index].fontName = donor;
+            runs[index].fontName = *donor;
         } else {
-            donor = runs[index].fontName;
+            donor = &runs[index].fontName;
         }
     }
     return runs;
@@ -105,14 +106,14 @@ platform::Range covering(const platform::Range& first, const platform::Range& se
     return {start, end - start};
 }
 
-std::vector<TextStyle> merged(const std::vector<TextStyle>& runs) {
+std::vector<TextStyle> merged(std::vector<TextStyle> runs) {
     std::vector<TextStyle> result;
     result.reserve(runs.size());
-    for (const auto& run : runs) {
+    for (auto& run : runs) {
         if (!result.empty() && result.back() == run) {
             result.back().range = covering(*result.back().range, *run.range);
         } else {
-            result.push_back(run);
+            result.push_back(std::move(run));
         }
     }
     return result;
@@ -153,11 +154,11 @@ const SharedTextStyle* sharedTextStyle(std::string_view matchingOverrideIdentifi
     return nullptr;
 }
 
-std::vector<TextStyle> cleanedTextStyles(std::string_view content, const std::vector<TextStyle>& textStyles,
+std::vector<TextStyle> cleanedTextStyles(std::string_view content, std::vector<TextStyle> textStyles,
                                          std::span<const std::string_view> excludedFontNames) {
     auto text =
         icu::UnicodeString::fromUTF8(icu::StringPiece(content.data(), static_cast<std::int32_t>(content.size())));
-    return withFinalCharacterJoined(merged(withAllowedFonts(runs(text, textStyles), excludedFontNames)));
+    return withFinalCharacterJoined(merged(withAllowedFonts(runs(text, std::move(textStyles)), excludedFontNames)));
 }
 
 } // namespace QuarvelKit
