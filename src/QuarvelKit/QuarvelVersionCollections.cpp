@@ -41,14 +41,21 @@ std::shared_ptr<ModelKit::SourceFile> sourceFile(const Document& document, const
                                       layer.frame.origin, std::move(share));
 }
 
+// Nothing reads the Sketch layers after the bitmap flags; the output of large documents is written with their memory
+// free, and the converter's copies of them go in blocks that every node of the tree shares in.
+void releaseSketchLayers(const std::vector<std::shared_ptr<ModelKit::Layer>>& layers) {
+    for (const auto& layer : layers) {
+        layer->sketchLayer.reset();
+        if (const auto* group = layer->kind() ? layer->kind()->asGroup() : nullptr) {
+            releaseSketchLayers(group->layers);
+        }
+    }
+}
+
 void storeTree(ModelKit::Snapshot& snapshot, LayerTree tree) {
     auto flattened = ModelKit::Layer::flattenedLayersAndComponentIdentifiersAndNames(tree.layers, {0, 0});
     setBitmapFlags(snapshot, flattened.flattenedLayers);
-    // Nothing reads the Sketch layers after the bitmap flags; the output of large documents is written with
-    // their memory free.
-    for (const auto& layer : flattened.flattenedLayers) {
-        layer->sketchLayer.reset();
-    }
+    releaseSketchLayers(tree.layers);
     snapshot.setLayers(std::move(tree.layers));
     if (!tree.links.empty()) {
         snapshot.links = std::move(tree.links);

@@ -164,8 +164,7 @@ LayerTreeConversion::Nodes LayerTreeConversion::models(std::span<const std::shar
 // identifier. Adjusting leaves alone what decides whether a sibling shows, so only the siblings that show are
 // adjusted.
 std::vector<LayerTreeConversion::PlacedSibling>
-LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>> layers,
-                                    const Placement& placement) const {
+LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>> layers, const Placement& placement) {
     std::vector<PlacedSibling> placed;
     placed.reserve(layers.size());
     std::optional<Rect> mask = placement.maskFrame;
@@ -195,7 +194,7 @@ LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>
             continue;
         }
         auto layer =
-            adjustedLayer(*sibling, frame, parents_, settings_.source->document(), Quarvel::excludedFontNames);
+            adjustedLayer(*sibling, frame, parents_, settings_.source->document(), Quarvel::excludedFontNames, copies_);
         layer->frame = frames.workingFrame;
         placed.push_back({sibling.get(), std::move(layer), frames, mask});
     }

@@ -4,6 +4,7 @@
 #include "ModelKit/Design/Link.hpp"
 #include "Platform/Geometry.hpp"
 #include "QuarvelKit/Converter/ComponentIdentity.hpp"
+#include "QuarvelKit/Converter/LayerCopyStore.hpp"
 #include "QuarvelKit/Converter/NameIndex.hpp"
 #include "QuarvelKit/Converter/ParentLayer.hpp"
 #include "QuarvelKit/Converter/VirtualComponents.hpp"
@@ -94,7 +95,7 @@ private:
 
     Nodes models(std::span<const std::shared_ptr<const Layer>> layers, const Placement& placement);
     std::vector<PlacedSibling> placedSiblings(std::span<const std::shared_ptr<const Layer>> layers,
-                                              const Placement& placement) const;
+                                              const Placement& placement);
     platform::Rect adjustedFrame(const Layer& layer, const Placement& placement) const;
     std::shared_ptr<ModelKit::Layer> convertSibling(const PlacedSibling& sibling, const Placement& placement);
     static Placement placementBelow(const Placement& placement, const std::optional<platform::Rect>& mask,
@@ -135,6 +136,8 @@ private:
     std::vector<Flips> flips_;
     std::vector<std::shared_ptr<ModelKit::Link>> links_;
     std::unordered_map<std::string, std::shared_ptr<const Layer>> symbolMasters_;
+    // The adjusted copies of the tree being converted.
+    LayerCopyStore copies_;
 };
 
 } // namespace QuarvelKit
