@@ -174,12 +174,10 @@ void Quarvel::PageLevelConversion::convert(std::size_t position) {
     }
     state.converted[position] = true;
     const auto& [page, layer, collection, selectionPosition] = state.selected[position];
-    std::shared_ptr<const Layer> converted;
+    std::shared_ptr<const Layer> converted = layer;
     if (isArtboard(*layer)) {
         auto siblings = state.overlappingSiblings.try_emplace(page, page->layers).first;
-        converted = siblings->second.artboardAtOrigin(*layer);
-    } else {
-        converted = layerAtOrigin(*layer);
+        converted = siblings->second.withOverlappingLayers(layer);
     }
     if (--state.unconvertedByPage[page] == 0) {
         state.overlappingSiblings.erase(page);

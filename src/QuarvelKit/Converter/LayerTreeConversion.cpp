@@ -135,7 +135,7 @@ LayerTreeConversion::LayerTreeConversion(Settings settings, const NameIndex& nam
 
 LayerTree LayerTreeConversion::convert(std::shared_ptr<const Layer> layer, std::shared_ptr<const Layer> rootLayer) {
     rootLayer_ = std::move(rootLayer);
-    Placement placement{{Rect{{0, 0}, layer->frame.size}}, std::nullopt, std::nullopt, {0, 0}};
+    Placement placement{{Rect{{0, 0}, layer->frame.size}}, std::nullopt, std::nullopt, {0, 0}, true};
     std::array layers{std::move(layer)};
     LayerTree tree;
     tree.layers = models(layers, placement);
@@ -204,6 +204,9 @@ LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>
 // The sibling's frame in the space of its design-model parent, mirrored inside its parent container for every
 // odd number of flips above it.
 Rect LayerTreeConversion::adjustedFrame(const Layer& layer, const Placement& placement) const {
+    if (placement.placesAtOrigin) {
+        return Rect{{0, 0}, layer.frame.size};
+    }
     Rect frame = layer.frame.offsetBy(placement.offset.x, placement.offset.y);
     if (!placement.superlayerResizedSize || flips_.empty()) {
         return frame;
