@@ -141,6 +141,8 @@ LayerTree LayerTreeConversion::convert(std::shared_ptr<const Layer> layer, std::
     tree.layers = models(layers, placement);
     tree.links = std::move(links_);
     links_.clear();
+    // A block lets go of its copies all at once, so none outlives its tree for a block shared with the next one.
+    copies_ = {};
     return tree;
 }
 
