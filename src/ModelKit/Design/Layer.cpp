@@ -322,17 +322,22 @@ std::vector<std::shared_ptr<Layer>> Layer::flattenedLayers(const std::vector<std
     return std::move(tree.flattenedLayers);
 }
 
-std::vector<std::shared_ptr<Layer>> Layer::groupLayers(const std::vector<std::shared_ptr<Layer>>& layers) {
-    std::vector<std::shared_ptr<Layer>> groups;
+namespace {
+void appendGroupLayers(const std::vector<std::shared_ptr<Layer>>& layers, std::vector<std::shared_ptr<Layer>>& groups) {
     for (const auto& layer : layers) {
-        auto group = layer->groupKind();
+        const auto* group = layer->kind() ? layer->kind()->asGroup() : nullptr;
         if (!group) {
             continue;
         }
-        auto below = groupLayers(group->layers);
-        groups.insert(groups.end(), below.begin(), below.end());
+        appendGroupLayers(group->layers, groups);
         groups.push_back(layer);
     }
+}
+} // namespace
+
+std::vector<std::shared_ptr<Layer>> Layer::groupLayers(const std::vector<std::shared_ptr<Layer>>& layers) {
+    std::vector<std::shared_ptr<Layer>> groups;
+    appendGroupLayers(layers, groups);
     return groups;
 }
 
