@@ -35,19 +35,17 @@ Colors withoutDuplicates(const Colors& colors) {
     return result;
 }
 
-std::vector<SharedTextStyle> copiesOfLibraryTextStyles(const Document& document) {
-    std::vector<SharedTextStyle> textStyles;
-    for (const auto& foreign : document.foreignTextStyles) {
-        textStyles.push_back(foreign.sharedTextStyle);
+// The styles are read where they are stored; only a colour that stands for a swatch needs a changed copy.
+ModelKit::Barrel::CandidateTextStyle candidateTextStyle(const SharedTextStyle& sharedTextStyle,
+                                                        const Document& document, QuarvelOptions options,
+                                                        const FontProvider& fontProvider) {
+    const auto& color = sharedTextStyle.textStyle.color;
+    if (!color || !color->sourceIdentifier) {
+        return makeCandidateTextStyle(sharedTextStyle, options, fontProvider);
     }
-    return textStyles;
-}
-
-SharedTextStyle withSwatchIdentity(SharedTextStyle sharedTextStyle, const Document& document) {
-    if (auto& color = sharedTextStyle.textStyle.color) {
-        color = colorWithSwatchIdentity(std::move(*color), document);
-    }
-    return sharedTextStyle;
+    auto withSwatchIdentity = sharedTextStyle;
+    withSwatchIdentity.textStyle.color = colorWithSwatchIdentity(*color, document);
+    return makeCandidateTextStyle(withSwatchIdentity, options, fontProvider);
 }
 
 // Every candidate's font name is adjusted again each time a later candidate joins the list, so the one that joined
@@ -83,15 +81,25 @@ std::vector<std::shared_ptr<ModelKit::Color>> Quarvel::colors() const {
 
 std::vector<ModelKit::Barrel::CandidateTextStyle> Quarvel::textStyles() const {
     const Document& document = defaultSource_->document();
-    auto sharedTextStyles = options_.contains(Options::exportColorsAndTextStylesFromLibraryPaths)
-                                ? libraryTextStyles(document, libraryPaths_)
-                                : copiesOfLibraryTextStyles(document);
-    sharedTextStyles.insert(sharedTextStyles.end(), document.textStyles.begin(), document.textStyles.end());
+    std::vector<SharedTextStyle> readFromLibraries;
+    std::vector<const SharedTextStyle*> sharedTextStyles;
+    if (options_.contains(Options::exportColorsAndTextStylesFromLibraryPaths)) {
+        readFromLibraries = libraryTextStyles(document, libraryPaths_);
+        for (const auto& sharedTextStyle : readFromLibraries) {
+            sharedTextStyles.push_back(&sharedTextStyle);
+        }
+    } else {
+        for (const auto& foreign : document.foreignTextStyles) {
+            sharedTextStyles.push_back(&foreign.sharedTextStyle);
+        }
+    }
+    for (const auto& sharedTextStyle : document.textStyles) {
+        sharedTextStyles.push_back(&sharedTextStyle);
+    }
     std::vector<ModelKit::Barrel::CandidateTextStyle> candidates;
     std::set<std::optional<ModelKit::Identifier>> sourceIdentifiers;
-    for (const auto& sharedTextStyle : sharedTextStyles) {
-        auto candidate =
-            makeCandidateTextStyle(withSwatchIdentity(sharedTextStyle, document), options_, *fontProvider_);
+    for (const auto* sharedTextStyle : sharedTextStyles) {
+        auto candidate = candidateTextStyle(*sharedTextStyle, document, options_, *fontProvider_);
         if (sourceIdentifiers.insert(candidate.sourceIdentifier).second) {
             candidates.push_back(std::move(candidate));
         }

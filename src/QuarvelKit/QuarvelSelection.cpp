@@ -3,7 +3,6 @@
 #include "QuarvelKit/Extensions/Foundation/StringEquality.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -19,7 +18,7 @@ bool isAscii(std::string_view text) {
 
 // Identifiers compared as the platform compares texts, canonically equivalent ones being equal. Identifiers are
 // almost always ASCII, where that is plain equality and a hash look-up serves every layer of a large document; only
-// texts beyond ASCII are compared one by one.
+// texts beyond ASCII are compared one by one. The set views the identifiers it is made from, which outlive it.
 class IdentifierSet {
 public:
     template <class Identifiers> explicit IdentifierSet(const Identifiers& identifiers) {
@@ -36,43 +35,40 @@ public:
         if (isAscii(identifier) && !hasNonAsciiIdentifier_) {
             return false;
         }
-        return std::any_of(identifiers_.begin(), identifiers_.end(), [identifier](const std::string& candidate) {
+        return std::any_of(identifiers_.begin(), identifiers_.end(), [identifier](std::string_view candidate) {
             return isCanonicallyEqual(candidate, identifier);
         });
     }
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-
-    std::unordered_set<std::string, TextHash, std::equal_to<>> identifiers_;
+    std::unordered_set<std::string_view> identifiers_;
     bool hasNonAsciiIdentifier_ = false;
 };
 
 using Layers = std::vector<std::shared_ptr<const Layer>>;
 
-Layers selectedLayers(const IdentifierSet& requested, const std::shared_ptr<const Layer>& layer, bool recursively);
+void appendSelected(const IdentifierSet& requested, const std::shared_ptr<const Layer>& layer, bool recursively,
+                    Layers& selected);
 
-Layers selectedLayers(const IdentifierSet& requested, const Layers& layers, bool recursively) {
-    Layers selected;
+void appendSelected(const IdentifierSet& requested, const Layers& layers, bool recursively, Layers& selected) {
     for (const auto& layer : layers) {
-        Layers found = selectedLayers(requested, layer, recursively);
-        selected.insert(selected.end(), found.begin(), found.end());
+        appendSelected(requested, layer, recursively, selected);
     }
-    return selected;
 }
 
 // A candidate comes before whatever is selected below it. Artboards are never searched below; symbol masters and
 // groups of every behaviour are, in the recursive search.
-Layers selectedLayers(const IdentifierSet& requested, const std::shared_ptr<const Layer>& layer, bool recursively) {
+void appendSelected(const IdentifierSet& requested, const std::shared_ptr<const Layer>& layer, bool recursively,
+                    Layers& selected) {
     if (!layer->kind) {
-        return {};
+        return;
     }
     const Layer::Kind& kind = *layer->kind;
     if (kind.as<Layer::Kind::Artboard>()) {
-        return requested.contains(layer->identifier) ? Layers{layer} : Layers{};
+        if (requested.contains(layer->identifier)) {
+            selected.push_back(layer);
+        }
+        return;
     }
     const Layers* sublayers = nullptr;
     bool isCandidate = false;
@@ -83,17 +79,14 @@ Layers selectedLayers(const IdentifierSet& requested, const std::shared_ptr<cons
         sublayers = &group->layers;
         isCandidate = group->behavior != Layer::Kind::GroupBehavior::group;
     } else {
-        return {};
+        return;
     }
-    Layers selected;
     if (isCandidate && requested.contains(layer->identifier)) {
         selected.push_back(layer);
     }
     if (recursively) {
-        Layers found = selectedLayers(requested, *sublayers, true);
-        selected.insert(selected.end(), found.begin(), found.end());
+        appendSelected(requested, *sublayers, true, selected);
     }
-    return selected;
 }
 
 std::vector<Quarvel::PageLayers> selection(const IdentifierSet& requested, const std::vector<Page>& pages,
@@ -101,7 +94,8 @@ std::vector<Quarvel::PageLayers> selection(const IdentifierSet& requested, const
     std::vector<Quarvel::PageLayers> result;
     result.reserve(pages.size());
     for (const auto& page : pages) {
-        result.push_back({page, selectedLayers(requested, page.layers, recursively)});
+        auto& pageLayers = result.emplace_back(Quarvel::PageLayers{page, {}});
+        appendSelected(requested, page.layers, recursively, pageLayers.layers);
     }
     return result;
 }

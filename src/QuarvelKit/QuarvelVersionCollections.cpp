@@ -12,6 +12,7 @@
 #include "QuarvelKit/Extensions/ModelKit/VersionCollectionFromSketch.hpp"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 namespace QuarvelKit {
@@ -41,23 +42,46 @@ std::shared_ptr<ModelKit::SourceFile> sourceFile(const Document& document, const
                                       layer.frame.origin, std::move(share));
 }
 
-void storeTree(ModelKit::Snapshot& snapshot, LayerTree tree) {
-    auto flattened = ModelKit::Layer::flattenedLayersAndComponentIdentifiersAndNames(tree.layers, {0, 0});
-    setBitmapFlags(snapshot, flattened.flattenedLayers);
-    // Nothing reads the Sketch layers after the bitmap flags; the output of large documents is written with
-    // their memory free.
-    for (const auto& layer : flattened.flattenedLayers) {
-        layer->sketchLayer.reset();
+// Nothing reads the Sketch layers after the bitmap flags; the output of large documents is written with their memory
+// free, and the converter's copies of them go in blocks that every node of the tree shares in. Each node is listed
+// among the flattened layers or the groups, or both.
+void releaseSketchLayers(const ModelKit::Snapshot& snapshot) {
+    for (const auto* layers : {&*snapshot.flattenedLayers, &*snapshot.groupLayers}) {
+        for (const auto& layer : *layers) {
+            layer->sketchLayer.reset();
+        }
     }
+}
+
+void storeComponents(ModelKit::Snapshot& snapshot) {
+    std::set<ModelKit::Identifier> identifiers;
+    std::set<std::string> names;
+    for (const auto& layer : *snapshot.groupLayers) {
+        const auto& group = *layer->kind()->asGroup();
+        if (group.componentIdentifier) {
+            identifiers.insert(*group.componentIdentifier);
+        }
+        if (group.componentName) {
+            names.insert(*group.componentName);
+        }
+    }
+    if (!names.empty()) {
+        snapshot.componentNames = componentNameOrder(names);
+    }
+    if (!identifiers.empty()) {
+        snapshot.componentIdentifiers = componentIdentifierOrder(identifiers);
+    }
+}
+
+// The snapshot lists the tree's layers in draw order and its groups as it takes the tree, placing each layer in the
+// snapshot's space; the bitmap flags and the components are read from those lists rather than from a walk of its own.
+void storeTree(ModelKit::Snapshot& snapshot, LayerTree tree) {
     snapshot.setLayers(std::move(tree.layers));
+    setBitmapFlags(snapshot, *snapshot.flattenedLayers);
+    releaseSketchLayers(snapshot);
+    storeComponents(snapshot);
     if (!tree.links.empty()) {
         snapshot.links = std::move(tree.links);
-    }
-    if (!flattened.componentNames.empty()) {
-        snapshot.componentNames = componentNameOrder(flattened.componentNames);
-    }
-    if (!flattened.componentIdentifiers.empty()) {
-        snapshot.componentIdentifiers = componentIdentifierOrder(flattened.componentIdentifiers);
     }
 }
 
@@ -167,12 +191,10 @@ void Quarvel::PageLevelConversion::convert(std::size_t position) {
     }
     state.converted[position] = true;
     const auto& [page, layer, collection, selectionPosition] = state.selected[position];
-    std::shared_ptr<const Layer> converted;
+    std::shared_ptr<const Layer> converted = layer;
     if (isArtboard(*layer)) {
         auto siblings = state.overlappingSiblings.try_emplace(page, page->layers).first;
-        converted = siblings->second.artboardAtOrigin(*layer);
-    } else {
-        converted = layerAtOrigin(*layer);
+        converted = siblings->second.withOverlappingLayers(layer);
     }
     if (--state.unconvertedByPage[page] == 0) {
         state.overlappingSiblings.erase(page);

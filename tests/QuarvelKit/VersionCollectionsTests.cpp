@@ -51,6 +51,26 @@ TEST(VersionCollections, AScreenCarriesItsTreeLinksAndSourceFile) {
     EXPECT_TRUE(result.exportIdentifierBySourceIdentifier.empty());
 }
 
+// Nothing reads the Sketch layers once a tree is stored, so no node keeps its own: neither the layers of the
+// flattened tree nor the groups it leaves out.
+TEST(VersionCollections, StoredTreesKeepNoSketchLayers) {
+    ConversionFixture fixture(
+        {page("P", artboard("A", {0, 0, 100, 100}, group("G", {10, 10, 50, 50}, rectangle("R", {0, 0, 10, 10}))))});
+    auto result = fixture.convert({"A"});
+    std::vector<std::shared_ptr<ModelKit::Layer>> pending = *snapshot(result, 0).layers();
+    std::vector<std::string> visited;
+    while (!pending.empty()) {
+        auto layer = pending.back();
+        pending.pop_back();
+        visited.push_back(layer->name);
+        EXPECT_FALSE(layer->sketchLayer) << layer->name;
+        if (const auto* group = layer->kind() ? layer->kind()->asGroup() : nullptr) {
+            pending.insert(pending.end(), group->layers.begin(), group->layers.end());
+        }
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"A", "G", "R"}));
+}
+
 TEST(VersionCollections, IdentifiersFoundNowhereGiveNothing) {
     ConversionFixture fixture({page("P1", artboard("A", {0, 0, 10, 10}, ""))});
     for (const auto& identifiers : {std::vector<std::string>{}, std::vector<std::string>{"Z"}}) {

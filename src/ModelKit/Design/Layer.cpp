@@ -278,7 +278,7 @@ std::optional<platform::Rect> Layer::absoluteRenderFrame() const {
     return *absoluteRenderFrame_;
 }
 
-void Layer::walk(platform::Point origin, FlattenedTree& tree) {
+void Layer::walk(platform::Point origin, FlattenedTree& tree, bool collectsComponents) {
     absoluteFrame_ = frame.offsetBy(origin.x, origin.y);
     absoluteRenderFrame_ = renderFrame ? std::optional(renderFrame->offsetBy(origin.x, origin.y)) : std::nullopt;
     auto group = groupKind();
@@ -286,17 +286,17 @@ void Layer::walk(platform::Point origin, FlattenedTree& tree) {
         tree.flattenedLayers.push_back(shared_from_this());
         return;
     }
-    if (group->componentIdentifier) {
+    if (collectsComponents && group->componentIdentifier) {
         tree.componentIdentifiers.insert(*group->componentIdentifier);
     }
-    if (group->componentName) {
+    if (collectsComponents && group->componentName) {
         tree.componentNames.insert(*group->componentName);
     }
     if (group->interactionLevel == InteractionLevel::bottom) {
         tree.flattenedLayers.push_back(shared_from_this());
     }
     for (const auto& child : group->layers) {
-        child->walk(absoluteFrame_->origin, tree);
+        child->walk(absoluteFrame_->origin, tree, collectsComponents);
     }
     if (group->interactionLevel == InteractionLevel::top) {
         tree.flattenedLayers.push_back(shared_from_this());
@@ -308,27 +308,36 @@ Layer::flattenedLayersAndComponentIdentifiersAndNames(const std::vector<std::sha
                                                       platform::Point origin) {
     FlattenedTree tree;
     for (const auto& layer : layers) {
-        layer->walk(origin, tree);
+        layer->walk(origin, tree, true);
     }
     return tree;
 }
 
 std::vector<std::shared_ptr<Layer>> Layer::flattenedLayers(const std::vector<std::shared_ptr<Layer>>& layers,
                                                            platform::Point origin) {
-    return flattenedLayersAndComponentIdentifiersAndNames(layers, origin).flattenedLayers;
+    FlattenedTree tree;
+    for (const auto& layer : layers) {
+        layer->walk(origin, tree, false);
+    }
+    return std::move(tree.flattenedLayers);
 }
 
-std::vector<std::shared_ptr<Layer>> Layer::groupLayers(const std::vector<std::shared_ptr<Layer>>& layers) {
-    std::vector<std::shared_ptr<Layer>> groups;
+namespace {
+void appendGroupLayers(const std::vector<std::shared_ptr<Layer>>& layers, std::vector<std::shared_ptr<Layer>>& groups) {
     for (const auto& layer : layers) {
-        auto group = layer->groupKind();
+        const auto* group = layer->kind() ? layer->kind()->asGroup() : nullptr;
         if (!group) {
             continue;
         }
-        auto below = groupLayers(group->layers);
-        groups.insert(groups.end(), below.begin(), below.end());
+        appendGroupLayers(group->layers, groups);
         groups.push_back(layer);
     }
+}
+} // namespace
+
+std::vector<std::shared_ptr<Layer>> Layer::groupLayers(const std::vector<std::shared_ptr<Layer>>& layers) {
+    std::vector<std::shared_ptr<Layer>> groups;
+    appendGroupLayers(layers, groups);
     return groups;
 }
 

@@ -243,7 +243,8 @@ public:
 private:
     const Kind::Group* groupKind() const;
     void passSnapshotToChildren();
-    void walk(platform::Point origin, FlattenedTree& tree);
+    // Components are collected only when asked for: the sets cost more than the list of layers.
+    void walk(platform::Point origin, FlattenedTree& tree, bool collectsComponents);
 
     ChildList<std::optional<Kind>, BackReference<&Layer::parent>, "Layer.kind.layers"> kind_;
     std::weak_ptr<Snapshot> snapshot_;

@@ -33,11 +33,11 @@ Style backgroundStyle(const ArtboardProperties& properties) {
     return style;
 }
 
-std::optional<std::string> generatedIdentifier(const Layer& layer) {
+const std::optional<std::string>* generatedIdentifier(const Layer& layer) {
     if (!layer.pluginUserInfo || !layer.pluginUserInfo->tindrel) {
-        return std::nullopt;
+        return nullptr;
     }
-    return layer.pluginUserInfo->tindrel->generatedIdentifier;
+    return &layer.pluginUserInfo->tindrel->generatedIdentifier;
 }
 
 bool isDetachedFromSymbolInstance(const Layer& layer) {
@@ -56,7 +56,7 @@ void adjustForKind(Layer& layer, std::span<const ParentLayer> sublayerOf, const 
                 layer.sharedStyleIdentifier = shared->identifier;
             }
         }
-        text->textStyles = cleanedTextStyles(text->content, text->textStyles, excludedFontNames);
+        text->textStyles = cleanedTextStyles(text->content, std::move(text->textStyles), excludedFontNames);
     } else if (auto symbol = std::get_if<Layer::Kind::Symbol>(&kind)) {
         if (!symbol->isFrameBased) {
             layer.style = backgroundStyle(symbol->properties);
@@ -102,10 +102,10 @@ void applyParentShadows(Layer& layer, const Layer& parent, const platform::Rect&
 
 std::shared_ptr<Layer> adjustedLayer(const Layer& layer, const platform::Rect& frame,
                                      std::span<const ParentLayer> sublayerOf, const Document& document,
-                                     std::span<const std::string_view> excludedFontNames) {
-    auto adjusted = std::make_shared<Layer>(layer);
-    if (auto identifier = generatedIdentifier(layer)) {
-        adjusted->identifier = std::move(*identifier);
+                                     std::span<const std::string_view> excludedFontNames, LayerCopyStore& copies) {
+    auto adjusted = copies.copy(layer);
+    if (const auto* identifier = generatedIdentifier(layer); identifier && *identifier) {
+        adjusted->identifier = **identifier;
     }
     adjusted->frame = frame;
     adjustForKind(*adjusted, sublayerOf, document, excludedFontNames);

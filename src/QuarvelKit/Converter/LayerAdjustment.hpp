@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Geometry.hpp"
+#include "QuarvelKit/Converter/LayerCopyStore.hpp"
 #include "QuarvelKit/Converter/ParentLayer.hpp"
 #include "QuarvelKit/Models/Sketch/Document.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
@@ -24,9 +25,10 @@ namespace QuarvelKit {
 // - has its opacity multiplied by an immediate parent's opacity below 1, and the parent's shadows appended after
 //   its own when the parent has the size of `frame`;
 // - takes the tint of an enclosing group or master, and the swatch identities of its colours.
-// Children stay shared with the layer: the copy costs one node, not its subtree. The copy is made where it is
-// going to be shared, so that it is never moved.
-std::shared_ptr<Layer> adjustedLayer(const Layer& layer, const platform::Rect& frame, std::span<const ParentLayer> sublayerOf,
-                    const Document& document, std::span<const std::string_view> excludedFontNames);
+// Children stay shared with the layer: the copy costs one node, not its subtree. The copy is made in `copies`,
+// where it is going to be shared, so that it is never moved.
+std::shared_ptr<Layer> adjustedLayer(const Layer& layer, const platform::Rect& frame,
+                                     std::span<const ParentLayer> sublayerOf, const Document& document,
+                                     std::span<const std::string_view> excludedFontNames, LayerCopyStore& copies);
 
 } // namespace QuarvelKit

@@ -80,15 +80,34 @@ bool excludesSublayers(const Layer& layer) {
     return layer.name.starts_with(Quarvel::excludeSublayersPrefix);
 }
 
-// The layers that the flattened tree of the group lists below it and that draw something, with their frames
-// measured from the group's own origin.
-std::vector<std::shared_ptr<ModelKit::Layer>> perceivableDescendants(const ModelKit::Layer::Kind::Group& group) {
-    auto descendants = ModelKit::Layer::flattenedLayers(group.layers, {0, 0});
-    std::erase_if(descendants, [](const std::shared_ptr<ModelKit::Layer>& descendant) {
-        auto sketch = sketchLayer(*descendant);
-        return !sketch || !sketch->isPerceivable();
-    });
-    return descendants;
+void appendIfPerceivable(const ModelKit::Layer& layer, const Rect& frame, std::vector<Rect>& frames) {
+    auto sketch = sketchLayer(layer);
+    if (sketch && sketch->isPerceivable()) {
+        frames.push_back(frame);
+    }
+}
+
+// The frames of the layers that the flattened tree lists and that draw something, measured from the origin given,
+// in the flattened tree's draw order: a group with an interaction level comes before its layers at the bottom and
+// after them at the top, one without is not listed. Walked here rather than by listing the flattened tree, which
+// would copy out every layer below every group once more.
+void appendPerceivableFrames(const std::vector<std::shared_ptr<ModelKit::Layer>>& layers, platform::Point origin,
+                             std::vector<Rect>& frames) {
+    for (const auto& layer : layers) {
+        Rect frame = layer->frame.offsetBy(origin.x, origin.y);
+        const auto* group = layer->kind() ? layer->kind()->asGroup() : nullptr;
+        if (!group) {
+            appendIfPerceivable(*layer, frame, frames);
+            continue;
+        }
+        if (group->interactionLevel == InteractionLevel::bottom) {
+            appendIfPerceivable(*layer, frame, frames);
+        }
+        appendPerceivableFrames(group->layers, frame.origin, frames);
+        if (group->interactionLevel == InteractionLevel::top) {
+            appendIfPerceivable(*layer, frame, frames);
+        }
+    }
 }
 
 bool isContainer(const Layer& layer) {
@@ -116,12 +135,14 @@ LayerTreeConversion::LayerTreeConversion(Settings settings, const NameIndex& nam
 
 LayerTree LayerTreeConversion::convert(std::shared_ptr<const Layer> layer, std::shared_ptr<const Layer> rootLayer) {
     rootLayer_ = std::move(rootLayer);
-    Placement placement{{Rect{{0, 0}, layer->frame.size}}, std::nullopt, std::nullopt, {0, 0}};
+    Placement placement{{Rect{{0, 0}, layer->frame.size}}, std::nullopt, std::nullopt, {0, 0}, true};
     std::array layers{std::move(layer)};
     LayerTree tree;
     tree.layers = models(layers, placement);
     tree.links = std::move(links_);
     links_.clear();
+    // A block lets go of its copies all at once, so none outlives its tree for a block shared with the next one.
+    copies_ = {};
     return tree;
 }
 
@@ -132,6 +153,7 @@ LayerTreeConversion::Nodes LayerTreeConversion::models(std::span<const std::shar
     auto siblings = placedSiblings(layers, placement);
     sortInSiblingOrder(siblings, [](const PlacedSibling& sibling) -> const Layer& { return *sibling.stored; });
     Nodes nodes;
+    nodes.reserve(siblings.size());
     for (const auto& sibling : siblings) {
         if (auto node = convertSibling(sibling, placement)) {
             nodes.push_back(std::move(node));
@@ -144,8 +166,7 @@ LayerTreeConversion::Nodes LayerTreeConversion::models(std::span<const std::shar
 // identifier. Adjusting leaves alone what decides whether a sibling shows, so only the siblings that show are
 // adjusted.
 std::vector<LayerTreeConversion::PlacedSibling>
-LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>> layers,
-                                    const Placement& placement) const {
+LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>> layers, const Placement& placement) {
     std::vector<PlacedSibling> placed;
     placed.reserve(layers.size());
     std::optional<Rect> mask = placement.maskFrame;
@@ -175,7 +196,7 @@ LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>
             continue;
         }
         auto layer =
-            adjustedLayer(*sibling, frame, parents_, settings_.source->document(), Quarvel::excludedFontNames);
+            adjustedLayer(*sibling, frame, parents_, settings_.source->document(), Quarvel::excludedFontNames, copies_);
         layer->frame = frames.workingFrame;
         placed.push_back({sibling.get(), std::move(layer), frames, mask});
     }
@@ -185,6 +206,9 @@ LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>
 // The sibling's frame in the space of its design-model parent, mirrored inside its parent container for every
 // odd number of flips above it.
 Rect LayerTreeConversion::adjustedFrame(const Layer& layer, const Placement& placement) const {
+    if (placement.placesAtOrigin) {
+        return Rect{{0, 0}, layer.frame.size};
+    }
     Rect frame = layer.frame.offsetBy(placement.offset.x, placement.offset.y);
     if (!placement.superlayerResizedSize || flips_.empty()) {
         return frame;
@@ -222,6 +246,8 @@ LayerTreeConversion::Placement LayerTreeConversion::placementBelow(const Placeme
     const Rect& working = frames.workingFrame;
     const Rect& adjusted = frames.adjustedFrame;
     Placement below;
+    // With room for the clip of a container that clips its contents.
+    below.bounds.reserve(placement.bounds.size() + 1);
     for (const auto& rectangle : placement.bounds) {
         below.bounds.push_back(rectangle.offsetBy(-working.minX(), -working.minY()));
     }
@@ -341,7 +367,9 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::artboard(const std::shared
 std::shared_ptr<ModelKit::Layer> LayerTreeConversion::groupNode(std::shared_ptr<ModelKit::Layer> node, GroupKind kind,
                                                                 Nodes sublayers) {
     kind.layers = std::move(sublayers);
-    auto bounds = integralBounds(perceivableDescendants(kind));
+    std::vector<Rect> perceivableFrames;
+    appendPerceivableFrames(kind.layers, {0, 0}, perceivableFrames);
+    auto bounds = integralBounds(perceivableFrames);
     node->setKind(std::move(kind));
     node->renderFrame = renderFrame(node->frame, bounds);
     return node;

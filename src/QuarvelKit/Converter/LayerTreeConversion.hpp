@@ -4,6 +4,7 @@
 #include "ModelKit/Design/Link.hpp"
 #include "Platform/Geometry.hpp"
 #include "QuarvelKit/Converter/ComponentIdentity.hpp"
+#include "QuarvelKit/Converter/LayerCopyStore.hpp"
 #include "QuarvelKit/Converter/NameIndex.hpp"
 #include "QuarvelKit/Converter/ParentLayer.hpp"
 #include "QuarvelKit/Converter/VirtualComponents.hpp"
@@ -52,19 +53,21 @@ public:
     LayerTreeConversion& operator=(const LayerTreeConversion&) = delete;
 
     // The tree of the collection made from `rootLayer`, the layer as selected. `layer` is what is converted in its
-    // place: the same layer at the origin, possibly with page layers that overlap it added to its sublayers. The
-    // result is empty when the layer itself shows nothing.
+    // place, at the origin wherever it lies on its page: the same layer, possibly with page layers that overlap it
+    // added to its sublayers. The result is empty when the layer itself shows nothing.
     LayerTree convert(std::shared_ptr<const Layer> layer, std::shared_ptr<const Layer> rootLayer);
 
 private:
     // Where one level of siblings is converted: the clipping rectangles of the enclosing containers and the mask
     // inherited from the level above, both in the siblings' space; the size of the parent container (none at the
-    // top); and the offset that moves the siblings' frames into the space of their design-model parent.
+    // top); and the offset that moves the siblings' frames into the space of their design-model parent, or, for
+    // the collection's own layer, that it stands at the origin.
     struct Placement {
         std::vector<platform::Rect> bounds;
         std::optional<platform::Rect> maskFrame;
         std::optional<platform::Size> superlayerResizedSize;
         platform::Point offset;
+        bool placesAtOrigin = false;
     };
 
     // The frames of one sibling: the one its adjusted copy was made for, and the part of it that shows.
@@ -94,7 +97,7 @@ private:
 
     Nodes models(std::span<const std::shared_ptr<const Layer>> layers, const Placement& placement);
     std::vector<PlacedSibling> placedSiblings(std::span<const std::shared_ptr<const Layer>> layers,
-                                              const Placement& placement) const;
+                                              const Placement& placement);
     platform::Rect adjustedFrame(const Layer& layer, const Placement& placement) const;
     std::shared_ptr<ModelKit::Layer> convertSibling(const PlacedSibling& sibling, const Placement& placement);
     static Placement placementBelow(const Placement& placement, const std::optional<platform::Rect>& mask,
@@ -135,6 +138,8 @@ private:
     std::vector<Flips> flips_;
     std::vector<std::shared_ptr<ModelKit::Link>> links_;
     std::unordered_map<std::string, std::shared_ptr<const Layer>> symbolMasters_;
+    // The adjusted copies of the tree being converted.
+    LayerCopyStore copies_;
 };
 
 } // namespace QuarvelKit

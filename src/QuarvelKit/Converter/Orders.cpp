@@ -11,6 +11,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <compare>
 #include <utility>
 
 namespace QuarvelKit {
@@ -102,8 +103,44 @@ icu::UnicodeString foldedText(std::string_view text) {
     return folded;
 }
 
+char loweredAscii(char character) {
+    return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a') : character;
+}
+
+// The order of the folded texts of two ASCII texts, told character by character without folding copies of them.
+std::weak_ordering foldedAsciiOrder(std::string_view first, std::string_view second) {
+    return std::lexicographical_compare_three_way(
+        first.begin(), first.end(), second.begin(), second.end(),
+        [](char one, char other) -> std::weak_ordering { return loweredAscii(one) <=> loweredAscii(other); });
+}
+
+template <class Text, class TextOf>
+std::vector<Text> caseInsensitiveAsciiOrder(const std::set<Text>& texts, TextOf textOf) {
+    std::vector<const Text*> sorted;
+    sorted.reserve(texts.size());
+    for (const auto& text : texts) {
+        sorted.push_back(&text);
+    }
+    std::ranges::sort(sorted, [&](const Text* first, const Text* second) {
+        if (auto order = foldedAsciiOrder(textOf(*first), textOf(*second)); order != 0) {
+            return order < 0;
+        }
+        return textOf(*first) < textOf(*second);
+    });
+    std::vector<Text> ordered;
+    ordered.reserve(sorted.size());
+    for (const auto* text : sorted) {
+        ordered.push_back(*text);
+    }
+    return ordered;
+}
+
+// Texts that are all ASCII, as identifiers and names almost always are, are ordered without making folded keys.
 template <class Text, class TextOf>
 std::vector<Text> caseAndDiacriticInsensitiveOrder(const std::set<Text>& texts, TextOf textOf) {
+    if (std::ranges::all_of(texts, [&](const Text& text) { return isAscii(textOf(text)); })) {
+        return caseInsensitiveAsciiOrder(texts, textOf);
+    }
     std::vector<std::pair<icu::UnicodeString, const Text*>> keyed;
     keyed.reserve(texts.size());
     for (const auto& text : texts) {

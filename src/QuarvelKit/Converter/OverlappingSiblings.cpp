@@ -95,10 +95,12 @@ std::vector<std::size_t> OverlappingSiblings::addedPositions(const Layer& artboa
     return overlappingPositions(artboard, position->second);
 }
 
-std::shared_ptr<const Layer> OverlappingSiblings::artboardAtOrigin(const Layer& artboard) const {
+std::shared_ptr<const Layer>
+OverlappingSiblings::withOverlappingLayers(const std::shared_ptr<const Layer>& artboardLayer) const {
+    const Layer& artboard = *artboardLayer;
     auto overlapping = addedPositions(artboard);
     if (overlapping.empty()) {
-        return layerAtOrigin(artboard);
+        return artboardLayer;
     }
     const auto* artboardKind = artboard.kind->as<Layer::Kind::Artboard>();
     std::size_t artboardPosition = positionsByIdentifier_.find(canonicalText(artboard.identifier))->second;
@@ -117,7 +119,6 @@ std::shared_ptr<const Layer> OverlappingSiblings::artboardAtOrigin(const Layer& 
     }
     Layer replaced = artboard;
     std::get<Layer::Kind::Artboard>(replaced.kind->value).properties.layers = std::move(layers);
-    replaced.frame.origin = {0, 0};
     return std::make_shared<const Layer>(std::move(replaced));
 }
 
@@ -151,12 +152,6 @@ std::vector<std::size_t> OverlappingSiblings::overlappingPositions(const Layer& 
     }
     std::sort(positions.begin(), positions.end());
     return positions;
-}
-
-std::shared_ptr<const Layer> layerAtOrigin(const Layer& layer) {
-    Layer moved = layer;
-    moved.frame.origin = {0, 0};
-    return std::make_shared<const Layer>(std::move(moved));
 }
 
 } // namespace QuarvelKit

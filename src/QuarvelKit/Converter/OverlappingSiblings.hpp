@@ -21,9 +21,9 @@ class OverlappingSiblings {
 public:
     explicit OverlappingSiblings(std::span<const std::shared_ptr<const Layer>> pageLayers);
 
-    // The artboard, at the origin, with the page layers that overlap it among its sublayers, in artboard
-    // coordinates; the same layers it had when nothing overlaps it or it is not at the top of the page.
-    std::shared_ptr<const Layer> artboardAtOrigin(const Layer& artboard) const;
+    // The artboard with the page layers that overlap it among its sublayers, in artboard coordinates: a copy when
+    // any overlaps it, the artboard itself when none does or it is not at the top of the page.
+    std::shared_ptr<const Layer> withOverlappingLayers(const std::shared_ptr<const Layer>& artboard) const;
     // The positions among the page's top-level layers of the layers added to the artboard, in page order; none for
     // a layer that is no artboard at the top of the page.
     std::vector<std::size_t> addedPositions(const Layer& artboard) const;
@@ -59,8 +59,5 @@ private:
     std::vector<Indexed> indexed_;
     std::vector<Node> nodes_;
 };
-
-// The layer, copied with its frame moved to the origin.
-std::shared_ptr<const Layer> layerAtOrigin(const Layer& layer);
 
 } // namespace QuarvelKit

@@ -1,7 +1,5 @@
 #include "QuarvelKit/Converter/RenderBounds.hpp"
 
-#include "ModelKit/Design/Layer.hpp"
-
 #include <algorithm>
 
 namespace QuarvelKit {
@@ -29,13 +27,13 @@ struct AxisExtent {
 
 } // namespace
 
-platform::Rect integralBounds(std::span<const std::shared_ptr<ModelKit::Layer>> layers) {
-    if (layers.empty()) {
+platform::Rect integralBounds(std::span<const platform::Rect> frames) {
+    if (frames.empty()) {
         return platform::Rect::make(0, 0, 0, 0);
     }
-    auto bounds = layers.front()->absoluteFrame();
-    for (const auto& layer : layers.subspan(1)) {
-        bounds = bounds.unionWith(layer->absoluteFrame());
+    auto bounds = frames.front();
+    for (const auto& frame : frames.subspan(1)) {
+        bounds = bounds.unionWith(frame);
     }
     return bounds.integral();
 }

@@ -2,19 +2,14 @@
 
 #include "Platform/Geometry.hpp"
 
-#include <memory>
 #include <optional>
 #include <span>
 
-namespace ModelKit {
-class Layer;
-}
-
 namespace QuarvelKit {
 
-// The smallest rectangle with whole-number edges that holds the absolute frames of the layers; the zero rectangle
-// for no layers.
-platform::Rect integralBounds(std::span<const std::shared_ptr<ModelKit::Layer>> layers);
+// The smallest rectangle with whole-number edges that holds the frames, joined in the order given; the zero rectangle
+// for no frames.
+platform::Rect integralBounds(std::span<const platform::Rect> frames);
 
 // The area a group draws into when its content reaches beyond its frame: the union of the frame and the bounds of
 // its perceivable descendants, whose bounds are measured from the group's own origin; none when the frame holds

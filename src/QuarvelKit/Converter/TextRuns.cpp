@@ -42,30 +42,35 @@ std::optional<platform::Range> trimmedRange(const icu::UnicodeString& content, c
     return platform::Range{start, end - start};
 }
 
-TextStyle withRange(TextStyle textStyle, const platform::Range& range) {
-    textStyle.range = range;
-    return textStyle;
-}
-
-// One style per run, every one of them with its range.
-std::vector<TextStyle> runs(const icu::UnicodeString& content, const std::vector<TextStyle>& textStyles) {
+// One style per run, every one of them with its range. The styles are kept in place, those that make no run
+// dropped.
+std::vector<TextStyle> runs(const icu::UnicodeString& content, std::vector<TextStyle> textStyles) {
     const std::int64_t length = content.length();
     bool anyRange = std::any_of(textStyles.begin(), textStyles.end(), [](const auto& style) { return style.range; });
-    std::vector<TextStyle> result;
-    result.reserve(textStyles.size());
-    for (const auto& textStyle : textStyles) {
-        if (!anyRange) {
-            result.push_back(withRange(textStyle, {0, length}));
-            continue;
+    if (!anyRange) {
+        for (auto& textStyle : textStyles) {
+            textStyle.range = platform::Range{0, length};
         }
+        return textStyles;
+    }
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < textStyles.size(); ++index) {
+        auto& textStyle = textStyles[index];
         if (!textStyle.range || !liesWithin(*textStyle.range, length)) {
             continue;
         }
-        if (auto trimmed = trimmedRange(content, *textStyle.range)) {
-            result.push_back(withRange(textStyle, *trimmed));
+        auto trimmed = trimmedRange(content, *textStyle.range);
+        if (!trimmed) {
+            continue;
         }
+        textStyle.range = trimmed;
+        if (kept != index) {
+            textStyles[kept] = std::move(textStyle);
+        }
+        ++kept;
     }
-    return result;
+    textStyles.erase(textStyles.begin() + static_cast<std::ptrdiff_t>(kept), textStyles.end());
+    return textStyles;
 }
 
 bool isExcluded(const TextStyle& textStyle, std::span<const std::string_view> excludedFontNames) {
@@ -77,21 +82,18 @@ bool isExcluded(const TextStyle& textStyle, std::span<const std::string_view> ex
 // set wholly in excluded fonts keeps them, as there is no font to take.
 std::vector<TextStyle> withAllowedFonts(std::vector<TextStyle> runs,
                                         std::span<const std::string_view> excludedFontNames) {
-    std::vector<bool> excluded;
-    excluded.reserve(runs.size());
-    for (const auto& run : runs) {
-        excluded.push_back(isExcluded(run, excludedFontNames));
-    }
-    auto firstAllowed = std::find(excluded.begin(), excluded.end(), false);
-    if (firstAllowed == excluded.end()) {
+    auto isAllowed = [&](const TextStyle& run) { return !isExcluded(run, excludedFontNames); };
+    auto firstAllowed = std::find_if(runs.begin(), runs.end(), isAllowed);
+    if (firstAllowed == runs.end()) {
         return runs;
     }
-    auto donor = runs[firstAllowed - excluded.begin()].fontName;
-    for (std::size_t index = 0; index < runs.size(); ++index) {
-        if (excluded[index]) {
-            runs[index].fontName = donor;
+    // A run is told allowed before it can take a font, and only allowed runs give theirs.
+    const std::string* donor = &firstAllowed->fontName;
+    for (auto& run : runs) {
+        if (isAllowed(run)) {
+            donor = &run.fontName;
         } else {
-            donor = runs[index].fontName;
+            run.fontName = *donor;
         }
     }
     return runs;
@@ -105,17 +107,21 @@ platform::Range covering(const platform::Range& first, const platform::Range& se
     return {start, end - start};
 }
 
-std::vector<TextStyle> merged(const std::vector<TextStyle>& runs) {
-    std::vector<TextStyle> result;
-    result.reserve(runs.size());
-    for (const auto& run : runs) {
-        if (!result.empty() && result.back() == run) {
-            result.back().range = covering(*result.back().range, *run.range);
-        } else {
-            result.push_back(run);
+// Merged in place: each run either joins the last one kept or is kept after it.
+std::vector<TextStyle> merged(std::vector<TextStyle> runs) {
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        if (kept > 0 && runs[kept - 1] == runs[index]) {
+            runs[kept - 1].range = covering(*runs[kept - 1].range, *runs[index].range);
+            continue;
         }
+        if (kept != index) {
+            runs[kept] = std::move(runs[index]);
+        }
+        ++kept;
     }
-    return result;
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(kept), runs.end());
+    return runs;
 }
 
 // The last character joins the run before it by that run's range reaching over it, also when whitespace that
@@ -153,11 +159,11 @@ const SharedTextStyle* sharedTextStyle(std::string_view matchingOverrideIdentifi
     return nullptr;
 }
 
-std::vector<TextStyle> cleanedTextStyles(std::string_view content, const std::vector<TextStyle>& textStyles,
+std::vector<TextStyle> cleanedTextStyles(std::string_view content, std::vector<TextStyle> textStyles,
                                          std::span<const std::string_view> excludedFontNames) {
     auto text =
         icu::UnicodeString::fromUTF8(icu::StringPiece(content.data(), static_cast<std::int32_t>(content.size())));
-    return withFinalCharacterJoined(merged(withAllowedFonts(runs(text, textStyles), excludedFontNames)));
+    return withFinalCharacterJoined(merged(withAllowedFonts(runs(text, std::move(textStyles)), excludedFontNames)));
 }
 
 } // namespace QuarvelKit

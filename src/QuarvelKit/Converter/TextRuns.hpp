@@ -19,7 +19,7 @@ const SharedTextStyle* sharedTextStyle(std::string_view matchingOverrideIdentifi
 // excluded font take the font of the text around them, adjacent equal runs become one, and a last single character
 // that differs only in letter spacing joins the run before it. Styles without a range each cover the whole text
 // when no style has one, and are dropped otherwise; so are ranges outside the content.
-std::vector<TextStyle> cleanedTextStyles(std::string_view content, const std::vector<TextStyle>& textStyles,
+std::vector<TextStyle> cleanedTextStyles(std::string_view content, std::vector<TextStyle> textStyles,
                                          std::span<const std::string_view> excludedFontNames);
 
 } // namespace QuarvelKit

@@ -35,7 +35,8 @@ Layer adjusted(const std::string& json, const std::vector<std::string>& parents 
     for (const auto& parent : parents) {
         chain.push_back({sharedLayer(parent), nullptr});
     }
-    return *QuarvelKit::adjustedLayer(decodeLayer(json), frame, chain, document, excludedFontNames);
+    QuarvelKit::LayerCopyStore copies;
+    return *QuarvelKit::adjustedLayer(decodeLayer(json), frame, chain, document, excludedFontNames, copies);
 }
 
 std::string rectangle(const std::string& members = "") {
@@ -237,7 +238,8 @@ TEST(LayerAdjustment, TheSwatchStepAlsoRunsAtTheRoot) {
 
 TEST(LayerAdjustment, TheCopySharesItsSublayersWithTheLayer) {
     auto group = decodeLayer(groupJson("G", rectangle() + "," + rectangle(), styleMember(1)));
-    auto copy = QuarvelKit::adjustedLayer(group, sameSize, {}, Document{}, excludedFontNames);
+    QuarvelKit::LayerCopyStore copies;
+    auto copy = QuarvelKit::adjustedLayer(group, sameSize, {}, Document{}, excludedFontNames, copies);
     const auto& original = std::get<Layer::Kind::Group>(group.kind->value).layers;
     const auto& shared = std::get<Layer::Kind::Group>(copy->kind->value).layers;
     ASSERT_EQ(shared.size(), 2u);

@@ -180,6 +180,27 @@ TEST(LayerTreeConversion, RenderFramesReachThroughNestedGroups) {
     EXPECT_EQ(*outer.renderFrame, platform::Rect::make(10, 10, 65, 50));
 }
 
+// A frame among the descendants draws its own fill and counts with its own frame; a plain group's fill is not drawn.
+TEST(LayerTreeConversion, RenderFramesCountPaintedFramesButNotPaintedPlainGroups) {
+    const std::string frameBehavior = R"(, "groupBehavior": 1)";
+    const struct {
+        const char* description;
+        std::string inner;
+        std::optional<platform::Rect> expected;
+    } cases[] = {
+        {"a painted frame reaching out",
+         group("F", {-5, 0, 20, 20}, rectangle("R", {0, 0, 10, 10}, solidFill), frameBehavior + solidFill),
+         platform::Rect::make(5, 10, 55, 50)},
+        {"a painted plain group reaching out",
+         group("F", {-5, 0, 20, 20}, rectangle("R", {5, 0, 10, 10}, solidFill), solidFill), std::nullopt},
+    };
+    for (const auto& testCase : cases) {
+        auto result = artboardHolding(group("G", {10, 10, 50, 50}, testCase.inner)).convert({"A"});
+        const auto& renderFrame = firstSublayer(result).renderFrame;
+        EXPECT_EQ(renderFrame, testCase.expected) << testCase.description;
+    }
+}
+
 // The bounds of what a group's descendants draw are taken in whole numbers from the group's own origin.
 TEST(LayerTreeConversion, RenderFramesTakeWholeNumbersFromTheGroupsOrigin) {
     const struct {

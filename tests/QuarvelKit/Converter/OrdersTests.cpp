@@ -109,6 +109,12 @@ TEST(Orders, ComponentNamesAreFoldedFullyBeforeComparingCodeUnits) {
          {"\U0001D400b", "\U0001D400\u0301a", "z"},
          {"z", "\U0001D400\u0301a", "\U0001D400b"}},
         {"an empty name comes first", {"a", "", "\u00E0"}, {"", "a", "\u00E0"}},
+        {"ASCII capitals fold below the punctuation between them and small letters",
+         {"_b", "Ab", "ab", "[c"},
+         {"[c", "_b", "Ab", "ab"}},
+        {"ASCII names keep their order beside a name beyond ASCII",
+         {"_b", "Ab", "ab", "[c", "\u00E0"},
+         {"[c", "_b", "\u00E0", "Ab", "ab"}},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(QuarvelKit::componentNameOrder(testCase.names), testCase.expected) << testCase.description;

@@ -63,11 +63,11 @@ void expectEveryArtboardShowsWhatOverlapsIt(const Layers& page) {
         if (!page[position]->kind->as<Layer::Kind::Artboard>()) {
             continue;
         }
-        auto converted = siblings.artboardAtOrigin(*page[position]);
+        auto converted = siblings.withOverlappingLayers(page[position]);
         ASSERT_EQ(sublayerIdentifiers(*converted), overlappingByTestingAll(page, position))
             << page[position]->identifier;
-        EXPECT_EQ(converted->frame.origin.x, 0);
-        EXPECT_EQ(converted->frame.origin.y, 0);
+        EXPECT_EQ(converted == page[position], siblings.addedPositions(*page[position]).empty())
+            << page[position]->identifier;
     }
 }
 

@@ -30,20 +30,24 @@ std::shared_ptr<Layer> group(const std::string& name, Rect frame, std::vector<st
     return makeLayer(name, std::move(kind), frame);
 }
 
-// The group's descendants with their frames measured from the group's own origin.
-std::vector<std::shared_ptr<Layer>> descendants(const std::shared_ptr<Layer>& group) {
-    return Layer::flattenedLayers(group->kind()->asGroup()->layers, {0, 0});
+// The frames of the group's descendants, measured from the group's own origin.
+std::vector<Rect> descendantFrames(const std::shared_ptr<Layer>& group) {
+    std::vector<Rect> frames;
+    for (const auto& layer : Layer::flattenedLayers(group->kind()->asGroup()->layers, {0, 0})) {
+        frames.push_back(layer->absoluteFrame());
+    }
+    return frames;
 }
 
 TEST(RenderBounds, IntegralBoundsEncloseTheAbsoluteFramesInWholeNumbers) {
     EXPECT_EQ(QuarvelKit::integralBounds({}), Rect::make(0, 0, 0, 0));
-    EXPECT_EQ(QuarvelKit::integralBounds(descendants(group("G", {}, {shape("A", Rect::make(0.5, 0.5, 10, 10))}))),
+    EXPECT_EQ(QuarvelKit::integralBounds(descendantFrames(group("G", {}, {shape("A", Rect::make(0.5, 0.5, 10, 10))}))),
               Rect::make(0, 0, 11, 11));
 
     auto nested = group("G", Rect::make(100, 50, 40, 40),
                         {shape("A", Rect::make(-2.5, 3, 10, 10)),
                          group("H", Rect::make(20, 20, 10, 10), {shape("C", Rect::make(15.2, 15, 10, 10.1))})});
-    EXPECT_EQ(QuarvelKit::integralBounds(descendants(nested)), Rect::make(-3, 3, 49, 43));
+    EXPECT_EQ(QuarvelKit::integralBounds(descendantFrames(nested)), Rect::make(-3, 3, 49, 43));
 }
 
 TEST(RenderBounds, GroupsWhoseContentReachesOutGetARenderFrame) {

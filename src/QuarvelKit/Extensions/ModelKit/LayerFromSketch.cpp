@@ -81,8 +81,7 @@ Borders borders(const Style& style, QuarvelOptions options) {
     return result;
 }
 
-Shadows enabledShadows(const std::vector<Shadow>& shadows, QuarvelOptions options) {
-    Shadows result;
+void appendEnabledShadows(Shadows& result, const std::vector<Shadow>& shadows, QuarvelOptions options) {
     for (const auto& shadow : shadows) {
         if (!shadow.isEnabled) {
             continue;
@@ -91,14 +90,13 @@ Shadows enabledShadows(const std::vector<Shadow>& shadows, QuarvelOptions option
                                                 shadow.y, shadow.blurRadius, shadow.spread,
                                                 makeColor(shadow.color, options)));
     }
-    return result;
 }
 
 // Outer shadows come before inner ones, each in the style's order.
 Shadows shadows(const Style& style, QuarvelOptions options) {
-    Shadows result = enabledShadows(style.shadows, options);
-    Shadows inner = enabledShadows(style.innerShadows, options);
-    result.insert(result.end(), inner.begin(), inner.end());
+    Shadows result;
+    appendEnabledShadows(result, style.shadows, options);
+    appendEnabledShadows(result, style.innerShadows, options);
     return result;
 }
 
