@@ -52,6 +52,14 @@ quarvel_switchable_library(boost_url Boost::url boost_url)
 
 # Links the executable `target` as the tool runs: with the archives. It stays position-independent, so that a
 # document crafted against the tool's code cannot count on where that code lies.
+# The tool's relative relocations (one for every pointer in its vtables and tables) are packed into a few words
+# where the linker and loader can: the loader then reads a few kilobytes instead of a quarter megabyte of them.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" QUARVEL_LINKER_PACKS_RELOCATIONS)
+
 function(quarvel_link_as_tool target)
     set_target_properties(${target} PROPERTIES QUARVEL_LINK_ARCHIVES ON)
+    if(QUARVEL_LINKER_PACKS_RELOCATIONS)
+        target_link_options(${target} PRIVATE "-Wl,-z,pack-relative-relocs")
+    endif()
 endfunction()
