@@ -304,6 +304,26 @@ template <class Model> std::optional<Model> decodeModel(const platform::ArchiveV
     }
 }
 
+const platform::ArchiveValue* valueNamed(const platform::ArchiveDictionary& attributes, std::string_view name) {
+    auto found = attributes.find(name);
+    return found == attributes.end() ? nullptr : &found->second;
+}
+
+// An integer or a real, as a real, which is also how the JSON reader reads either as a Double.
+std::optional<double> numberValue(const platform::ArchiveDictionary& attributes, std::string_view name) {
+    auto value = valueNamed(attributes, name);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (auto integer = value->get<std::int64_t>()) {
+        return static_cast<double>(*integer);
+    }
+    if (auto number = value->get<double>()) {
+        return *number;
+    }
+    return std::nullopt;
+}
+
 // Whether the JSON text of a dictionary would read back as the dictionary itself, so that a model can be read from
 // it in place: no nesting, keys and texts in ASCII (always valid UTF-8), numbers finite and no negative zero (whose
 // text may read back as the integer zero). Other dictionaries take the JSON round trip, which settles every case.
@@ -327,22 +347,6 @@ bool readsInPlace(const platform::ArchiveDictionary& dictionary) {
     });
 }
 
-const platform::ArchiveValue* valueNamed(const platform::ArchiveDictionary& attributes, std::string_view name);
-
-// A number the JSON reader reads as a Double: an integer or a real; nothing for a missing, null or other value.
-std::optional<double> jsonDouble(const platform::ArchiveValue* value) {
-    if (!value) {
-        return std::nullopt;
-    }
-    if (auto integer = value->get<std::int64_t>()) {
-        return static_cast<double>(*integer);
-    }
-    if (auto number = value->get<double>()) {
-        return *number;
-    }
-    return std::nullopt;
-}
-
 // Color::decode on a dictionary that reads in place: a swatch that is absent, null or text, and four numbers.
 std::optional<Color> colorInPlace(const platform::ArchiveDictionary& dictionary) {
     using ColorKeys = Color::CodingKeys;
@@ -354,10 +358,10 @@ std::optional<Color> colorInPlace(const platform::ArchiveDictionary& dictionary)
         }
         color.sourceIdentifier = *text;
     }
-    auto red = jsonDouble(valueNamed(dictionary, ColorKeys::red));
-    auto green = jsonDouble(valueNamed(dictionary, ColorKeys::green));
-    auto blue = jsonDouble(valueNamed(dictionary, ColorKeys::blue));
-    auto alpha = jsonDouble(valueNamed(dictionary, ColorKeys::alpha));
+    auto red = numberValue(dictionary, ColorKeys::red);
+    auto green = numberValue(dictionary, ColorKeys::green);
+    auto blue = numberValue(dictionary, ColorKeys::blue);
+    auto alpha = numberValue(dictionary, ColorKeys::alpha);
     if (!red || !green || !blue || !alpha) {
         return std::nullopt;
     }
@@ -378,11 +382,6 @@ template <class Model> std::optional<Model> modelOfDictionary(const platform::Ar
     return decodeModel<Model>(dictionary);
 }
 
-const platform::ArchiveValue* valueNamed(const platform::ArchiveDictionary& attributes, std::string_view name) {
-    auto found = attributes.find(name);
-    return found == attributes.end() ? nullptr : &found->second;
-}
-
 // Dictionary form: nothing here fails; an unusable value lets the next name of the group decide.
 template <class Model, class SystemObject>
 std::optional<Attribute<Model, SystemObject>> textStyleAttribute(const platform::ArchiveDictionary& attributes,
@@ -401,20 +400,6 @@ std::optional<Attribute<Model, SystemObject>> textStyleAttribute(const platform:
         if (auto model = modelOfDictionary<Model>(*value)) {
             return Attribute<Model, SystemObject>{*model};
         }
-    }
-    return std::nullopt;
-}
-
-std::optional<double> numberValue(const platform::ArchiveDictionary& attributes, std::string_view name) {
-    auto value = valueNamed(attributes, name);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (auto integer = value->get<std::int64_t>()) {
-        return static_cast<double>(*integer);
-    }
-    if (auto number = value->get<double>()) {
-        return *number;
     }
     return std::nullopt;
 }
