@@ -422,17 +422,19 @@ struct TextHash {
     }
 };
 
-// Unarchived results by the Base64 text they came from. When the texts kept would pass the bound, the memo starts
-// afresh, so a document of all-different archives costs a bounded amount of memory; a text larger than the bound
-// is never kept.
+// Unarchived results by the Base64 text they came from, shared and immutable, so that reusing one copies nothing.
+// When the texts kept would pass the bound, the memo starts afresh, so a document of all-different archives costs a
+// bounded amount of memory; a text larger than the bound is never kept.
 template <class Object> class UnarchivedByText {
 public:
-    std::optional<Object> unarchive(std::string_view text, std::string_view className, Converter<Object> convert) {
+    // Null when the text holds no object of the class.
+    std::shared_ptr<const Object> unarchive(std::string_view text, std::string_view className,
+                                            Converter<Object> convert) {
         std::lock_guard lock(mutex_);
         if (auto found = results_.find(text); found != results_.end()) {
             return found->second;
         }
-        auto result = unarchiveRoot(KeyedArchive::readBase64(text), className, convert);
+        auto result = shared(unarchiveRoot(KeyedArchive::readBase64(text), className, convert));
         if (text.size() > maximumKeptTextSize) {
             return result;
         }
@@ -448,16 +450,27 @@ public:
 private:
     static constexpr std::size_t maximumKeptTextSize = std::size_t(8) << 20;
 
+    static std::shared_ptr<const Object> shared(std::optional<Object>&& object) {
+        return object ? std::make_shared<const Object>(std::move(*object)) : nullptr;
+    }
+
     std::mutex mutex_;
-    std::unordered_map<std::string, std::optional<Object>, TextHash, std::equal_to<>> results_;
+    std::unordered_map<std::string, std::shared_ptr<const Object>, TextHash, std::equal_to<>> results_;
     std::size_t keptTextSize_ = 0;
 };
 
 template <class Object>
-std::optional<Object> unarchiveBase64With(std::string_view text, std::string_view className,
-                                          Converter<Object> convert) {
+std::shared_ptr<const Object> unarchiveBase64With(std::string_view text, std::string_view className,
+                                                  Converter<Object> convert) {
     static UnarchivedByText<Object> memo;
     return memo.unarchive(text, className, convert);
+}
+
+// The platform objects are a few numbers and a name each: handing out copies keeps them plain values.
+template <class Object>
+std::optional<Object> copiedBase64With(std::string_view text, std::string_view className, Converter<Object> convert) {
+    auto shared = unarchiveBase64With(text, className, convert);
+    return shared ? std::optional<Object>(*shared) : std::nullopt;
 }
 
 } // namespace
@@ -483,22 +496,22 @@ std::optional<AttributedString> unarchiveAttributedString(const std::vector<std:
 }
 
 template <> std::optional<ArchivedFontDescriptor> unarchiveBase64(std::string_view text) {
-    return unarchiveBase64With(text, ClassNames::fontDescriptor, fontDescriptor);
+    return copiedBase64With(text, ClassNames::fontDescriptor, fontDescriptor);
 }
 
 template <> std::optional<ArchivedColor> unarchiveBase64(std::string_view text) {
-    return unarchiveBase64With(text, ClassNames::color, color);
+    return copiedBase64With(text, ClassNames::color, color);
 }
 
 template <> std::optional<ArchivedParagraphStyle> unarchiveBase64(std::string_view text) {
-    return unarchiveBase64With(text, ClassNames::paragraphStyle, paragraphStyle);
+    return copiedBase64With(text, ClassNames::paragraphStyle, paragraphStyle);
 }
 
 template <> std::optional<ArchivedUrl> unarchiveBase64(std::string_view text) {
-    return unarchiveBase64With(text, ClassNames::url, url);
+    return copiedBase64With(text, ClassNames::url, url);
 }
 
-template <> std::optional<AttributedString> unarchiveBase64(std::string_view text) {
+std::shared_ptr<const AttributedString> unarchiveSharedAttributedString(std::string_view text) {
     return unarchiveBase64With(text, ClassNames::attributedString, attributedString);
 }
 

@@ -97,6 +97,8 @@ template <> std::optional<ArchivedFontDescriptor> unarchiveBase64(std::string_vi
 template <> std::optional<ArchivedColor> unarchiveBase64(std::string_view text);
 template <> std::optional<ArchivedParagraphStyle> unarchiveBase64(std::string_view text);
 template <> std::optional<ArchivedUrl> unarchiveBase64(std::string_view text);
-template <> std::optional<AttributedString> unarchiveBase64(std::string_view text);
+// An attributed string's text and attribute maps cost more to copy than to share: the result is the memo's own,
+// immutable; null when the text holds no attributed string.
+std::shared_ptr<const AttributedString> unarchiveSharedAttributedString(std::string_view text);
 
 } // namespace platform

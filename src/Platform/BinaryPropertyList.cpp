@@ -167,22 +167,6 @@ BinaryPropertyList::Object BinaryPropertyList::top() const {
     return object(topObject_);
 }
 
-BinaryPropertyList::Object BinaryPropertyList::element(const Object& container, std::uint64_t position) const {
-    return object(reference(container, position));
-}
-
-// Every object below the top one passed the check when the list was read, so it is in the table when there is one and
-// decodes without fail when there is none; it decodes straight into the result, as this is the read of every walk
-// over the list.
-BinaryPropertyList::Object BinaryPropertyList::object(std::uint64_t index) const {
-    if (index < decodedObjects_.size()) {
-        return decodedObjects_[index];
-    }
-    Object object;
-    decode(index, object);
-    return object;
-}
-
 std::optional<BinaryPropertyList::Object> BinaryPropertyList::find(const Object& dictionary,
                                                                    std::string_view key) const {
     return find(dictionary, std::array{key})[0];
@@ -303,10 +287,6 @@ std::optional<std::uint64_t> BinaryPropertyList::length(std::uint8_t marker, std
     auto count = bigEndian(&objects_[position + 1], width);
     position += 1 + width;
     return count;
-}
-
-std::uint64_t BinaryPropertyList::reference(const Object& container, std::uint64_t position) const {
-    return bigEndian(&container.contents[position * referenceWidth_], referenceWidth_);
 }
 
 // Visits the tree the list unfolds into; a reference loop shows as a tree that never ends and so runs into the depth

@@ -69,8 +69,11 @@ public:
                                                   std::pmr::memory_resource* decodedObjectMemory = nullptr);
 
     Object top() const;
-    // An array's element; a dictionary's key at positions below its count, its values from the count on.
-    Object element(const Object& container, std::uint64_t position) const;
+    // An array's element; a dictionary's key at positions below its count, its values from the count on. Readers
+    // and the check take every element this way, so it is inline.
+    Object element(const Object& container, std::uint64_t position) const {
+        return object(reference(container, position));
+    }
     // A dictionary's value under the first key with the text.
     std::optional<Object> find(const Object& dictionary, std::string_view key) const;
     // The values under several keys, found in one pass over the dictionary's keys.
@@ -111,11 +114,32 @@ private:
         : objects_(objects), offsets_(offsets), offsetWidth_(offsetWidth), referenceWidth_(referenceWidth),
           objectCount_(offsets.size() / offsetWidth), topObject_(topObject) {}
 
-    Object object(std::uint64_t index) const;
+    // Every object below the top one passed the check when the list was read, so it is in the table when there is
+    // one and decodes without fail when there is none; it decodes straight into the result, as this is the read of
+    // every walk over the list.
+    Object object(std::uint64_t index) const {
+        if (index < decodedObjects_.size()) {
+            return decodedObjects_[index];
+        }
+        Object object;
+        decode(index, object);
+        return object;
+    }
     // Nothing but false when the object is damaged.
     bool decode(std::uint64_t index, Object& object) const;
     std::optional<std::uint64_t> length(std::uint8_t marker, std::size_t& position) const;
-    std::uint64_t reference(const Object& container, std::uint64_t position) const;
+    // References are big-endian numbers, one byte wide in lists of up to 256 objects and two in most others.
+    std::uint64_t reference(const Object& container, std::uint64_t position) const {
+        const auto* bytes = &container.contents[position * referenceWidth_];
+        if (referenceWidth_ == 1) {
+            return bytes[0];
+        }
+        std::uint64_t value = 0;
+        for (std::size_t index = 0; index < referenceWidth_; ++index) {
+            value = (value << 8) | bytes[index];
+        }
+        return value;
+    }
     bool admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk);
     bool admitsElements(const Object& container, std::size_t depth, Walk& walk);
 

@@ -94,7 +94,8 @@ KeyedArchive::Dictionary keyed(std::span<Member> members) {
     return {{members.begin(), kept}};
 }
 
-// Strings, data, arrays and dictionaries have a plain form; every other object stays an instance of its classes.
+// Strings, data, arrays and dictionaries have a plain form; every other object stays an instance of its classes. A
+// class that is a kind of several of them takes the first in this order.
 enum class PlainForm { string, data, array, dictionary, none };
 
 // A class's names and the plain form of its objects, worked out once for every object of the class.
@@ -103,23 +104,28 @@ struct ClassDescription {
     PlainForm plainForm = PlainForm::none;
 };
 
+// The four class names differ in length, so one comparison tells each name.
+PlainForm plainFormOfName(std::string_view className) {
+    switch (className.size()) {
+    case std::string_view("NSString").size():
+        return className == "NSString" ? PlainForm::string : PlainForm::none;
+    case std::string_view("NSData").size():
+        return className == "NSData" ? PlainForm::data : PlainForm::none;
+    case std::string_view("NSArray").size():
+        return className == "NSArray" ? PlainForm::array : PlainForm::none;
+    case std::string_view("NSDictionary").size():
+        return className == "NSDictionary" ? PlainForm::dictionary : PlainForm::none;
+    default:
+        return PlainForm::none;
+    }
+}
+
 PlainForm plainFormOf(std::span<const std::string_view> classNames) {
-    auto isKindOf = [&classNames](std::string_view className) {
-        return std::find(classNames.begin(), classNames.end(), className) != classNames.end();
-    };
-    if (isKindOf("NSString")) {
-        return PlainForm::string;
+    auto form = PlainForm::none;
+    for (auto className : classNames) {
+        form = std::min(form, plainFormOfName(className));
     }
-    if (isKindOf("NSData")) {
-        return PlainForm::data;
-    }
-    if (isKindOf("NSArray")) {
-        return PlainForm::array;
-    }
-    if (isKindOf("NSDictionary")) {
-        return PlainForm::dictionary;
-    }
-    return PlainForm::none;
+    return form;
 }
 
 // Follows the references from the root. An object is resolved anew for each reference to it, so an object that is

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -185,6 +186,26 @@ TEST(ArchivedObjectsTests, UnarchivesBase64TextsOnceForEachKindOfObject) {
         EXPECT_FALSE(unarchiveBase64<ArchivedColor>(fontText)) << "a font is no colour, pass " << pass;
         EXPECT_FALSE(unarchiveBase64<ArchivedColor>("not Base64")) << "pass " << pass;
     }
+}
+
+// Every reader of one archived text is handed the same unarchived string, which no reader can change.
+TEST(ArchivedObjectsTests, SharesTheAttributedStringOfOneTextAmongItsReaders) {
+    ArchiveBuilder builder;
+    auto attributes = builder.attributes({{"MSAttributedStringFontAttribute", builder.fontDescriptor("Menlo", 12)}});
+    auto text = base64(builder.archive(builder.attributedString("Shared", attributes)));
+
+    auto first = unarchiveSharedAttributedString(text);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->string, "Shared");
+    ASSERT_EQ(first->runs.size(), 1u);
+    EXPECT_EQ(first->runs[0].range, (Range{0, 6}));
+    EXPECT_EQ(unarchiveSharedAttributedString(text), first);
+    static_assert(std::is_same_v<decltype(first), std::shared_ptr<const AttributedString>>);
+
+    EXPECT_FALSE(unarchiveSharedAttributedString("not Base64"));
+    ArchiveBuilder fontArchive;
+    EXPECT_FALSE(unarchiveSharedAttributedString(base64(fontArchive.archive(fontArchive.fontDescriptor("Menlo", 1)))))
+        << "a font is no attributed string";
 }
 
 TEST(ArchivedObjectsTests, AcceptsOnlyARootOfTheRequestedClassOrASubclass) {

@@ -89,6 +89,41 @@ TEST(KeyedArchiveTests, ResolvesValuesInPlaceAndBehindReferences) {
     EXPECT_EQ(record.member("missing"), nullptr);
 }
 
+// A class that lists several of the plain classes takes the string form before data, data before the array and the
+// array before the dictionary; names that only resemble them leave an instance.
+TEST(KeyedArchiveTests, AClassOfSeveralPlainKindsTakesTheFirstForm) {
+    enum class Form { string, data, array, dictionary, instance };
+    struct Case {
+        std::vector<std::string> classes;
+        Form form;
+    };
+    const Case cases[] = {
+        {{"QVData", "NSDictionary", "NSData", "NSArray", "NSObject"}, Form::data},
+        {{"QVString", "NSArray", "NSString", "NSDictionary", "NSData"}, Form::string},
+        {{"QVList", "NSDictionary", "NSArray", "NSObject"}, Form::array},
+        {{"QVTable", "NSDictionary"}, Form::dictionary},
+        {{"NSStrings", "NSDatum", "NSArrays", "NSDictionarY", "nsstring"}, Form::instance},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.classes.front());
+        ArchiveBuilder builder;
+        auto root = builder.object(test.classes, {{"NS.string", plist_new_string("text")},
+                                                  {"NS.data", ArchiveBuilder::data("ab")},
+                                                  {"NS.objects", [] { return plist_new_array(); }()},
+                                                  {"NS.keys", [] { return plist_new_array(); }()}});
+        auto archive = KeyedArchive::read(builder.archive(root));
+        ASSERT_TRUE(archive);
+        const auto& value = archive->root();
+        auto form = value.string()       ? Form::string
+                    : value.data()       ? Form::data
+                    : value.array()      ? Form::array
+                    : value.dictionary() ? Form::dictionary
+                                         : Form::instance;
+        EXPECT_EQ(form, test.form);
+        EXPECT_EQ(value.instance() != nullptr, test.form == Form::instance);
+    }
+}
+
 TEST(KeyedArchiveTests, ResolvesAnObjectSharedByManyReferencesEachTime) {
     ArchiveBuilder builder;
     auto shared = builder.string("shared");

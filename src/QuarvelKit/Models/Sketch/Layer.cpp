@@ -136,12 +136,12 @@ double horizontalOffset(const Members& members) {
 Kind::Text decodeArchivedText(const KeyedDecodingContainer& archived) {
     using Keys = Kind::ArchivedAttributedStringCodingKeys;
     auto attributedString =
-        platform::unarchiveBase64<platform::AttributedString>(archived.decoder(Keys::archive).decodeStringView());
+        platform::unarchiveSharedAttributedString(archived.decoder(Keys::archive).decodeStringView());
     if (!attributedString) {
         archived.failDataCorrupted(Keys::archive, "Unarchiving Base-64 encoded attributed string failed");
     }
     Kind::Text text;
-    text.content = std::move(attributedString->string);
+    text.content = attributedString->string;
     for (const auto& run : attributedString->runs) {
         if (auto style = TextStyle::makeIfReadable(run.attributes, run.range)) {
             text.textStyles.push_back(std::move(*style));

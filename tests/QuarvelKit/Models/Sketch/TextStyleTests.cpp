@@ -1,10 +1,13 @@
+#include "Platform/Json/Encoder.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Platform/Json/Writer.hpp"
 #include "QuarvelKit/Models/Sketch/TextStyle.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -491,6 +494,122 @@ TEST(TextStyleAttributesTests, ARunIsReadableExactlyWhereMakingItsStyleSucceeds)
         if (made) {
             EXPECT_EQ(*readable, *made);
             EXPECT_EQ(readable->range, made->range);
+        }
+    }
+}
+
+// The JSON round trip that a dictionary attribute stands for: the dictionary written as JSON text and read back
+// as the model; nothing where either fails.
+void writeJson(platform::json::Encoder& encoder, const ArchiveValue& value) {
+    if (value.get<std::monostate>()) {
+        encoder.encodeNil();
+    } else if (auto flag = value.get<bool>()) {
+        encoder.encodeBool(*flag);
+    } else if (auto integer = value.get<std::int64_t>()) {
+        encoder.encodeInt64(*integer);
+    } else if (auto number = value.get<double>()) {
+        encoder.encodeDouble(*number);
+    } else if (auto text = value.get<std::string>()) {
+        encoder.encodeString(*text);
+    } else if (auto array = value.array()) {
+        auto elements = encoder.unkeyedContainer();
+        for (const auto& element : *array) {
+            auto elementEncoder = elements.appendEncoder();
+            writeJson(elementEncoder, element);
+        }
+    } else if (auto members = value.dictionary()) {
+        auto container = encoder.container();
+        for (const auto& [key, member] : *members) {
+            auto memberEncoder = container.encoder(key);
+            writeJson(memberEncoder, member);
+        }
+    } else {
+        throw platform::json::EncodingError({}, "no JSON value");
+    }
+}
+
+template <class Model> std::optional<Model> throughJson(const ArchiveValue& dictionary) {
+    try {
+        auto encode = [&dictionary](platform::json::Encoder& encoder) { writeJson(encoder, dictionary); };
+        platform::json::TextBuffer text;
+        platform::json::appendEncoded(text, platform::json::EncodeFunction(encode));
+        return decodeText<Model>(text.text());
+    } catch (const platform::Error&) {
+        return std::nullopt;
+    }
+}
+
+bool isSameNumber(double first, double second) {
+    return std::memcmp(&first, &second, sizeof first) == 0;
+}
+
+// Colour dictionaries are read in place where that is sure to give what the JSON round trip gives, and the round
+// trip decides the rest: either way a run's colour is what the round trip reads, to the bit.
+TEST(TextStyleAttributesTests, ColorDictionariesReadAsTheirJsonTextReads) {
+    const double huge = std::numeric_limits<double>::max();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    auto components = [](ArchiveValue red, ArchiveValue green, ArchiveValue blue, ArchiveValue alpha) {
+        return ArchiveDictionary{{"red", std::move(red)}, {"green", std::move(green)}, {"blue", std::move(blue)},
+                                 {"alpha", std::move(alpha)}};
+    };
+    auto with = [](ArchiveDictionary members, std::string key, ArchiveValue extra) {
+        members.insert_or_assign(std::move(key), std::move(extra));
+        return members;
+    };
+    auto without = [](ArchiveDictionary members, const std::string& key) {
+        members.erase(key);
+        return members;
+    };
+    const auto plain = components(value(0.25), value(0.5), value(0.75), value(1.0));
+    const ArchiveDictionary cases[] = {
+        plain,
+        components(value(std::int64_t{0}), value(std::int64_t{1}), value(std::int64_t{-3}), value(std::int64_t{2})),
+        components(value(huge), value(-huge), value(5e-324), value(1e22)),
+        components(value(1.2345678901234568e20), value(1.2345678901234567e19), value(9.223372036854776e18),
+                   value(-9.223372036854776e18)),
+        components(value(std::numeric_limits<std::int64_t>::max()), value(std::numeric_limits<std::int64_t>::min()),
+                   value(123456.0), value(0.1)),
+        components(value(-0.0), value(0.0), value(-1.0), value(-1e-7)),
+        components(value(nan), value(0.0), value(0.0), value(1.0)),
+        components(value(0.0), value(infinity), value(0.0), value(1.0)),
+        components(value(true), value(0.0), value(0.0), value(1.0)),
+        components(value(std::string("1")), value(0.0), value(0.0), value(1.0)),
+        components(value(0.0), value(0.0), value(0.0), value(std::monostate{})),
+        without(plain, "alpha"),
+        without(plain, "red"),
+        {},
+        with(plain, "swatchID", value(std::string("0A1B-C2"))),
+        with(plain, "swatchID", value(std::string("Gr\xC3\xBCn"))),
+        with(plain, "swatchID", value(std::string("\xFF"))),
+        with(plain, "swatchID", value(std::string("tab\there\n\"quoted\"", 19))),
+        with(plain, "swatchID", value(std::monostate{})),
+        with(plain, "swatchID", value(std::int64_t{7})),
+        with(plain, "swatchID", value(false)),
+        with(plain, "name", value(std::string("ignored"))),
+        with(plain, "extra", value(nan)),
+        with(plain, "extra", value(std::vector<std::uint8_t>{1, 2})),
+        with(plain, "extra", value(platform::ArchivedColor{})),
+        with(plain, "extra", dictionary({{"nested", value(1.0)}})),
+        with(plain, "extra", dictionary({{"nested", value(infinity)}})),
+        with(plain, "extra", value(std::make_shared<const platform::ArchiveArray>(platform::ArchiveArray{value(1.0)}))),
+        with(plain, "\xC3\xA9", value(1.0)),
+        with(plain, "\xC3", value(1.0)),
+        with(plain, "red", value(std::numeric_limits<double>::denorm_min())),
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        SCOPED_TRACE(index);
+        auto expected = throughJson<QuarvelKit::Color>(dictionary(cases[index]));
+        ArchiveDictionary attributes{{"NSFont", descriptor("A", 1)},
+                                     {"MSAttributedStringColorAttribute", dictionary(cases[index])}};
+        auto color = TextStyle::make(attributes, std::nullopt).color;
+        ASSERT_EQ(color.has_value(), expected.has_value());
+        if (expected) {
+            EXPECT_EQ(color->sourceIdentifier, expected->sourceIdentifier);
+            EXPECT_TRUE(isSameNumber(color->red, expected->red)) << color->red << " " << expected->red;
+            EXPECT_TRUE(isSameNumber(color->green, expected->green)) << color->green << " " << expected->green;
+            EXPECT_TRUE(isSameNumber(color->blue, expected->blue)) << color->blue << " " << expected->blue;
+            EXPECT_TRUE(isSameNumber(color->alpha, expected->alpha)) << color->alpha << " " << expected->alpha;
         }
     }
 }
