@@ -28,34 +28,23 @@ void Layer::CornerRadii::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::bottomLeft, bottomLeft);
 }
 
+// The members are made from the fields directly rather than made empty and assigned, for the converter makes a
+// layer for every node of every tree.
+Layer::Layer(Fields&& fields)
+    : identifier(std::move(fields.identifier)), name(std::move(fields.name)),
+      sourceIdentifier(std::move(fields.sourceIdentifier)), shapeType(fields.shapeType), frame(fields.frame),
+      renderFrame(fields.renderFrame), rotation(fields.rotation), cornerRadius(fields.cornerRadius),
+      cornerRadii(fields.cornerRadii), opacity(fields.opacity), blendMode(fields.blendMode),
+      blur(std::move(fields.blur)), isExportable(fields.isExportable), fills(std::move(fields.fills)),
+      borders(std::move(fields.borders)), shadows(std::move(fields.shadows)), styleName(std::move(fields.styleName)),
+      styleSourceIdentifier(std::move(fields.styleSourceIdentifier)), textStyleName(std::move(fields.textStyleName)),
+      textStyleSourceIdentifier(std::move(fields.textStyleSourceIdentifier)), layout(std::move(fields.layout)),
+      layoutAlignment(fields.layoutAlignment), layoutGrow(fields.layoutGrow),
+      constraints(std::move(fields.constraints)), variableReferences(std::move(fields.variableReferences)) {}
+
 std::shared_ptr<Layer> Layer::make(Fields fields) {
-    auto layer = std::make_shared<Layer>();
-    layer->identifier = std::move(fields.identifier);
-    layer->name = std::move(fields.name);
-    layer->sourceIdentifier = std::move(fields.sourceIdentifier);
+    auto layer = std::make_shared<Layer>(std::move(fields));
     layer->kind_.assign(*layer, std::move(fields.kind));
-    layer->shapeType = fields.shapeType;
-    layer->frame = fields.frame;
-    layer->renderFrame = fields.renderFrame;
-    layer->rotation = fields.rotation;
-    layer->cornerRadius = fields.cornerRadius;
-    layer->cornerRadii = fields.cornerRadii;
-    layer->opacity = fields.opacity;
-    layer->blendMode = fields.blendMode;
-    layer->blur = std::move(fields.blur);
-    layer->isExportable = fields.isExportable;
-    layer->fills = std::move(fields.fills);
-    layer->borders = std::move(fields.borders);
-    layer->shadows = std::move(fields.shadows);
-    layer->styleName = std::move(fields.styleName);
-    layer->styleSourceIdentifier = std::move(fields.styleSourceIdentifier);
-    layer->textStyleName = std::move(fields.textStyleName);
-    layer->textStyleSourceIdentifier = std::move(fields.textStyleSourceIdentifier);
-    layer->layout = std::move(fields.layout);
-    layer->layoutAlignment = fields.layoutAlignment;
-    layer->layoutGrow = fields.layoutGrow;
-    layer->constraints = std::move(fields.constraints);
-    layer->variableReferences = std::move(fields.variableReferences);
     return layer;
 }
 

@@ -202,6 +202,10 @@ public:
         std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences{};
     };
 
+    Layer() = default;
+    // Takes every field but the kind, which links its children to the layer once the layer is shared.
+    explicit Layer(Fields&& fields);
+
     // A group's direct children point back to the new layer; no snapshot is linked.
     static std::shared_ptr<Layer> make(Fields fields);
     // In the import form the layer gets a fresh local identifier and reads the import-only keys. A group's direct
