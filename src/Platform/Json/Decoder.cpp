@@ -3,7 +3,10 @@
 #include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace platform::json {
@@ -34,31 +37,41 @@ std::string_view kindText(ValueKind kind) {
     return "a value";
 }
 
-ValueKind kindOf(const dom::element& value) {
-    switch (value.type()) {
-    case dom::element_type::NULL_VALUE:
-        return ValueKind::null;
-    case dom::element_type::BOOL:
-        return ValueKind::boolean;
-    case dom::element_type::INT64:
-        return ValueKind::signedInteger;
-    case dom::element_type::UINT64:
-        return ValueKind::unsignedInteger;
-    case dom::element_type::DOUBLE:
-        return ValueKind::floatingPoint;
-    case dom::element_type::STRING:
-        return ValueKind::string;
-    case dom::element_type::ARRAY:
-        return ValueKind::array;
-    case dom::element_type::OBJECT:
-        return ValueKind::object;
-    }
-    return ValueKind::null;
-}
-
 using detail::TapePosition;
 
 TapePosition tapePosition(const dom::element& value) { return detail::tapePosition(toHandle(value)); }
+
+// The kind of a value by its tape word's top byte; bytes that start no value read as null, as the parser's own type
+// does.
+constexpr auto valueKindOfTapeType = [] {
+    std::array<ValueKind, 256> kinds{};
+    kinds.fill(ValueKind::null);
+    kinds['t'] = kinds['f'] = ValueKind::boolean;
+    kinds['l'] = ValueKind::signedInteger;
+    kinds['u'] = ValueKind::unsignedInteger;
+    kinds['d'] = ValueKind::floatingPoint;
+    kinds['"'] = ValueKind::string;
+    kinds['['] = ValueKind::array;
+    kinds['{'] = ValueKind::object;
+    return kinds;
+}();
+static_assert(char(detail::TapeType::TRUE_VALUE) == 't' && char(detail::TapeType::FALSE_VALUE) == 'f' &&
+              char(detail::TapeType::STRING) == '"' && char(detail::TapeType::NULL_VALUE) == 'n');
+
+// A value's tape word, then for a number the word after it, which holds the number's bits. Numbers are read here
+// rather than through the parser's element, which checks its type again on every read.
+const std::uint64_t* tapeWordsOf(const ElementHandle& value) {
+    auto position = detail::tapePosition(value);
+    return position.document->tape.get() + position.index;
+}
+
+char tapeTypeOf(const std::uint64_t* words) { return char(words[0] >> 56); }
+
+template <class Number> Number numberAfter(const std::uint64_t* words) {
+    Number number;
+    std::memcpy(&number, words + 1, sizeof(number));
+    return number;
+}
 
 // The number a parsed double that is a NaN marks; see detail::OutsizedNumber.
 const detail::OutsizedNumber& outsizedNumber(const dom::element& value) {
@@ -106,6 +119,29 @@ std::shared_ptr<const detail::SharedDocument> documentOf(const ElementHandle& at
     throw DecodingError::withCodingPathFinder(kind, std::move(findCodingPath), std::move(message));
 }
 
+// Shared by the strict and the lenient read, each of which it is most of.
+std::optional<double> readableDouble(const ElementHandle& value) {
+    const auto* words = tapeWordsOf(value);
+    switch (tapeTypeOf(words)) {
+    case 'd': {
+        auto number = numberAfter<double>(words);
+        if (isOutsized(number)) [[unlikely]] {
+            number = outsizedNumber(detail::element(value)).value;
+            if (std::isinf(number)) {
+                return std::nullopt;
+            }
+        }
+        return number;
+    }
+    case 'l':
+        return static_cast<double>(numberAfter<std::int64_t>(words));
+    case 'u':
+        return static_cast<double>(numberAfter<std::uint64_t>(words));
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::vector<std::string> codingPathOf(const ElementHandle& handle) {
@@ -150,7 +186,7 @@ std::vector<std::string> codingPathOf(const ElementHandle& handle) {
 
 // MARK: Decoder
 
-ValueKind Decoder::kind() const { return kindOf(detail::element(element_)); }
+ValueKind Decoder::kind() const { return valueKindOfTapeType[std::uint8_t(tapeTypeOf(tapeWordsOf(element_)))]; }
 
 void Decoder::failDataCorrupted(std::string message) const {
     fail(DecodingError::Kind::dataCorrupted, element_, std::move(message));
@@ -175,7 +211,7 @@ bool Decoder::decodeBool() const {
 }
 
 double Decoder::decodeDouble() const {
-    if (auto number = doubleIfReadable()) [[likely]] {
+    if (auto number = readableDouble(element_)) [[likely]] {
         return *number;
     }
     auto value = detail::element(element_);
@@ -185,27 +221,7 @@ double Decoder::decodeDouble() const {
     failTypeMismatch("Double");
 }
 
-std::optional<double> Decoder::doubleIfReadable() const {
-    auto value = detail::element(element_);
-    switch (value.type()) {
-    case dom::element_type::DOUBLE: {
-        double number = double(value);
-        if (isOutsized(number)) [[unlikely]] {
-            number = outsizedNumber(value).value;
-            if (std::isinf(number)) {
-                return std::nullopt;
-            }
-        }
-        return number;
-    }
-    case dom::element_type::INT64:
-        return static_cast<double>(int64_t(value));
-    case dom::element_type::UINT64:
-        return static_cast<double>(uint64_t(value));
-    default:
-        return std::nullopt;
-    }
-}
+std::optional<double> Decoder::doubleIfReadable() const { return readableDouble(element_); }
 
 std::int64_t Decoder::decodeInt64() const {
     if (auto integer = int64IfReadable()) [[likely]] {
@@ -303,15 +319,9 @@ std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) 
     return toHandle(*value);
 }
 
-void KeyedDecodingContainer::findValues(const KeyTable& keys, std::span<std::uint32_t> positions) const {
-    detail::findMembers(detail::tapePosition(object_), keys, positions);
-}
-
-std::optional<Decoder> KeyedDecodingContainer::valueAt(std::uint32_t position) const {
-    if (position == 0) {
-        return std::nullopt;
-    }
-    return Decoder(toHandle(detail::TapePosition{detail::tapePosition(object_).document, position}), context_);
+void KeyedDecodingContainer::findValues(const KeyTable& keys, KeyOrder& order,
+                                        std::span<std::uint32_t> positions) const {
+    detail::findMembers(detail::tapePosition(object_), keys, order, positions);
 }
 
 void KeyedDecodingContainer::failKeyNotFound(std::string_view key) const {

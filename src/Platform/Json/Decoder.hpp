@@ -8,6 +8,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <type_traits>
 #include <optional>
@@ -38,9 +39,24 @@ inline bool isNumber(ValueKind kind) {
     return kind == ValueKind::signedInteger || kind == ValueKind::unsignedInteger || kind == ValueKind::floatingPoint;
 }
 
-// A parsed JSON value held as opaque bytes, so that headers never include the parser's.
+// A parsed JSON value held as opaque bytes, so that headers never include the parser's: where its document lies,
+// then its index on the document's tape.
 struct ElementHandle {
     alignas(8) std::byte bytes[16];
+
+    // The value at another index of the same document's tape; a found member's value is read this way, at no call.
+    ElementHandle atTapeIndex(std::uint64_t index) const {
+        ElementHandle value = *this;
+        std::memcpy(value.bytes + tapeIndexOffset, &index, sizeof(index));
+        return value;
+    }
+    std::uint64_t tapeIndex() const {
+        std::uint64_t index;
+        std::memcpy(&index, bytes + tapeIndexOffset, sizeof(index));
+        return index;
+    }
+
+    static constexpr std::size_t tapeIndexOffset = 8;
 };
 
 // The coding path of a parsed value, found from the document's root. Reading keeps no path; only a failure
@@ -93,16 +109,24 @@ private:
 // the key, and no reader has to name the key again.
 class Found {
 public:
-    Found(const std::optional<Decoder>& value, std::string_view key) : value_(value), key_(key) {}
+    Found(const std::optional<Decoder>& value, std::string_view key)
+        : Found(value.value_or(Decoder(ElementHandle{}, nullptr)), key) {}
 
-    explicit operator bool() const { return value_.has_value(); }
-    bool has_value() const { return value_.has_value(); }
-    const Decoder& operator*() const { return *value_; }
-    const Decoder* operator->() const { return &*value_; }
+    explicit operator bool() const { return has_value(); }
+    bool has_value() const { return value_.element().tapeIndex() != 0; }
+    const Decoder& operator*() const { return value_; }
+    const Decoder* operator->() const { return &value_; }
     std::string_view key() const { return key_; }
 
 private:
-    std::optional<Decoder> value_;
+    friend class KeyedDecodingContainer;
+    template <const auto& Keys> friend class FoundMembers;
+
+    Found(const Decoder& value, std::string_view key) : value_(value), key_(key) {}
+
+    // Nothing found is a decoder at tape index zero, which holds the document's root word and never a value: found
+    // members are read by key many times, and a decoder without a flag beside it is copied in fewer words.
+    Decoder value_;
     std::string_view key_;
 };
 
@@ -171,10 +195,11 @@ private:
 
     std::optional<ElementHandle> find(std::string_view key) const;
     [[noreturn]] void failKeyNotFound(std::string_view key) const;
-    // Fills in where the keys' values lie in the document, zero for a key not found.
-    void findValues(const KeyTable& keys, std::span<std::uint32_t> positions) const;
-    // The value at a place findValues filled in; nothing for zero.
-    std::optional<Decoder> valueAt(std::uint32_t position) const;
+    // Fills in where the keys' values lie in the document, zero for a key not found; the order of the members found
+    // is left for the next object read with the keys.
+    void findValues(const KeyTable& keys, KeyOrder& order, std::span<std::uint32_t> positions) const;
+    // A decoder at a place findValues filled in; at zero, one that a Found reads as nothing.
+    Decoder decoderAt(std::uint32_t position) const { return Decoder(object_.atTapeIndex(position), context_); }
 
     ElementHandle object_;
     const CodingContext* context_;
@@ -200,11 +225,11 @@ public:
     };
 
     explicit FoundMembers(const KeyedDecodingContainer& container) : container_(container) {
-        container_.findValues(Keys.table(), positions_);
+        container_.findValues(Keys.table(), keyOrder, positions_);
     }
 
     Found operator[](Key key) const {
-        return Found(container_.valueAt(positions_[key.place()]), Keys[key.place()]);
+        return Found(container_.decoderAt(positions_[key.place()]), Keys[key.place()]);
     }
 
     Decoder decoder(Key key) const { return container_.decoder((*this)[key]); }
@@ -222,6 +247,9 @@ public:
     const KeyedDecodingContainer& container() const { return container_; }
 
 private:
+    // Each thread remembers the order of the members of the last object it read with these keys.
+    static inline thread_local KeyOrder keyOrder{};
+
     KeyedDecodingContainer container_;
     // Where each key's value lies in the document, zero for a key not found.
     std::array<std::uint32_t, count> positions_{};

@@ -34,6 +34,28 @@ struct KeyTable {
 
 static_assert(KeyTable::bucketCount == 128, "bucketOf keeps the top seven bits of the hash");
 
+// What a walk over an object read with one key set leaves for the next object read with it, on the same thread:
+// the key of each member by number, copied, and its place in the set. Objects of one kind list their keys in one
+// order, so the next walk mostly recognises a member with one comparison instead of hashing its key and probing.
+// The copies outlive the text they were taken from, so a parse that reuses its buffers finds nothing stale here.
+struct KeyOrder {
+    // Members past this number, and keys longer than a copy holds, are hashed and probed every time.
+    static constexpr std::size_t rememberedMembers = 64;
+    static constexpr std::size_t longestRememberedKey = 30;
+    // The place of a key the set lacks.
+    static constexpr std::uint8_t outsideTheSet = 0xFF;
+
+    struct RememberedKey {
+        // The copy's length plus one; zero where nothing is remembered, which no key matches.
+        std::uint8_t lengthPlusOne;
+        std::uint8_t place;
+        char text[longestRememberedKey];
+    };
+    static_assert(sizeof(RememberedKey) == 32);
+
+    std::array<RememberedKey, rememberedMembers> keys;
+};
+
 // The fixed keys a decoder reads from one object, hashed when the program is compiled. Decoders of hot objects
 // keep one as a static constant and find all its keys in one walk over the object's members, at a few
 // instructions per member, instead of looking each key up.

@@ -52,11 +52,15 @@ std::size_t positionAfter(const std::uint64_t* tape, std::size_t position) {
     return words != 0 ? position + words : std::uint32_t(word);
 }
 
-std::string_view keyAt(const dom::document& document, std::size_t position) {
-    const auto* text = document.string_buf.get() + (document.tape[position] & tapePayloadMask);
+std::string_view keyOf(const std::uint8_t* strings, std::uint64_t keyWord) {
+    const auto* text = strings + (keyWord & tapePayloadMask);
     std::uint32_t length = 0;
     std::memcpy(&length, text, sizeof(length));
     return {reinterpret_cast<const char*>(text + sizeof(length)), length};
+}
+
+std::string_view keyAt(const dom::document& document, std::size_t position) {
+    return keyOf(document.string_buf.get(), document.tape[position]);
 }
 
 template <class Word> Word wordAt(const char* bytes) {
@@ -67,7 +71,7 @@ template <class Word> Word wordAt(const char* bytes) {
 
 // Whether two texts of one length hold the same bytes. Keys are short, so they are compared a word at a time, the
 // last word overlapping the one before, without reading past either text and without a call to memcmp.
-bool hasSameBytes(const char* first, const char* second, std::size_t length) {
+[[gnu::always_inline]] inline bool hasSameBytes(const char* first, const char* second, std::size_t length) {
     if (length < 4) {
         for (std::size_t index = 0; index < length; ++index) {
             if (first[index] != second[index]) {
@@ -95,6 +99,43 @@ bool isSameKey(std::string_view candidate, std::string_view key) {
     }
     return key.empty() ||
            (candidate.front() == key.front() && hasSameBytes(candidate.data(), key.data(), key.size()));
+}
+
+// A key set's place of a key, found by hashing the key and probing the set's buckets.
+std::uint8_t placeInSet(const KeyTable& keys, std::string_view key) {
+    auto tag = KeyTable::tagOf(key);
+    for (auto bucket = KeyTable::bucketOf(tag); keys.buckets[bucket] != 0;
+         bucket = (bucket + 1) % KeyTable::bucketCount) {
+        auto place = keys.buckets[bucket] - 1;
+        if (keys.tags[place] == tag && isSameKey(key, keys.keys[place])) {
+            return std::uint8_t(place);
+        }
+    }
+    return KeyOrder::outsideTheSet;
+}
+
+// Whether the member's key is the one remembered at its number.
+bool isRemembered(const KeyOrder::RememberedKey& remembered, std::string_view key) {
+    return remembered.lengthPlusOne == key.size() + 1 && hasSameBytes(remembered.text, key.data(), key.size());
+}
+
+// The set's place of a key the order did not remember at its number, or outsideTheSet; it is remembered there for
+// the next object unless it is too long to copy. Kept out of line, so that the walk keeps its own state in
+// registers.
+[[gnu::noinline]] std::uint8_t learnPlace(const KeyTable& keys, KeyOrder::RememberedKey* remembered,
+                                          std::string_view key) {
+    auto place = placeInSet(keys, key);
+    if (remembered == nullptr) {
+        return place;
+    }
+    if (key.size() > KeyOrder::longestRememberedKey) {
+        remembered->lengthPlusOne = 0;
+        return place;
+    }
+    remembered->lengthPlusOne = std::uint8_t(key.size() + 1);
+    remembered->place = place;
+    std::memcpy(remembered->text, key.data(), key.size());
+    return place;
 }
 
 std::optional<dom::element> scanMembers(const TapePosition& object, std::string_view key) {
@@ -192,21 +233,20 @@ std::optional<dom::element> findMember(const dom::element& object, std::string_v
     return std::nullopt;
 }
 
-void findMembers(const TapePosition& object, const KeyTable& keys, std::span<std::uint32_t> positions) {
+void findMembers(const TapePosition& object, const KeyTable& keys, KeyOrder& order,
+                 std::span<std::uint32_t> positions) {
     const auto* tape = object.document->tape.get();
+    const auto* strings = object.document->string_buf.get();
     auto closingBrace = positionAfter(tape, object.index) - 1;
-    for (auto member = object.index + 1; member < closingBrace; member = positionAfter(tape, member + 1)) {
-        auto memberKey = keyAt(*object.document, member);
-        auto tag = KeyTable::tagOf(memberKey);
-        for (auto bucket = KeyTable::bucketOf(tag); keys.buckets[bucket] != 0;
-             bucket = (bucket + 1) % KeyTable::bucketCount) {
-            auto place = keys.buckets[bucket] - 1;
-            if (keys.tags[place] == tag && isSameKey(memberKey, keys.keys[place])) {
-                if (positions[place] == 0) {
-                    positions[place] = std::uint32_t(member + 1);
-                }
-                break;
-            }
+    std::size_t number = 0;
+    for (auto member = object.index + 1; member < closingBrace; member = positionAfter(tape, member + 1), ++number) {
+        auto memberKey = keyOf(strings, tape[member]);
+        auto* remembered = number < KeyOrder::rememberedMembers ? &order.keys[number] : nullptr;
+        auto place = remembered != nullptr && isRemembered(*remembered, memberKey)
+                         ? remembered->place
+                         : learnPlace(keys, remembered, memberKey);
+        if (place != KeyOrder::outsideTheSet && positions[place] == 0) {
+            positions[place] = std::uint32_t(member + 1);
         }
     }
 }

@@ -75,6 +75,9 @@ static_assert(std::is_same_v<decltype(TapeReference::doc), decltype(TapePosition
 static_assert(std::is_same_v<decltype(TapeReference::json_index), decltype(TapePosition::index)> &&
               offsetof(TapeReference, json_index) == offsetof(TapePosition, index));
 
+static_assert(offsetof(TapePosition, index) == ElementHandle::tapeIndexOffset &&
+              sizeof(TapePosition::index) == sizeof(std::uint64_t));
+
 inline TapePosition tapePosition(const ElementHandle& handle) { return fromHandle<TapePosition>(handle); }
 
 // The parser's tape holds one 64-bit word per value (two for numbers), its kind in the top byte and its payload in
