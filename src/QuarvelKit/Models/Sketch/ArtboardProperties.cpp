@@ -6,22 +6,31 @@
 
 namespace QuarvelKit {
 
-ArtboardProperties ArtboardProperties::decode(const platform::json::Decoder& decoder, SublayerReading sublayers) {
-    auto keys = decoder.container();
+ArtboardProperties ArtboardProperties::decode(const platform::json::KeyedDecodingContainer& keys,
+                                              const Members& members, SublayerReading sublayers) {
     ArtboardProperties properties;
-    auto layers = keys.nestedUnkeyedContainer(CodingKeys::layers);
+    auto layers = keys.decoder(members.layers).unkeyedContainer();
     if (sublayers == SublayerReading::all) {
         properties.layers = children<std::shared_ptr<const Layer>>(layers);
     }
-    properties.exportsBackgroundColor = keys.decodeFlag(CodingKeys::exportsBackgroundColor);
+    properties.exportsBackgroundColor = keys.decoder(members.exportsBackgroundColor).decodeFlag();
     if (properties.exportsBackgroundColor) {
-        properties.backgroundColor = keys.decodeIfPresent<Color>(CodingKeys::backgroundColor);
+        properties.backgroundColor = keys.decodeIfPresent<Color>(members.backgroundColor);
     }
-    properties.layout = keys.decodeLeniently<Layout>(CodingKeys::layout);
-    if (auto rulerData = nestedObjectIfPresent(keys, CodingKeys::horizontalRulerData)) {
+    properties.layout = keys.decodeLeniently<Layout>(members.layout);
+    if (auto rulerData = nestedObjectIfPresent(members.horizontalRulerData)) {
         properties.horizontalOffset = rulerData->decode<double>(HorizontalRulerDataCodingKeys::base);
     }
     return properties;
+}
+
+ArtboardProperties ArtboardProperties::decode(const platform::json::Decoder& decoder) {
+    auto keys = decoder.container();
+    return decode(keys,
+                  {keys.decoderIfPresent(CodingKeys::layers), keys.decoderIfPresent(CodingKeys::exportsBackgroundColor),
+                   keys.decoderIfPresent(CodingKeys::backgroundColor), keys.decoderIfPresent(CodingKeys::layout),
+                   keys.decoderIfPresent(CodingKeys::horizontalRulerData)},
+                  SublayerReading::all);
 }
 
 } // namespace QuarvelKit

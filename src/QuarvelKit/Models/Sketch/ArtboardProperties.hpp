@@ -35,8 +35,15 @@ struct ArtboardProperties {
         static constexpr std::string_view base = "base";
     };
 
-    static ArtboardProperties decode(const platform::json::Decoder& decoder,
-                                     SublayerReading sublayers = SublayerReading::all);
+    // The artboard's members, found by the walk that reads the rest of its layer object.
+    struct Members {
+        platform::json::Found layers, exportsBackgroundColor, backgroundColor, layout, horizontalRulerData;
+    };
+
+    static ArtboardProperties decode(const platform::json::KeyedDecodingContainer& keys, const Members& members,
+                                     SublayerReading sublayers);
+    // Finds the members in the object itself.
+    static ArtboardProperties decode(const platform::json::Decoder& decoder);
 };
 
 } // namespace QuarvelKit

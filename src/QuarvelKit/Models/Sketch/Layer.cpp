@@ -74,6 +74,7 @@ using platform::json::Found;
 using LayerKeys = Layer::CodingKeys;
 using KindKeys = Kind::CodingKeys;
 using PathKeys = Layer::Path::CodingKeys;
+using ArtboardKeys = ArtboardProperties::CodingKeys;
 
 // The members a layer reads, its own and its kind's, found in one walk over the layer object.
 constexpr platform::json::KeySet layerKeys{LayerKeys::identifier,
@@ -112,11 +113,16 @@ constexpr platform::json::KeySet layerKeys{LayerKeys::identifier,
                                            KindKeys::exportsBackgroundColor,
                                            KindKeys::clippingBehavior,
                                            KindKeys::horizontalRulerData,
+                                           ArtboardKeys::backgroundColor,
                                            PathKeys::isClosed,
                                            PathKeys::path};
 
 static_assert(LayerKeys::exportOptions == KindKeys::exportOptions && LayerKeys::points == PathKeys::points,
               "the layer and its kind read one member under each of these keys");
+static_assert(ArtboardKeys::layers == KindKeys::layers && ArtboardKeys::layout == KindKeys::layout &&
+                  ArtboardKeys::exportsBackgroundColor == KindKeys::exportsBackgroundColor &&
+                  ArtboardKeys::horizontalRulerData == KindKeys::horizontalRulerData,
+              "an artboard reads its own members under its kind's keys");
 
 struct Members : platform::json::FoundMembers<layerKeys> {
     SublayerReading sublayers;
@@ -126,6 +132,14 @@ struct Members : platform::json::FoundMembers<layerKeys> {
 };
 
 // MARK: Kind
+
+ArtboardProperties decodeArtboardProperties(const Members& members) {
+    return ArtboardProperties::decode(members.container(),
+                                      {members[KindKeys::layers], members[KindKeys::exportsBackgroundColor],
+                                       members[ArtboardKeys::backgroundColor], members[KindKeys::layout],
+                                       members[KindKeys::horizontalRulerData]},
+                                      members.sublayers);
+}
 
 double horizontalOffset(const Members& members) {
     auto rulerData = nestedObjectIfPresent(members[KindKeys::horizontalRulerData]);
@@ -173,10 +187,10 @@ Kind::Slice decodeSlice(const Members& members) {
     return {layerOptions == 2};
 }
 
-Kind::Symbol decodeSymbol(const Decoder& decoder, const Members& members) {
+Kind::Symbol decodeSymbol(const Members& members) {
     Kind::Symbol symbol;
     symbol.identifier = members.decode<std::string>(KindKeys::symbolIdentifier);
-    symbol.properties = ArtboardProperties::decode(decoder, members.sublayers);
+    symbol.properties = decodeArtboardProperties(members);
     symbol.shouldClipContents = members.decodeIfPresent<std::int64_t>(KindKeys::clippingBehavior) == 1;
     symbol.isFrameBased = members.decodeIfPresent<std::int64_t>(KindKeys::groupBehavior) == 1;
     return symbol;
@@ -203,7 +217,7 @@ Kind::Group decodeGroup(const Members& members) {
 }
 
 // The kind of a recognised class other than a symbol instance.
-Kind decodeKind(const Decoder& decoder, const Members& members, LayerClass layerClass, std::string_view className) {
+Kind decodeKind(const Members& members, LayerClass layerClass, std::string_view className) {
     switch (layerClass) {
     case LayerClass::shape:
         return {Kind::Shape{Layer::Path::decode(members), std::string(className)}};
@@ -218,11 +232,11 @@ Kind decodeKind(const Decoder& decoder, const Members& members, LayerClass layer
     case LayerClass::hotspot:
         return {Kind::Hotspot{}};
     case LayerClass::symbolMaster:
-        return {decodeSymbol(decoder, members)};
+        return {decodeSymbol(members)};
     case LayerClass::group:
         return {decodeGroup(members)};
     case LayerClass::artboard:
-        return {Kind::Artboard{ArtboardProperties::decode(decoder, members.sublayers)}};
+        return {Kind::Artboard{decodeArtboardProperties(members)}};
     case LayerClass::symbolInstance:
         break;
     }
@@ -256,7 +270,7 @@ bool lacksKindMembers(const Members& members, LayerClass layerClass) {
 
 // Undetached symbol instances, layers of unknown classes and layers without their kind's members can be many;
 // leaving them without a kind directly spares raising an error for each only to drop it.
-std::optional<Kind> decodeKindLeniently(const Decoder& decoder, const Members& members) {
+std::optional<Kind> decodeKindLeniently(const Members& members) {
     const auto& classValue = members[KindKeys::layerClass];
     if (!classValue || classValue->kind() != ValueKind::string) {
         return std::nullopt;
@@ -267,7 +281,7 @@ std::optional<Kind> decodeKindLeniently(const Decoder& decoder, const Members& m
         return std::nullopt;
     }
     try {
-        return decodeKind(decoder, members, *layerClass, className);
+        return decodeKind(members, *layerClass, className);
     } catch (const platform::Error&) {
         return std::nullopt;
     }
@@ -389,7 +403,7 @@ Layer decodeLayer(const Decoder& decoder, SublayerReading sublayers) {
     layer.horizontalPins = decodeSizingPins(members[LayerKeys::horizontalPins]);
     layer.verticalPins = decodeSizingPins(members[LayerKeys::verticalPins]);
     // The kind never rejects the layer, so it is read last: a rejected layer then never reads its subtree.
-    layer.kind = decodeKindLeniently(decoder, members);
+    layer.kind = decodeKindLeniently(members);
     return layer;
 }
 
@@ -403,7 +417,7 @@ Kind Kind::decode(const Decoder& decoder) {
         members.container().failDataCorrupted(CodingKeys::layerClass, "Decoding layer class failed with value “" +
                                                                           std::string(className) + "”");
     }
-    return decodeKind(decoder, members, *layerClass, className);
+    return decodeKind(members, *layerClass, className);
 }
 
 Layer::FlexItem Layer::FlexItem::decode(const Decoder& decoder) {
