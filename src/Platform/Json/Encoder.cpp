@@ -48,7 +48,7 @@ public:
             pendingValue_ = 0;
             auto start = writer_.offset();
             writer_.writeCharacter(kind == Kind::object ? '{' : '[');
-            frames_.emplace_back(value, kind, checkEveryObject, start, memberOffsets_.size(), nullptr);
+            frames_.emplace_back(value, kind, checkEveryObject, start, memberOffsets_.size());
             return value;
         }
         reopen(value, kind).checksKeys = true;
@@ -94,6 +94,9 @@ private:
     static constexpr std::size_t largestUnindexedObject = 64;
 
     struct Frame {
+        Frame(std::uint64_t value, Kind kind, bool checksKeys, std::size_t start, std::size_t firstKey)
+            : value(value), kind(kind), checksKeys(checksKeys), start(start), firstKey(firstKey) {}
+
         std::uint64_t value;
         Kind kind;
         // Whether the object refuses a key written twice.
