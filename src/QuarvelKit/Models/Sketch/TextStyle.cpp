@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
-#include <type_traits>
 #include <variant>
 
 namespace QuarvelKit {
@@ -324,64 +323,6 @@ std::optional<double> numberValue(const platform::ArchiveDictionary& attributes,
     return std::nullopt;
 }
 
-// Whether the JSON text of a dictionary would read back as the dictionary itself, so that a model can be read from
-// it in place: no nesting, keys and texts in ASCII (always valid UTF-8), numbers finite and no negative zero (whose
-// text may read back as the integer zero). Other dictionaries take the JSON round trip, which settles every case.
-bool readsInPlace(const platform::ArchiveDictionary& dictionary) {
-    auto isAscii = [](std::string_view text) {
-        return std::all_of(text.begin(), text.end(), [](char character) { return (character & 0x80) == 0; });
-    };
-    return std::all_of(dictionary.begin(), dictionary.end(), [&isAscii](const auto& entry) {
-        const auto& [key, value] = entry;
-        if (!isAscii(key)) {
-            return false;
-        }
-        if (auto number = value.template get<double>()) {
-            return std::isfinite(*number) && !(*number == 0 && std::signbit(*number));
-        }
-        if (auto text = value.template get<std::string>()) {
-            return isAscii(*text);
-        }
-        return value.template get<std::monostate>() || value.template get<bool>() ||
-               value.template get<std::int64_t>();
-    });
-}
-
-// Color::decode on a dictionary that reads in place: a swatch that is absent, null or text, and four numbers.
-std::optional<Color> colorInPlace(const platform::ArchiveDictionary& dictionary) {
-    using ColorKeys = Color::CodingKeys;
-    Color color;
-    if (auto swatch = valueNamed(dictionary, ColorKeys::sourceIdentifier); swatch && !swatch->get<std::monostate>()) {
-        auto text = swatch->get<std::string>();
-        if (!text) {
-            return std::nullopt;
-        }
-        color.sourceIdentifier = *text;
-    }
-    auto red = numberValue(dictionary, ColorKeys::red);
-    auto green = numberValue(dictionary, ColorKeys::green);
-    auto blue = numberValue(dictionary, ColorKeys::blue);
-    auto alpha = numberValue(dictionary, ColorKeys::alpha);
-    if (!red || !green || !blue || !alpha) {
-        return std::nullopt;
-    }
-    color.red = *red;
-    color.green = *green;
-    color.blue = *blue;
-    color.alpha = *alpha;
-    return color;
-}
-
-// Colours are the dictionary attribute that runs hold most; they skip the JSON text where they read in place.
-template <class Model> std::optional<Model> modelOfDictionary(const platform::ArchiveValue& dictionary) {
-    if constexpr (std::is_same_v<Model, Color>) {
-        if (readsInPlace(*dictionary.dictionary())) {
-            return colorInPlace(*dictionary.dictionary());
-        }
-    }
-    return decodeModel<Model>(dictionary);
-}
-
 // Dictionary form: nothing here fails; an unusable value lets the next name of the group decide.
 template <class Model, class SystemObject>
 std::optional<Attribute<Model, SystemObject>> textStyleAttribute(const platform::ArchiveDictionary& attributes,
@@ -397,7 +338,7 @@ std::optional<Attribute<Model, SystemObject>> textStyleAttribute(const platform:
         if (!value->dictionary()) {
             continue;
         }
-        if (auto model = modelOfDictionary<Model>(*value)) {
+        if (auto model = decodeModel<Model>(*value)) {
             return Attribute<Model, SystemObject>{*model};
         }
     }

@@ -543,8 +543,7 @@ bool isSameNumber(double first, double second) {
     return std::memcmp(&first, &second, sizeof first) == 0;
 }
 
-// Colour dictionaries are read in place where that is sure to give what the JSON round trip gives, and the round
-// trip decides the rest: either way a run's colour is what the round trip reads, to the bit.
+// A run's colour dictionary reads as its JSON text reads, to the bit, odd values included.
 TEST(TextStyleAttributesTests, ColorDictionariesReadAsTheirJsonTextReads) {
     const double huge = std::numeric_limits<double>::max();
     const double nan = std::numeric_limits<double>::quiet_NaN();
