@@ -196,7 +196,8 @@ private:
     std::optional<ElementHandle> find(std::string_view key) const;
     [[noreturn]] void failKeyNotFound(std::string_view key) const;
     // Fills in where the keys' values lie in the document, zero for a key not found; the order of the members found
-    // is left for the next object read with the keys.
+    // is left for the next object read with the keys. Positions hold one entry more than the keys, which members
+    // outside the set may fill.
     void findValues(const KeyTable& keys, KeyOrder& order, std::span<std::uint32_t> positions) const;
     // A decoder at a place findValues filled in; at zero, one that a Found reads as nothing.
     Decoder decoderAt(std::uint32_t position) const { return Decoder(object_.atTapeIndex(position), context_); }
@@ -251,8 +252,9 @@ private:
     static inline thread_local KeyOrder keyOrder{};
 
     KeyedDecodingContainer container_;
-    // Where each key's value lies in the document, zero for a key not found.
-    std::array<std::uint32_t, count> positions_{};
+    // Where each key's value lies in the document, zero for a key not found; the last entry takes the members whose
+    // keys the set lacks, so that the walk stores them without asking.
+    std::array<std::uint32_t, count + 1> positions_{};
 };
 
 // The elements of one JSON array, read in order.

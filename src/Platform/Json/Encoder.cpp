@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform::json {
@@ -18,12 +19,12 @@ class EncodingStream {
 public:
     enum class Kind : std::uint8_t { object, array };
 
-    // Room for what most values need, so that the records are not grown step by step for each value.
     EncodingStream(TextBuffer& output, const CodingContext& context, InvalidTextHandling invalidText)
         : writer_(output, invalidText), context_(context) {
-        frames_.reserve(typicalDepth);
-        memberOffsets_.reserve(typicalKeysOpen);
+        takeSpareRecords();
     }
+
+    ~EncodingStream() { leaveRecordsForNextStream(); }
 
     EncodingStream(const EncodingStream&) = delete;
     EncodingStream& operator=(const EncodingStream&) = delete;
@@ -107,6 +108,29 @@ private:
         std::size_t firstKey;
         std::unique_ptr<std::unordered_multimap<std::uint64_t, std::size_t>> keyIndex;
     };
+
+    // The emptied records of the stream finished last on this thread: an output of many values (one per element of
+    // a command's output) then makes room for its open containers once instead of for every value.
+    struct SpareRecords {
+        std::vector<Frame> frames;
+        std::vector<std::size_t> memberOffsets;
+    };
+    static inline thread_local SpareRecords spareRecords;
+
+    // Room for what most values need, so that the records are not grown step by step for each value.
+    void takeSpareRecords() {
+        frames_ = std::exchange(spareRecords.frames, {});
+        memberOffsets_ = std::exchange(spareRecords.memberOffsets, {});
+        frames_.reserve(typicalDepth);
+        memberOffsets_.reserve(typicalKeysOpen);
+    }
+
+    void leaveRecordsForNextStream() noexcept {
+        frames_.clear();
+        memberOffsets_.clear();
+        spareRecords.frames = std::move(frames_);
+        spareRecords.memberOffsets = std::move(memberOffsets_);
+    }
 
     std::uint64_t beginValue() {
         pendingValue_ = ++lastValue_;

@@ -35,23 +35,21 @@ struct KeyTable {
 static_assert(KeyTable::bucketCount == 128, "bucketOf keeps the top seven bits of the hash");
 
 // What a walk over an object read with one key set leaves for the next object read with it, on the same thread:
-// the key of each member by number, copied, and its place in the set. Objects of one kind list their keys in one
-// order, so the next walk mostly recognises a member with one comparison instead of hashing its key and probing.
-// The copies outlive the text they were taken from, so a parse that reuses its buffers finds nothing stale here.
+// the key of each member by number and its place in the set. Objects of one kind list their keys in one order, so
+// the next walk mostly recognises a member with a comparison or two of whole words instead of hashing its key and
+// probing. A key is kept as words copied from its text, never as a pointer into it, so a parse that reuses its
+// buffers finds nothing stale here.
 struct KeyOrder {
-    // Members past this number, and keys longer than a copy holds, are hashed and probed every time.
+    // Members past this number, and keys longer than a remembered key holds, are hashed and probed every time.
     static constexpr std::size_t rememberedMembers = 64;
-    static constexpr std::size_t longestRememberedKey = 30;
-    // The place of a key the set lacks.
-    static constexpr std::uint8_t outsideTheSet = 0xFF;
+    static constexpr std::size_t longestRememberedKey = 28;
 
+    // A key as the words that tell it from any other key (MemberIndex.cpp reads and compares them), all zero where
+    // nothing is remembered, which no key matches; and its place in the set, the set's size for a key it lacks.
     struct RememberedKey {
-        // The copy's length plus one; zero where nothing is remembered, which no key matches.
-        std::uint8_t lengthPlusOne;
+        std::array<std::uint64_t, 4> words;
         std::uint8_t place;
-        char text[longestRememberedKey];
     };
-    static_assert(sizeof(RememberedKey) == 32);
 
     std::array<RememberedKey, rememberedMembers> keys;
 };

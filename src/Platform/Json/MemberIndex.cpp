@@ -2,6 +2,7 @@
 
 #include "Platform/Json/SimdjsonHandle.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -101,7 +102,8 @@ bool isSameKey(std::string_view candidate, std::string_view key) {
            (candidate.front() == key.front() && hasSameBytes(candidate.data(), key.data(), key.size()));
 }
 
-// A key set's place of a key, found by hashing the key and probing the set's buckets.
+// A key set's place of a key, found by hashing the key and probing the set's buckets; the set's size for a key it
+// lacks.
 std::uint8_t placeInSet(const KeyTable& keys, std::string_view key) {
     auto tag = KeyTable::tagOf(key);
     for (auto bucket = KeyTable::bucketOf(tag); keys.buckets[bucket] != 0;
@@ -111,31 +113,82 @@ std::uint8_t placeInSet(const KeyTable& keys, std::string_view key) {
             return std::uint8_t(place);
         }
     }
-    return KeyOrder::outsideTheSet;
+    return std::uint8_t(keys.keys.size());
 }
 
-// Whether the member's key is the one remembered at its number.
-bool isRemembered(const KeyOrder::RememberedKey& remembered, std::string_view key) {
-    return remembered.lengthPlusOne == key.size() + 1 && hasSameBytes(remembered.text, key.data(), key.size());
+// A key as the string buffer holds it: its 32-bit length, then its bytes. The buffer keeps its padding behind the
+// last key, so a word read from where a key begins never leaves it.
+struct KeyRecord {
+    explicit KeyRecord(const std::uint8_t* start)
+        : start(start), firstWord(wordAt<std::uint64_t>(reinterpret_cast<const char*>(start))),
+          length(std::uint32_t(firstWord)) {}
+
+    std::string_view text() const { return {reinterpret_cast<const char*>(start) + sizeof(length), length}; }
+    std::uint64_t textWordAt(std::size_t offset) const { return wordAt<std::uint64_t>(text().data() + offset); }
+
+    // The words that tell a key from any other, as a key order remembers them: its length plus one (never zero)
+    // with its first four bytes, then, as far as the key reaches, its last eight bytes and its bytes 4 to 12 and 12
+    // to 20. Words overlap on shorter keys; a key of fewer than four bytes has the bytes past its end masked off.
+    std::uint64_t lengthAndHead() const {
+        auto word = firstWord + 1;
+        if (length < 4) {
+            word &= (std::uint64_t(1) << (8 * (sizeof(length) + length))) - 1;
+        }
+        return word;
+    }
+    // From at most four bytes before the text, the length's own, when the key is shorter than eight bytes.
+    std::uint64_t tail() const {
+        return wordAt<std::uint64_t>(reinterpret_cast<const char*>(start) + sizeof(length) + length - 8);
+    }
+    std::uint64_t middle() const { return textWordAt(4); }
+    std::uint64_t lastMiddle() const { return textWordAt(12); }
+
+    const std::uint8_t* start;
+    std::uint64_t firstWord;
+    std::uint32_t length;
+};
+
+// Whether the member's key is the one remembered at its number: the words that the key's length leaves apart are
+// compared, shortest keys first.
+bool isRemembered(const KeyOrder::RememberedKey& remembered, const KeyRecord& key) {
+    if (key.lengthAndHead() != remembered.words[0]) {
+        return false;
+    }
+    if (key.length <= 4) {
+        return true;
+    }
+    if (key.tail() != remembered.words[1]) {
+        return false;
+    }
+    if (key.length <= 12) {
+        return true;
+    }
+    if (key.middle() != remembered.words[2]) {
+        return false;
+    }
+    return key.length <= 20 || key.lastMiddle() == remembered.words[3];
 }
 
-// The set's place of a key the order did not remember at its number, or outsideTheSet; it is remembered there for
-// the next object unless it is too long to copy. Kept out of line, so that the walk keeps its own state in
-// registers.
-[[gnu::noinline]] std::uint8_t learnPlace(const KeyTable& keys, KeyOrder::RememberedKey* remembered,
-                                          std::string_view key) {
-    auto place = placeInSet(keys, key);
-    if (remembered == nullptr) {
-        return place;
+// The set's place of a key the order did not remember at its number; it is remembered there for the next object
+// unless it is too long to be told by a remembered key's words. Kept out of line, so that the walk keeps its own
+// state in registers.
+[[gnu::noinline]] std::uint8_t learnPlace(const KeyTable& keys, KeyOrder::RememberedKey& remembered,
+                                          const std::uint8_t* keyStart) {
+    KeyRecord key(keyStart);
+    auto place = placeInSet(keys, key.text());
+    if (key.length <= KeyOrder::longestRememberedKey) {
+        remembered = {{key.lengthAndHead(), key.length > 4 ? key.tail() : 0, key.length > 12 ? key.middle() : 0,
+                       key.length > 20 ? key.lastMiddle() : 0},
+                      place};
     }
-    if (key.size() > KeyOrder::longestRememberedKey) {
-        remembered->lengthPlusOne = 0;
-        return place;
-    }
-    remembered->lengthPlusOne = std::uint8_t(key.size() + 1);
-    remembered->place = place;
-    std::memcpy(remembered->text, key.data(), key.size());
     return place;
+}
+
+// Keeps the value of the first member with a key: a repeated key's later members are passed over.
+void keepFirst(std::span<std::uint32_t> positions, std::uint8_t place, std::size_t keyPosition) {
+    if (positions[place] == 0) {
+        positions[place] = std::uint32_t(keyPosition + 1);
+    }
 }
 
 std::optional<dom::element> scanMembers(const TapePosition& object, std::string_view key) {
@@ -237,17 +290,18 @@ void findMembers(const TapePosition& object, const KeyTable& keys, KeyOrder& ord
                  std::span<std::uint32_t> positions) {
     const auto* tape = object.document->tape.get();
     const auto* strings = object.document->string_buf.get();
+    auto member = object.index + 1;
+    auto rememberedMembers = std::min<std::size_t>(memberCountOf(object), KeyOrder::rememberedMembers);
+    for (std::size_t number = 0; number < rememberedMembers; ++number, member = positionAfter(tape, member + 1)) {
+        const auto* keyStart = strings + (tape[member] & tapePayloadMask);
+        auto& remembered = order.keys[number];
+        auto place = isRemembered(remembered, KeyRecord(keyStart)) ? remembered.place
+                                                                   : learnPlace(keys, remembered, keyStart);
+        keepFirst(positions, place, member);
+    }
     auto closingBrace = positionAfter(tape, object.index) - 1;
-    std::size_t number = 0;
-    for (auto member = object.index + 1; member < closingBrace; member = positionAfter(tape, member + 1), ++number) {
-        auto memberKey = keyOf(strings, tape[member]);
-        auto* remembered = number < KeyOrder::rememberedMembers ? &order.keys[number] : nullptr;
-        auto place = remembered != nullptr && isRemembered(*remembered, memberKey)
-                         ? remembered->place
-                         : learnPlace(keys, remembered, memberKey);
-        if (place != KeyOrder::outsideTheSet && positions[place] == 0) {
-            positions[place] = std::uint32_t(member + 1);
-        }
+    for (; member < closingBrace; member = positionAfter(tape, member + 1)) {
+        keepFirst(positions, placeInSet(keys, keyOf(strings, tape[member])), member);
     }
 }
 

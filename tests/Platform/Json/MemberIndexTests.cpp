@@ -20,14 +20,15 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// Keys as the text writes them and as they read: escapes, a NUL inside, the empty key, keys that hash alike, and
-// keys longer than a walk remembers.
+// Keys as the text writes them and as they read: escapes, a NUL inside, the empty key, keys that hash alike, pairs of
+// one length that differ in one byte only (the last of three, the fifth of thirteen, the sixth of twenty, the
+// fifteenth of twenty-eight), and keys longer than a walk remembers.
 struct PoolKey {
     std::string written;
     std::string_view read;
 };
 
-const std::array<PoolKey, 14> keyPool{{
+const std::array<PoolKey, 22> keyPool{{
     {"_class", "_class"},
     {"x", "x"},
     {"", ""},
@@ -42,6 +43,14 @@ const std::array<PoolKey, 14> keyPool{{
     {"needsConvertionToNewRoundCornerz", "needsConvertionToNewRoundCornerz"},
     {"isVisible", "isVisible"},
     {"resizingConstraintOfTheLayer", "resizingConstraintOfTheLayer"},
+    {"red", "red"},
+    {"rex", "rex"},
+    {"abcd1fghijklm", "abcd1fghijklm"},
+    {"abcd2fghijklm", "abcd2fghijklm"},
+    {"abcde1ghijklmnopqrst", "abcde1ghijklmnopqrst"},
+    {"abcde2ghijklmnopqrst", "abcde2ghijklmnopqrst"},
+    {"abcdefghijklmn1pqrstuvwxyz12", "abcdefghijklmn1pqrstuvwxyz12"},
+    {"abcdefghijklmn2pqrstuvwxyz12", "abcdefghijklmn2pqrstuvwxyz12"},
 }};
 
 // Some of the pool's keys, one the pool lacks, and a key only a longer key of the pool begins with.
@@ -54,7 +63,11 @@ constexpr KeySet sampledKeys{"x",
                              "needsConvertionToNewRoundCorners",
                              "resizingConstraintOfTheLayer",
                              "absent",
-                             "isVisibl"};
+                             "isVisibl",
+                             "red",
+                             "abcd1fghijklm",
+                             "abcde2ghijklmnopqrst",
+                             "abcdefghijklmn1pqrstuvwxyz12"};
 
 template <std::size_t... Place>
 std::array<Found, sampledKeys.count> foundMembers(const FoundMembers<sampledKeys>& members,
