@@ -42,7 +42,7 @@ const GeneratedDocument& generatedDocument() {
         auto source = QuarvelKit::Source::make(*generated->path, std::nullopt);
         for (const auto& page : source->pages()) {
             for (const auto& layer : page.layers) {
-                generated->artboards.push_back(layer->identifier);
+                generated->artboards.emplace_back(layer->identifier.rawValue());
             }
         }
         return generated;

@@ -65,7 +65,7 @@ void appendSelected(const IdentifierSet& requested, const std::shared_ptr<const 
     }
     const Layer::Kind& kind = *layer->kind;
     if (kind.as<Layer::Kind::Artboard>()) {
-        if (requested.contains(layer->identifier)) {
+        if (requested.contains(layer->identifier.rawValue())) {
             selected.push_back(layer);
         }
         return;
@@ -81,7 +81,7 @@ void appendSelected(const IdentifierSet& requested, const std::shared_ptr<const 
     } else {
         return;
     }
-    if (isCandidate && requested.contains(layer->identifier)) {
+    if (isCandidate && requested.contains(layer->identifier.rawValue())) {
         selected.push_back(layer);
     }
     if (recursively) {
@@ -105,7 +105,7 @@ bool selectsEveryIdentifier(const std::vector<Quarvel::PageLayers>& selection,
     std::vector<std::string_view> selectedIdentifiers;
     for (const auto& pageLayers : selection) {
         for (const auto& layer : pageLayers.layers) {
-            selectedIdentifiers.push_back(layer->identifier);
+            selectedIdentifiers.push_back(layer->identifier.rawValue());
         }
     }
     IdentifierSet selected(selectedIdentifiers);

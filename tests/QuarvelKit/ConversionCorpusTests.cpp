@@ -28,7 +28,7 @@ std::vector<std::string> topLevelIdentifiers(const QuarvelKit::Source& source, b
     for (const auto& page : source.pages()) {
         for (const auto& layer : page.layers) {
             if (hasKind(*layer, artboards)) {
-                identifiers.push_back(layer->identifier);
+                identifiers.emplace_back(layer->identifier.rawValue());
             }
         }
     }

@@ -44,7 +44,7 @@ std::string selection(const std::vector<std::string>& identifiers, const std::ve
     for (const auto& pageLayers : Quarvel::versionCollectionLayers(identifiers, pages)) {
         text += (text.empty() ? "" : " ") + pageLayers.page.identifier + ":";
         for (const auto& selected : pageLayers.layers) {
-            text += (text.back() == ':' ? "" : ",") + selected->identifier;
+            text += (text.back() == ':' ? "" : ",") + std::string(selected->identifier.rawValue());
         }
     }
     return text;

@@ -33,6 +33,8 @@ public:
     bool isLocal() const { return rawValue().starts_with(localPrefix); }
 
     bool operator==(const Identifier& other) const { return rawValue() == other.rawValue(); }
+    // An identifier equals the text it was made from, read from a document or written by a caller.
+    bool operator==(std::string_view text) const { return rawValue() == text; }
     std::strong_ordering operator<=>(const Identifier& other) const { return rawValue() <=> other.rawValue(); }
 
     static Identifier decode(const platform::json::Decoder& decoder);

@@ -60,7 +60,7 @@ private:
         }
         const auto& identifiers = sketchIdentifiersBelow(scope, *group);
         return std::any_of(bitmapLayers_.begin(), bitmapLayers_.end(), [&](const auto& bitmapLayer) {
-            return identifiers.contains(sketchLayer(*bitmapLayer)->identifier) &&
+            return identifiers.contains(std::string(sketchLayer(*bitmapLayer)->identifier.rawValue())) &&
                    overlaps(bitmapLayer->absoluteFrame(), frame);
         });
     }
@@ -74,7 +74,7 @@ private:
         }
         for (const auto& layer : ModelKit::Layer::flattenedLayers(group.layers, scope.absoluteFrame().origin)) {
             if (auto sketch = sketchLayer(*layer)) {
-                entry->second.insert(sketch->identifier);
+                entry->second.emplace(sketch->identifier.rawValue());
             }
         }
         return entry->second;

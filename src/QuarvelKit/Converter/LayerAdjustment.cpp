@@ -105,7 +105,7 @@ std::shared_ptr<Layer> adjustedLayer(const Layer& layer, const platform::Rect& f
                                      std::span<const std::string_view> excludedFontNames, LayerCopyStore& copies) {
     auto adjusted = copies.copy(layer);
     if (const auto* identifier = generatedIdentifier(layer); identifier && *identifier) {
-        adjusted->identifier = **identifier;
+        adjusted->identifier = ModelKit::Identifier(**identifier);
     }
     adjusted->frame = frame;
     adjustForKind(*adjusted, sublayerOf, document, excludedFontNames);

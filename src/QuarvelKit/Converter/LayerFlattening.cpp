@@ -11,7 +11,7 @@ namespace {
 
 bool isAncestor(const Layer& layer, const std::vector<std::string_view>& ancestorIdentifiers) {
     return std::any_of(ancestorIdentifiers.begin(), ancestorIdentifiers.end(),
-                       [&](std::string_view identifier) { return isCanonicallyEqual(identifier, layer.identifier); });
+                       [&](std::string_view identifier) { return isCanonicallyEqual(identifier, layer.identifier.rawValue()); });
 }
 
 } // namespace
@@ -26,7 +26,7 @@ std::vector<std::shared_ptr<const Layer>> flattenedLayers(std::span<const std::s
     };
     std::vector<std::string_view> ancestorIdentifiers;
     for (const auto& parent : parents) {
-        ancestorIdentifiers.push_back(parent.layer->identifier);
+        ancestorIdentifiers.push_back(parent.layer->identifier.rawValue());
     }
     std::vector<std::shared_ptr<const Layer>> result;
     std::vector<Level> levels{Level{layers}};
@@ -45,7 +45,7 @@ std::vector<std::shared_ptr<const Layer>> flattenedLayers(std::span<const std::s
         }
         result.push_back(layer);
         if (auto children = layer->sublayers()) {
-            ancestorIdentifiers.push_back(layer->identifier);
+            ancestorIdentifiers.push_back(layer->identifier.rawValue());
             levels.push_back({*children});
         }
     }

@@ -49,7 +49,7 @@ NameIndex::NameIndex(const Source& source) : source_(source), fontFamilyNames_(s
     for (const auto& page : source.pages()) {
         for (const auto& layer : page.layers) {
             if (isArtboardCandidate(*layer)) {
-                addFirst(artboardNames_, layer->identifier, layer->name);
+                addFirst(artboardNames_, layer->identifier.rawValue(), layer->name);
             }
         }
     }

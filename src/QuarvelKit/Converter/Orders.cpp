@@ -181,7 +181,7 @@ std::vector<std::string> componentNameOrder(const std::set<std::string>& names) 
 std::optional<std::size_t> layerPosition(std::string_view identifier,
                                          std::span<const std::shared_ptr<const Layer>> layers) {
     auto found = std::ranges::find_if(layers, [&](const std::shared_ptr<const Layer>& layer) {
-        return isCanonicallyEqual(layer->identifier, identifier);
+        return isCanonicallyEqual(layer->identifier.rawValue(), identifier);
     });
     if (found == layers.end()) {
         return std::nullopt;

@@ -44,7 +44,7 @@ OverlappingSiblings::OverlappingSiblings(std::span<const std::shared_ptr<const L
     : pageLayers_(pageLayers) {
     for (std::size_t position = 0; position < pageLayers.size(); ++position) {
         const Layer& layer = *pageLayers[position];
-        positionsByIdentifier_.try_emplace(canonicalText(layer.identifier), position);
+        positionsByIdentifier_.try_emplace(canonicalText(layer.identifier.rawValue()), position);
         if (isSlice(layer) || !canOverlap(layer.frame)) {
             continue;
         }
@@ -88,7 +88,7 @@ std::size_t OverlappingSiblings::build(std::size_t start, std::size_t end) {
 }
 
 std::vector<std::size_t> OverlappingSiblings::addedPositions(const Layer& artboard) const {
-    auto position = positionsByIdentifier_.find(canonicalText(artboard.identifier));
+    auto position = positionsByIdentifier_.find(canonicalText(artboard.identifier.rawValue()));
     if (!artboard.kind || !artboard.kind->as<Layer::Kind::Artboard>() || position == positionsByIdentifier_.end()) {
         return {};
     }
@@ -103,7 +103,7 @@ OverlappingSiblings::withOverlappingLayers(const std::shared_ptr<const Layer>& a
         return artboardLayer;
     }
     const auto* artboardKind = artboard.kind->as<Layer::Kind::Artboard>();
-    std::size_t artboardPosition = positionsByIdentifier_.find(canonicalText(artboard.identifier))->second;
+    std::size_t artboardPosition = positionsByIdentifier_.find(canonicalText(artboard.identifier.rawValue()))->second;
     double dx = -artboard.frame.minX();
     double dy = -artboard.frame.minY();
     std::vector<std::shared_ptr<const Layer>> layers;

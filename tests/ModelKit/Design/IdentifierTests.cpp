@@ -43,6 +43,7 @@ TEST(Identifier, TextsOfEveryLengthCompareOrderAndHashAsText) {
         EXPECT_EQ(std::hash<Identifier>{}(copy), std::hash<std::string>{}(first));
         for (const auto& second : texts) {
             EXPECT_EQ(identifier == Identifier(second), first == second) << first << " / " << second;
+            EXPECT_EQ(identifier == std::string_view(second), first == second) << first << " / " << second;
             EXPECT_EQ(identifier <=> Identifier(second), first <=> second) << first << " / " << second;
         }
     }

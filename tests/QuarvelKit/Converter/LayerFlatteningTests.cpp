@@ -91,7 +91,7 @@ TEST(LayerFlattening, ListsLayersBeforeTheirSublayersAndSkipsRepeatedAncestors) 
         }
         std::vector<std::string> identifiers;
         for (const auto& layer : QuarvelKit::flattenedLayers(layers, parents(testCase.parents))) {
-            identifiers.push_back(layer->identifier);
+            identifiers.emplace_back(layer->identifier.rawValue());
         }
         EXPECT_EQ(identifiers, testCase.expected) << testCase.name;
     }

@@ -12,7 +12,7 @@ namespace {
 
 std::shared_ptr<const Layer> layer(std::string identifier, double x, double width = 10) {
     Layer layer;
-    layer.identifier = std::move(identifier);
+    layer.identifier = ModelKit::Identifier(identifier);
     layer.frame = platform::Rect::make(x, 0, width, 10);
     return std::make_shared<const Layer>(std::move(layer));
 }
@@ -20,7 +20,7 @@ std::shared_ptr<const Layer> layer(std::string identifier, double x, double widt
 std::vector<std::string> identifiersOf(const std::vector<std::shared_ptr<const Layer>>& layers) {
     std::vector<std::string> identifiers;
     for (const auto& layer : layers) {
-        identifiers.push_back(layer->identifier);
+        identifiers.emplace_back(layer->identifier.rawValue());
     }
     return identifiers;
 }

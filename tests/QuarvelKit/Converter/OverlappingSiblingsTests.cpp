@@ -19,7 +19,7 @@ using Layers = std::vector<std::shared_ptr<const Layer>>;
 
 std::shared_ptr<const Layer> layer(const std::string& identifier, Rect frame, Layer::Kind kind) {
     Layer made;
-    made.identifier = identifier;
+    made.identifier = ModelKit::Identifier(identifier);
     made.frame = frame;
     made.kind = std::move(kind);
     return std::make_shared<const Layer>(std::move(made));
@@ -37,7 +37,7 @@ bool isSlice(const Layer& layer) { return layer.kind && layer.kind->as<Layer::Ki
 std::vector<std::string> sublayerIdentifiers(const Layer& artboard) {
     std::vector<std::string> identifiers;
     for (const auto& sublayer : artboard.kind->as<Layer::Kind::Artboard>()->properties.layers) {
-        identifiers.push_back(sublayer->identifier);
+        identifiers.emplace_back(sublayer->identifier.rawValue());
     }
     return identifiers;
 }
@@ -48,7 +48,7 @@ std::vector<std::string> overlappingByTestingAll(const Layers& page, std::size_t
     for (std::size_t index = 0; index < page.size(); ++index) {
         if (index != position && !isSlice(*page[index]) &&
             QuarvelKit::overlaps(page[index]->frame, page[position]->frame)) {
-            (index < position ? below : above).push_back(page[index]->identifier);
+            (index < position ? below : above).emplace_back(page[index]->identifier.rawValue());
         }
     }
     auto own = sublayerIdentifiers(*page[position]);
@@ -65,9 +65,9 @@ void expectEveryArtboardShowsWhatOverlapsIt(const Layers& page) {
         }
         auto converted = siblings.withOverlappingLayers(page[position]);
         ASSERT_EQ(sublayerIdentifiers(*converted), overlappingByTestingAll(page, position))
-            << page[position]->identifier;
+            << page[position]->identifier.rawValue();
         EXPECT_EQ(converted == page[position], siblings.addedPositions(*page[position]).empty())
-            << page[position]->identifier;
+            << page[position]->identifier.rawValue();
     }
 }
 

@@ -117,7 +117,7 @@ TEST(ResizingConstraints, EveryCallMakesItsOwnConstraints) {
 TEST(ResizingConstraints, ConstraintsReferToTheImmediateParent) {
     auto outer = std::make_shared<const Layer>(layer(""));
     auto inner = std::make_shared<Layer>(layer(""));
-    inner->identifier = "INNER";
+    inner->identifier = ModelKit::Identifier("INNER");
     std::vector<QuarvelKit::ParentLayer> parents;
     EXPECT_FALSE(QuarvelKit::relatedLayerSourceIdentifier(parents));
     parents.push_back({outer, nullptr});

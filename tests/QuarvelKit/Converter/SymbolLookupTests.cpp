@@ -76,7 +76,7 @@ TestDocument::Contents mainContents() {
 }
 
 std::string layerIdentifier(const std::optional<FoundSymbol>& found) {
-    return found ? found->symbol->identifier : "none";
+    return found ? std::string(found->symbol->identifier.rawValue()) : "none";
 }
 
 std::optional<FoundSymbol> lookUp(const std::string& identifier, const TestDocument& document,

@@ -374,7 +374,7 @@ bool fillShowsBitmap(const Fill& fill) {
 Layer decodeLayer(const Decoder& decoder, SublayerReading sublayers) {
     Members members(decoder, sublayers);
     Layer layer;
-    layer.identifier = members.decode<std::string>(LayerKeys::identifier);
+    layer.identifier = ModelKit::Identifier(members.decoder(LayerKeys::identifier).decodeStringView());
     layer.name = members.decodeLeniently<std::string>(LayerKeys::name).value_or(std::string());
     layer.frame = members.decode<Rect>(LayerKeys::frame).rect();
     layer.exportFormats = decodeExportFormats(members);

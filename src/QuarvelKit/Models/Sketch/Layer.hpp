@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelKit/Design/Identifier.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
 #include "QuarvelKit/Models/Sketch/ArtboardProperties.hpp"
@@ -145,7 +146,7 @@ struct Layer {
         static Kind decode(const platform::json::Decoder& decoder);
     };
 
-    std::string identifier;
+    ModelKit::Identifier identifier;
     std::string name;
     platform::Rect frame;
     // Empty when the kind could not be read; the layer is kept all the same.
