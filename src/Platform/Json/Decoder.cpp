@@ -319,9 +319,9 @@ std::optional<ElementHandle> KeyedDecodingContainer::find(std::string_view key) 
     return toHandle(*value);
 }
 
-void KeyedDecodingContainer::findValues(const KeyTable& keys, KeyOrder& order,
+void KeyedDecodingContainer::findValues(const KeyTable& keys, std::span<KeyOrder> orders,
                                         std::span<std::uint32_t> positions) const {
-    detail::findMembers(detail::tapePosition(object_), keys, order, positions);
+    detail::findMembers(detail::tapePosition(object_), keys, orders, positions);
 }
 
 void KeyedDecodingContainer::failKeyNotFound(std::string_view key) const {

@@ -198,7 +198,7 @@ private:
     // Fills in where the keys' values lie in the document, zero for a key not found; the order of the members found
     // is left for the next object read with the keys. Positions hold one entry more than the keys, which members
     // outside the set may fill.
-    void findValues(const KeyTable& keys, KeyOrder& order, std::span<std::uint32_t> positions) const;
+    void findValues(const KeyTable& keys, std::span<KeyOrder> orders, std::span<std::uint32_t> positions) const;
     // A decoder at a place findValues filled in; at zero, one that a Found reads as nothing.
     Decoder decoderAt(std::uint32_t position) const { return Decoder(object_.atTapeIndex(position), context_); }
 
@@ -226,7 +226,7 @@ public:
     };
 
     explicit FoundMembers(const KeyedDecodingContainer& container) : container_(container) {
-        container_.findValues(Keys.table(), keyOrder, positions_);
+        container_.findValues(Keys.table(), keyOrders, positions_);
     }
 
     Found operator[](Key key) const {
@@ -248,8 +248,9 @@ public:
     const KeyedDecodingContainer& container() const { return container_; }
 
 private:
-    // Each thread remembers the order of the members of the last object it read with these keys.
-    static inline thread_local KeyOrder keyOrder{};
+    // Each thread remembers the order of the members of the last object it read with these keys (of each member
+    // count the set tells apart).
+    static inline thread_local std::array<KeyOrder, Keys.keyOrderCount> keyOrders{};
 
     KeyedDecodingContainer container_;
     // Where each key's value lies in the document, zero for a key not found; the last entry takes the members whose

@@ -41,13 +41,14 @@ static_assert(KeyTable::bucketCount == 128, "bucketOf keeps the top seven bits o
 // buffers finds nothing stale here.
 struct KeyOrder {
     // Members past this number, and keys longer than a remembered key holds, are hashed and probed every time.
-    static constexpr std::size_t rememberedMembers = 64;
-    static constexpr std::size_t longestRememberedKey = 28;
+    // Sketch's largest objects have about forty members.
+    static constexpr std::size_t rememberedMembers = 40;
+    static constexpr std::size_t longestRememberedKey = 36;
 
     // A key as the words that tell it from any other key (MemberIndex.cpp reads and compares them), all zero where
     // nothing is remembered, which no key matches; and its place in the set, the set's size for a key it lacks.
     struct RememberedKey {
-        std::array<std::uint64_t, 4> words;
+        std::array<std::uint64_t, 5> words;
         std::uint8_t place;
     };
 
@@ -83,6 +84,18 @@ public:
         }
     }
 
+    // The set with this many key orders kept instead of one (a power of two), an object's member count choosing
+    // among them. A set read from objects of several kinds, as layers of each class or fills and borders, then
+    // follows each kind's order, since kinds mostly differ in their member count.
+    consteval KeySet keepingKeyOrders(std::size_t count) const {
+        if (count == 0 || (count & (count - 1)) != 0) {
+            throw "a key set keeps a power of two of key orders";
+        }
+        auto copy = *this;
+        copy.keyOrderCount = count;
+        return copy;
+    }
+
     KeyTable table() const { return {keys_, tags_.data(), buckets_.data()}; }
     constexpr std::string_view operator[](std::size_t place) const { return keys_[place]; }
 
@@ -95,6 +108,8 @@ public:
         }
         throw "the key set lacks this key";
     }
+
+    std::size_t keyOrderCount = 1;
 
 private:
     std::array<std::string_view, Count> keys_;

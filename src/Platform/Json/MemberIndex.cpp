@@ -127,8 +127,9 @@ struct KeyRecord {
     std::uint64_t textWordAt(std::size_t offset) const { return wordAt<std::uint64_t>(text().data() + offset); }
 
     // The words that tell a key from any other, as a key order remembers them: its length plus one (never zero)
-    // with its first four bytes, then, as far as the key reaches, its last eight bytes and its bytes 4 to 12 and 12
-    // to 20. Words overlap on shorter keys; a key of fewer than four bytes has the bytes past its end masked off.
+    // with its first four bytes, then, as far as the key reaches, its last eight bytes and the eight-byte words
+    // from its fifth byte on. Words overlap on shorter keys; a key of fewer than four bytes has the bytes past its
+    // end masked off.
     std::uint64_t lengthAndHead() const {
         auto word = firstWord + 1;
         if (length < 4) {
@@ -140,13 +141,18 @@ struct KeyRecord {
     std::uint64_t tail() const {
         return wordAt<std::uint64_t>(reinterpret_cast<const char*>(start) + sizeof(length) + length - 8);
     }
-    std::uint64_t middle() const { return textWordAt(4); }
-    std::uint64_t lastMiddle() const { return textWordAt(12); }
+    // The words between the head and the tail: their number, and each by its number.
+    std::size_t middleWordCount() const { return length > 12 ? (length - 5) / 8 : 0; }
+    std::uint64_t middleWord(std::size_t number) const { return textWordAt(4 + 8 * number); }
 
     const std::uint8_t* start;
     std::uint64_t firstWord;
     std::uint32_t length;
 };
+
+static_assert(2 + (KeyOrder::longestRememberedKey - 5) / 8 <=
+                  std::tuple_size_v<decltype(KeyOrder::RememberedKey::words)>,
+              "a remembered key holds the head, the tail and every middle word of the longest key remembered");
 
 // Whether the member's key is the one remembered at its number: the words that the key's length leaves apart are
 // compared, shortest keys first.
@@ -160,13 +166,12 @@ bool isRemembered(const KeyOrder::RememberedKey& remembered, const KeyRecord& ke
     if (key.tail() != remembered.words[1]) {
         return false;
     }
-    if (key.length <= 12) {
-        return true;
+    for (std::size_t number = 0; number < key.middleWordCount(); ++number) {
+        if (key.middleWord(number) != remembered.words[2 + number]) {
+            return false;
+        }
     }
-    if (key.middle() != remembered.words[2]) {
-        return false;
-    }
-    return key.length <= 20 || key.lastMiddle() == remembered.words[3];
+    return true;
 }
 
 // The set's place of a key the order did not remember at its number; it is remembered there for the next object
@@ -177,9 +182,10 @@ bool isRemembered(const KeyOrder::RememberedKey& remembered, const KeyRecord& ke
     KeyRecord key(keyStart);
     auto place = placeInSet(keys, key.text());
     if (key.length <= KeyOrder::longestRememberedKey) {
-        remembered = {{key.lengthAndHead(), key.length > 4 ? key.tail() : 0, key.length > 12 ? key.middle() : 0,
-                       key.length > 20 ? key.lastMiddle() : 0},
-                      place};
+        remembered = {{key.lengthAndHead(), key.length > 4 ? key.tail() : 0}, place};
+        for (std::size_t number = 0; number < key.middleWordCount(); ++number) {
+            remembered.words[2 + number] = key.middleWord(number);
+        }
     }
     return place;
 }
@@ -257,7 +263,9 @@ Index& indexFor(const TapePosition& object) {
 
 static_assert(indexCount == 64, "indexFor keeps the top six bits of the hash");
 
-void invalidateMemberIndexes() noexcept { currentGeneration.fetch_add(1, std::memory_order_relaxed); }
+void invalidateMemberIndexes() noexcept {
+    currentGeneration.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::optional<dom::element> findMember(const dom::element& object, std::string_view key) {
     auto position = tapePosition(toHandle(object));
@@ -286,17 +294,19 @@ std::optional<dom::element> findMember(const dom::element& object, std::string_v
     return std::nullopt;
 }
 
-void findMembers(const TapePosition& object, const KeyTable& keys, KeyOrder& order,
+void findMembers(const TapePosition& object, const KeyTable& keys, std::span<KeyOrder> orders,
                  std::span<std::uint32_t> positions) {
     const auto* tape = object.document->tape.get();
     const auto* strings = object.document->string_buf.get();
     auto member = object.index + 1;
-    auto rememberedMembers = std::min<std::size_t>(memberCountOf(object), KeyOrder::rememberedMembers);
+    auto memberCount = memberCountOf(object);
+    auto& order = orders[memberCount & (orders.size() - 1)];
+    auto rememberedMembers = std::min<std::size_t>(memberCount, KeyOrder::rememberedMembers);
     for (std::size_t number = 0; number < rememberedMembers; ++number, member = positionAfter(tape, member + 1)) {
         const auto* keyStart = strings + (tape[member] & tapePayloadMask);
         auto& remembered = order.keys[number];
-        auto place = isRemembered(remembered, KeyRecord(keyStart)) ? remembered.place
-                                                                   : learnPlace(keys, remembered, keyStart);
+        auto place =
+            isRemembered(remembered, KeyRecord(keyStart)) ? remembered.place : learnPlace(keys, remembered, keyStart);
         keepFirst(positions, place, member);
     }
     auto closingBrace = positionAfter(tape, object.index) - 1;

@@ -24,8 +24,9 @@ std::optional<simdjson::dom::element> findMember(const simdjson::dom::element& o
 
 // Where the values of the object's first members with each of the keys lie on the tape, found in one walk over its
 // members; a key the object lacks leaves its place zero, and the entry past the keys' places takes a member whose key
-// the set lacks. The walk first checks each member against the key the order remembers at its number, and leaves the
-// order of this object's keys in it.
-void findMembers(const TapePosition& object, const KeyTable& keys, KeyOrder& order, std::span<std::uint32_t> positions);
+// the set lacks. The walk first checks each member against the key remembered at its number by the order kept for
+// the object's member count (a power of two of orders take turns by count), and leaves this object's keys in it.
+void findMembers(const TapePosition& object, const KeyTable& keys, std::span<KeyOrder> orders,
+                 std::span<std::uint32_t> positions);
 
 } // namespace platform::json::detail

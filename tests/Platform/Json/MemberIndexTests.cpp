@@ -22,13 +22,13 @@ using namespace std::string_view_literals;
 
 // Keys as the text writes them and as they read: escapes, a NUL inside, the empty key, keys that hash alike, pairs of
 // one length that differ in one byte only (the last of three, the fifth of thirteen, the sixth of twenty, the
-// fifteenth of twenty-eight), and keys longer than a walk remembers.
+// fifteenth of twenty-eight, the twenty-third of thirty-six), and keys longer than a walk remembers.
 struct PoolKey {
     std::string written;
     std::string_view read;
 };
 
-const std::array<PoolKey, 22> keyPool{{
+const std::array<PoolKey, 24> keyPool{{
     {"_class", "_class"},
     {"x", "x"},
     {"", ""},
@@ -39,8 +39,8 @@ const std::array<PoolKey, 22> keyPool{{
     {"a\\u0000b", "a\0b"sv},
     {"a\\u0000c", "a\0c"sv},
     {"line\\nbreak", "line\nbreak"},
-    {"needsConvertionToNewRoundCorners", "needsConvertionToNewRoundCorners"},
-    {"needsConvertionToNewRoundCornerz", "needsConvertionToNewRoundCornerz"},
+    {"needsConvertionToNewRoundCornersByTheApp", "needsConvertionToNewRoundCornersByTheApp"},
+    {"needsConvertionToNewRoundCornersByTheApz", "needsConvertionToNewRoundCornersByTheApz"},
     {"isVisible", "isVisible"},
     {"resizingConstraintOfTheLayer", "resizingConstraintOfTheLayer"},
     {"red", "red"},
@@ -51,6 +51,8 @@ const std::array<PoolKey, 22> keyPool{{
     {"abcde2ghijklmnopqrst", "abcde2ghijklmnopqrst"},
     {"abcdefghijklmn1pqrstuvwxyz12", "abcdefghijklmn1pqrstuvwxyz12"},
     {"abcdefghijklmn2pqrstuvwxyz12", "abcdefghijklmn2pqrstuvwxyz12"},
+    {"abcdefghijklmnopqrstuv1xyz0123456789", "abcdefghijklmnopqrstuv1xyz0123456789"},
+    {"abcdefghijklmnopqrstuv2xyz0123456789", "abcdefghijklmnopqrstuv2xyz0123456789"},
 }};
 
 // Some of the pool's keys, one the pool lacks, and a key only a longer key of the pool begins with.
@@ -60,19 +62,22 @@ constexpr KeySet sampledKeys{"x",
                              "frame",
                              "a\0b"sv,
                              "line\nbreak",
-                             "needsConvertionToNewRoundCorners",
+                             "needsConvertionToNewRoundCornersByTheApp",
                              "resizingConstraintOfTheLayer",
                              "absent",
                              "isVisibl",
                              "red",
                              "abcd1fghijklm",
                              "abcde2ghijklmnopqrst",
-                             "abcdefghijklmn1pqrstuvwxyz12"};
+                             "abcdefghijklmn1pqrstuvwxyz12",
+                             "abcdefghijklmnopqrstuv2xyz0123456789"};
 
-template <std::size_t... Place>
-std::array<Found, sampledKeys.count> foundMembers(const FoundMembers<sampledKeys>& members,
-                                                  std::index_sequence<Place...>) {
-    return {members[sampledKeys[Place]]...};
+// The same keys, with a key order kept for each member count modulo four.
+constexpr auto sampledKeysInFourOrders = sampledKeys.keepingKeyOrders(4);
+
+template <const auto& Keys, std::size_t... Place>
+std::array<Found, Keys.count> foundMembers(const FoundMembers<Keys>& members, std::index_sequence<Place...>) {
+    return {members[Keys[Place]]...};
 }
 
 // An object's keys, drawn from the pool by index; each member's value is its number.
@@ -135,7 +140,7 @@ std::optional<int> firstNumberOf(const Members& members, std::string_view key) {
 
 // Reads many objects with one reader, whose buffers each parse reuses, and checks every key of the set against the
 // object as written and against a single look-up. Returns the number of disagreements.
-int disagreementsReadingObjects(unsigned seed, int objectCount) {
+template <const auto& Keys> int disagreementsReadingObjects(unsigned seed, int objectCount) {
     std::mt19937 random(seed);
     Reader reader;
     CodingContext context;
@@ -145,11 +150,11 @@ int disagreementsReadingObjects(unsigned seed, int objectCount) {
         members = nextMembers(members, random);
         auto text = textOf(members);
         auto container = reader.parse(text, context).container();
-        auto found = foundMembers(container.members<sampledKeys>(), std::make_index_sequence<sampledKeys.count>());
-        for (std::size_t place = 0; place < sampledKeys.count; ++place) {
-            auto expected = firstNumberOf(members, sampledKeys[place]);
+        auto found = foundMembers<Keys>(container.members<Keys>(), std::make_index_sequence<Keys.count>());
+        for (std::size_t place = 0; place < Keys.count; ++place) {
+            auto expected = firstNumberOf(members, Keys[place]);
             auto read = container.decodeIfPresent<int>(found[place]);
-            auto single = container.decodeIfPresent<int>(sampledKeys[place]);
+            auto single = container.decodeIfPresent<int>(Keys[place]);
             if (read != expected || single != expected) {
                 ADD_FAILURE() << text << " key #" << place;
                 ++disagreements;
@@ -162,7 +167,8 @@ int disagreementsReadingObjects(unsigned seed, int objectCount) {
 } // namespace
 
 TEST(MemberLookUp, KeySetReadsAgreeWithTheObjectAsWrittenWhateverTheOrderBefore) {
-    EXPECT_EQ(disagreementsReadingObjects(20261215, 4000), 0);
+    EXPECT_EQ(disagreementsReadingObjects<sampledKeys>(20261215, 4000), 0);
+    EXPECT_EQ(disagreementsReadingObjects<sampledKeysInFourOrders>(20261216, 4000), 0);
 }
 
 // Each thread keeps its own memory of the order of keys; threads reading objects of different orders at once must
@@ -172,7 +178,7 @@ TEST(MemberLookUp, ThreadsReadingWithOneKeySetAtOnceFindTheirOwnMembers) {
     std::vector<std::thread> threads;
     for (std::size_t thread = 0; thread < disagreements.size(); ++thread) {
         threads.emplace_back([&disagreements, thread] {
-            disagreements[thread] = disagreementsReadingObjects(unsigned(thread + 1), 1500);
+            disagreements[thread] = disagreementsReadingObjects<sampledKeys>(unsigned(thread + 1), 1500);
         });
     }
     for (auto& thread : threads) {

@@ -76,9 +76,11 @@ Fill::Kind Fill::Kind::decode(const Decoder& decoder) {
 }
 
 Fill Fill::decode(const Decoder& decoder) {
-    static constexpr platform::json::KeySet fillKeys{
-        CodingKeys::isEnabled, KindKeys::fillType,          KindKeys::color,
-        KindKeys::gradient,    CodingKeys::contextSettings, CodingKeys::layeringKind};
+    // Borders are read as fills too, and list more members.
+    static constexpr auto fillKeys =
+        platform::json::KeySet{CodingKeys::isEnabled, KindKeys::fillType,          KindKeys::color,
+                               KindKeys::gradient,    CodingKeys::contextSettings, CodingKeys::layeringKind}
+            .keepingKeyOrders(4);
     static constexpr platform::json::KeySet contextSettingsKeys{ContextSettingsCodingKeys::opacity,
                                                                 ContextSettingsCodingKeys::blendMode};
     auto members = decoder.container().members<fillKeys>();

@@ -76,46 +76,48 @@ using KindKeys = Kind::CodingKeys;
 using PathKeys = Layer::Path::CodingKeys;
 using ArtboardKeys = ArtboardProperties::CodingKeys;
 
-// The members a layer reads, its own and its kind's, found in one walk over the layer object.
-constexpr platform::json::KeySet layerKeys{LayerKeys::identifier,
-                                           LayerKeys::name,
-                                           LayerKeys::frame,
-                                           LayerKeys::exportOptions,
-                                           LayerKeys::isVisible,
-                                           LayerKeys::isFlippedHorizontal,
-                                           LayerKeys::isFlippedVertical,
-                                           LayerKeys::rotation,
-                                           LayerKeys::masks,
-                                           LayerKeys::breaksMask,
-                                           LayerKeys::resizeConstraint,
-                                           LayerKeys::connection,
-                                           LayerKeys::sharedStyleIdentifier,
-                                           LayerKeys::style,
-                                           LayerKeys::pluginUserInfo,
-                                           LayerKeys::points,
-                                           LayerKeys::groupLayout,
-                                           LayerKeys::flexItem,
-                                           LayerKeys::topPadding,
-                                           LayerKeys::rightPadding,
-                                           LayerKeys::bottomPadding,
-                                           LayerKeys::leftPadding,
-                                           LayerKeys::horizontalSizingMode,
-                                           LayerKeys::verticalSizingMode,
-                                           LayerKeys::horizontalPins,
-                                           LayerKeys::verticalPins,
-                                           KindKeys::layerClass,
-                                           KindKeys::layers,
-                                           KindKeys::layout,
-                                           KindKeys::textBehavior,
-                                           KindKeys::attributedString,
-                                           KindKeys::symbolIdentifier,
-                                           KindKeys::groupBehavior,
-                                           KindKeys::exportsBackgroundColor,
-                                           KindKeys::clippingBehavior,
-                                           KindKeys::horizontalRulerData,
-                                           ArtboardKeys::backgroundColor,
-                                           PathKeys::isClosed,
-                                           PathKeys::path};
+// The members a layer reads, its own and its kind's, found in one walk over the layer object. Layers of each class
+// list their members in an order of their own.
+constexpr auto layerKeys = platform::json::KeySet{LayerKeys::identifier,
+                                                  LayerKeys::name,
+                                                  LayerKeys::frame,
+                                                  LayerKeys::exportOptions,
+                                                  LayerKeys::isVisible,
+                                                  LayerKeys::isFlippedHorizontal,
+                                                  LayerKeys::isFlippedVertical,
+                                                  LayerKeys::rotation,
+                                                  LayerKeys::masks,
+                                                  LayerKeys::breaksMask,
+                                                  LayerKeys::resizeConstraint,
+                                                  LayerKeys::connection,
+                                                  LayerKeys::sharedStyleIdentifier,
+                                                  LayerKeys::style,
+                                                  LayerKeys::pluginUserInfo,
+                                                  LayerKeys::points,
+                                                  LayerKeys::groupLayout,
+                                                  LayerKeys::flexItem,
+                                                  LayerKeys::topPadding,
+                                                  LayerKeys::rightPadding,
+                                                  LayerKeys::bottomPadding,
+                                                  LayerKeys::leftPadding,
+                                                  LayerKeys::horizontalSizingMode,
+                                                  LayerKeys::verticalSizingMode,
+                                                  LayerKeys::horizontalPins,
+                                                  LayerKeys::verticalPins,
+                                                  KindKeys::layerClass,
+                                                  KindKeys::layers,
+                                                  KindKeys::layout,
+                                                  KindKeys::textBehavior,
+                                                  KindKeys::attributedString,
+                                                  KindKeys::symbolIdentifier,
+                                                  KindKeys::groupBehavior,
+                                                  KindKeys::exportsBackgroundColor,
+                                                  KindKeys::clippingBehavior,
+                                                  KindKeys::horizontalRulerData,
+                                                  ArtboardKeys::backgroundColor,
+                                                  PathKeys::isClosed,
+                                                  PathKeys::path}
+                               .keepingKeyOrders(4);
 
 static_assert(LayerKeys::exportOptions == KindKeys::exportOptions && LayerKeys::points == PathKeys::points,
               "the layer and its kind read one member under each of these keys");
@@ -243,7 +245,9 @@ Kind decodeKind(const Members& members, LayerClass layerClass, std::string_view 
     members.container().failDataCorrupted(KindKeys::layerClass, "Detecting unexpected symbol instance");
 }
 
-bool holds(const Found& value, ValueKind kind) { return value && value->kind() == kind; }
+bool holds(const Found& value, ValueKind kind) {
+    return value && value->kind() == kind;
+}
 
 // Whether a member the kind cannot do without is missing or of the wrong type, told without raising an error.
 bool lacksKindMembers(const Members& members, LayerClass layerClass) {
@@ -302,7 +306,9 @@ std::vector<ExportFormat> decodeExportFormats(const Members& members) {
 }
 
 // A missing member gives false, but a present null is no flag and rejects the layer.
-bool decodeFlagOrFalse(const Found& value) { return value && value->decodeFlag(); }
+bool decodeFlagOrFalse(const Found& value) {
+    return value && value->decodeFlag();
+}
 
 std::optional<ResizeConstraint> decodeResizeConstraint(const Members& members) {
     auto rawValue = members.decodeLeniently<std::int64_t>(LayerKeys::resizeConstraint);
@@ -430,7 +436,9 @@ Layer::Vertex Layer::Vertex::decode(const Decoder& decoder) {
     return {keys.decode<double>(CodingKeys::cornerRadius)};
 }
 
-Layer Layer::decode(const Decoder& decoder) { return decodeLayer(decoder, SublayerReading::all); }
+Layer Layer::decode(const Decoder& decoder) {
+    return decodeLayer(decoder, SublayerReading::all);
+}
 
 Layer Layer::decodeWithoutSublayers(const Decoder& decoder) {
     return decodeLayer(decoder, SublayerReading::none);

@@ -21,9 +21,11 @@ namespace {
 using platform::json::Found;
 using Keys = Style::CodingKeys;
 
-constexpr platform::json::KeySet styleKeys{Keys::fills,   Keys::borders,      Keys::shadows,   Keys::innerShadows,
-                                           Keys::blur,    Keys::blurs,        Keys::textStyle, Keys::contextSettings,
-                                           Keys::corners, Keys::borderOptions};
+// Styles of text and of shapes list their members in orders of their own.
+constexpr auto styleKeys =
+    platform::json::KeySet{Keys::fills, Keys::borders,   Keys::shadows,         Keys::innerShadows, Keys::blur,
+                           Keys::blurs, Keys::textStyle, Keys::contextSettings, Keys::corners,      Keys::borderOptions}
+        .keepingKeyOrders(4);
 using Members = platform::json::FoundMembers<styleKeys>;
 
 // Documents hold either one "blur" or a "blurs" list, of which only the first element counts.
