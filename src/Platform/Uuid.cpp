@@ -46,10 +46,26 @@ std::uint64_t scramble62(std::uint64_t value) {
 // The random part every UUID of this process shares, and a count that tells them apart: the count fills the 62
 // bits behind the variant, the random bits all others.
 struct UuidSequence {
+    // The text of the first eight bytes, the version's among them.
+    static constexpr std::size_t sharedTextLength = 18;
+
     uuid_t seed;
+    std::array<char, sharedTextLength> sharedText;
+    // The last eight random bytes, added to each scrambled count.
+    std::uint64_t offset = 0;
     std::atomic<std::uint64_t> count{0};
 
-    UuidSequence() { uuid_generate_random(seed); }
+    UuidSequence() {
+        uuid_generate_random(seed);
+        for (int index = 8; index < 16; ++index) {
+            offset = offset << 8 | seed[index];
+        }
+        // Version 4 (random), as any random UUID carries.
+        seed[6] = static_cast<unsigned char>((seed[6] & 0x0F) | 0x40);
+        std::array<char, uuidStringLength> text;
+        writeText(seed, text);
+        std::memcpy(sharedText.data(), text.data(), sharedTextLength);
+    }
 };
 
 } // namespace
@@ -64,24 +80,19 @@ std::string makeUuidString() {
 
 void writeProcessUniqueUuidString(std::span<char, uuidStringLength> text) {
     static UuidSequence sequence;
-    std::uint64_t offset = 0;
-    for (int index = 8; index < 16; ++index) {
-        offset = offset << 8 | sequence.seed[index];
+    // Adding a constant modulo 2^62 keeps distinct values distinct; the RFC 4122 variant, as any random UUID
+    // carries, takes the two bits above.
+    std::uint64_t low = (scramble62(sequence.count.fetch_add(1, std::memory_order_relaxed)) + sequence.offset) & mask62;
+    low |= std::uint64_t{0x80} << 56;
+    std::memcpy(text.data(), sequence.sharedText.data(), UuidSequence::sharedTextLength);
+    char* place = text.data() + UuidSequence::sharedTextLength;
+    for (int shift = 56; shift >= 0; shift -= 8) {
+        if (shift == 56 || shift == 40) {
+            *place++ = '-';
+        }
+        std::memcpy(place, hexPairs[(low >> shift) & 0xFF].data(), 2);
+        place += 2;
     }
-    // Adding a constant modulo 2^62 keeps distinct values distinct.
-    std::uint64_t low = (scramble62(sequence.count.fetch_add(1, std::memory_order_relaxed)) + offset) & mask62;
-    uuid_t uuid;
-    for (int index = 0; index < 8; ++index) {
-        uuid[index] = sequence.seed[index];
-    }
-    for (int index = 15; index >= 8; --index) {
-        uuid[index] = static_cast<unsigned char>(low & 0xFF);
-        low >>= 8;
-    }
-    // Version 4 (random) and the RFC 4122 variant, as any random UUID carries.
-    uuid[6] = static_cast<unsigned char>((uuid[6] & 0x0F) | 0x40);
-    uuid[8] = static_cast<unsigned char>((uuid[8] & 0x3F) | 0x80);
-    writeText(uuid, text);
 }
 
 bool isUuidString(std::string_view text) {
