@@ -57,4 +57,4 @@ functions "$work"/*.profile.1 >"$work/first"
 functions "$work"/*.profile* | LC_ALL=C comm -23 - "$work/first" >"$work/later"
 cat "$work/first" "$work/later" >"$work/called"
 with_aliases "$work/called" | awk '!seen[$0]++' >cmake/ToolCodeOrder.txt
-echo "cmake/ToolCodeOrder.txt: $(wc -l <"$work/first") functions before the first read ends, $(wc -l <"$work/later") after"
+echo "cmake/ToolCodeOrder.txt: $(wc -l <"$work/first") functions before the first read ends, $(wc -l <"$work/later") after; the next build links with it"
