@@ -226,7 +226,10 @@ public:
     };
 
     explicit FoundMembers(const KeyedDecodingContainer& container) : container_(container) {
-        container_.findValues(Keys.table(), keyOrders, positions_);
+        if (!keyOrders) [[unlikely]] {
+            keyOrders = std::make_unique<std::array<KeyOrder, Keys.keyOrderCount>>();
+        }
+        container_.findValues(Keys.table(), *keyOrders, positions_);
     }
 
     Found operator[](Key key) const {
@@ -249,8 +252,8 @@ public:
 
 private:
     // Each thread remembers the order of the members of the last object it read with these keys (of each member
-    // count the set tells apart).
-    static inline thread_local std::array<KeyOrder, Keys.keyOrderCount> keyOrders{};
+    // count the set tells apart), from its first such object on: a thread that reads none keeps nothing.
+    static inline thread_local std::unique_ptr<std::array<KeyOrder, Keys.keyOrderCount>> keyOrders;
 
     KeyedDecodingContainer container_;
     // Where each key's value lies in the document, zero for a key not found; the last entry takes the members whose

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace platform::json::detail {
 
@@ -252,11 +253,19 @@ struct Index {
     }
 };
 
-thread_local std::array<Index, indexCount> indexes;
+// Made on a thread's first look-up in a large object, so that a thread that never reads a document (the main one
+// waits for the command's) keeps none: a thread's own storage is zeroed, page by page, when the thread starts.
+std::array<Index, indexCount>& indexesOfThisThread() {
+    thread_local std::unique_ptr<std::array<Index, indexCount>> indexes;
+    if (!indexes) [[unlikely]] {
+        indexes = std::make_unique<std::array<Index, indexCount>>();
+    }
+    return *indexes;
+}
 
 Index& indexFor(const TapePosition& object) {
     // Fibonacci hashing spreads neighbouring tape positions over the indexes.
-    return indexes[(object.index * 0x9E3779B97F4A7C15ULL) >> 58];
+    return indexesOfThisThread()[(object.index * 0x9E3779B97F4A7C15ULL) >> 58];
 }
 
 } // namespace
