@@ -8,14 +8,7 @@ build_dir="${BUILD_DIR:-build}"
 
 ./scripts/deps.sh
 # The summaries below read the JSON results with Python.
-if ! command -v python3 >/dev/null; then
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo="sudo"
-    fi
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends python3
-fi
+./scripts/deps.sh python3
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
 cmake --build "$build_dir" --target quarveltool --parallel "$(nproc)"
 tool="$root/$build_dir/src/quarveltool"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with; skips what is already present.
+# Installs the Debian packages the project builds and tests with, or only the packages named as arguments (tools a
+# script needs now and then, such as valgrind); skips what is already present.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,9 @@ packages=(
     unzip zip
     clang libclang-rt-dev llvm
 )
+if [ $# -gt 0 ]; then
+    packages=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do

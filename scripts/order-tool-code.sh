@@ -9,14 +9,7 @@ cd "$(dirname "$0")/.."
 root="$(pwd)"
 build_dir="${BUILD_DIR:-build}"
 
-if ! command -v valgrind >/dev/null; then
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo="sudo"
-    fi
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends valgrind
-fi
+./scripts/deps.sh valgrind
 # The profiled tool keeps the usual layout, whose text section callgrind reads the names of functions in.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARVEL_ORDER_CODE=OFF >/dev/null
 trap 'cmake -S . -B "$build_dir" -DQUARVEL_ORDER_CODE=ON >/dev/null' EXIT
