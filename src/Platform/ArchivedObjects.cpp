@@ -1,5 +1,6 @@
 #include "Platform/ArchivedObjects.hpp"
 
+#include "Platform/Json/Coding.hpp"
 #include "Platform/KeyedArchive.hpp"
 
 #include <boost/url/parse.hpp>
@@ -474,6 +475,29 @@ std::optional<Object> copiedBase64With(std::string_view text, std::string_view c
 }
 
 } // namespace
+
+void ArchiveValue::encode(json::Encoder& encoder) const {
+    if (get<std::monostate>()) {
+        encoder.encodeNil();
+    } else if (auto flag = get<bool>()) {
+        encoder.encodeBool(*flag);
+    } else if (auto integer = get<std::int64_t>()) {
+        encoder.encodeInt64(*integer);
+    } else if (auto number = get<double>()) {
+        encoder.encodeDouble(*number);
+    } else if (auto text = get<std::string>()) {
+        encoder.encodeString(*text);
+    } else if (auto elements = array()) {
+        encoder.encode(*elements);
+    } else if (auto members = dictionary()) {
+        auto container = encoder.container();
+        for (const auto& [key, member] : *members) {
+            container.encode(key, member);
+        }
+    } else {
+        throw json::EncodingError({}, "Invalid type in JSON write");
+    }
+}
 
 std::optional<ArchivedFontDescriptor> unarchiveFontDescriptor(const std::vector<std::uint8_t>& bytes) {
     return unarchiveRoot(KeyedArchive::read(bytes), ClassNames::fontDescriptor, fontDescriptor);

@@ -16,6 +16,10 @@
 
 namespace platform {
 
+namespace json {
+class Encoder;
+}
+
 struct ArchivedFontDescriptor {
     std::optional<std::string> postscriptName;
     double pointSize = 0;
@@ -68,6 +72,10 @@ public:
         auto held = get<std::shared_ptr<const ArchiveArray>>();
         return held ? held->get() : nullptr;
     }
+
+    // The value as JSON, which holds only plain values, arrays and dictionaries: data and platform objects fail
+    // with an EncodingError.
+    void encode(json::Encoder& encoder) const;
 };
 
 // An attributed string: its plain text (UTF-8) and its attribute runs, each with its range in UTF-16 code units

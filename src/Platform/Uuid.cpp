@@ -21,17 +21,21 @@ constexpr auto hexPairs = [] {
     return pairs;
 }();
 
-// The upper-case text form, 8-4-4-4-12 hexadecimal digits; written here rather than through a formatting call, since
-// conversion makes one for every object.
-void writeText(const uuid_t uuid, std::span<char, uuidStringLength> text) {
-    char* place = text.data();
-    for (int index = 0; index < 16; ++index) {
+// The upper-case text form of a UUID's bytes from `first` on, 8-4-4-4-12 hexadecimal digits in all; written here
+// rather than through a formatting call, since conversion makes one for every object. Returns the text's end.
+char* writeText(const unsigned char* uuid, int first, char* place) {
+    for (int index = first; index < 16; ++index) {
         if (index == 4 || index == 6 || index == 8 || index == 10) {
             *place++ = '-';
         }
         std::memcpy(place, hexPairs[uuid[index]].data(), 2);
         place += 2;
     }
+    return place;
+}
+
+void writeText(const uuid_t uuid, std::span<char, uuidStringLength> text) {
+    writeText(uuid, 0, text.data());
 }
 
 constexpr std::uint64_t mask62 = (std::uint64_t{1} << 62) - 1;
@@ -84,15 +88,12 @@ void writeProcessUniqueUuidString(std::span<char, uuidStringLength> text) {
     // carries, takes the two bits above.
     std::uint64_t low = (scramble62(sequence.count.fetch_add(1, std::memory_order_relaxed)) + sequence.offset) & mask62;
     low |= std::uint64_t{0x80} << 56;
-    std::memcpy(text.data(), sequence.sharedText.data(), UuidSequence::sharedTextLength);
-    char* place = text.data() + UuidSequence::sharedTextLength;
-    for (int shift = 56; shift >= 0; shift -= 8) {
-        if (shift == 56 || shift == 40) {
-            *place++ = '-';
-        }
-        std::memcpy(place, hexPairs[(low >> shift) & 0xFF].data(), 2);
-        place += 2;
+    uuid_t uuid;
+    for (int index = 15; index >= 8; --index, low >>= 8) {
+        uuid[index] = static_cast<unsigned char>(low);
     }
+    std::memcpy(text.data(), sequence.sharedText.data(), UuidSequence::sharedTextLength);
+    writeText(uuid, 8, text.data() + UuidSequence::sharedTextLength);
 }
 
 bool isUuidString(std::string_view text) {

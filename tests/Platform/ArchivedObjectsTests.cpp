@@ -1,5 +1,6 @@
 #include "Platform/ArchivedObjects.hpp"
 #include "Platform/Base64.hpp"
+#include "Platform/Json/Coding.hpp"
 
 #include "Platform/Support/ArchiveBuilder.hpp"
 #include "Platform/Support/ArchiveTexts.hpp"
@@ -739,3 +740,13 @@ TEST_F(ArchivedObjectsCorpusTests, NamedAlignmentsOfSharedStylesComeOutAsTheirPl
 }
 
 } // namespace
+
+// Plain values, arrays and dictionaries have a JSON form; data and platform objects have none.
+TEST(ArchiveValue, WritesPlainValuesArraysAndDictionariesAsJson) {
+    auto array = std::make_shared<const ArchiveArray>(ArchiveArray{{std::int64_t{-3}}, {2.5}, {std::monostate{}}});
+    ArchiveDictionary members{{"b", {true}}, {"a", {std::string("x\"y")}}, {"list", {array}}};
+    ArchiveValue dictionary{std::make_shared<const ArchiveDictionary>(std::move(members))};
+    EXPECT_EQ(json::encodeToText(dictionary), R"({"a":"x\"y","b":true,"list":[-3,2.5,null]})");
+    EXPECT_THROW(json::encodeToText(ArchiveValue{std::vector<std::uint8_t>{1}}), json::EncodingError);
+    EXPECT_THROW(json::encodeToText(ArchiveValue{ArchivedColor{}}), json::EncodingError);
+}

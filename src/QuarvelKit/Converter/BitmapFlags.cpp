@@ -4,7 +4,6 @@
 #include "QuarvelKit/Extensions/ModelKit/LayerFromSketch.hpp"
 
 #include <algorithm>
-#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -60,28 +59,28 @@ private:
         }
         const auto& identifiers = sketchIdentifiersBelow(scope, *group);
         return std::any_of(bitmapLayers_.begin(), bitmapLayers_.end(), [&](const auto& bitmapLayer) {
-            return identifiers.contains(std::string(sketchLayer(*bitmapLayer)->identifier.rawValue())) &&
+            return identifiers.contains(sketchLayer(*bitmapLayer)->identifier) &&
                    overlaps(bitmapLayer->absoluteFrame(), frame);
         });
     }
 
     // Kept for each scope, since the slices of one symbol master share it.
-    const std::unordered_set<std::string>& sketchIdentifiersBelow(const ModelKit::Layer& scope,
-                                                                  const ModelKit::Layer::Kind::Group& group) {
+    const std::unordered_set<ModelKit::Identifier>& sketchIdentifiersBelow(const ModelKit::Layer& scope,
+                                                                           const ModelKit::Layer::Kind::Group& group) {
         auto [entry, isNew] = identifiersByScope_.try_emplace(&scope);
         if (!isNew) {
             return entry->second;
         }
         for (const auto& layer : ModelKit::Layer::flattenedLayers(group.layers, scope.absoluteFrame().origin)) {
             if (auto sketch = sketchLayer(*layer)) {
-                entry->second.emplace(sketch->identifier.rawValue());
+                entry->second.insert(sketch->identifier);
             }
         }
         return entry->second;
     }
 
     std::vector<std::shared_ptr<ModelKit::Layer>> bitmapLayers_;
-    std::unordered_map<const ModelKit::Layer*, std::unordered_set<std::string>> identifiersByScope_;
+    std::unordered_map<const ModelKit::Layer*, std::unordered_set<ModelKit::Identifier>> identifiersByScope_;
 };
 
 } // namespace

@@ -262,41 +262,11 @@ std::optional<double> decodeKern(const AttributeMembers& attributes) {
     return attributes.decodeIfPresent<double>(Keys::systemKern);
 }
 
-// The platform's JSON serialisation accepts only plain values, arrays and dictionaries.
-void encodeArchiveValue(platform::json::Encoder& encoder, const platform::ArchiveValue& value) {
-    if (value.get<std::monostate>()) {
-        encoder.encodeNil();
-    } else if (auto flag = value.get<bool>()) {
-        encoder.encodeBool(*flag);
-    } else if (auto integer = value.get<std::int64_t>()) {
-        encoder.encodeInt64(*integer);
-    } else if (auto number = value.get<double>()) {
-        encoder.encodeDouble(*number);
-    } else if (auto text = value.get<std::string>()) {
-        encoder.encodeString(*text);
-    } else if (auto array = value.array()) {
-        auto elements = encoder.unkeyedContainer();
-        for (const auto& element : *array) {
-            auto elementEncoder = elements.appendEncoder();
-            encodeArchiveValue(elementEncoder, element);
-        }
-    } else if (auto dictionary = value.dictionary()) {
-        auto members = encoder.container();
-        for (const auto& [key, member] : *dictionary) {
-            auto memberEncoder = members.encoder(key);
-            encodeArchiveValue(memberEncoder, member);
-        }
-    } else {
-        throw platform::json::EncodingError({}, "Invalid type in JSON write");
-    }
-}
-
 // A dictionary attribute is the model form written as an object: it goes through JSON text to the model decoder.
 template <class Model> std::optional<Model> decodeModel(const platform::ArchiveValue& dictionary) {
     try {
-        auto encode = [&dictionary](platform::json::Encoder& encoder) { encodeArchiveValue(encoder, dictionary); };
         platform::json::TextBuffer text;
-        platform::json::appendEncoded(text, platform::json::EncodeFunction(encode));
+        platform::json::appendEncodedText(text, dictionary);
         return platform::json::decodeText<Model>(text.text());
     } catch (const platform::Error&) {
         return std::nullopt;

@@ -500,40 +500,9 @@ TEST(TextStyleAttributesTests, ARunIsReadableExactlyWhereMakingItsStyleSucceeds)
 
 // The JSON round trip that a dictionary attribute stands for: the dictionary written as JSON text and read back
 // as the model; nothing where either fails.
-void writeJson(platform::json::Encoder& encoder, const ArchiveValue& value) {
-    if (value.get<std::monostate>()) {
-        encoder.encodeNil();
-    } else if (auto flag = value.get<bool>()) {
-        encoder.encodeBool(*flag);
-    } else if (auto integer = value.get<std::int64_t>()) {
-        encoder.encodeInt64(*integer);
-    } else if (auto number = value.get<double>()) {
-        encoder.encodeDouble(*number);
-    } else if (auto text = value.get<std::string>()) {
-        encoder.encodeString(*text);
-    } else if (auto array = value.array()) {
-        auto elements = encoder.unkeyedContainer();
-        for (const auto& element : *array) {
-            auto elementEncoder = elements.appendEncoder();
-            writeJson(elementEncoder, element);
-        }
-    } else if (auto members = value.dictionary()) {
-        auto container = encoder.container();
-        for (const auto& [key, member] : *members) {
-            auto memberEncoder = container.encoder(key);
-            writeJson(memberEncoder, member);
-        }
-    } else {
-        throw platform::json::EncodingError({}, "no JSON value");
-    }
-}
-
 template <class Model> std::optional<Model> throughJson(const ArchiveValue& dictionary) {
     try {
-        auto encode = [&dictionary](platform::json::Encoder& encoder) { writeJson(encoder, dictionary); };
-        platform::json::TextBuffer text;
-        platform::json::appendEncoded(text, platform::json::EncodeFunction(encode));
-        return decodeText<Model>(text.text());
+        return decodeText<Model>(platform::json::encodeToText(dictionary));
     } catch (const platform::Error&) {
         return std::nullopt;
     }
