@@ -73,7 +73,7 @@ void appendSelected(const IdentifierSet& requested, const std::shared_ptr<const 
     const Layers* sublayers = nullptr;
     bool isCandidate = false;
     if (const auto* symbol = kind.as<Layer::Kind::Symbol>()) {
-        sublayers = &symbol->properties.layers;
+        sublayers = &symbol->properties->layers;
         isCandidate = true;
     } else if (const auto* group = kind.as<Layer::Kind::Group>()) {
         sublayers = &group->layers;

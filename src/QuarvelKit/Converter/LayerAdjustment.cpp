@@ -59,11 +59,11 @@ void adjustForKind(Layer& layer, std::span<const ParentLayer> sublayerOf, const 
         text->textStyles = cleanedTextStyles(text->content, std::move(text->textStyles), excludedFontNames);
     } else if (auto symbol = std::get_if<Layer::Kind::Symbol>(&kind)) {
         if (!symbol->isFrameBased) {
-            layer.style = backgroundStyle(symbol->properties);
+            layer.style = backgroundStyle(*symbol->properties);
         }
     } else if (auto artboard = std::get_if<Layer::Kind::Artboard>(&kind)) {
         layer.exportFormats.clear();
-        layer.style = backgroundStyle(artboard->properties);
+        layer.style = backgroundStyle(*artboard->properties);
     } else if (auto group = std::get_if<Layer::Kind::Group>(&kind)) {
         // A frame or graphic that is itself a screen or component is exported as that, not as one of its layers.
         if (group->behavior != Layer::Kind::GroupBehavior::group && sublayerOf.empty() &&

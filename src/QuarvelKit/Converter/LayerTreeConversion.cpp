@@ -269,7 +269,7 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::container(const std::share
                                                                 const SiblingFrames& frames, Placement childPlacement) {
     if (auto symbol = layer->kind->as<Layer::Kind::Symbol>()) {
         auto converted =
-            sublayerModels(layer, symbol->properties.layers, std::move(childPlacement), symbol->shouldClipContents);
+            sublayerModels(layer, symbol->properties->layers, std::move(childPlacement), symbol->shouldClipContents);
         return symbolMaster(layer, *symbol, std::move(converted));
     }
     if (auto groupKind = layer->kind->as<Layer::Kind::Group>()) {
@@ -278,7 +278,7 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::container(const std::share
         return group(layer, *groupKind, frames.isDetachResized, std::move(converted));
     }
     const auto& artboardKind = *layer->kind->as<Layer::Kind::Artboard>();
-    auto converted = sublayerModels(layer, artboardKind.properties.layers, std::move(childPlacement), true);
+    auto converted = sublayerModels(layer, artboardKind.properties->layers, std::move(childPlacement), true);
     return artboard(layer, artboardKind, std::move(converted));
 }
 
@@ -301,7 +301,7 @@ LayerTreeConversion::Nodes LayerTreeConversion::sublayerModels(const std::shared
 std::shared_ptr<ModelKit::Layer> LayerTreeConversion::symbolMaster(const std::shared_ptr<const Layer>& layer,
                                                                    const Layer::Kind::Symbol& symbol, Nodes sublayers) {
     auto node = makeLayer(layer, settings_.options, settings_.fontProvider);
-    node->exportsBitmap = !layer->exportFormats.empty() && containsBitmap(symbol.properties.layers);
+    node->exportsBitmap = !layer->exportFormats.empty() && containsBitmap(symbol.properties->layers);
     GroupKind kind;
     kind.componentIdentifier = ModelKit::Identifier(symbol.identifier);
     kind.componentName =
@@ -312,7 +312,7 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::symbolMaster(const std::sh
     }
     if (!layer->exportFormats.empty()) {
         kind.interactionLevel = InteractionLevel::top;
-    } else if (symbol.properties.backgroundColor) {
+    } else if (symbol.properties->backgroundColor) {
         kind.interactionLevel = InteractionLevel::bottom;
     }
     return groupNode(std::move(node), std::move(kind), std::move(sublayers));
@@ -356,7 +356,7 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::artboard(const std::shared
                                                                Nodes sublayers) {
     auto node = makeLayer(layer, settings_.options, settings_.fontProvider);
     GroupKind kind;
-    if (artboardKind.properties.backgroundColor) {
+    if (artboardKind.properties->backgroundColor) {
         kind.interactionLevel = InteractionLevel::bottom;
     }
     return groupNode(std::move(node), std::move(kind), std::move(sublayers));

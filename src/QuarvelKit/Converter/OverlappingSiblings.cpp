@@ -112,13 +112,15 @@ OverlappingSiblings::withOverlappingLayers(const std::shared_ptr<const Layer>& a
     for (auto index = overlapping.begin(); index != above; ++index) {
         layers.push_back(movedBy(*pageLayers_[*index], dx, dy));
     }
-    const auto& ownLayers = artboardKind->properties.layers;
+    const auto& ownLayers = artboardKind->properties->layers;
     layers.insert(layers.end(), ownLayers.begin(), ownLayers.end());
     for (auto index = above; index != overlapping.end(); ++index) {
         layers.push_back(movedBy(*pageLayers_[*index], dx, dy));
     }
+    auto properties = *artboardKind->properties;
+    properties.layers = std::move(layers);
     Layer replaced = artboard;
-    std::get<Layer::Kind::Artboard>(replaced.kind->value).properties.layers = std::move(layers);
+    replaced.kind->value = Layer::Kind::Artboard{std::make_shared<const ArtboardProperties>(std::move(properties))};
     return std::make_shared<const Layer>(std::move(replaced));
 }
 

@@ -26,9 +26,10 @@ std::shared_ptr<const Layer> layer(const std::string& identifier, Rect frame, La
 }
 
 std::shared_ptr<const Layer> artboard(const std::string& identifier, Rect frame) {
-    Layer::Kind::Artboard kind;
-    kind.properties.layers = {layer(identifier + "-own", Rect::make(1, 1, 2, 2), {Layer::Kind::Hotspot{}})};
-    return layer(identifier, frame, {kind});
+    QuarvelKit::ArtboardProperties properties;
+    properties.layers = {layer(identifier + "-own", Rect::make(1, 1, 2, 2), {Layer::Kind::Hotspot{}})};
+    return layer(identifier, frame,
+                 {Layer::Kind::Artboard{std::make_shared<const QuarvelKit::ArtboardProperties>(std::move(properties))}});
 }
 
 bool isSlice(const Layer& layer) { return layer.kind && layer.kind->as<Layer::Kind::Slice>(); }
@@ -36,7 +37,7 @@ bool isSlice(const Layer& layer) { return layer.kind && layer.kind->as<Layer::Ki
 // The layers an artboard shows, found by testing every other layer of the page.
 std::vector<std::string> sublayerIdentifiers(const Layer& artboard) {
     std::vector<std::string> identifiers;
-    for (const auto& sublayer : artboard.kind->as<Layer::Kind::Artboard>()->properties.layers) {
+    for (const auto& sublayer : artboard.kind->as<Layer::Kind::Artboard>()->properties->layers) {
         identifiers.emplace_back(sublayer->identifier.rawValue());
     }
     return identifiers;

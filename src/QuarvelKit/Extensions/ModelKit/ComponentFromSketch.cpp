@@ -18,7 +18,7 @@ std::shared_ptr<ModelKit::Component> makeComponent(const Layer& layer, QuarvelOp
         platform::fatalError("Component for " + std::string(kindCaseName(*layer.kind)) + " failed");
     }
     auto name = Quarvel::versionCollectionName(layer, !options.contains(QuarvelOptions::keepGroupedSymbolNames));
-    auto version = makeVersion(layer, symbol->properties, options);
+    auto version = makeVersion(layer, *symbol->properties, options);
     return ModelKit::Component::make({.identifier = options.localIdentifier(),
                                       .name = std::move(name),
                                       .description = "",

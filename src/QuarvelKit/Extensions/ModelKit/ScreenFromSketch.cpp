@@ -16,7 +16,7 @@ ArtboardProperties groupProperties(const Layer::Kind::Group& group) {
     return {group.layers, group.exportsBackgroundColor, std::nullopt, group.layout, group.horizontalOffset};
 }
 
-ArtboardProperties screenProperties(const Layer::Kind& kind) {
+std::shared_ptr<const ArtboardProperties> screenProperties(const Layer::Kind& kind) {
     if (const auto* symbol = kind.as<Layer::Kind::Symbol>()) {
         return symbol->properties;
     }
@@ -25,7 +25,7 @@ ArtboardProperties screenProperties(const Layer::Kind& kind) {
     }
     const auto* group = kind.as<Layer::Kind::Group>();
     if (group && group->behavior != Layer::Kind::GroupBehavior::group) {
-        return groupProperties(*group);
+        return std::make_shared<const ArtboardProperties>(groupProperties(*group));
     }
     platform::fatalError("Screen for " + std::string(kindCaseName(kind)) + " failed");
 }
@@ -37,7 +37,7 @@ std::shared_ptr<ModelKit::Screen> makeScreen(const Layer& layer, QuarvelOptions 
         platform::fatalError("Initializing screen failed with unknown layer kind");
     }
     auto name = Quarvel::versionCollectionName(layer, false);
-    auto version = makeVersion(layer, screenProperties(*layer.kind), options);
+    auto version = makeVersion(layer, *screenProperties(*layer.kind), options);
     return ModelKit::Screen::make({.identifier = options.localIdentifier(),
                                    .name = std::move(name),
                                    .latestVersion = std::move(version),

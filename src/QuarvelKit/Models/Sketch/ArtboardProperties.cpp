@@ -17,10 +17,15 @@ ArtboardProperties ArtboardProperties::decode(const platform::json::KeyedDecodin
     if (properties.exportsBackgroundColor) {
         properties.backgroundColor = keys.decodeIfPresent<Color>(members.backgroundColor);
     }
-    properties.layout = keys.decodeLeniently<Layout>(members.layout);
+    properties.layout = sharedLayout(keys.decodeLeniently<Layout>(members.layout));
     if (auto rulerData = nestedObjectIfPresent(members.horizontalRulerData)) {
         properties.horizontalOffset = rulerData->decode<double>(HorizontalRulerDataCodingKeys::base);
     }
+    return properties;
+}
+
+const std::shared_ptr<const ArtboardProperties>& ArtboardProperties::none() {
+    static const auto properties = std::make_shared<const ArtboardProperties>();
     return properties;
 }
 

@@ -23,7 +23,7 @@ struct ArtboardProperties {
     // Read only when the background colour is exported.
     std::optional<Color> backgroundColor;
     // Empty also when the grid cannot be read: a broken grid must not cost the artboard its layers.
-    std::optional<Layout> layout;
+    std::shared_ptr<const Layout> layout;
     double horizontalOffset = 0;
 
     struct CodingKeys {
@@ -44,6 +44,8 @@ struct ArtboardProperties {
                                      SublayerReading sublayers);
     // Finds the members in the object itself.
     static ArtboardProperties decode(const platform::json::Decoder& decoder);
+    // No layers, background or grid, shared.
+    static const std::shared_ptr<const ArtboardProperties>& none();
 };
 
 } // namespace QuarvelKit

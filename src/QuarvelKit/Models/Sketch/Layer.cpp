@@ -192,7 +192,7 @@ Kind::Slice decodeSlice(const Members& members) {
 Kind::Symbol decodeSymbol(const Members& members) {
     Kind::Symbol symbol;
     symbol.identifier = members.decode<std::string>(KindKeys::symbolIdentifier);
-    symbol.properties = decodeArtboardProperties(members);
+    symbol.properties = std::make_shared<const ArtboardProperties>(decodeArtboardProperties(members));
     symbol.shouldClipContents = members.decodeIfPresent<std::int64_t>(KindKeys::clippingBehavior) == 1;
     symbol.isFrameBased = members.decodeIfPresent<std::int64_t>(KindKeys::groupBehavior) == 1;
     return symbol;
@@ -213,7 +213,7 @@ Kind::Group decodeGroup(const Members& members) {
     group.exportsBackgroundColor = members.decodeFlagLeniently(KindKeys::exportsBackgroundColor).value_or(false);
     group.shouldClipContents = members.decodeIfPresent<std::int64_t>(KindKeys::clippingBehavior) == 1;
     group.layers = sublayers<std::shared_ptr<const Layer>>(members);
-    group.layout = members.decodeLeniently<Layout>(KindKeys::layout);
+    group.layout = sharedLayout(members.decodeLeniently<Layout>(KindKeys::layout));
     group.horizontalOffset = horizontalOffset(members);
     return group;
 }
@@ -238,7 +238,7 @@ Kind decodeKind(const Members& members, LayerClass layerClass, std::string_view 
     case LayerClass::group:
         return {decodeGroup(members)};
     case LayerClass::artboard:
-        return {Kind::Artboard{decodeArtboardProperties(members)}};
+        return {Kind::Artboard{std::make_shared<const ArtboardProperties>(decodeArtboardProperties(members))}};
     case LayerClass::symbolInstance:
         break;
     }
@@ -310,6 +310,14 @@ bool decodeFlagOrFalse(const Found& value) {
     return value && value->decodeFlag();
 }
 
+// Read as decodeIfPresent reads it, but straight into the layer's own: a style is large, and every layer would
+// otherwise move it once more, out of the optional that decodeIfPresent returns.
+void readStyle(Layer& layer, const Found& style) {
+    if (style && !style->decodeNil()) {
+        layer.style.emplace(Style::decode(*style));
+    }
+}
+
 std::optional<ResizeConstraint> decodeResizeConstraint(const Members& members) {
     auto rawValue = members.decodeLeniently<std::int64_t>(LayerKeys::resizeConstraint);
     if (!rawValue) {
@@ -377,9 +385,9 @@ bool fillShowsBitmap(const Fill& fill) {
 
 // MARK: Layer
 
-Layer decodeLayer(const Decoder& decoder, SublayerReading sublayers) {
+// Reads into a layer made beforehand, so that a shared layer is read in place in its own block.
+void readLayer(Layer& layer, const Decoder& decoder, SublayerReading sublayers) {
     Members members(decoder, sublayers);
-    Layer layer;
     layer.identifier = ModelKit::Identifier(members.decoder(LayerKeys::identifier).decodeStringView());
     layer.name = members.decodeLeniently<std::string>(LayerKeys::name).value_or(std::string());
     layer.frame = members.decode<Rect>(LayerKeys::frame).rect();
@@ -393,7 +401,7 @@ Layer decodeLayer(const Decoder& decoder, SublayerReading sublayers) {
     layer.resizeConstraint = decodeResizeConstraint(members);
     layer.connection = members.decodeIfPresent<Connection>(LayerKeys::connection);
     layer.sharedStyleIdentifier = decodeSharedStyleIdentifier(members);
-    layer.style = members.decodeIfPresent<Style>(LayerKeys::style);
+    readStyle(layer, members[LayerKeys::style]);
     if (auto userInfo = members.decodeIfPresent<Layer::PluginUserInfo>(LayerKeys::pluginUserInfo)) {
         layer.pluginUserInfo = std::make_shared<const Layer::PluginUserInfo>(std::move(*userInfo));
     }
@@ -410,7 +418,6 @@ Layer decodeLayer(const Decoder& decoder, SublayerReading sublayers) {
     layer.verticalPins = decodeSizingPins(members[LayerKeys::verticalPins]);
     // The kind never rejects the layer, so it is read last: a rejected layer then never reads its subtree.
     layer.kind = decodeKindLeniently(members);
-    return layer;
 }
 
 } // namespace
@@ -437,11 +444,21 @@ Layer::Vertex Layer::Vertex::decode(const Decoder& decoder) {
 }
 
 Layer Layer::decode(const Decoder& decoder) {
-    return decodeLayer(decoder, SublayerReading::all);
+    Layer layer;
+    readLayer(layer, decoder, SublayerReading::all);
+    return layer;
+}
+
+std::shared_ptr<const Layer> Layer::decodeShared(const Decoder& decoder) {
+    auto layer = std::make_shared<Layer>();
+    readLayer(*layer, decoder, SublayerReading::all);
+    return layer;
 }
 
 Layer Layer::decodeWithoutSublayers(const Decoder& decoder) {
-    return decodeLayer(decoder, SublayerReading::none);
+    Layer layer;
+    readLayer(layer, decoder, SublayerReading::none);
+    return layer;
 }
 
 bool Layer::isPerceivable() const {
@@ -457,13 +474,13 @@ const std::vector<std::shared_ptr<const Layer>>* Layer::sublayers() const {
         return nullptr;
     }
     if (auto symbol = kind->as<Kind::Symbol>()) {
-        return &symbol->properties.layers;
+        return &symbol->properties->layers;
     }
     if (auto group = kind->as<Kind::Group>()) {
         return &group->layers;
     }
     if (auto artboard = kind->as<Kind::Artboard>()) {
-        return &artboard->properties.layers;
+        return &artboard->properties->layers;
     }
     return nullptr;
 }

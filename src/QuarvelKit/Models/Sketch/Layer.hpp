@@ -93,9 +93,11 @@ struct Layer {
         struct Slice {
             bool exportsGroupOnly = false;
         };
+        // The properties of symbol masters and artboards, and the grid of a group, are shared and held apart: few
+        // layers have them, and they are large beside the other kinds. Properties are never null.
         struct Symbol {
             std::string identifier;
-            ArtboardProperties properties;
+            std::shared_ptr<const ArtboardProperties> properties = ArtboardProperties::none();
             bool shouldClipContents = false;
             bool isFrameBased = false;
         };
@@ -103,13 +105,13 @@ struct Layer {
             std::vector<std::shared_ptr<const Layer>> layers;
             GroupBehavior behavior = GroupBehavior::group;
             // Empty also when the grid cannot be read: a broken grid must not cost the group its layers.
-            std::optional<Layout> layout;
+            std::shared_ptr<const Layout> layout{};
             bool exportsBackgroundColor = false;
             bool shouldClipContents = false;
             double horizontalOffset = 0;
         };
         struct Artboard {
-            ArtboardProperties properties;
+            std::shared_ptr<const ArtboardProperties> properties = ArtboardProperties::none();
         };
         struct Bitmap {};
         struct Hotspot {};
@@ -199,6 +201,8 @@ struct Layer {
     };
 
     static Layer decode(const platform::json::Decoder& decoder);
+    // The same read, into a shared layer.
+    static std::shared_ptr<const Layer> decodeShared(const platform::json::Decoder& decoder);
     // Reads the layer and its kind as decode does, failing where decode fails, but leaves the sublayers of groups,
     // shape groups, artboards and symbol masters unread (their list must still be an array): for layers of which
     // only the layer itself is used.
@@ -217,7 +221,7 @@ struct Layer {
 // Child layers are shared, so that an adjusted copy of a layer copies one node and not its subtree.
 template <> struct platform::json::Coding<std::shared_ptr<const QuarvelKit::Layer>> {
     static std::shared_ptr<const QuarvelKit::Layer> decode(const Decoder& decoder) {
-        return std::make_shared<const QuarvelKit::Layer>(QuarvelKit::Layer::decode(decoder));
+        return QuarvelKit::Layer::decodeShared(decoder);
     }
 };
 

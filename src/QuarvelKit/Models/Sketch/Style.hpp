@@ -8,6 +8,7 @@
 #include "QuarvelKit/Models/Sketch/Shadow.hpp"
 #include "QuarvelKit/Models/Sketch/TextStyle.hpp"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,8 @@ struct Style {
     std::optional<Blur> blur;
     std::optional<DashPattern> dashPattern;
     std::optional<Join> join;
-    std::optional<TextStyle> textStyle;
+    // Shared and held apart: only the styles of text layers have one, and it is large beside the rest of a style.
+    std::shared_ptr<const TextStyle> textStyle;
     std::optional<std::vector<double>> cornerRadii;
 
     struct CodingKeys {

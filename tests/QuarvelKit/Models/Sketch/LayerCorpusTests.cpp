@@ -27,10 +27,10 @@ const std::vector<std::shared_ptr<const Layer>>* childLayers(const Layer& layer)
         return &group->layers;
     }
     if (auto artboard = layer.kind->as<Layer::Kind::Artboard>()) {
-        return &artboard->properties.layers;
+        return &artboard->properties->layers;
     }
     if (auto symbol = layer.kind->as<Layer::Kind::Symbol>()) {
-        return &symbol->properties.layers;
+        return &symbol->properties->layers;
     }
     return nullptr;
 }

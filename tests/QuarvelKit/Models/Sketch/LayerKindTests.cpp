@@ -220,8 +220,8 @@ TEST(LayerKind, SymbolMasterReadsItsIdentifierPropertiesAndBehaviours) {
                               "layers": [)" +
                                child("A") + "]}");
     ASSERT_TRUE(withChild);
-    EXPECT_TRUE(withChild->properties.exportsBackgroundColor);
-    ASSERT_EQ(withChild->properties.layers.size(), 1u);
+    EXPECT_TRUE(withChild->properties->exportsBackgroundColor);
+    ASSERT_EQ(withChild->properties->layers.size(), 1u);
 
     for (auto members : {R"(, "groupBehavior": "1")", R"(, "clippingBehavior": 1.5)"}) {
         EXPECT_TRUE(decodingFailure<Kind>(symbolMaster(members))) << members;
@@ -236,9 +236,22 @@ TEST(LayerKind, ArtboardReadsItsPropertiesAndFailsWithThem) {
         kindCase<Kind::Artboard>(R"({"_class": "artboard", "layers": [)" + child("A") +
                                  R"(], "includeBackgroundColorInExport": 0, "horizontalRulerData": {"base": 7}})");
     ASSERT_TRUE(artboard);
-    EXPECT_EQ(artboard->properties.layers.size(), 1u);
-    EXPECT_EQ(artboard->properties.horizontalOffset, 7);
+    EXPECT_EQ(artboard->properties->layers.size(), 1u);
+    EXPECT_EQ(artboard->properties->horizontalOffset, 7);
     EXPECT_TRUE(decodingFailure<Kind>(R"({"_class": "artboard", "layers": []})"));
+}
+
+// Properties are held apart and shared; a master or artboard made in code still has them, empty.
+TEST(LayerKind, MastersAndArtboardsMadeInCodeHoldEmptyProperties) {
+    Kind::Symbol symbol;
+    Kind::Artboard artboard;
+    ASSERT_TRUE(symbol.properties && artboard.properties);
+    EXPECT_TRUE(symbol.properties->layers.empty());
+    EXPECT_FALSE(artboard.properties->backgroundColor || artboard.properties->layout);
+    Layer layer;
+    layer.kind = Kind{artboard};
+    ASSERT_NE(layer.sublayers(), nullptr);
+    EXPECT_TRUE(layer.sublayers()->empty());
 }
 
 TEST(LayerKind, ShapeGroupPassesOverChildrenThatAreNoPaths) {

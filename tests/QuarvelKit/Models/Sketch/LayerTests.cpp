@@ -271,8 +271,8 @@ TEST(Layer, AReadWithoutSublayersKeepsTheLayerAndItsKind) {
     EXPECT_EQ(master.identifier, "L1");
     ASSERT_TRUE(master.kind && master.kind->as<Kind::Symbol>());
     EXPECT_EQ(master.kind->as<Kind::Symbol>()->identifier, "S1");
-    EXPECT_TRUE(master.kind->as<Kind::Symbol>()->properties.layers.empty());
-    EXPECT_EQ(decode(symbolMaster).kind->as<Kind::Symbol>()->properties.layers.size(), 1u);
+    EXPECT_TRUE(master.kind->as<Kind::Symbol>()->properties->layers.empty());
+    EXPECT_EQ(decode(symbolMaster).kind->as<Kind::Symbol>()->properties->layers.size(), 1u);
 
     for (auto layerClass : {"symbolMaster", "group", "artboard", "shapeGroup"}) {
         auto withoutList = layer(R"("_class": ")" + std::string(layerClass) +
