@@ -2,6 +2,7 @@
 
 #include "Platform/Json/Coding.hpp"
 #include "Platform/KeyedArchive.hpp"
+#include "Platform/Text.hpp"
 
 #include <boost/url/parse.hpp>
 #include <boost/url/url.hpp>
@@ -404,38 +405,25 @@ std::optional<Result> unarchiveRoot(const std::optional<KeyedArchive>& archive, 
 }
 
 // The archives documents repeat most (fonts, paragraph styles) are short, and of one kind they can differ in a
-// single number anywhere in the text: short texts are hashed whole, a word at a time, so that two of one length that
-// differ in one word never share a hash. Long texts (colours with their profiles, attributed strings) differ in many
-// places: their length and a sample of sixteen spread 8-byte pieces tell them apart. Equal hashes are compared whole.
+// single number anywhere in the text: short texts are hashed whole. Long texts (colours with their profiles,
+// attributed strings) differ in many places: their length and a sample of sixteen spread 8-byte pieces tell them
+// apart. Equal hashes are compared whole.
 struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {
-        constexpr auto wordSize = sizeof(std::uint64_t);
         constexpr std::size_t longestWholeText = 1024;
         constexpr std::size_t pieces = 16;
-        auto word = [&text](std::size_t position) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, text.data() + position, wordSize);
-            return word;
-        };
-        std::uint64_t hash = text.size() * 0x9E3779B97F4A7C15ULL;
-        auto mix = [&hash](std::uint64_t word) { hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL; };
-        if (text.size() < wordSize) {
-            std::uint64_t shortWord = 0;
-            std::memcpy(&shortWord, text.data(), text.size());
-            mix(shortWord);
-        } else if (text.size() <= longestWholeText) {
-            for (std::size_t position = 0; position + wordSize < text.size(); position += wordSize) {
-                mix(word(position));
-            }
-            mix(word(text.size() - wordSize));
-        } else {
-            auto stride = (text.size() - wordSize) / (pieces - 1);
-            for (std::size_t piece = 0; piece < pieces; ++piece) {
-                mix(word(piece * stride));
-            }
+        if (text.size() <= longestWholeText) {
+            return text::hashBytes(text);
         }
-        return hash ^ (hash >> 31);
+        std::uint64_t hash = text.size();
+        auto stride = (text.size() - sizeof(std::uint64_t)) / (pieces - 1);
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, text.data() + piece * stride, sizeof(word));
+            hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        }
+        return hash ^ (hash >> 29);
     }
 };
 

@@ -36,26 +36,6 @@ constexpr std::uint8_t falseMarker = 0x08;
 constexpr std::uint8_t trueMarker = 0x09;
 constexpr std::uint8_t longLength = 0x0F;
 
-std::uint64_t bigEndian(const std::uint8_t* bytes, std::size_t width) {
-    // Offsets and references are one or two bytes wide.
-    if (width == 1) {
-        return bytes[0];
-    }
-    if (width == 2) {
-        return static_cast<std::uint64_t>(bytes[0]) << 8 | bytes[1];
-    }
-    std::uint64_t value = 0;
-    for (std::size_t index = 0; index < width; ++index) {
-        value = (value << 8) | bytes[index];
-    }
-    return value;
-}
-
-// Of a number wider than eight bytes the last eight count, as the property-list parser reads it.
-std::uint64_t wideBigEndian(const std::uint8_t* bytes, std::size_t width) {
-    return width > 8 ? bigEndian(bytes + width - 8, 8) : bigEndian(bytes, width);
-}
-
 bool fits(std::uint64_t count, std::uint64_t unitWidth, std::size_t available) {
     return count <= available / unitWidth;
 }
@@ -161,6 +141,11 @@ std::optional<BinaryPropertyList> BinaryPropertyList::read(std::span<const std::
         return std::nullopt;
     }
     return list;
+}
+
+// Of a number wider than eight bytes the last eight count, as the property-list parser reads it.
+std::uint64_t BinaryPropertyList::wideBigEndian(const std::uint8_t* bytes, std::size_t width) {
+    return width > 8 ? bigEndian(bytes + width - 8, 8) : bigEndian(bytes, width);
 }
 
 BinaryPropertyList::Object BinaryPropertyList::top() const {

@@ -128,17 +128,24 @@ private:
     // Nothing but false when the object is damaged.
     bool decode(std::uint64_t index, Object& object) const;
     std::optional<std::uint64_t> length(std::uint8_t marker, std::size_t& position) const;
-    // References are big-endian numbers, one byte wide in lists of up to 256 objects and two in most others.
-    std::uint64_t reference(const Object& container, std::uint64_t position) const {
-        const auto* bytes = &container.contents[position * referenceWidth_];
-        if (referenceWidth_ == 1) {
+    // Offsets, references and lengths are big-endian numbers; offsets and references are one byte wide in lists of
+    // up to 256 objects and two in most others.
+    static std::uint64_t bigEndian(const std::uint8_t* bytes, std::size_t width) {
+        if (width == 1) {
             return bytes[0];
         }
+        if (width == 2) {
+            return static_cast<std::uint64_t>(bytes[0]) << 8 | bytes[1];
+        }
         std::uint64_t value = 0;
-        for (std::size_t index = 0; index < referenceWidth_; ++index) {
+        for (std::size_t index = 0; index < width; ++index) {
             value = (value << 8) | bytes[index];
         }
         return value;
+    }
+    static std::uint64_t wideBigEndian(const std::uint8_t* bytes, std::size_t width);
+    std::uint64_t reference(const Object& container, std::uint64_t position) const {
+        return bigEndian(&container.contents[position * referenceWidth_], referenceWidth_);
     }
     bool admits(std::uint64_t index, std::size_t depth, bool isKey, Walk& walk);
     bool admitsElements(const Object& container, std::size_t depth, Walk& walk);

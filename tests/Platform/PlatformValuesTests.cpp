@@ -1,13 +1,30 @@
 #include "Platform/Geometry.hpp"
+#include "Platform/Text.hpp"
 #include "Platform/Url.hpp"
 #include "Platform/Uuid.hpp"
 
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <string>
 #include <unordered_set>
 
 using platform::Rect;
+
+// Every byte counts, and in one word only: texts of one length that differ in one byte hash apart, at every length
+// and every position, the shortest texts and the tail of longer ones included.
+TEST(TextHash, TextsOfOneLengthDifferingInOneByteHashApart) {
+    for (std::size_t length : {1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 600, 1023}) {
+        std::string text(length, 'a');
+        auto original = platform::text::hashBytes(text);
+        for (std::size_t position = 0; position < length; ++position) {
+            auto changed = text;
+            changed[position] = 'b';
+            EXPECT_NE(platform::text::hashBytes(changed), original) << length << " bytes, changed at " << position;
+        }
+    }
+    EXPECT_NE(platform::text::hashBytes(""), platform::text::hashBytes(std::string(1, '\0')));
+}
 
 TEST(Uuid, RandomUpperCaseText) {
     auto first = platform::makeUuidString();

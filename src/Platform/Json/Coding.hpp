@@ -153,12 +153,17 @@ template <class Enum> struct Coding<Enum, std::enable_if_t<HasRawValues<Enum>>> 
     }
 };
 
-// Reference-counted model objects: decoded through their own factory, encoded through their (virtual) encoder.
+// Reference-counted model objects: decoded through their own factory, encoded through their (virtual) encoder. A
+// value type held apart and shared (a large part that few objects have) is decoded as a value, into a shared block.
 template <class T> struct Coding<std::shared_ptr<T>> {
     static std::shared_ptr<T> decode(const Decoder& decoder)
-        requires DecodesAsShared<T>
+        requires DecodesAsShared<T> || DecodesAsValue<std::remove_const_t<T>>
     {
-        return T::decode(decoder);
+        if constexpr (DecodesAsShared<T>) {
+            return T::decode(decoder);
+        } else {
+            return std::make_shared<T>(Coding<std::remove_const_t<T>>::decode(decoder));
+        }
     }
     static void encode(Encoder& encoder, const std::shared_ptr<T>& value) {
         if (!value) {

@@ -178,6 +178,9 @@ public:
     }
     std::optional<bool> decodeFlagLeniently(const Found& found) const;
     template <class T> Optional<T> decodeIfPresent(const Found& found) const;
+    // The same read into an optional the caller holds, so that a large value is moved into place once instead of
+    // twice.
+    template <class T> void decodeIfPresent(const Found& found, std::optional<T>& value) const;
     template <class T> Optional<T> decodeLeniently(const Found& found) const;
 
     // The keys in document order.
@@ -240,6 +243,9 @@ public:
     template <class T> T decode(Key key) const { return container_.decode<T>((*this)[key]); }
     template <class T> Optional<T> decodeIfPresent(Key key) const {
         return container_.decodeIfPresent<T>((*this)[key]);
+    }
+    template <class T> void decodeIfPresent(Key key, std::optional<T>& value) const {
+        container_.decodeIfPresent((*this)[key], value);
     }
     template <class T> Optional<T> decodeLeniently(Key key) const {
         return container_.decodeLeniently<T>((*this)[key]);
@@ -312,6 +318,14 @@ template <class T> Optional<T> KeyedDecodingContainer::decodeIfPresent(const Fou
         return Optional<T>{};
     }
     return Coding<T>::decode(*found);
+}
+
+template <class T> void KeyedDecodingContainer::decodeIfPresent(const Found& found, std::optional<T>& value) const {
+    if (!found || found->decodeNil()) {
+        value.reset();
+        return;
+    }
+    value.emplace(Coding<T>::decode(*found));
 }
 
 template <class T> Optional<T> KeyedDecodingContainer::decodeLeniently(std::string_view key) const {

@@ -2,6 +2,7 @@
 
 #include "Platform/FatalError.hpp"
 #include "Platform/Json/TextWriter.hpp"
+#include "Platform/Text.hpp"
 
 #include <cmath>
 #include <unordered_map>
@@ -248,7 +249,7 @@ private:
             }
         }
         if (frame.keyIndex) {
-            auto [first, last] = frame.keyIndex->equal_range(hashKey(key));
+            auto [first, last] = frame.keyIndex->equal_range(platform::text::hashBytes(key));
             return std::any_of(first, last, [&](const auto& entry) { return matches(memberOffsets_[entry.second]); });
         }
         return std::any_of(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), memberOffsets_.end(),
@@ -256,34 +257,7 @@ private:
     }
 
     void addToIndex(Frame& frame, std::size_t number) {
-        frame.keyIndex->emplace(hashKey(writtenKey(memberOffsets_[number])), number);
-    }
-
-    // Reads a key a word at a time, never past its end: keys are short.
-    static std::uint64_t hashKey(std::string_view key) {
-        auto load = [](const char* bytes, auto word) {
-            std::memcpy(&word, bytes, sizeof word);
-            return std::uint64_t(word);
-        };
-        std::uint64_t hash = key.size() * 0x9E3779B97F4A7C15ULL;
-        auto mix = [&hash](std::uint64_t word) {
-            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ULL;
-            hash ^= hash >> 31;
-        };
-        const char* bytes = key.data();
-        std::size_t size = key.size();
-        if (size >= 8) {
-            for (; size > 8; bytes += 8, size -= 8) {
-                mix(load(bytes, std::uint64_t()));
-            }
-            mix(load(bytes + size - 8, std::uint64_t()));
-        } else if (size >= 4) {
-            mix(load(bytes, std::uint32_t()) | load(bytes + size - 4, std::uint32_t()) << 32);
-        } else if (size > 0) {
-            auto byte = [&](std::size_t offset) { return std::uint64_t(static_cast<unsigned char>(bytes[offset])); };
-            mix(byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16);
-        }
-        return hash;
+        frame.keyIndex->emplace(platform::text::hashBytes(writtenKey(memberOffsets_[number])), number);
     }
 
     TextWriter writer_;

@@ -272,9 +272,7 @@ Index& indexFor(const TapePosition& object) {
 
 static_assert(indexCount == 64, "indexFor keeps the top six bits of the hash");
 
-void invalidateMemberIndexes() noexcept {
-    currentGeneration.fetch_add(1, std::memory_order_relaxed);
-}
+void invalidateMemberIndexes() noexcept { currentGeneration.fetch_add(1, std::memory_order_relaxed); }
 
 std::optional<dom::element> findMember(const dom::element& object, std::string_view key) {
     auto position = tapePosition(toHandle(object));

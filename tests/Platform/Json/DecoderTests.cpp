@@ -230,6 +230,39 @@ TEST(KeyedDecoding, FindsSeveralKeysInOneWalkWithTheRulesOfSingleLookUps) {
     EXPECT_EQ(found.description(), single.description());
 }
 
+// A large value read into an optional its owner holds, and a value type held in a shared block, follow the rules of
+// the optional read: nothing for a missing key or null, a failure for a value of the wrong type.
+TEST(KeyedDecoding, HeldOptionalsAndSharedValuesReadAsOptionalValues) {
+    struct Point {
+        double x = 0;
+        static Point decode(const Decoder& decoder) { return {decoder.container().decode<double>("x")}; }
+    };
+    static constexpr KeySet keys{"p", "n", "missing", "t"};
+    Reader reader;
+    CodingContext context;
+    auto object = reader.parse(R"({"p": {"x": 2}, "n": null, "t": "text"})", context).container();
+    auto members = object.members<keys>();
+
+    std::optional<Point> held = Point{7};
+    members.decodeIfPresent("p", held);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->x, 2);
+    members.decodeIfPresent("n", held);
+    EXPECT_FALSE(held);
+    held = Point{7};
+    members.decodeIfPresent("missing", held);
+    EXPECT_FALSE(held);
+    EXPECT_THROW(members.decodeIfPresent("t", held), DecodingError);
+
+    auto shared = members.decodeIfPresent<std::shared_ptr<const Point>>("p");
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->x, 2);
+    EXPECT_FALSE(members.decodeIfPresent<std::shared_ptr<const Point>>("n"));
+    EXPECT_FALSE(members.decodeIfPresent<std::shared_ptr<const Point>>("missing"));
+    EXPECT_THROW(members.decodeIfPresent<std::shared_ptr<const Point>>("t"), DecodingError);
+    EXPECT_FALSE(members.decodeLeniently<std::shared_ptr<const Point>>("t"));
+}
+
 // A found value keeps the key it was found under, whichever way it is read, so that a failure names that key.
 TEST(KeyedDecoding, AFoundValueFailsNamingItsOwnKey) {
     static constexpr KeySet keys{"first", "second", "third"};

@@ -17,7 +17,7 @@ ArtboardProperties ArtboardProperties::decode(const platform::json::KeyedDecodin
     if (properties.exportsBackgroundColor) {
         properties.backgroundColor = keys.decodeIfPresent<Color>(members.backgroundColor);
     }
-    properties.layout = sharedLayout(keys.decodeLeniently<Layout>(members.layout));
+    properties.layout = keys.decodeLeniently<std::shared_ptr<const Layout>>(members.layout);
     if (auto rulerData = nestedObjectIfPresent(members.horizontalRulerData)) {
         properties.horizontalOffset = rulerData->decode<double>(HorizontalRulerDataCodingKeys::base);
     }

@@ -213,7 +213,7 @@ Kind::Group decodeGroup(const Members& members) {
     group.exportsBackgroundColor = members.decodeFlagLeniently(KindKeys::exportsBackgroundColor).value_or(false);
     group.shouldClipContents = members.decodeIfPresent<std::int64_t>(KindKeys::clippingBehavior) == 1;
     group.layers = sublayers<std::shared_ptr<const Layer>>(members);
-    group.layout = sharedLayout(members.decodeLeniently<Layout>(KindKeys::layout));
+    group.layout = members.decodeLeniently<std::shared_ptr<const Layout>>(KindKeys::layout);
     group.horizontalOffset = horizontalOffset(members);
     return group;
 }
@@ -245,9 +245,7 @@ Kind decodeKind(const Members& members, LayerClass layerClass, std::string_view 
     members.container().failDataCorrupted(KindKeys::layerClass, "Detecting unexpected symbol instance");
 }
 
-bool holds(const Found& value, ValueKind kind) {
-    return value && value->kind() == kind;
-}
+bool holds(const Found& value, ValueKind kind) { return value && value->kind() == kind; }
 
 // Whether a member the kind cannot do without is missing or of the wrong type, told without raising an error.
 bool lacksKindMembers(const Members& members, LayerClass layerClass) {
@@ -306,17 +304,7 @@ std::vector<ExportFormat> decodeExportFormats(const Members& members) {
 }
 
 // A missing member gives false, but a present null is no flag and rejects the layer.
-bool decodeFlagOrFalse(const Found& value) {
-    return value && value->decodeFlag();
-}
-
-// Read as decodeIfPresent reads it, but straight into the layer's own: a style is large, and every layer would
-// otherwise move it once more, out of the optional that decodeIfPresent returns.
-void readStyle(Layer& layer, const Found& style) {
-    if (style && !style->decodeNil()) {
-        layer.style.emplace(Style::decode(*style));
-    }
-}
+bool decodeFlagOrFalse(const Found& value) { return value && value->decodeFlag(); }
 
 std::optional<ResizeConstraint> decodeResizeConstraint(const Members& members) {
     auto rawValue = members.decodeLeniently<std::int64_t>(LayerKeys::resizeConstraint);
@@ -401,10 +389,9 @@ void readLayer(Layer& layer, const Decoder& decoder, SublayerReading sublayers) 
     layer.resizeConstraint = decodeResizeConstraint(members);
     layer.connection = members.decodeIfPresent<Connection>(LayerKeys::connection);
     layer.sharedStyleIdentifier = decodeSharedStyleIdentifier(members);
-    readStyle(layer, members[LayerKeys::style]);
-    if (auto userInfo = members.decodeIfPresent<Layer::PluginUserInfo>(LayerKeys::pluginUserInfo)) {
-        layer.pluginUserInfo = std::make_shared<const Layer::PluginUserInfo>(std::move(*userInfo));
-    }
+    members.decodeIfPresent(LayerKeys::style, layer.style);
+    layer.pluginUserInfo =
+        members.decodeIfPresent<std::shared_ptr<const Layer::PluginUserInfo>>(LayerKeys::pluginUserInfo);
     layer.points = members.decodeIfPresent<std::vector<Layer::Vertex>>(LayerKeys::points);
     layer.groupLayout = members.decodeIfPresent<Layer::GroupLayout>(LayerKeys::groupLayout);
     layer.flexItem = members.decodeIfPresent<Layer::FlexItem>(LayerKeys::flexItem);

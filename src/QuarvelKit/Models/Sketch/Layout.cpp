@@ -24,8 +24,4 @@ Layout Layout::decode(const platform::json::Decoder& decoder) {
     return layout;
 }
 
-std::shared_ptr<const Layout> sharedLayout(std::optional<Layout> layout) {
-    return layout ? std::make_shared<const Layout>(*layout) : nullptr;
-}
-
 } // namespace QuarvelKit

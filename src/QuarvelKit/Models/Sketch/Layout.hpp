@@ -3,8 +3,6 @@
 #include "Platform/Json/Coding.hpp"
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string_view>
 
 namespace QuarvelKit {
@@ -36,8 +34,5 @@ struct Layout {
     static Layout decode(const platform::json::Decoder& decoder);
     bool operator==(const Layout&) const = default;
 };
-
-// The layers that hold a grid keep it shared, held apart: few layers have one. Null for no grid.
-std::shared_ptr<const Layout> sharedLayout(std::optional<Layout> layout);
 
 } // namespace QuarvelKit

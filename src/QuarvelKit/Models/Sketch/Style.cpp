@@ -89,9 +89,7 @@ Style Style::decode(const platform::json::Decoder& decoder) {
     style.shadows = childrenIfPresent<Shadow>(members[CodingKeys::shadows]);
     style.innerShadows = childrenIfPresent<Shadow>(members[CodingKeys::innerShadows]);
     style.blur = decodeBlur(members);
-    if (auto textStyle = members.decodeIfPresent<TextStyle>(CodingKeys::textStyle)) {
-        style.textStyle = std::make_shared<const TextStyle>(std::move(*textStyle));
-    }
+    style.textStyle = members.decodeIfPresent<std::shared_ptr<const TextStyle>>(CodingKeys::textStyle);
     decodeContextSettings(members[CodingKeys::contextSettings], style);
     style.cornerRadii = decodeCornerRadii(members[CodingKeys::corners]);
     decodeBorderOptions(members[CodingKeys::borderOptions], style);
