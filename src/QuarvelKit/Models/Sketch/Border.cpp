@@ -3,11 +3,11 @@
 namespace QuarvelKit {
 
 Border Border::decode(const platform::json::Decoder& decoder) {
-    auto keys = decoder.container();
+    auto members = decoder.container().members<Fill::memberKeys>();
     Border border;
-    border.position = keys.decode<Position>(CodingKeys::position);
-    border.thickness = keys.decode<double>(CodingKeys::thickness);
-    border.fill = Fill::decode(decoder);
+    border.position = members.decode<Position>(CodingKeys::position);
+    border.thickness = members.decode<double>(CodingKeys::thickness);
+    border.fill = Fill::decode(members);
     return border;
 }
 

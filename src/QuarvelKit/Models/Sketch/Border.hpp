@@ -16,9 +16,7 @@ struct Border {
     Position position = Position::center;
     double thickness = 0;
 
-    struct CodingKeys {
-        static constexpr std::string_view position = "position", thickness = "thickness";
-    };
+    using CodingKeys = Fill::BorderCodingKeys;
 
     static Border decode(const platform::json::Decoder& decoder);
 };

@@ -28,7 +28,7 @@ using platform::json::Found;
 using KindKeys = Fill::Kind::CodingKeys;
 
 // The kind of the fill type, read from a fill's own members or from an object holding only the kind's.
-template <class Members> Fill::Kind kindOfType(FillType fillType, const Decoder& decoder, const Members& members) {
+template <class Members> Fill::Kind kindOfType(FillType fillType, const Members& members) {
     switch (fillType) {
     case FillType::color:
         return {members.template decode<Color>(KindKeys::color)};
@@ -39,14 +39,14 @@ template <class Members> Fill::Kind kindOfType(FillType fillType, const Decoder&
     case FillType::noise:
         return {Fill::Kind::Noise{}};
     }
-    decoder.failDataCorrupted("Unknown fill type");
+    members.container().failDataCorrupted(KindKeys::fillType, "Unknown fill type");
 }
 
-template <class Members> Fill::Kind decodeKind(const Decoder& decoder, const Members& members) {
-    return kindOfType(members.template decode<FillType>(KindKeys::fillType), decoder, members);
+template <class Members> Fill::Kind decodeKind(const Members& members) {
+    return kindOfType(members.template decode<FillType>(KindKeys::fillType), members);
 }
 
-template <class Members> std::optional<Fill::Kind> decodeKindLeniently(const Decoder& decoder, const Members& members) {
+template <class Members> std::optional<Fill::Kind> decodeKindLeniently(const Members& members) {
     // Fill types that name no kind are common enough to be told without raising an error for each.
     const auto& fillTypeValue = members[KindKeys::fillType];
     auto fillType = fillTypeValue ? platform::json::Coding<FillType>::decodeIfReadable(*fillTypeValue) : std::nullopt;
@@ -54,7 +54,7 @@ template <class Members> std::optional<Fill::Kind> decodeKindLeniently(const Dec
         return std::nullopt;
     }
     try {
-        return kindOfType(*fillType, decoder, members);
+        return kindOfType(*fillType, members);
     } catch (const platform::Error&) {
         return std::nullopt;
     }
@@ -72,21 +72,17 @@ std::optional<Fill::LayeringKind> decodeLayeringKind(const KeyedDecodingContaine
 
 Fill::Kind Fill::Kind::decode(const Decoder& decoder) {
     static constexpr platform::json::KeySet kindKeys{CodingKeys::fillType, CodingKeys::color, CodingKeys::gradient};
-    return decodeKind(decoder, decoder.container().members<kindKeys>());
+    return decodeKind(decoder.container().members<kindKeys>());
 }
 
-Fill Fill::decode(const Decoder& decoder) {
-    // Borders are read as fills too, and list more members.
-    static constexpr auto fillKeys =
-        platform::json::KeySet{CodingKeys::isEnabled, KindKeys::fillType,          KindKeys::color,
-                               KindKeys::gradient,    CodingKeys::contextSettings, CodingKeys::layeringKind}
-            .keepingKeyOrders(4);
+Fill Fill::decode(const Decoder& decoder) { return decode(decoder.container().members<memberKeys>()); }
+
+Fill Fill::decode(const Members& members) {
     static constexpr platform::json::KeySet contextSettingsKeys{ContextSettingsCodingKeys::opacity,
                                                                 ContextSettingsCodingKeys::blendMode};
-    auto members = decoder.container().members<fillKeys>();
     Fill fill;
     fill.isEnabled = members.decodeFlag(CodingKeys::isEnabled);
-    fill.kind = decodeKindLeniently(decoder, members);
+    fill.kind = decodeKindLeniently(members);
     auto contextSettingsObject = nestedObjectIfPresent(members[CodingKeys::contextSettings]);
     if (!contextSettingsObject) {
         fill.blendMode = BlendMode::normal;

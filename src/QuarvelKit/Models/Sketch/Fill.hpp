@@ -49,8 +49,21 @@ struct Fill {
     struct ContextSettingsCodingKeys {
         static constexpr std::string_view opacity = "opacity", blendMode = "blendMode";
     };
+    // A border is read as a fill too: its object holds a fill's members and these.
+    struct BorderCodingKeys {
+        static constexpr std::string_view position = "position", thickness = "thickness";
+    };
+
+    // The members of a fill or a border, found in one walk. Fills and borders list their members in orders of their
+    // own.
+    static constexpr auto memberKeys =
+        platform::json::KeySet{CodingKeys::isEnabled,      Kind::CodingKeys::fillType,   Kind::CodingKeys::color,
+                               Kind::CodingKeys::gradient, CodingKeys::contextSettings,  CodingKeys::layeringKind,
+                               BorderCodingKeys::position, BorderCodingKeys::thickness}.keepingKeyOrders(4);
+    using Members = platform::json::FoundMembers<memberKeys>;
 
     static Fill decode(const platform::json::Decoder& decoder);
+    static Fill decode(const Members& members);
 };
 
 } // namespace QuarvelKit

@@ -168,13 +168,16 @@ Kind::Text decodeArchivedText(const KeyedDecodingContainer& archived) {
 
 Kind::Text decodeText(const Members& members) {
     using Keys = Kind::AttributedStringCodingKeys;
-    auto attributedString = members.decoder(KindKeys::attributedString).container();
+    static constexpr platform::json::KeySet attributedStringKeys{Keys::archivedAttributedString, Keys::string,
+                                                                 Keys::attributes};
+    auto attributedString =
+        members.decoder(KindKeys::attributedString).container().members<attributedStringKeys>();
     Kind::Text text;
-    if (auto archived = nestedObjectIfPresent(attributedString, Keys::archivedAttributedString)) {
+    if (auto archived = nestedObjectIfPresent(attributedString[Keys::archivedAttributedString])) {
         text = decodeArchivedText(*archived);
     } else {
         text.content = attributedString.decode<std::string>(Keys::string);
-        text.textStyles = children<TextStyle>(attributedString.nestedUnkeyedContainer(Keys::attributes));
+        text.textStyles = children<TextStyle>(attributedString.decoder(Keys::attributes).unkeyedContainer());
     }
     text.behavior = caseOr(members.decodeIfPresent<std::int64_t>(KindKeys::textBehavior), Kind::TextBehavior::auto_);
     return text;
@@ -292,15 +295,18 @@ std::optional<Kind> decodeKindLeniently(const Members& members) {
 // MARK: Layer members
 
 std::vector<ExportFormat> decodeExportFormats(const Members& members) {
-    auto exportOptions = nestedObjectIfPresent(members[LayerKeys::exportOptions]);
-    if (!exportOptions) {
+    using OptionsKeys = Layer::ExportOptionsCodingKeys;
+    static constexpr platform::json::KeySet exportOptionsKeys{OptionsKeys::exportFormats, OptionsKeys::sizes};
+    auto exportOptionsObject = nestedObjectIfPresent(members[LayerKeys::exportOptions]);
+    if (!exportOptionsObject) {
         return {};
     }
-    auto formats = childrenIfPresent<ExportFormat>(*exportOptions, Layer::ExportOptionsCodingKeys::exportFormats);
+    auto exportOptions = exportOptionsObject->members<exportOptionsKeys>();
+    auto formats = childrenIfPresent<ExportFormat>(exportOptions[OptionsKeys::exportFormats]);
     if (!formats.empty()) {
         return formats;
     }
-    return childrenIfPresent<ExportFormat>(*exportOptions, Layer::ExportOptionsCodingKeys::sizes);
+    return childrenIfPresent<ExportFormat>(exportOptions[OptionsKeys::sizes]);
 }
 
 // A missing member gives false, but a present null is no flag and rejects the layer.

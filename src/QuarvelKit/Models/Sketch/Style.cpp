@@ -44,13 +44,15 @@ std::optional<Blur> decodeBlur(const Members& members) {
 // the layer and drop it from the conversion.
 void decodeContextSettings(const Found& value, Style& style) {
     using ContextKeys = Style::ContextSettingsCodingKeys;
-    auto contextSettings = nestedObjectIfPresent(value);
-    if (!contextSettings) {
+    static constexpr platform::json::KeySet contextSettingsKeys{ContextKeys::opacity, ContextKeys::blendMode};
+    auto contextSettingsObject = nestedObjectIfPresent(value);
+    if (!contextSettingsObject) {
         return;
     }
-    auto opacity = contextSettings->decodeIfPresent<double>(ContextKeys::opacity).value_or(1);
+    auto contextSettings = contextSettingsObject->members<contextSettingsKeys>();
+    auto opacity = contextSettings.decodeIfPresent<double>(ContextKeys::opacity).value_or(1);
     style.opacity = std::clamp(opacity, 0.0, 1.0);
-    style.blendMode = contextSettings->decodeLeniently<BlendMode>(ContextKeys::blendMode);
+    style.blendMode = contextSettings.decodeLeniently<BlendMode>(ContextKeys::blendMode);
 }
 
 std::optional<std::vector<double>> decodeCornerRadii(const Found& value) {
