@@ -198,7 +198,8 @@ void keepFirst(std::span<std::uint32_t> positions, std::uint8_t place, std::size
     }
 }
 
-std::optional<dom::element> scanMembers(const TapePosition& object, std::string_view key) {
+[[gnu::always_inline]] inline std::optional<dom::element> scanMembers(const TapePosition& object,
+                                                                      std::string_view key) {
     const auto* tape = object.document->tape.get();
     auto closingBrace = positionAfter(tape, object.index) - 1;
     for (auto position = object.index + 1; position < closingBrace; position = positionAfter(tape, position + 1)) {
@@ -268,17 +269,9 @@ Index& indexFor(const TapePosition& object) {
     return indexesOfThisThread()[(object.index * 0x9E3779B97F4A7C15ULL) >> 58];
 }
 
-} // namespace
-
-static_assert(indexCount == 64, "indexFor keeps the top six bits of the hash");
-
-void invalidateMemberIndexes() noexcept { currentGeneration.fetch_add(1, std::memory_order_relaxed); }
-
-std::optional<dom::element> findMember(const dom::element& object, std::string_view key) {
-    auto position = tapePosition(toHandle(object));
-    if (memberCountOf(position) <= maximumScannedMembers) {
-        return scanMembers(position, key);
-    }
+// The look-up in an object too large to scan, through its index. Kept out of line, so that the look-ups in small
+// objects, most of them, keep few registers and a short frame.
+[[gnu::noinline]] std::optional<dom::element> findIndexedMember(const TapePosition& position, std::string_view key) {
     auto generationNow = currentGeneration.load(std::memory_order_relaxed);
     auto& index = indexFor(position);
     if (!index.indexes(position, generationNow)) {
@@ -299,6 +292,20 @@ std::optional<dom::element> findMember(const dom::element& object, std::string_v
         }
     }
     return std::nullopt;
+}
+
+} // namespace
+
+static_assert(indexCount == 64, "indexFor keeps the top six bits of the hash");
+
+void invalidateMemberIndexes() noexcept { currentGeneration.fetch_add(1, std::memory_order_relaxed); }
+
+std::optional<dom::element> findMember(const dom::element& object, std::string_view key) {
+    auto position = tapePosition(toHandle(object));
+    if (memberCountOf(position) <= maximumScannedMembers) {
+        return scanMembers(position, key);
+    }
+    return findIndexedMember(position, key);
 }
 
 void findMembers(const TapePosition& object, const KeyTable& keys, std::span<KeyOrder> orders,
