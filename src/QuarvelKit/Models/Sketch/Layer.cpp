@@ -128,6 +128,9 @@ static_assert(ArtboardKeys::layers == KindKeys::layers && ArtboardKeys::layout =
 
 struct Members : platform::json::FoundMembers<layerKeys> {
     SublayerReading sublayers;
+    // The layer's vertices once it has read them: the path of a shape that keeps it among the layer's own members
+    // lists the same points.
+    const std::optional<std::vector<Layer::Vertex>>* vertices = nullptr;
 
     Members(const Decoder& decoder, SublayerReading sublayers)
         : FoundMembers(decoder.container()), sublayers(sublayers) {}
@@ -221,11 +224,29 @@ Kind::Group decodeGroup(const Members& members) {
     return group;
 }
 
+// A shape's path. Where it lies among the layer's own members and the layer has read its vertices, every point
+// there has a readable corner radius (or the layer was rejected), so the path takes them instead of reading each
+// point again.
+Layer::Path decodeShapePath(const Members& members) {
+    auto isClosed = members.vertices ? members.decodeFlagLeniently(PathKeys::isClosed) : std::nullopt;
+    if (!isClosed) {
+        return Layer::Path::decode(members);
+    }
+    Layer::Path path{*isClosed, {}};
+    if (*members.vertices) {
+        path.points.reserve((*members.vertices)->size());
+        for (const auto& vertex : **members.vertices) {
+            path.points.push_back({vertex.cornerRadius});
+        }
+    }
+    return path;
+}
+
 // The kind of a recognised class other than a symbol instance.
 Kind decodeKind(const Members& members, LayerClass layerClass, std::string_view className) {
     switch (layerClass) {
     case LayerClass::shape:
-        return {Kind::Shape{Layer::Path::decode(members), std::string(className)}};
+        return {Kind::Shape{decodeShapePath(members), std::string(className)}};
     case LayerClass::shapeGroup:
         return {Kind::ShapeGroup{sublayers<Layer::Path>(members)}};
     case LayerClass::text:
@@ -399,6 +420,7 @@ void readLayer(Layer& layer, const Decoder& decoder, SublayerReading sublayers) 
     layer.pluginUserInfo =
         members.decodeIfPresent<std::shared_ptr<const Layer::PluginUserInfo>>(LayerKeys::pluginUserInfo);
     layer.points = members.decodeIfPresent<std::vector<Layer::Vertex>>(LayerKeys::points);
+    members.vertices = &layer.points;
     layer.groupLayout = members.decodeIfPresent<Layer::GroupLayout>(LayerKeys::groupLayout);
     layer.flexItem = members.decodeIfPresent<Layer::FlexItem>(LayerKeys::flexItem);
     layer.topPadding = decodePadding(members, LayerKeys::topPadding);

@@ -244,6 +244,28 @@ TEST(Layer, AKindWithItsMembersReads) {
     }
 }
 
+// A shape's path read within its layer, which has read the same points as its vertices, is the path its kind reads
+// on its own: from the layer's points, or from the nested path where the layer has no readable "isClosed".
+TEST(Layer, AShapePathReadWithItsLayerIsThePathItsKindReadsAlone) {
+    const std::string cases[] = {
+        R"("isClosed": 1, "points": [{"cornerRadius": 4}, {"cornerRadius": 0}, {"cornerRadius": 2.5}])",
+        R"("isClosed": false, "points": [])",
+        R"("isClosed": true)",
+        R"("isClosed": true, "points": null)",
+        R"("isClosed": 1, "points": [{"cornerRadius": 1, "cornerRadius": 7}],
+            "path": {"points": [{"cornerRadius": 9}]})",
+        R"("isClosed": "1", "points": [{"cornerRadius": 4}], "path": {"isClosed": 0, "points": [{"cornerRadius": 9}]})",
+    };
+    for (const auto& members : cases) {
+        auto json = layer(R"("_class": "rectangle", )" + members);
+        auto shapeLayer = decode(json);
+        ASSERT_TRUE(shapeLayer.kind) << members;
+        const auto* shape = shapeLayer.kind->as<Kind::Shape>();
+        ASSERT_TRUE(shape) << members;
+        EXPECT_EQ(shape->path, platform::json::decodeText<Kind>(json).as<Kind::Shape>()->path) << members;
+    }
+}
+
 TEST(Layer, LenientListsPassOverRejectedLayers) {
     platform::json::Reader reader;
     platform::json::CodingContext context;
