@@ -57,8 +57,54 @@ public:
         return value;
     }
 
-    // Writes the key into the object and begins its value; inline in the one call each key costs.
-    [[gnu::always_inline]] std::uint64_t beginMember(std::uint64_t object, std::string_view key) {
+    // Begins the usual member: one of the innermost open object, or of the one around it just after a container
+    // inside it was written, with nothing pending, whose key writeShortKey takes, in an object that checks no keys
+    // (so it has no index of them either), with room for its record. Makes no call, so that it keeps its state in
+    // registers the caller need not save; gives 0 for any other member, having at most closed the inner container,
+    // as beginning it the general way does first.
+    [[gnu::always_inline]] std::uint64_t beginUsualMember(std::uint64_t object, std::string_view key) {
+        if (pendingValue_ != 0 || frames_.empty() || memberOffsets_.size() == memberOffsets_.capacity()) {
+            return 0;
+        }
+        if (frames_.back().value != object && !closeInnermostInRoom(object)) {
+            return 0;
+        }
+        auto& frame = frames_.back();
+        if (frame.checksKeys) {
+            return 0;
+        }
+        auto offset = writer_.offset();
+        if (!writer_.writeShortKey(key, offset == frame.start + 1)) {
+            return 0;
+        }
+        // Checked above: the record never grows here, which keeps the call that would grow it out of this path.
+        if (memberOffsets_.size() == memberOffsets_.capacity()) {
+            __builtin_unreachable();
+        }
+        memberOffsets_.push_back(offset);
+        return beginValue();
+    }
+
+    // Closes the innermost container when the object lies just around it, it has no index of its keys and the
+    // output has room for its bracket (as after a member's object or array value), and tells whether it did. Makes no
+    // call.
+    bool closeInnermostInRoom(std::uint64_t object) {
+        auto depth = frames_.size();
+        if (depth < 2 || frames_[depth - 2].value != object || frames_[depth - 2].kind != Kind::object ||
+            frames_.back().keyIndex || !writer_.hasRoom(1)) {
+            return false;
+        }
+        writer_.writeCharacterInRoom(closingBracket(frames_.back()));
+        // Checked above: no index is freed here, which keeps the calls that would free one out of this path.
+        if (frames_.back().keyIndex) {
+            __builtin_unreachable();
+        }
+        forgetInnermost();
+        return true;
+    }
+
+    // Writes the key into the object and begins its value, whatever the member.
+    std::uint64_t beginMember(std::uint64_t object, std::string_view key) {
         auto& frame = innermost(object, Kind::object);
         auto offset = writer_.offset();
         writer_.writeKey(key, offset == frame.start + 1);
@@ -197,9 +243,15 @@ private:
     }
 
     void closeInnermost() {
-        auto& frame = frames_.back();
-        writer_.writeCharacter(frame.kind == Kind::object ? '}' : ']');
-        memberOffsets_.erase(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey),
+        writer_.writeCharacter(closingBracket(frames_.back()));
+        forgetInnermost();
+    }
+
+    static char closingBracket(const Frame& frame) { return frame.kind == Kind::object ? '}' : ']'; }
+
+    // Drops the innermost container's records once its bracket is written.
+    void forgetInnermost() {
+        memberOffsets_.erase(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frames_.back().firstKey),
                              memberOffsets_.end());
         frames_.pop_back();
     }
@@ -317,8 +369,21 @@ void Encoder::failInvalidValue(std::string message) const { throw EncodingError(
 
 // MARK: KeyedEncodingContainer
 
+namespace {
+
+// The encoder of a member that is not the usual one. Kept out of line and reached by a jump, so that the usual
+// member, most of them, is begun without saving the registers this needs.
+[[gnu::noinline]] Encoder encoderOfAnyMember(EncodingStream* stream, std::uint64_t object, std::string_view key) {
+    return Encoder(stream, stream->beginMember(object, key));
+}
+
+} // namespace
+
 Encoder KeyedEncodingContainer::encoder(std::string_view key) {
-    return Encoder(stream_, stream_->beginMember(object_, key));
+    if (auto value = stream_->beginUsualMember(object_, key)) [[likely]] {
+        return Encoder(stream_, value);
+    }
+    return encoderOfAnyMember(stream_, object_, key);
 }
 
 void KeyedEncodingContainer::encodeNil(std::string_view key) { encoder(key).encodeNil(); }

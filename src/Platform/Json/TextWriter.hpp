@@ -153,8 +153,12 @@ public:
 
     void writeCharacter(char character) {
         reserve(1);
-        *cursor_++ = character;
+        writeCharacterInRoom(character);
     }
+
+    // Whether this many characters fit without the buffer growing; those that do are written without a check.
+    bool hasRoom(std::size_t size) const { return size <= static_cast<std::size_t>(limit_ - cursor_); }
+    void writeCharacterInRoom(char character) { *cursor_++ = character; }
 
     template <std::size_t Size> void writeLiteral(const char (&text)[Size]) {
         reserve(Size - 1);
@@ -188,6 +192,9 @@ public:
     // A member's key with its colon, after a comma unless it is the object's first member. Keys are mostly short
     // constants, which the inline path copies whole; a string leaves room behind it for more than the colon.
     void writeKey(std::string_view key, bool isFirstMember) {
+        if (writeShortKey(key, isFirstMember)) {
+            return;
+        }
         reserve(key.size() + stringRoom + 1);
         if (!isFirstMember) {
             *cursor_++ = ',';
@@ -196,6 +203,24 @@ public:
             writeStringByRuns(key);
         }
         *cursor_++ = ':';
+    }
+
+    // The key as writeKey writes it, where it is plain, at most sixteen bytes long and the buffer has room for it
+    // without growing; tells whether it wrote the key, and otherwise leaves the text as it was. Makes no call.
+    bool writeShortKey(std::string_view key, bool isFirstMember) {
+        if (!hasRoom(key.size() + stringRoom + 1)) {
+            return false;
+        }
+        char* start = cursor_;
+        if (!isFirstMember) {
+            *cursor_++ = ',';
+        }
+        if (!writeShortPlainString(key)) {
+            cursor_ = start;
+            return false;
+        }
+        *cursor_++ = ':';
+        return true;
     }
 
     // Where the next character goes, counted from the start of the buffer.
@@ -215,7 +240,7 @@ private:
     static constexpr std::size_t stringRoom = 16;
 
     void reserve(std::size_t size) {
-        if (size > static_cast<std::size_t>(limit_ - cursor_)) {
+        if (!hasRoom(size)) {
             grow(size);
         }
     }
