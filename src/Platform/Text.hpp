@@ -36,6 +36,21 @@ inline std::uint64_t hashBytes(std::string_view text) {
     return hash ^ (hash >> 31);
 }
 
+// The length in bytes of the line end that begins at the position of the UTF-8 text, or 0 where none does: a line
+// ends at U+000A to U+000D, U+0085, U+2028 and U+2029, as a regular expression's "." and "$" take them.
+inline std::size_t lineEndSize(std::string_view text, std::size_t position) {
+    auto byte = [&](std::size_t offset) {
+        return position + offset < text.size() ? static_cast<unsigned char>(text[position + offset]) : 0U;
+    };
+    if (byte(0) >= 0x0A && byte(0) <= 0x0D) {
+        return 1;
+    }
+    if (byte(0) == 0xC2 && byte(1) == 0x85) {
+        return 2;
+    }
+    return byte(0) == 0xE2 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9) ? 3 : 0;
+}
+
 // The whole UTF-8 text in lower case by the full Unicode case mapping, independent of any locale.
 std::string lowercased(std::string_view text);
 

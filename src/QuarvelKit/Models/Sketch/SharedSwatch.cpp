@@ -1,58 +1,53 @@
 #include "QuarvelKit/Models/Sketch/SharedSwatch.hpp"
 
-#include <unicode/regex.h>
-#include <unicode/unistr.h>
-
-#include <memory>
+#include "Platform/Text.hpp"
 
 namespace QuarvelKit {
 
 namespace {
-constexpr std::u16string_view numberingPrefixPattern = u"(^[0-9]{1,}[.] #?)(.*)";
-constexpr std::u16string_view colorCodePattern = u"^#?(([0-9a-fA-F]){6}|([0-9a-fA-F]){3})$";
 
-// Compiled once; a compiled pattern hands out matchers to any thread.
-std::unique_ptr<icu::RegexPattern> compile(std::u16string_view pattern) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-        icu::UnicodeString(pattern.data(), static_cast<int32_t>(pattern.size())), 0, status));
-    return U_SUCCESS(status) ? std::move(compiled) : nullptr;
+bool isDigit(char character) { return character >= '0' && character <= '9'; }
+
+bool isHexDigit(char character) {
+    return isDigit(character) || (character >= 'a' && character <= 'f') || (character >= 'A' && character <= 'F');
 }
 
-const icu::RegexPattern* numberingPrefix() {
-    static const auto pattern = compile(numberingPrefixPattern);
-    return pattern.get();
-}
-
-const icu::RegexPattern* colorCode() {
-    static const auto pattern = compile(colorCodePattern);
-    return pattern.get();
-}
-
-icu::UnicodeString withoutNumbering(const icu::UnicodeString& name) {
-    if (!numberingPrefix()) {
+// The name without a leading numbering: digits, a full stop and a space, then "#" where one follows.
+std::string_view withoutNumbering(std::string_view name) {
+    std::size_t digits = 0;
+    while (digits < name.size() && isDigit(name[digits])) {
+        ++digits;
+    }
+    if (digits == 0 || name.substr(digits, 2) != ". ") {
         return name;
     }
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(numberingPrefix()->matcher(name, status));
-    auto cleaned = U_SUCCESS(status) ? matcher->replaceAll(icu::UnicodeString(u"$2"), status) : name;
-    return U_SUCCESS(status) ? cleaned : name;
+    auto start = digits + 2;
+    return name.substr(start < name.size() && name[start] == '#' ? start + 1 : start);
 }
 
-// A failed match counts as no colour code: the name is kept rather than lost.
-bool isColorCode(const icu::UnicodeString& name) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(colorCode()->matcher(name, status));
-    return U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status);
+// A colour code: "#" or not, then three or six hexadecimal digits, then the end, or a line end that ends the name
+// (a carriage return and a line feed count as one).
+bool isColorCode(std::string_view name) {
+    if (name.starts_with('#')) {
+        name.remove_prefix(1);
+    }
+    std::size_t digits = 0;
+    while (digits < name.size() && isHexDigit(name[digits])) {
+        ++digits;
+    }
+    if (digits != 3 && digits != 6) {
+        return false;
+    }
+    auto rest = name.substr(digits);
+    return rest.empty() || rest == "\r\n" || platform::text::lineEndSize(rest, 0) == rest.size();
 }
 
-std::optional<std::string> cleanedName(const std::string& name) {
-    auto cleaned = withoutNumbering(icu::UnicodeString::fromUTF8(name));
+std::optional<std::string> cleanedName(std::string_view name) {
+    auto cleaned = withoutNumbering(name);
     if (isColorCode(cleaned)) {
         return std::nullopt;
     }
-    std::string text;
-    return cleaned.toUTF8String(text);
+    return std::string(cleaned);
 }
 } // namespace
 
@@ -61,11 +56,7 @@ SharedSwatch SharedSwatch::decode(const platform::json::Decoder& decoder) {
     SharedSwatch swatch;
     swatch.identifier = keys.decode<std::string>(CodingKeys::identifier);
     swatch.matchingOverrideIdentifier = swatch.identifier;
-    auto name = keys.decode<std::string>(CodingKeys::name);
-    if (!colorCode()) {
-        keys.failDataCorrupted(CodingKeys::name, "Compiling the colour-code pattern failed");
-    }
-    swatch.name = cleanedName(name);
+    swatch.name = cleanedName(keys.decode<std::string>(CodingKeys::name));
     swatch.color = keys.decode<Color>(CodingKeys::color);
     return swatch;
 }

@@ -18,6 +18,10 @@ TEST(StyleIdentifier, TakesTheFirstBracketedTextElseTheWholeText) {
         {"A]B[C]", "C"},
         {"[[inner]]", "[inner"},
         {"[line\nbreak][next]", "next"},
+        {"[line\u2028break][next]", "next"},
+        {"[a\u0085b]", "[a\u0085b]"},
+        {"[a\rb]", "[a\rb]"},
+        {"[a\tb]", "a\tb"},
         {"5B9C0B8F-7E3A-4C5B-9E0D-2D7C6A1F3B4E[Ünïcödé-名前]", "Ünïcödé-名前"},
     };
     for (const auto& c : cases) {

@@ -43,7 +43,10 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{R"("12.Primary")", "12.Primary"}, NameCase{R"("Primary 2. Dark")", "Primary 2. Dark"},
                     NameCase{R"("Ink")", "Ink"}, NameCase{R"("4. ")", ""}, NameCase{R"("")", ""},
                     NameCase{R"("2. Sky\nBlue")", "Sky\nBlue"}, NameCase{R"("1. 2. Dark")", "2. Dark"},
-                    NameCase{R"("#A0B1C2\n")", std::nullopt}, NameCase{R"("1. Caf\u00e9")", "Caf\u00e9"}));
+                    NameCase{R"("#A0B1C2\n")", std::nullopt}, NameCase{R"("1. Caf\u00e9")", "Caf\u00e9"},
+                    NameCase{R"("#abc\r\n")", std::nullopt}, NameCase{R"("ABCDEF\u2029")", std::nullopt},
+                    NameCase{R"("#abc\n\n")", "#abc\n\n"}, NameCase{R"("#abc\t")", "#abc\t"},
+                    NameCase{R"("1. #")", ""}, NameCase{R"("07. ##abcd")", "#abcd"}));
 
 TEST(SharedSwatchTests, RejectsMissingRequiredMembers) {
     const std::string cases[] = {
