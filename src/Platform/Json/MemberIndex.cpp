@@ -156,15 +156,12 @@ static_assert(2 + (KeyOrder::longestRememberedKey - 5) / 8 <=
               "a remembered key holds the head, the tail and every middle word of the longest key remembered");
 
 // Whether the member's key is the one remembered at its number: the words that the key's length leaves apart are
-// compared, shortest keys first.
+// compared. A key of four bytes or more always has a whole head and tail, which most keys are told by.
 bool isRemembered(const KeyOrder::RememberedKey& remembered, const KeyRecord& key) {
-    if (key.lengthAndHead() != remembered.words[0]) {
-        return false;
+    if (key.length < 4) [[unlikely]] {
+        return key.lengthAndHead() == remembered.words[0];
     }
-    if (key.length <= 4) {
-        return true;
-    }
-    if (key.tail() != remembered.words[1]) {
+    if (key.lengthAndHead() != remembered.words[0] || key.tail() != remembered.words[1]) {
         return false;
     }
     for (std::size_t number = 0; number < key.middleWordCount(); ++number) {
@@ -183,7 +180,7 @@ bool isRemembered(const KeyOrder::RememberedKey& remembered, const KeyRecord& ke
     KeyRecord key(keyStart);
     auto place = placeInSet(keys, key.text());
     if (key.length <= KeyOrder::longestRememberedKey) {
-        remembered = {{key.lengthAndHead(), key.length > 4 ? key.tail() : 0}, place};
+        remembered = {{key.lengthAndHead(), key.length >= 4 ? key.tail() : 0}, place};
         for (std::size_t number = 0; number < key.middleWordCount(); ++number) {
             remembered.words[2 + number] = key.middleWord(number);
         }
