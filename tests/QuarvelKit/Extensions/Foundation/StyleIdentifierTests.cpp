@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(StyleIdentifier, TakesTheFirstBracketedTextElseTheWholeText) {
     struct Case {
         const char* text;
@@ -27,4 +29,12 @@ TEST(StyleIdentifier, TakesTheFirstBracketedTextElseTheWholeText) {
     for (const auto& c : cases) {
         EXPECT_EQ(QuarvelKit::styleIdentifier(c.text), c.identifier) << c.text;
     }
+}
+
+// An identifier made of brackets that never close on their line comes back unchanged, read once through: each "["
+// does not search the rest of its line again.
+TEST(StyleIdentifier, ALongRunOfUnclosedBracketsComesBackUnchanged) {
+    const std::string unclosed(1 << 20, '[');
+    EXPECT_EQ(QuarvelKit::styleIdentifier(unclosed), unclosed);
+    EXPECT_EQ(QuarvelKit::styleIdentifier(unclosed + "\n[found]"), "found");
 }
