@@ -10,14 +10,13 @@ root="$(pwd)"
 build_dir="${BUILD_DIR:-build}"
 
 ./scripts/deps.sh valgrind
+work="$(mktemp -d)"
+trap 'rm -rf "$work"; cmake -S . -B "$build_dir" -DQUARVEL_ORDER_CODE=ON >/dev/null' EXIT
 # The profiled tool keeps the usual layout, whose text section callgrind reads the names of functions in.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARVEL_ORDER_CODE=OFF >/dev/null
-trap 'cmake -S . -B "$build_dir" -DQUARVEL_ORDER_CODE=ON >/dev/null' EXIT
 cmake --build "$build_dir" --target quarveltool --parallel "${JOBS:-3}"
 tool="$(realpath "$build_dir/src/quarveltool")"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"; cmake -S . -B "$build_dir" -DQUARVEL_ORDER_CODE=ON >/dev/null' EXIT
 (cd examples/sample && /usr/bin/zip -q -X -r "$work/Sample.sketch" document.json meta.json pages)
 
 options=(--barrel-type project --keep-grouped-layer-names false --keep-grouped-symbol-names false

@@ -258,7 +258,8 @@ Quarvel::PageLevelConversion Quarvel::pageLevelConversion(const std::vector<std:
         for (const auto& layer : layers) {
             if (isArtboard(*layer)) {
                 if (auto identifier = exportIdentifier(*layer)) {
-                    state->exportIdentifierBySourceIdentifier.insert_or_assign(std::string(layer->identifier.rawValue()), *identifier);
+                    state->exportIdentifierBySourceIdentifier.insert_or_assign(
+                        std::string(layer->identifier.rawValue()), *identifier);
                 }
             }
             ++state->unconvertedByPage[&page];

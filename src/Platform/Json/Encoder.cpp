@@ -89,9 +89,7 @@ public:
     // output has room for its bracket (as after a member's object or array value), and tells whether it did. Makes no
     // call.
     bool closeInnermostInRoom(std::uint64_t object) {
-        auto depth = frames_.size();
-        if (depth < 2 || frames_[depth - 2].value != object || frames_[depth - 2].kind != Kind::object ||
-            frames_.back().keyIndex || !writer_.hasRoom(1)) {
+        if (!isInnermostButOne(object, Kind::object) || frames_.back().keyIndex || !writer_.hasRoom(1)) {
             return false;
         }
         writer_.writeCharacterInRoom(closingBracket(frames_.back()));

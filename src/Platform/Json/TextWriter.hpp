@@ -192,16 +192,14 @@ public:
     // A member's key with its colon, after a comma unless it is the object's first member. Keys are mostly short
     // constants, which the inline path copies whole; a string leaves room behind it for more than the colon.
     void writeKey(std::string_view key, bool isFirstMember) {
+        reserve(key.size() + stringRoom + 1);
         if (writeShortKey(key, isFirstMember)) {
             return;
         }
-        reserve(key.size() + stringRoom + 1);
         if (!isFirstMember) {
             *cursor_++ = ',';
         }
-        if (!writeShortPlainString(key)) {
-            writeStringByRuns(key);
-        }
+        writeStringByRuns(key);
         *cursor_++ = ':';
     }
 

@@ -10,8 +10,9 @@ namespace QuarvelKit {
 namespace {
 
 bool isAncestor(const Layer& layer, const std::vector<std::string_view>& ancestorIdentifiers) {
-    return std::any_of(ancestorIdentifiers.begin(), ancestorIdentifiers.end(),
-                       [&](std::string_view identifier) { return isCanonicallyEqual(identifier, layer.identifier.rawValue()); });
+    return std::any_of(ancestorIdentifiers.begin(), ancestorIdentifiers.end(), [&](std::string_view identifier) {
+        return isCanonicallyEqual(identifier, layer.identifier.rawValue());
+    });
 }
 
 } // namespace

@@ -28,8 +28,8 @@ std::shared_ptr<const Layer> layer(const std::string& identifier, Rect frame, La
 std::shared_ptr<const Layer> artboard(const std::string& identifier, Rect frame) {
     QuarvelKit::ArtboardProperties properties;
     properties.layers = {layer(identifier + "-own", Rect::make(1, 1, 2, 2), {Layer::Kind::Hotspot{}})};
-    return layer(identifier, frame,
-                 {Layer::Kind::Artboard{std::make_shared<const QuarvelKit::ArtboardProperties>(std::move(properties))}});
+    auto shared = std::make_shared<const QuarvelKit::ArtboardProperties>(std::move(properties));
+    return layer(identifier, frame, {Layer::Kind::Artboard{std::move(shared)}});
 }
 
 bool isSlice(const Layer& layer) { return layer.kind && layer.kind->as<Layer::Kind::Slice>(); }

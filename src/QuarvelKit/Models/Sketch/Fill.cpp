@@ -1,8 +1,6 @@
 #include "QuarvelKit/Models/Sketch/Fill.hpp"
 
-#include "QuarvelKit/Extensions/Foundation/NestedObject.hpp"
-
-#include <algorithm>
+#include "QuarvelKit/Models/Sketch/ContextSettings.hpp"
 
 namespace {
 // The "fillType" integers; 2 and 3 name no fill type.
@@ -78,20 +76,16 @@ Fill::Kind Fill::Kind::decode(const Decoder& decoder) {
 Fill Fill::decode(const Decoder& decoder) { return decode(decoder.container().members<memberKeys>()); }
 
 Fill Fill::decode(const Members& members) {
-    static constexpr platform::json::KeySet contextSettingsKeys{ContextSettingsCodingKeys::opacity,
-                                                                ContextSettingsCodingKeys::blendMode};
     Fill fill;
     fill.isEnabled = members.decodeFlag(CodingKeys::isEnabled);
     fill.kind = decodeKindLeniently(members);
-    auto contextSettingsObject = nestedObjectIfPresent(members[CodingKeys::contextSettings]);
-    if (!contextSettingsObject) {
+    auto contextSettings = ContextSettings::decodeIfPresent(members[CodingKeys::contextSettings]);
+    if (!contextSettings) {
         fill.blendMode = BlendMode::normal;
         return fill;
     }
-    auto contextSettings = contextSettingsObject->members<contextSettingsKeys>();
-    fill.opacity =
-        std::clamp(contextSettings.decodeIfPresent<double>(ContextSettingsCodingKeys::opacity).value_or(1.0), 0.0, 1.0);
-    fill.blendMode = contextSettings.decodeLeniently<BlendMode>(ContextSettingsCodingKeys::blendMode);
+    fill.opacity = contextSettings->opacity;
+    fill.blendMode = contextSettings->blendMode;
     fill.layeringKind = decodeLayeringKind(members.container(), members[CodingKeys::layeringKind]);
     return fill;
 }

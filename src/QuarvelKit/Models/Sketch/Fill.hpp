@@ -46,9 +46,6 @@ struct Fill {
         static constexpr std::string_view isEnabled = "isEnabled", contextSettings = "contextSettings",
                                           layeringKind = "layeringType";
     };
-    struct ContextSettingsCodingKeys {
-        static constexpr std::string_view opacity = "opacity", blendMode = "blendMode";
-    };
     // A border is read as a fill too: its object holds a fill's members and these.
     struct BorderCodingKeys {
         static constexpr std::string_view position = "position", thickness = "thickness";

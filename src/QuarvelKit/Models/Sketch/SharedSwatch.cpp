@@ -56,7 +56,7 @@ SharedSwatch SharedSwatch::decode(const platform::json::Decoder& decoder) {
     SharedSwatch swatch;
     swatch.identifier = keys.decode<std::string>(CodingKeys::identifier);
     swatch.matchingOverrideIdentifier = swatch.identifier;
-    swatch.name = cleanedName(keys.decode<std::string>(CodingKeys::name));
+    swatch.name = cleanedName(keys.decoder(CodingKeys::name).decodeStringView());
     swatch.color = keys.decode<Color>(CodingKeys::color);
     return swatch;
 }

@@ -2,8 +2,7 @@
 
 #include "QuarvelKit/Extensions/Foundation/Children.hpp"
 #include "QuarvelKit/Extensions/Foundation/NestedObject.hpp"
-
-#include <algorithm>
+#include "QuarvelKit/Models/Sketch/ContextSettings.hpp"
 
 namespace QuarvelKit {
 
@@ -38,21 +37,6 @@ std::optional<Blur> decodeBlur(const Members& members) {
         return std::nullopt;
     }
     return list.front();
-}
-
-// Context settings without an opacity leave the layer opaque, as absent ones do: reading the gap as 0 would hide
-// the layer and drop it from the conversion.
-void decodeContextSettings(const Found& value, Style& style) {
-    using ContextKeys = Style::ContextSettingsCodingKeys;
-    static constexpr platform::json::KeySet contextSettingsKeys{ContextKeys::opacity, ContextKeys::blendMode};
-    auto contextSettingsObject = nestedObjectIfPresent(value);
-    if (!contextSettingsObject) {
-        return;
-    }
-    auto contextSettings = contextSettingsObject->members<contextSettingsKeys>();
-    auto opacity = contextSettings.decodeIfPresent<double>(ContextKeys::opacity).value_or(1);
-    style.opacity = std::clamp(opacity, 0.0, 1.0);
-    style.blendMode = contextSettings.decodeLeniently<BlendMode>(ContextKeys::blendMode);
 }
 
 std::optional<std::vector<double>> decodeCornerRadii(const Found& value) {
@@ -92,7 +76,10 @@ Style Style::decode(const platform::json::Decoder& decoder) {
     style.innerShadows = childrenIfPresent<Shadow>(members[CodingKeys::innerShadows]);
     style.blur = decodeBlur(members);
     style.textStyle = members.decodeIfPresent<std::shared_ptr<const TextStyle>>(CodingKeys::textStyle);
-    decodeContextSettings(members[CodingKeys::contextSettings], style);
+    if (auto contextSettings = ContextSettings::decodeIfPresent(members[CodingKeys::contextSettings])) {
+        style.opacity = contextSettings->opacity;
+        style.blendMode = contextSettings->blendMode;
+    }
     style.cornerRadii = decodeCornerRadii(members[CodingKeys::corners]);
     decodeBorderOptions(members[CodingKeys::borderOptions], style);
     return style;

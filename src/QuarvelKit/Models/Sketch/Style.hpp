@@ -53,9 +53,6 @@ struct Style {
                                           blurs = "blurs", borderOptions = "borderOptions", textStyle = "textStyle",
                                           corners = "corners";
     };
-    struct ContextSettingsCodingKeys {
-        static constexpr std::string_view opacity = "opacity", blendMode = "blendMode";
-    };
     struct CornersCodingKeys {
         static constexpr std::string_view radii = "radii";
     };
