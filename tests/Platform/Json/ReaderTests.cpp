@@ -135,12 +135,13 @@ void expectNamesAndNumbers(const Decoder& decoder, std::size_t count, const std:
     }
 }
 
-// A reader keeps in memory only what its last parse uses; texts of every size after it still read whole.
+// A reader keeps in memory only what its last parse uses; texts of every size after it still read whole. The text
+// of 700,000 names and numbers (about 19 MB) is long enough for buffers in huge pages.
 TEST(ReaderFiles, LargerAndSmallerTextsFollowingEachOtherReadWhole) {
     fixture::TemporaryFolder folder;
     Reader reader;
     CodingContext context;
-    for (std::size_t count : {60000, 300, 20000, 0, 90000, 5}) {
+    for (std::size_t count : {60000, 300, 20000, 0, 700000, 90000, 5}) {
         auto prefix = "name" + std::to_string(count) + "-";
         auto text = namesAndNumbers(count, prefix);
         expectNamesAndNumbers(reader.parse(text, context), count, prefix);
