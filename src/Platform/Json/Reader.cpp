@@ -1,6 +1,7 @@
 #include "Platform/Json/Reader.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/HugePages.hpp"
 #include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
@@ -180,23 +181,6 @@ void releasePagesPast(const void* buffer, std::size_t used, std::size_t size) {
     }
 }
 
-// Texts this long or longer have their parser's buffers backed by huge pages, where the system gives them on request:
-// such a text fills millions of the buffers' words front to back, and each huge page is one page fault in place of
-// 512 (page faults took a quarter of a large document's parse). A shorter text keeps small pages, so that its
-// buffers are not rounded up to whole huge pages in memory.
-constexpr std::size_t hugePageTextLength = std::size_t{16} << 20;
-
-// Asks for huge pages over the whole huge pages inside a buffer; where the system gives none, nothing changes.
-void adviseHugePages(const void* buffer, std::size_t size) {
-    constexpr std::size_t hugePageSize = std::size_t{2} << 20;
-    auto start = reinterpret_cast<std::uintptr_t>(buffer);
-    auto first = (start + hugePageSize - 1) / hugePageSize * hugePageSize;
-    auto last = (start + size) / hugePageSize * hugePageSize;
-    if (first < last) {
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-}
-
 [[noreturn]] void failReading(const std::filesystem::path& path, int error) {
     auto code = error == ENOENT || error == ENOTDIR ? FileError::Code::noSuchFile : FileError::Code::readFailed;
     throw FileError(code, "Reading the file “" + path.string() + "” failed: " + std::strerror(error), path.string());
@@ -367,12 +351,12 @@ struct Reader::State {
         auto& implementation = *parser.implementation;
         if (parser.capacity() < length && !parser.allocate(length) && length >= hugePageTextLength) {
             // The parser holds one structural index for each byte of the text at most.
-            adviseHugePages(implementation.structural_indexes.get(), parser.capacity() * sizeof(std::uint32_t));
+            hugepages::advise(implementation.structural_indexes.get(), parser.capacity() * sizeof(std::uint32_t));
         }
         if (document->capacity() < length && !document->allocate(length) && length >= hugePageTextLength) {
             // At least one tape word for each byte, and five bytes of strings for each three of the text.
-            adviseHugePages(document->tape.get(), document->capacity() * sizeof(std::uint64_t));
-            adviseHugePages(document->string_buf.get(), document->capacity() / 3 * 5);
+            hugepages::advise(document->tape.get(), document->capacity() * sizeof(std::uint64_t));
+            hugepages::advise(document->string_buf.get(), document->capacity() / 3 * 5);
         }
     }
 

@@ -12,6 +12,10 @@ namespace platform::json {
 // How deeply arrays and objects may nest; deeper text fails to parse as invalid JSON, so no decoder that recurses
 // along the nesting can run out of stack.
 inline constexpr std::size_t maximumNestingDepth = 1024;
+// Texts this long or longer are parsed into buffers in huge pages, where the system gives them on request: such a
+// text fills millions of the buffers' words front to back, and a huge page is one page fault in place of 512. Shorter
+// texts keep small pages, so that their buffers are not rounded up to whole huge pages in memory.
+inline constexpr std::size_t hugePageTextLength = std::size_t{16} << 20;
 
 // Parses JSON text and hands out decoders for it. The decoders of one parse stay valid until the reader parses
 // again or is destroyed; reusing one reader reuses its buffers.

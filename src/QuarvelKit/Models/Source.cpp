@@ -1,6 +1,7 @@
 #include "QuarvelKit/Models/Source.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/HugePages.hpp"
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 
@@ -16,17 +17,31 @@ class DocumentFileReader {
 public:
     explicit DocumentFileReader(const std::filesystem::path& directory) : directory_(realLocation(directory)) {}
 
-    // Sizes the reader once for the largest of the files, instead of growing it page by page.
+    // Sizes the reader once for the largest of the files, instead of growing it page by page. Files long enough to
+    // be parsed in huge pages let the heap grow in huge pages too, by as much as their text at a time: the values
+    // decoded from a text take less memory than the text.
     void prepareFor(const std::vector<std::filesystem::path>& files) {
         std::uintmax_t largest = 0;
+        std::uintmax_t total = 0;
         for (const auto& file : files) {
             std::error_code error;
             auto size = std::filesystem::file_size(file, error);
             if (!error) {
                 largest = std::max(largest, size);
+                total += size;
             }
         }
         reader_.reserve(static_cast<std::size_t>(largest));
+        if (largest >= platform::json::hugePageTextLength) {
+            heapGrowth_ = static_cast<std::size_t>(total);
+        }
+    }
+
+    // Before each file and once after the last, so that the heap's growth since the last call is in huge pages too.
+    void growHeap() const {
+        if (heapGrowth_ > 0) {
+            platform::hugepages::growHeapInHugePages(heapGrowth_);
+        }
     }
 
     template <class T> T decode(const std::filesystem::path& file) {
@@ -72,14 +87,17 @@ private:
     std::filesystem::path directory_;
     platform::json::Reader reader_;
     const platform::json::CodingContext context_;
+    std::size_t heapGrowth_ = 0;
 };
 
 std::vector<Page> loadPages(const std::vector<std::filesystem::path>& urls, DocumentFileReader& reader) {
     std::vector<Page> pages;
     pages.reserve(urls.size());
     for (const auto& url : urls) {
+        reader.growHeap();
         pages.push_back(reader.decode<Page>(url));
     }
+    reader.growHeap();
     return pages;
 }
 

@@ -1,0 +1,56 @@
+#include "Platform/HugePages.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t mebibyte = std::size_t{1} << 20;
+
+// Every byte of the buffer holds its index, modulo 251.
+void fill(std::vector<unsigned char>& buffer) {
+    for (std::size_t index = 0; index < buffer.size(); ++index) {
+        buffer[index] = static_cast<unsigned char>(index % 251);
+    }
+}
+
+bool isFilled(const std::vector<unsigned char>& buffer) {
+    for (std::size_t index = 0; index < buffer.size(); ++index) {
+        if (buffer[index] != index % 251) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Huge pages are only asked for: what memory holds before the request is kept, and memory handed out after it reads
+// back what was written, in buffers of any alignment and in the heap alike.
+TEST(HugePages, AskingForThemKeepsWhatMemoryHolds) {
+    std::vector<unsigned char> large(9 * mebibyte + 123);
+    fill(large);
+    platform::hugepages::advise(large.data(), large.size());
+    platform::hugepages::advise(large.data() + 1, 3 * mebibyte);
+    EXPECT_TRUE(isFilled(large));
+
+    std::vector<std::unique_ptr<std::vector<unsigned char>>> blocks;
+    auto allocateSome = [&blocks] {
+        for (int count = 0; count < 2000; ++count) {
+            blocks.push_back(std::make_unique<std::vector<unsigned char>>(700));
+            fill(*blocks.back());
+        }
+    };
+    allocateSome();
+    platform::hugepages::growHeapInHugePages(32 * mebibyte);
+    allocateSome();
+    platform::hugepages::growHeapInHugePages(32 * mebibyte);
+    allocateSome();
+    for (const auto& block : blocks) {
+        ASSERT_TRUE(isFilled(*block));
+    }
+    EXPECT_TRUE(isFilled(large));
+}
+
+} // namespace
