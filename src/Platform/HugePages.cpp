@@ -26,7 +26,8 @@ void advise(const void* buffer, std::size_t size) {
 
 void growHeapInHugePages(std::size_t growth) {
     // The heap grows at its break, and the system gives each growth a mapping of its own, without the advice of the
-    // mappings below it: everything from the first call's break up is advised again on each call.
+    // mappings below it: everything from the first call's break up is advised again on each call. Setting the
+    // growth also fixes the size from which the allocator maps blocks apart where it stands.
     static const void* const firstBreak = ::sbrk(0);
     ::mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(growth, std::size_t{1} << 30)));
     const void* currentBreak = ::sbrk(0);

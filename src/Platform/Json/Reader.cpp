@@ -348,10 +348,11 @@ struct Reader::State {
     // Sizes the parser's buffers for a text of the given length, unless they are large enough already. A failed
     // allocation is left for the parse, which tries again and reports it.
     void reserveParserBuffers(std::size_t length) {
-        auto& implementation = *parser.implementation;
+        // The parser has its implementation only once it has allocated.
         if (parser.capacity() < length && !parser.allocate(length) && length >= hugePageTextLength) {
             // The parser holds one structural index for each byte of the text at most.
-            hugepages::advise(implementation.structural_indexes.get(), parser.capacity() * sizeof(std::uint32_t));
+            hugepages::advise(parser.implementation->structural_indexes.get(),
+                              parser.capacity() * sizeof(std::uint32_t));
         }
         if (document->capacity() < length && !document->allocate(length) && length >= hugePageTextLength) {
             // At least one tape word for each byte, and five bytes of strings for each three of the text.
