@@ -1,7 +1,7 @@
 #include "Platform/Json/Reader.hpp"
 
 #include "Platform/Error.hpp"
-#include "Platform/HugePages.hpp"
+#include "Platform/Memory.hpp"
 #include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
@@ -164,23 +164,6 @@ void markOutsizedNumbers(detail::SharedDocument& document, std::vector<SetAsideN
     }
 }
 
-std::size_t pageSize() {
-    static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    return size;
-}
-
-// Hands the whole pages of a buffer that lie past its first used bytes back to the system, which gives them again,
-// zeroed, when they are next touched. size is at most the buffer's allocation.
-void releasePagesPast(const void* buffer, std::size_t used, std::size_t size) {
-    auto start = reinterpret_cast<std::uintptr_t>(buffer);
-    auto page = pageSize();
-    auto first = (start + used + page - 1) / page * page;
-    auto last = (start + size) / page * page;
-    if (first < last) {
-        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
-    }
-}
-
 [[noreturn]] void failReading(const std::filesystem::path& path, int error) {
     auto code = error == ENOENT || error == ENOTDIR ? FileError::Code::noSuchFile : FileError::Code::readFailed;
     throw FileError(code, "Reading the file “" + path.string() + "” failed: " + std::strerror(error), path.string());
@@ -222,7 +205,7 @@ class MappedText {
 public:
     // Whether the mapping succeeded is told by text(); a file that cannot be mapped is read instead.
     MappedText(int descriptor, std::size_t size) : size_(size) {
-        auto page = pageSize();
+        auto page = memory::pageSize();
         mappedSize_ = (size + simdjson::SIMDJSON_PADDING + page - 1) / page * page;
         void* reserved = ::mmap(nullptr, mappedSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (reserved == MAP_FAILED) {
@@ -351,13 +334,13 @@ struct Reader::State {
         // The parser has its implementation only once it has allocated.
         if (parser.capacity() < length && !parser.allocate(length) && length >= hugePageTextLength) {
             // The parser holds one structural index for each byte of the text at most.
-            hugepages::advise(parser.implementation->structural_indexes.get(),
+            memory::adviseHugePages(parser.implementation->structural_indexes.get(),
                               parser.capacity() * sizeof(std::uint32_t));
         }
         if (document->capacity() < length && !document->allocate(length) && length >= hugePageTextLength) {
             // At least one tape word for each byte, and five bytes of strings for each three of the text.
-            hugepages::advise(document->tape.get(), document->capacity() * sizeof(std::uint64_t));
-            hugepages::advise(document->string_buf.get(), document->capacity() / 3 * 5);
+            memory::adviseHugePages(document->tape.get(), document->capacity() * sizeof(std::uint64_t));
+            memory::adviseHugePages(document->string_buf.get(), document->capacity() / 3 * 5);
         }
     }
 
@@ -368,12 +351,12 @@ struct Reader::State {
         auto& implementation = *parser.implementation;
         // The buffers hold at least as many structural indexes and tape words as the parser's capacity in bytes: a
         // text may need one for each of its bytes.
-        releasePagesPast(implementation.structural_indexes.get(),
+        memory::releasePagesPast(implementation.structural_indexes.get(),
                          implementation.n_structural_indexes * sizeof(std::uint32_t),
                          parser.capacity() * sizeof(std::uint32_t));
         // A tape's first word holds the length of the tape, less one.
         auto tapeLength = (document->tape[0] & detail::tapePayloadMask) + 1;
-        releasePagesPast(document->tape.get(), tapeLength * sizeof(std::uint64_t),
+        memory::releasePagesPast(document->tape.get(), tapeLength * sizeof(std::uint64_t),
                          document->capacity() * sizeof(std::uint64_t));
     }
 };

@@ -1,8 +1,8 @@
 #include "QuarvelKit/Models/Source.hpp"
 
 #include "Platform/Error.hpp"
-#include "Platform/HugePages.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Platform/Memory.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 
 #include <algorithm>
@@ -40,7 +40,7 @@ public:
     // Before each file and once after the last, so that the heap's growth since the last call is in huge pages too.
     void growHeap() const {
         if (heapGrowth_ > 0) {
-            platform::hugepages::growHeapInHugePages(heapGrowth_);
+            platform::memory::growHeapInHugePages(heapGrowth_);
         }
     }
 

@@ -1,4 +1,4 @@
-#include "Platform/HugePages.hpp"
+#include "Platform/Memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ bool isFilled(const std::vector<unsigned char>& buffer) {
 TEST(HugePages, AskingForThemKeepsWhatMemoryHolds) {
     std::vector<unsigned char> large(9 * mebibyte + 123);
     fill(large);
-    platform::hugepages::advise(large.data(), large.size());
-    platform::hugepages::advise(large.data() + 1, 3 * mebibyte);
+    platform::memory::adviseHugePages(large.data(), large.size());
+    platform::memory::adviseHugePages(large.data() + 1, 3 * mebibyte);
     EXPECT_TRUE(isFilled(large));
 
     std::vector<std::unique_ptr<std::vector<unsigned char>>> blocks;
@@ -43,9 +43,9 @@ TEST(HugePages, AskingForThemKeepsWhatMemoryHolds) {
         }
     };
     allocateSome();
-    platform::hugepages::growHeapInHugePages(32 * mebibyte);
+    platform::memory::growHeapInHugePages(32 * mebibyte);
     allocateSome();
-    platform::hugepages::growHeapInHugePages(32 * mebibyte);
+    platform::memory::growHeapInHugePages(32 * mebibyte);
     allocateSome();
     for (const auto& block : blocks) {
         ASSERT_TRUE(isFilled(*block));
