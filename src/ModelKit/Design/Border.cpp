@@ -74,7 +74,7 @@ void Border::encode(Encoder& encoder) const {
     keys.encode(CodingKeys::thickness, thickness);
     keys.encodeIfPresent(CodingKeys::individualThickness, individualThickness);
     if (fill) {
-        fill->encodeInBorder(encoder, variableReferences);
+        fill->encodeInBorder(keys, variableReferences);
     }
     keys.encodeIfPresent(CodingKeys::dashPattern, dashPattern);
     keys.encodeIfPresent(CodingKeys::join, join);

@@ -5,6 +5,7 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 using platform::json::KeyedDecodingContainer;
+using platform::json::KeyedEncodingContainer;
 
 std::shared_ptr<Color> Fill::Kind::colorValue() const {
     auto color = std::get_if<std::shared_ptr<Color>>(&payload);
@@ -54,12 +55,14 @@ std::shared_ptr<Fill> Fill::decode(const Decoder& decoder) {
     return fill;
 }
 
-void Fill::encode(Encoder& encoder) const { encodeInBorder(encoder, std::nullopt); }
+void Fill::encode(Encoder& encoder) const {
+    auto keys = encoder.container();
+    encodeInBorder(keys, std::nullopt);
+}
 
-void Fill::encodeInBorder(Encoder& encoder,
+void Fill::encodeInBorder(KeyedEncodingContainer& keys,
                           const std::optional<std::vector<std::shared_ptr<VariableReference>>>& borderVariableReferences)
     const {
-    auto keys = encoder.container();
     if (kind) {
         keys.encode(CodingKeys::kind, kind->key());
         if (auto color = kind->colorValue()) {

@@ -53,9 +53,10 @@ public:
     // An unknown or missing "fillType" gives a fill without kind; a known one requires its payload.
     static std::shared_ptr<Fill> decode(const platform::json::Decoder& decoder);
     void encode(platform::json::Encoder& encoder) const;
-    // Writes the fill's members into the object of the border it strokes. The two share the "variableReferences"
-    // key: it stays where the fill writes it, and the border's references, when it has any, are its value.
-    void encodeInBorder(platform::json::Encoder& encoder,
+    // Writes the fill's members into the object of the border it strokes, through the border's own container. The
+    // two share the "variableReferences" key: it stays where the fill writes it, and the border's references, when
+    // it has any, are its value.
+    void encodeInBorder(platform::json::KeyedEncodingContainer& borderKeys,
                         const std::optional<std::vector<std::shared_ptr<VariableReference>>>&
                             borderVariableReferences) const;
 };

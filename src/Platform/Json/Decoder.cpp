@@ -3,10 +3,12 @@
 #include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 namespace platform::json {
@@ -119,6 +121,19 @@ std::shared_ptr<const detail::SharedDocument> documentOf(const ElementHandle& at
     throw DecodingError::withCodingPathFinder(kind, std::move(findCodingPath), std::move(message));
 }
 
+// Why a number could not be read as the type: a number of one of the kinds given does not fit in it, and anything
+// else is of the wrong type. Kept out of line and cold, so that the reads that succeed, nearly all of them, save no
+// registers for it.
+[[noreturn, gnu::noinline, gnu::cold]] void failUnreadableNumber(const Decoder& decoder, std::string_view type,
+                                                                std::initializer_list<dom::element_type> unfitting) {
+    auto value = detail::element(decoder.element());
+    if (std::find(unfitting.begin(), unfitting.end(), value.type()) != unfitting.end()) {
+        decoder.failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in " +
+                                  std::string(type) + ".");
+    }
+    decoder.failTypeMismatch(type);
+}
+
 // Shared by the strict and the lenient read, each of which it is most of.
 std::optional<double> readableDouble(const ElementHandle& value) {
     const auto* words = tapeWordsOf(value);
@@ -214,11 +229,7 @@ double Decoder::decodeDouble() const {
     if (auto number = readableDouble(element_)) [[likely]] {
         return *number;
     }
-    auto value = detail::element(element_);
-    if (value.type() == dom::element_type::DOUBLE) {
-        failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in Double.");
-    }
-    failTypeMismatch("Double");
+    failUnreadableNumber(*this, "Double", {dom::element_type::DOUBLE});
 }
 
 std::optional<double> Decoder::doubleIfReadable() const { return readableDouble(element_); }
@@ -227,20 +238,16 @@ std::int64_t Decoder::decodeInt64() const {
     if (auto integer = int64IfReadable()) [[likely]] {
         return *integer;
     }
-    auto value = detail::element(element_);
-    if (value.type() == dom::element_type::UINT64 || value.type() == dom::element_type::DOUBLE) {
-        failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in Int.");
-    }
-    failTypeMismatch("Int");
+    failUnreadableNumber(*this, "Int", {dom::element_type::UINT64, dom::element_type::DOUBLE});
 }
 
 std::optional<std::int64_t> Decoder::int64IfReadable() const {
-    auto value = detail::element(element_);
-    switch (value.type()) {
-    case dom::element_type::INT64:
-        return int64_t(value);
-    case dom::element_type::DOUBLE: {
-        double number = double(value);
+    const auto* words = tapeWordsOf(element_);
+    switch (tapeTypeOf(words)) {
+    case 'l':
+        return numberAfter<std::int64_t>(words);
+    case 'd': {
+        auto number = numberAfter<double>(words);
         // 2^63 itself is out of range; every double below it converts exactly. An outsized number, a NaN here,
         // is beyond it.
         if (std::trunc(number) == number && number >= -9223372036854775808.0 && number < 9223372036854775808.0) {
@@ -403,6 +410,16 @@ void KeyedDecodingContainer::failDataCorrupted(std::string_view key, std::string
 
 // MARK: UnkeyedDecodingContainer
 
+namespace {
+
+// Kept out of line and cold, so that reading the current element saves no registers for it.
+[[noreturn, gnu::noinline, gnu::cold]] void failAtEnd(const ElementHandle& array, std::size_t index) {
+    fail(DecodingError::Kind::valueNotFound, array, "Unkeyed container is at end.",
+         "[" + std::to_string(index) + "]");
+}
+
+} // namespace
+
 UnkeyedDecodingContainer::UnkeyedDecodingContainer(ElementHandle array, const CodingContext* context)
     : array_(array), context_(context) {
     auto elements = dom::array(detail::element(array));
@@ -411,9 +428,8 @@ UnkeyedDecodingContainer::UnkeyedDecodingContainer(ElementHandle array, const Co
 }
 
 Decoder UnkeyedDecodingContainer::currentDecoder() const {
-    if (isAtEnd()) {
-        fail(DecodingError::Kind::valueNotFound, array_, "Unkeyed container is at end.",
-             "[" + std::to_string(currentIndex_) + "]");
+    if (isAtEnd()) [[unlikely]] {
+        failAtEnd(array_, currentIndex_);
     }
     auto position = fromHandle<dom::array::iterator>(position_);
     return Decoder(toHandle(*position), context_);

@@ -126,7 +126,7 @@ public:
 
 private:
     // A key repeated within one object is looked for in every object by builds that check their invariants, and
-    // otherwise in the objects that more than one encoder writes (a subclass and its base, a border and its fill):
+    // otherwise in the objects that more than one encoder writes (a subclass and its base):
     // there keys of separate types meet, while each type's own keys are fixed by its code.
 #ifdef NDEBUG
     static constexpr bool checkEveryObject = false;

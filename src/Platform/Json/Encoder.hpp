@@ -20,7 +20,7 @@ class UnkeyedEncodingContainer;
 class EncodingStream;
 
 // Writes one JSON value as text, straight into the output: nothing is built to be written later. Several encoders
-// may write into one object (a subclass and its base, a border and its fill), each key once: a key written twice
+// may write into one object (a subclass and its base), each key once: a key written twice
 // into one object fails with an EncodingError. A nested encoder or container must be finished before its parent
 // writes again, and a value that an encoder leaves unwritten is null.
 class Encoder {

@@ -380,6 +380,7 @@ TEST(UnkeyedDecoding, FailedDecodeLeavesThePositionAndReadingGoesOn) {
     EXPECT_EQ(elements.decode<int>(), 3);
     auto atEnd = decodingErrorOf([&] { elements.decode<int>(); });
     EXPECT_EQ(atEnd.kind(), DecodingError::Kind::valueNotFound);
+    EXPECT_EQ(codingPathText(atEnd.codingPath()), "[3]");
 }
 
 TEST(Decoding, DeepDocumentsRead) {
