@@ -261,27 +261,25 @@ std::optional<std::int64_t> Decoder::int64IfReadable() const {
 }
 
 std::uint64_t Decoder::decodeUInt64() const {
-    auto value = detail::element(element_);
-    switch (value.type()) {
-    case dom::element_type::UINT64:
-        return uint64_t(value);
-    case dom::element_type::INT64: {
-        auto number = int64_t(value);
-        if (number >= 0) {
-            return static_cast<uint64_t>(number);
+    const auto* words = tapeWordsOf(element_);
+    switch (tapeTypeOf(words)) {
+    case 'u':
+        return numberAfter<std::uint64_t>(words);
+    case 'l':
+        if (auto number = numberAfter<std::int64_t>(words); number >= 0) {
+            return static_cast<std::uint64_t>(number);
         }
-        failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in UInt.");
-    }
-    case dom::element_type::DOUBLE: {
-        double number = double(value);
-        if (std::trunc(number) == number && number >= 0 && number < 18446744073709551616.0) {
-            return static_cast<uint64_t>(number);
+        break;
+    case 'd':
+        if (auto number = numberAfter<double>(words);
+            std::trunc(number) == number && number >= 0 && number < 18446744073709551616.0) {
+            return static_cast<std::uint64_t>(number);
         }
-        failDataCorrupted("Parsed JSON number <" + numberText(value) + "> does not fit in UInt.");
-    }
+        break;
     default:
-        failTypeMismatch("UInt");
+        break;
     }
+    failUnreadableNumber(*this, "UInt", {dom::element_type::INT64, dom::element_type::DOUBLE});
 }
 
 std::string_view Decoder::decodeStringView() const {

@@ -335,7 +335,7 @@ struct Reader::State {
         if (parser.capacity() < length && !parser.allocate(length) && length >= hugePageTextLength) {
             // The parser holds one structural index for each byte of the text at most.
             memory::adviseHugePages(parser.implementation->structural_indexes.get(),
-                              parser.capacity() * sizeof(std::uint32_t));
+                                    parser.capacity() * sizeof(std::uint32_t));
         }
         if (document->capacity() < length && !document->allocate(length) && length >= hugePageTextLength) {
             // At least one tape word for each byte, and five bytes of strings for each three of the text.
@@ -352,12 +352,12 @@ struct Reader::State {
         // The buffers hold at least as many structural indexes and tape words as the parser's capacity in bytes: a
         // text may need one for each of its bytes.
         memory::releasePagesPast(implementation.structural_indexes.get(),
-                         implementation.n_structural_indexes * sizeof(std::uint32_t),
-                         parser.capacity() * sizeof(std::uint32_t));
+                                 implementation.n_structural_indexes * sizeof(std::uint32_t),
+                                 parser.capacity() * sizeof(std::uint32_t));
         // A tape's first word holds the length of the tape, less one.
         auto tapeLength = (document->tape[0] & detail::tapePayloadMask) + 1;
         memory::releasePagesPast(document->tape.get(), tapeLength * sizeof(std::uint64_t),
-                         document->capacity() * sizeof(std::uint64_t));
+                                 document->capacity() * sizeof(std::uint64_t));
     }
 };
 
