@@ -24,6 +24,8 @@ void adviseWholePages(std::uintptr_t begin, std::uintptr_t end, std::uintptr_t s
 
 } // namespace
 
+void keepFreedBlocksForReuse() { ::mallopt(M_MMAP_THRESHOLD, 16 << 20); }
+
 std::size_t pageSize() {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     return size;

@@ -6,6 +6,13 @@
 // nothing changes but the cost.
 namespace platform::memory {
 
+// Has the allocator take blocks of up to 16 MiB from its heap rather than map each on its own, so that a freed
+// one stays in the process. A command's steps hand memory on: the parser's buffers for a document's texts, freed
+// once the document is read, are filled again by the conversion, instead of going back to the system while the
+// conversion has fresh pages zeroed for it, a page fault each. Larger buffers, for texts of megabytes, are still
+// mapped on their own, so that one the next step fills only in part does not keep the rest of its pages.
+void keepFreedBlocksForReuse();
+
 // The size of the system's pages.
 std::size_t pageSize();
 

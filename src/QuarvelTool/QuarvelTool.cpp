@@ -7,6 +7,7 @@
 #include "QuarvelTool/Subcommands/Parse.hpp"
 #include "QuarvelTool/Subcommands/Source.hpp"
 
+#include "Platform/Memory.hpp"
 #include "Platform/Process.hpp"
 
 #include <CLI/CLI.hpp>
@@ -19,6 +20,7 @@
 namespace quarveltool {
 
 int QuarvelTool::main(int argc, const char* const* argv) {
+    platform::memory::keepFreedBlocksForReuse();
     platform::Process::endChildrenWhenTerminated();
     // Past a file-size limit a write then fails, and is reported like a full disk, instead of the signal ending the
     // run without an envelope.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -51,6 +55,31 @@ TEST(HugePages, AskingForThemKeepsWhatMemoryHolds) {
         ASSERT_TRUE(isFilled(*block));
     }
     EXPECT_TRUE(isFilled(large));
+}
+
+// A block of a mid-size text's parser buffer comes from the heap, and once freed it holds the small blocks taken
+// after it without the heap growing; a block past the bound is still mapped on its own.
+TEST(FreedBlocks, AMidSizeBlockIsReusedWhileALargerOneIsMappedApart) {
+    platform::memory::keepFreedBlocksForReuse();
+    auto mappedBlocks = ::mallinfo2().hblks;
+    auto* buffer = static_cast<char*>(::operator new(8 * mebibyte));
+    std::memset(buffer, 1, 8 * mebibyte);
+    EXPECT_EQ(::mallinfo2().hblks, mappedBlocks);
+    // Something taken after it, as the decoded document is, keeps the freed block below the heap's top.
+    std::vector<unsigned char> later(700);
+    ::operator delete(buffer);
+
+    auto heapSize = ::mallinfo2().arena;
+    std::vector<std::unique_ptr<std::vector<unsigned char>>> blocks;
+    for (int count = 0; count < 6000; ++count) {
+        blocks.push_back(std::make_unique<std::vector<unsigned char>>(1000));
+        fill(*blocks.back());
+    }
+    EXPECT_EQ(::mallinfo2().arena, heapSize);
+
+    auto* large = static_cast<char*>(::operator new(32 * mebibyte));
+    EXPECT_EQ(::mallinfo2().hblks, mappedBlocks + 1);
+    ::operator delete(large);
 }
 
 } // namespace
