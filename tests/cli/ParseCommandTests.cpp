@@ -587,6 +587,26 @@ TEST_F(ParseCommand, ReadsAndConvertsARepeatedPageOnceWhereItIsFirstNamed) {
     EXPECT_EQ(platform::fs::readFile(this->output / "parse_output.json"), output);
 }
 
+// The output is written out in pieces as it is encoded; every screen arrives whole and in order, whatever the piece
+// boundaries cut through.
+TEST_F(ParseCommand, WritesAnOutputOfManyPiecesWhole) {
+    std::vector<std::string> identifiers;
+    std::vector<std::string> artboards;
+    std::vector<std::string> expectedNames;
+    for (std::size_t index = 0; index < 600; ++index) {
+        identifiers.push_back("A" + std::to_string(index));
+        expectedNames.push_back("Artboard " + std::to_string(index));
+        artboards.push_back(artboardJSON(identifiers.back(), expectedNames.back(), 200.0 * static_cast<double>(index)));
+    }
+    auto unzip = writeDocument("many", "", {{"P1", pageJSON("P1", artboards)}});
+
+    auto response = parseArtboards(unzip, artboardDirectives(identifiers));
+
+    // Long enough to be written in several pieces.
+    EXPECT_GT(fs::file_size(output / "parse_output.json"), 256u << 10);
+    EXPECT_EQ(names(response.screens), expectedNames);
+}
+
 TEST_F(ParseCommand, RefusesArtboardsStackedSoThatTheirCopiesWouldDwarfTheDocument) {
     // 1,100 artboards would be converted with 1,208,900 copies, beyond both bounds.
     std::vector<std::string> identifiers;

@@ -119,7 +119,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t flushSize = 1 << 20;
+    // Small, so that the buffer's pages are filled again for each piece of the output rather than fresh ones being
+    // faulted in for all of it.
+    static constexpr std::size_t flushSize = 64 << 10;
 
     void appendKey(std::string_view key) {
         appendText(hasMembers_ ? "," : "{");
