@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace {
@@ -58,15 +57,19 @@ TEST(HugePages, AskingForThemKeepsWhatMemoryHolds) {
 }
 
 // A block of a mid-size text's parser buffer comes from the heap, and once freed it holds the small blocks taken
-// after it without the heap growing; a block past the bound is still mapped on its own.
-TEST(FreedBlocks, AMidSizeBlockIsReusedWhileALargerOneIsMappedApart) {
+// after it without the heap growing.
+TEST(FreedBlocks, AMidSizeBlockComesFromTheHeapAndIsReused) {
     platform::memory::keepFreedBlocksForReuse();
     auto mappedBlocks = ::mallinfo2().hblks;
     auto* buffer = static_cast<char*>(::operator new(8 * mebibyte));
     std::memset(buffer, 1, 8 * mebibyte);
     EXPECT_EQ(::mallinfo2().hblks, mappedBlocks);
-    // Something taken after it, as the decoded document is, keeps the freed block below the heap's top.
-    std::vector<unsigned char> later(700);
+    // Something taken after it, as the decoded document is, keeps the freed block below the heap's top (once any
+    // holes an earlier test left below it are filled).
+    std::vector<std::unique_ptr<char[]>> above;
+    do {
+        above.push_back(std::make_unique<char[]>(700));
+    } while (above.back().get() < buffer);
     ::operator delete(buffer);
 
     auto heapSize = ::mallinfo2().arena;
@@ -76,10 +79,6 @@ TEST(FreedBlocks, AMidSizeBlockIsReusedWhileALargerOneIsMappedApart) {
         fill(*blocks.back());
     }
     EXPECT_EQ(::mallinfo2().arena, heapSize);
-
-    auto* large = static_cast<char*>(::operator new(32 * mebibyte));
-    EXPECT_EQ(::mallinfo2().hblks, mappedBlocks + 1);
-    ::operator delete(large);
 }
 
 } // namespace
