@@ -20,6 +20,16 @@ void fill(std::vector<unsigned char>& buffer) {
     }
 }
 
+using FilledBlocks = std::vector<std::unique_ptr<std::vector<unsigned char>>>;
+
+// Adds count filled blocks of the given size, each allocated on its own.
+void addFilledBlocks(FilledBlocks& blocks, int count, std::size_t size) {
+    for (int added = 0; added < count; ++added) {
+        blocks.push_back(std::make_unique<std::vector<unsigned char>>(size));
+        fill(*blocks.back());
+    }
+}
+
 bool isFilled(const std::vector<unsigned char>& buffer) {
     for (std::size_t index = 0; index < buffer.size(); ++index) {
         if (buffer[index] != index % 251) {
@@ -38,18 +48,12 @@ TEST(HugePages, AskingForThemKeepsWhatMemoryHolds) {
     platform::memory::adviseHugePages(large.data() + 1, 3 * mebibyte);
     EXPECT_TRUE(isFilled(large));
 
-    std::vector<std::unique_ptr<std::vector<unsigned char>>> blocks;
-    auto allocateSome = [&blocks] {
-        for (int count = 0; count < 2000; ++count) {
-            blocks.push_back(std::make_unique<std::vector<unsigned char>>(700));
-            fill(*blocks.back());
-        }
-    };
-    allocateSome();
+    FilledBlocks blocks;
+    addFilledBlocks(blocks, 2000, 700);
     platform::memory::growHeapInHugePages(32 * mebibyte);
-    allocateSome();
+    addFilledBlocks(blocks, 2000, 700);
     platform::memory::growHeapInHugePages(32 * mebibyte);
-    allocateSome();
+    addFilledBlocks(blocks, 2000, 700);
     for (const auto& block : blocks) {
         ASSERT_TRUE(isFilled(*block));
     }
@@ -73,11 +77,8 @@ TEST(FreedBlocks, AMidSizeBlockComesFromTheHeapAndIsReused) {
     ::operator delete(buffer);
 
     auto heapSize = ::mallinfo2().arena;
-    std::vector<std::unique_ptr<std::vector<unsigned char>>> blocks;
-    for (int count = 0; count < 6000; ++count) {
-        blocks.push_back(std::make_unique<std::vector<unsigned char>>(1000));
-        fill(*blocks.back());
-    }
+    FilledBlocks blocks;
+    addFilledBlocks(blocks, 6000, 1000);
     EXPECT_EQ(::mallinfo2().arena, heapSize);
 }
 
