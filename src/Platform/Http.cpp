@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <unistd.h>
 
 namespace platform {
@@ -136,7 +137,11 @@ EasyHandle makeRequest(const CurlLibrary& curl, const Url& url, std::chrono::sec
     return handle;
 }
 
+// An allocation the HTTP client could not make fails as any other does.
 [[noreturn]] void failTransport(const CurlLibrary& curl, const Url& url, CURLcode code, const char* errorBuffer) {
+    if (code == CURLE_OUT_OF_MEMORY) {
+        throw std::bad_alloc();
+    }
     std::string reason = errorBuffer[0] != '\0' ? errorBuffer : curl.easyStrerror(code);
     throw Http::TransportError(url, transportErrorCode(code), reason);
 }

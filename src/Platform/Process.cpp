@@ -1,8 +1,12 @@
 #include "Platform/Process.hpp"
 
+#include "Platform/SignalCleanup.hpp"
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -66,7 +70,7 @@ public:
         }
     }
 
-    // Async-signal-safe. A descriptor closed and reused meanwhile names no child, and the signal is refused.
+    // A descriptor closed and reused meanwhile names no child, and the signal is refused.
     void signal(int signalNumber) const {
         for (const auto &slot : slots_) {
             int pidDescriptor = slot.load();
@@ -76,7 +80,18 @@ public:
         }
     }
 
+    // Returns once every child has ended and been reaped, or at the deadline.
+    void awaitNone(std::chrono::steady_clock::time_point deadline) const {
+        while (!isEmpty() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
 private:
+    bool isEmpty() const {
+        return std::all_of(slots_.begin(), slots_.end(), [](const auto &slot) { return slot.load() < 0; });
+    }
+
     static constexpr std::size_t capacity = 1024;
     std::array<std::atomic<int>, capacity> slots_;
 };
@@ -86,7 +101,17 @@ LiveChildren &liveChildren() {
     return children;
 }
 
-static_assert(std::atomic<int>::is_always_lock_free);
+// The signal that is ending this process, 0 while none is.
+std::atomic<int> endingSignal{0};
+
+// Once a signal is ending the process, no child starts and no child's end is reported: the command that waits for one
+// must not go on, changing its output while that output is being removed. The calling thread waits for the end of the
+// process instead; it blocks the signals, so nothing interrupts the wait.
+void awaitEndIfEnding() {
+    while (endingSignal.load() != 0) {
+        ::pause();
+    }
+}
 
 class FileDescriptor {
 public:
@@ -255,6 +280,7 @@ void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> stream
     int status = reap(child->pid);
     liveChildren().remove(child->pidDescriptor);
     child->running = false;
+    awaitEndIfEnding();
     Process::Termination termination;
     if (WIFSIGNALED(status)) {
         termination.reason = Process::Termination::Reason::uncaughtSignal;
@@ -279,6 +305,7 @@ Process::LaunchError::LaunchError(const std::string &executablePath, int errorNu
 
 std::shared_ptr<Process> Process::launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                          TerminationHandler terminationHandler) {
+    awaitEndIfEnding();
     Pipe output = makePipe(executablePath);
     Pipe error = makePipe(executablePath);
     SpawnSettings settings;
@@ -296,6 +323,10 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
     }
     auto child = std::make_shared<Child>(pid, pidDescriptor);
     liveChildren().add(pidDescriptor);
+    // A signal that began ending the process while the child started may have missed it.
+    if (int signalNumber = endingSignal.load(); signalNumber != 0) {
+        ::syscall(SYS_pidfd_send_signal, pidDescriptor, signalNumber, nullptr, 0);
+    }
     std::array<Stream, 2> streams{Stream{std::move(output.readingEnd), {}}, Stream{std::move(error.readingEnd), {}}};
     try {
         std::thread(collect, child, std::move(streams), std::move(terminationHandler)).detach();
@@ -318,30 +349,65 @@ bool Process::isRunning() const {
 
 namespace {
 
-// Hands the signal on to the children, then ends this process by it as if no handler had been installed.
-void endWithChildren(int signalNumber) {
-    liveChildren().signal(signalNumber);
+// How long the children get to end after the signal was handed on to them, before what the command made is removed
+// and the process ends regardless.
+constexpr std::chrono::seconds childEndingTime{5};
+
+// Ends this process by the signal as if nothing had caught it.
+[[noreturn]] void endBy(int signalNumber) {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     ::sigaction(signalNumber, &action, nullptr);
+    sigset_t signal;
+    sigemptyset(&signal);
+    sigaddset(&signal, signalNumber);
+    ::pthread_sigmask(SIG_UNBLOCK, &signal, nullptr);
     ::raise(signalNumber);
+    // Not reached: the signal's default action ends the process.
+    ::_exit(128 + signalNumber);
+}
+
+// Waits on a thread of its own for the signals that every other thread blocks, so that ending the process may do
+// what no signal handler could: it stops the command's changes to its output, hands the signal on to the children,
+// waits for them to end, removes what the command made, and then lets the signal end the process.
+[[noreturn]] void endOnSignal(sigset_t signals) {
+    int signalNumber = 0;
+    while (::sigwait(&signals, &signalNumber) != 0) {
+    }
+    endingSignal.store(signalNumber);
+    auto stopped = SignalCleanup::stopChanges();
+    liveChildren().signal(signalNumber);
+    liveChildren().awaitNone(std::chrono::steady_clock::now() + childEndingTime);
+    SignalCleanup::removeAll(stopped);
+    endBy(signalNumber);
 }
 
 } // namespace
 
 void Process::endChildrenWhenTerminated() {
     liveChildren();
+    sigset_t signals;
+    sigemptyset(&signals);
+    bool isWaitedFor = false;
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction current {};
         // A signal the process was started to ignore (nohup) stays ignored.
-        if (::sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
-            continue;
+        if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+            sigaddset(&signals, signalNumber);
+            isWaitedFor = true;
         }
-        struct sigaction action {};
-        action.sa_handler = endWithChildren;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(signalNumber, &action, nullptr);
+    }
+    if (!isWaitedFor) {
+        return;
+    }
+    // Blocked before any other thread starts, so that every thread inherits the mask and only the waiting thread
+    // takes the signals.
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    try {
+        std::thread(endOnSignal, signals).detach();
+    } catch (const std::system_error &) {
+        ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     }
 }
 

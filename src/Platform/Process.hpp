@@ -43,8 +43,12 @@ public:
                                            TerminationHandler terminationHandler);
 
     // Has SIGTERM, SIGINT and SIGHUP end this process only after they reached every child still running, so that
-    // no child outlives the process that started it; a child that handles the signal decides itself whether to end.
-    // A signal the process was started to ignore stays ignored.
+    // no child outlives the process that started it, and after what the command listed in SignalCleanup is removed.
+    // The signals are blocked in every thread and taken by one thread of its own, which hands the signal on, waits
+    // up to five seconds for the children to end (a child that handles the signal decides itself whether to end),
+    // removes the listed paths and ends the process by the same signal. Meanwhile no child starts, and the end of a
+    // child is not reported: whoever launches or awaits one waits for the process to end. A signal the process was
+    // started to ignore stays ignored. Called once, before the process starts any other thread.
     static void endChildrenWhenTerminated();
 
     pid_t processIdentifier() const;

@@ -6,12 +6,20 @@
 #include FT_MULTIPLE_MASTERS_H
 
 #include <cstring>
+#include <new>
 
 namespace QuarvelKit {
 
 namespace {
 
 constexpr double fixedPointOne = 65536.0;
+
+// FreeType reports an allocation that failed by its error code; the run fails as on any other.
+void requireMemory(FT_Error error) {
+    if (error == FT_Err_Out_Of_Memory) {
+        throw std::bad_alloc();
+    }
+}
 
 struct FontFile {
     std::string path;
@@ -21,14 +29,20 @@ struct FontFile {
 // fontconfig's listing compares names more loosely than the platform does, so each listed font's own PostScript
 // name is checked again, byte for byte.
 std::optional<FontFile> findFontFile(FcConfig* configuration, const std::string& postScriptName) {
+    // fontconfig answers null or false only where it could not allocate.
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postScriptName.c_str()));
     FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, nullptr);
-    FcFontSet* fonts = FcFontList(configuration, pattern, objects);
-    FcObjectSetDestroy(objects);
+    FcFontSet* fonts = nullptr;
+    if (pattern && objects &&
+        FcPatternAddString(pattern, FC_POSTSCRIPT_NAME, reinterpret_cast<const FcChar8*>(postScriptName.c_str()))) {
+        fonts = FcFontList(configuration, pattern, objects);
+    }
+    if (objects) {
+        FcObjectSetDestroy(objects);
+    }
     FcPatternDestroy(pattern);
     if (!fonts) {
-        return std::nullopt;
+        throw std::bad_alloc();
     }
     std::optional<FontFile> found;
     for (int index = 0; index < fonts->nfont && !found; ++index) {
@@ -50,12 +64,14 @@ std::optional<FontFile> findFontFile(FcConfig* configuration, const std::string&
 
 std::optional<std::vector<FontProvider::VariationAxis>> readVariationAxes(FT_Library freeType, const FontFile& file) {
     FT_Face face = nullptr;
-    if (FT_New_Face(freeType, file.path.c_str(), file.faceIndex, &face) != 0) {
+    if (auto error = FT_New_Face(freeType, file.path.c_str(), file.faceIndex, &face); error != 0) {
+        requireMemory(error);
         return std::nullopt;
     }
     std::optional<std::vector<FontProvider::VariationAxis>> axes;
     FT_MM_Var* variations = nullptr;
-    if (FT_HAS_MULTIPLE_MASTERS(face) && FT_Get_MM_Var(face, &variations) == 0) {
+    FT_Error variationsError = FT_HAS_MULTIPLE_MASTERS(face) ? FT_Get_MM_Var(face, &variations) : 0;
+    if (FT_HAS_MULTIPLE_MASTERS(face) && variationsError == 0) {
         axes.emplace();
         for (FT_UInt index = 0; index < variations->num_axis; ++index) {
             const FT_Var_Axis& axis = variations->axis[index];
@@ -64,6 +80,7 @@ std::optional<std::vector<FontProvider::VariationAxis>> readVariationAxes(FT_Lib
         FT_Done_MM_Var(freeType, variations);
     }
     FT_Done_Face(face);
+    requireMemory(variationsError);
     return axes;
 }
 

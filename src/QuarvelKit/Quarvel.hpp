@@ -89,6 +89,8 @@ public:
                                            const std::optional<std::string>& sourceFileName) const;
     // Every layer of the loaded pages, sublayers included.
     std::size_t layerCount() const;
+    // What the layers of the loaded pages take as parsed JSON (`Page::layerParsedSizes`), sublayers included.
+    std::size_t layerParsedSize() const;
     // The same driver in steps, so that a caller can write and release each screen or component before the next one
     // is converted: the collections are selected, made without their layer trees and put in order first, and each
     // one's tree is converted when it is asked for, in any order. The results are those of the call above.
@@ -100,16 +102,23 @@ public:
 
         // The screens and components in the order of the sort kind; each holds its layers once converted.
         const std::vector<std::shared_ptr<ModelKit::VersionCollection>>& versionCollections() const;
-        // Converts the layer tree of the collection at this place of the order, once.
+        // Converts the layer tree of the collection at this place of the order, once. Each place is converted
+        // before it is released and never after: converting a released place is a programming error that ends the
+        // process.
         void convert(std::size_t position);
-        // Lets the collection at this place go; it stays listed as null.
+        // Lets the collection at this place go, once it is converted or not needed; it stays listed as null.
         void release(std::size_t position);
-        // How many layers converting the artboards copies in from the layers beside them on their pages: each
-        // overlapping layer with all its sublayers, once for every artboard it overlaps. Counted in the order of the
-        // selection, only up to the first artboard that takes it past the limit. Artboards stacked on one another
-        // copy each other, so these copies grow with the square of the artboards while the document grows with their
-        // number. The pages' indexes of overlapping layers are kept for the conversion.
-        std::size_t overlappingLayerCopyCount(std::size_t limit);
+        // Layers copied into artboards: how many, and what their JSON takes as parsed (`Page::layerParsedSizes`).
+        struct LayerCopies {
+            std::size_t count = 0;
+            std::size_t parsedSize = 0;
+        };
+        // The layers converting the artboards copies in from the layers beside them on their pages: each overlapping
+        // layer with all its sublayers, once for every artboard it overlaps. Counted in the order of the selection,
+        // only up to the first artboard that takes the count or the size past its limit. Artboards stacked on one
+        // another copy each other, so these copies grow with the square of the artboards while the document grows
+        // with their number. The pages' indexes of overlapping layers are kept for the conversion.
+        LayerCopies overlappingLayerCopies(const LayerCopies& limits);
         // The symbols met behind detached instances, in the order of the selection; complete once every collection
         // is converted.
         std::vector<std::shared_ptr<ModelKit::VirtualComponentDump::Component>> virtualComponents() const;

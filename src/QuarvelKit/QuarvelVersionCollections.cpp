@@ -11,6 +11,8 @@
 #include "QuarvelKit/Converter/VirtualComponents.hpp"
 #include "QuarvelKit/Extensions/ModelKit/VersionCollectionFromSketch.hpp"
 
+#include "Platform/FatalError.hpp"
+
 #include <algorithm>
 #include <set>
 #include <unordered_map>
@@ -149,6 +151,16 @@ std::size_t Quarvel::layerCount() const {
     return count;
 }
 
+std::size_t Quarvel::layerParsedSize() const {
+    std::size_t size = 0;
+    for (const auto& page : defaultSource_->pages()) {
+        for (auto layerSize : page.layerParsedSizes) {
+            size += layerSize;
+        }
+    }
+    return size;
+}
+
 struct Quarvel::PageLevelConversion::State {
     State(const Quarvel& converter, const std::optional<std::string>& shareIdentifier,
           const std::optional<std::string>& sourceFileName)
@@ -186,6 +198,9 @@ Quarvel::PageLevelConversion::versionCollections() const {
 
 void Quarvel::PageLevelConversion::convert(std::size_t position) {
     auto& state = *state_;
+    if (!state.selected[position].collection) {
+        platform::fatalError("A released version collection was asked to be converted.");
+    }
     if (state.converted[position]) {
         return;
     }
@@ -206,14 +221,15 @@ void Quarvel::PageLevelConversion::convert(std::size_t position) {
     storeTree(snapshot, state.conversion.convert(std::move(converted), layer));
 }
 
-std::size_t Quarvel::PageLevelConversion::overlappingLayerCopyCount(std::size_t limit) {
+Quarvel::PageLevelConversion::LayerCopies
+Quarvel::PageLevelConversion::overlappingLayerCopies(const LayerCopies& limits) {
     auto& state = *state_;
     std::vector<const Selected*> inSelectionOrder(state.selected.size());
     for (const auto& element : state.selected) {
         inSelectionOrder[element.selectionPosition] = &element;
     }
     std::unordered_map<const Page*, std::vector<std::optional<std::size_t>>> treeLayerCounts;
-    std::size_t copied = 0;
+    LayerCopies copied;
     for (const auto* element : inSelectionOrder) {
         if (!isArtboard(*element->layer)) {
             continue;
@@ -226,9 +242,10 @@ std::size_t Quarvel::PageLevelConversion::overlappingLayerCopyCount(std::size_t 
             if (!count) {
                 count = treeLayerCount(pageLayers[position]);
             }
-            copied += *count;
+            copied.count += *count;
+            copied.parsedSize += element->page->layerParsedSizes[position];
         }
-        if (copied > limit) {
+        if (copied.count > limits.count || copied.parsedSize > limits.parsedSize) {
             return copied;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -166,23 +167,44 @@ TEST(Quarvel, CountsTheLayersOfTheLoadedPagesAndTheOverlappingLayersCopiedIntoTh
     auto quarvel = converter(document);
 
     EXPECT_EQ(quarvel->layerCount(), 10u);
-    const std::size_t unlimited = 1000;
+    // What each top-level layer's JSON takes as parsed, by identifier.
+    std::map<std::string, std::size_t> parsedSizes;
+    std::size_t parsedSize = 0;
+    for (const auto& page : quarvel->defaultSource().pages()) {
+        ASSERT_EQ(page.layerParsedSizes.size(), page.layers.size());
+        for (std::size_t position = 0; position < page.layers.size(); ++position) {
+            EXPECT_GT(page.layerParsedSizes[position], 100u);
+            parsedSizes[std::string(page.layers[position]->identifier.rawValue())] = page.layerParsedSizes[position];
+            parsedSize += page.layerParsedSizes[position];
+        }
+    }
+    EXPECT_EQ(quarvel->layerParsedSize(), parsedSize);
+    const Quarvel::PageLevelConversion::LayerCopies unlimited{1000, 1'000'000};
     struct Case {
         std::vector<std::string> identifiers;
-        std::size_t limit;
+        Quarvel::PageLevelConversion::LayerCopies limits;
         std::size_t copies;
+        // The top-level layers copied, once for each artboard that copies them.
+        std::vector<std::string> copied;
     };
     const Case cases[] = {
-        {{"A", "B", "C", "D"}, unlimited, 9},
-        {{"C", "D"}, unlimited, 0},
-        {{"B"}, unlimited, 5},
-        {{"G"}, unlimited, 0},
-        // Counting stops after the artboard that passes the limit.
-        {{"A", "B"}, 3, 4},
+        {{"A", "B", "C", "D"}, unlimited, 9, {"B", "G", "A", "G"}},
+        {{"C", "D"}, unlimited, 0, {}},
+        {{"B"}, unlimited, 5, {"A", "G"}},
+        {{"G"}, unlimited, 0, {}},
+        // Counting stops after the artboard that passes either limit.
+        {{"A", "B"}, {3, 1'000'000}, 4, {"B", "G"}},
+        {{"A", "B"}, {1000, 1}, 4, {"B", "G"}},
     };
     for (const auto& testCase : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << &testCase - cases);
+        std::size_t copiedSize = 0;
+        for (const auto& identifier : testCase.copied) {
+            copiedSize += parsedSizes.at(identifier);
+        }
         auto conversion = quarvel->pageLevelConversion(testCase.identifiers, std::nullopt, std::nullopt);
-        EXPECT_EQ(conversion.overlappingLayerCopyCount(testCase.limit), testCase.copies)
-            << testCase.identifiers.size() << " " << testCase.limit;
+        auto copies = conversion.overlappingLayerCopies(testCase.limits);
+        EXPECT_EQ(copies.count, testCase.copies);
+        EXPECT_EQ(copies.parsedSize, copiedSize);
     }
 }

@@ -44,7 +44,7 @@ public:
         for (const char *name :
              {"FAKE_SKETCHTOOL_RECORD_DIRECTORY", "FAKE_SKETCHTOOL_STANDARD_OUTPUT", "FAKE_SKETCHTOOL_STANDARD_ERROR",
               "FAKE_SKETCHTOOL_EXIT_STATUS", "FAKE_SKETCHTOOL_FAIL_ON_ARGUMENT", "FAKE_SKETCHTOOL_SYNC_DIRECTORY",
-              "FAKE_SKETCHTOOL_DETACHED_DOCUMENT", "FAKE_SKETCHTOOL_LEFTOVERS"}) {
+              "FAKE_SKETCHTOOL_DETACHED_DOCUMENT", "FAKE_SKETCHTOOL_LEFTOVERS", "FAKE_SKETCHTOOL_HOLD_AFTER_WRITING"}) {
             ::unsetenv(name);
         }
         for (int descriptor : {started_, release_}) {
@@ -75,6 +75,12 @@ public:
         ASSERT_GE(started_, 0);
         ASSERT_GE(release_, 0);
         set("FAKE_SKETCHTOOL_SYNC_DIRECTORY", syncFolder.string());
+    }
+
+    // Makes every run report its start and wait only once it has written its files.
+    void holdRunsAfterWriting() {
+        holdRuns();
+        set("FAKE_SKETCHTOOL_HOLD_AFTER_WRITING", "1");
     }
 
     // Waits until the next held run has started.

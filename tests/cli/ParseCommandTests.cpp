@@ -1,3 +1,4 @@
+#include "cli/ProcessLimit.hpp"
 #include "cli/ToolRun.hpp"
 
 #include "QuarvelTool/Extensions/JSONCoding.hpp"
@@ -294,6 +295,8 @@ TEST_F(ParseCommand, ConvertsTheSampleDocumentIntoScreensComponentsAndTheirStyle
     auto directives = examplesFolder / "directives" / "artboards.plist";
     cli::ParseOptions options;
     options.convertSymbolsToComponents = "true";
+    // The artboards' reading order; the sample's layer list gives them in another.
+    options.importSortingType = "position";
     auto envelope = readEnvelope(run(sampleFolder, directives, output, options));
     ASSERT_TRUE(envelope.success) << envelope.failureDescription;
     EXPECT_TRUE(envelope.logs.empty());
@@ -627,22 +630,7 @@ TEST_F(ParseCommand, RefusesArtboardsStackedSoThatTheirCopiesWouldDwarfTheDocume
     EXPECT_FALSE(fs::exists(output / "parse_output.json"));
 }
 
-// Limits of this process that the tool it starts inherits, set for one scope.
-class ProcessLimit {
-public:
-    ProcessLimit(int resource, rlim_t value) : resource_(resource) {
-        ::getrlimit(resource, &previous_);
-        rlimit limited{value, previous_.rlim_max};
-        EXPECT_EQ(::setrlimit(resource, &limited), 0);
-    }
-    ~ProcessLimit() { ::setrlimit(resource_, &previous_); }
-    ProcessLimit(const ProcessLimit&) = delete;
-    ProcessLimit& operator=(const ProcessLimit&) = delete;
-
-private:
-    int resource_;
-    rlimit previous_{};
-};
+using fixture::ProcessLimit;
 
 TEST_F(ParseCommand, ConvertsGroupsNestedAsDeepAsTheReaderAcceptsWhateverTheStackLimit) {
     // Each group takes two levels of JSON, its frame one more, under the page, its list and the artboard.

@@ -10,6 +10,8 @@
 //                                   "live/", writes the line "<live runs> <ended runs>" to "started" and waits for one
 //                                   byte from "release"; before it exits it moves its mark to "ended/". The line
 //                                   goes on with the run's arguments, each after one space
+// FAKE_SKETCHTOOL_HOLD_AFTER_WRITING with the sync folder, a run is held only after it has written its files, as one
+//                                   stopped halfway through an export
 // FAKE_SKETCHTOOL_DETACHED_DOCUMENT "detach" and the plugin's detach action write a copy of this file instead of a
 //                                   copy of the document, which must still exist
 // FAKE_SKETCHTOOL_LEFTOVERS         "export layers" also leaves these entries, separated by ";", relative to its
@@ -239,7 +241,8 @@ bool shouldFail(const std::vector<std::string> &arguments) {
 int main(int argumentCount, char **argumentValues) {
     std::vector<std::string> arguments(argumentValues + 1, argumentValues + argumentCount);
     record(arguments);
-    auto syncFolder = waitForRelease(arguments);
+    bool isHeldAfterWriting = environment("FAKE_SKETCHTOOL_HOLD_AFTER_WRITING").has_value();
+    auto syncFolder = isHeldAfterWriting ? std::nullopt : waitForRelease(arguments);
     std::cout << environment("FAKE_SKETCHTOOL_STANDARD_OUTPUT").value_or("") << std::flush;
     std::cerr << environment("FAKE_SKETCHTOOL_STANDARD_ERROR").value_or("") << std::flush;
     int status = std::stoi(environment("FAKE_SKETCHTOOL_EXIT_STATUS").value_or("0"));
@@ -248,6 +251,9 @@ int main(int argumentCount, char **argumentValues) {
     }
     if (status == 0) {
         status = perform(arguments);
+    }
+    if (isHeldAfterWriting) {
+        syncFolder = waitForRelease(arguments);
     }
     markEnded(syncFolder);
     return status;

@@ -203,6 +203,73 @@ std::vector<std::string> codingPathOf(const ElementHandle& handle) {
 
 ValueKind Decoder::kind() const { return valueKindOfTapeType[std::uint8_t(tapeTypeOf(tapeWordsOf(element_)))]; }
 
+namespace {
+
+// The tape position past a value: past its end word for an object or array, past its second word for a number.
+std::size_t tapeEnd(const std::uint64_t* tape, std::size_t index) {
+    switch (tapeTypeOf(tape + index)) {
+    case '{':
+    case '[':
+        return static_cast<std::uint32_t>(tape[index]);
+    case 'l':
+    case 'u':
+    case 'd':
+        return index + 2;
+    default:
+        return index + 1;
+    }
+}
+
+// The tape position of the first text at or after the start and before the end, or the end. The second word of a
+// number, which holds its bits, is passed over.
+std::size_t firstTextFrom(const std::uint64_t* tape, std::size_t start, std::size_t end) {
+    std::size_t index = start;
+    while (index < end && tapeTypeOf(tape + index) != '"') {
+        char type = tapeTypeOf(tape + index);
+        index += type == 'l' || type == 'u' || type == 'd' ? 2 : 1;
+    }
+    return std::min(index, end);
+}
+
+// Where a text lies in the string buffer: its length word, its bytes, then a terminating zero.
+std::size_t textOffset(const std::uint64_t* tape, std::size_t index) { return tape[index] & detail::tapePayloadMask; }
+
+std::size_t textEnd(const dom::document& document, std::size_t index) {
+    auto offset = textOffset(document.tape.get(), index);
+    std::uint32_t length;
+    std::memcpy(&length, document.string_buf.get() + offset, sizeof(length));
+    return offset + sizeof(length) + length + 1;
+}
+
+} // namespace
+
+// The parser writes texts to the string buffer in the order of the tape, so a value's texts fill the buffer from its
+// first text up to the first text after it. Only where no text follows it in the whole document are its own texts
+// walked, to find the end of its last.
+std::size_t Decoder::parsedSize() const {
+    auto position = detail::tapePosition(element_);
+    const auto& document = *position.document;
+    const auto* tape = document.tape.get();
+    auto start = position.index;
+    auto end = tapeEnd(tape, start);
+    auto size = (end - start) * sizeof(std::uint64_t);
+    auto first = firstTextFrom(tape, start, end);
+    if (first == end) {
+        return size;
+    }
+    // The root's first word holds the position of its last.
+    auto documentEnd = static_cast<std::size_t>(tape[0] & detail::tapePayloadMask);
+    auto next = firstTextFrom(tape, end, documentEnd);
+    if (next < documentEnd) {
+        return size + textOffset(tape, next) - textOffset(tape, first);
+    }
+    auto last = first;
+    for (auto index = first; index < end; index = firstTextFrom(tape, index + 1, end)) {
+        last = index;
+    }
+    return size + textEnd(document, last) - textOffset(tape, first);
+}
+
 void Decoder::failDataCorrupted(std::string message) const {
     fail(DecodingError::Kind::dataCorrupted, element_, std::move(message));
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,7 +165,11 @@ void markOutsizedNumbers(detail::SharedDocument& document, std::vector<SetAsideN
     }
 }
 
+// The system's want of memory is the run's, not the file's: it fails as any allocation does.
 [[noreturn]] void failReading(const std::filesystem::path& path, int error) {
+    if (error == ENOMEM) {
+        throw std::bad_alloc();
+    }
     auto code = error == ENOENT || error == ENOTDIR ? FileError::Code::noSuchFile : FileError::Code::readFailed;
     throw FileError(code, "Reading the file “" + path.string() + "” failed: " + std::strerror(error), path.string());
 }
@@ -319,6 +324,10 @@ struct Reader::State {
                     markOutsizedNumbers(*document, setAside);
                 }
             }
+        }
+        // The parser reports a buffer it could not allocate as an error of its own, which no text causes.
+        if (error == simdjson::MEMALLOC) {
+            throw std::bad_alloc();
         }
         if (error) {
             throw DecodingError(DecodingError::Kind::dataCorrupted, {},

@@ -26,9 +26,9 @@ public:
     Reader(Reader&&) noexcept;
     Reader& operator=(Reader&&) noexcept;
 
-    // Invalid JSON fails with a dataCorrupted error.
+    // Invalid JSON fails with a dataCorrupted error; memory the parser cannot get, with std::bad_alloc.
     Decoder parse(std::string_view text, const CodingContext& context);
-    // Unreadable files fail with a FileError naming the path.
+    // Unreadable files fail with a FileError naming the path, unless the system lacks the memory to read them.
     Decoder parseFile(const std::filesystem::path& path, const CodingContext& context);
     // Sizes the parser's buffers for files of up to size bytes at once, so that no later parse of such a file grows
     // them.

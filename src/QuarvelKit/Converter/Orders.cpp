@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <new>
 #include <utility>
 
 namespace QuarvelKit {
@@ -86,6 +87,9 @@ icu::UnicodeString foldedText(std::string_view text) {
     unicode.foldCase(U_FOLD_CASE_DEFAULT);
     UErrorCode status = U_ZERO_ERROR;
     auto folded = decomposition().normalize(unicode, status);
+    if (status == U_MEMORY_ALLOCATION_ERROR) {
+        throw std::bad_alloc();
+    }
     int32_t length = folded.length();
     char16_t* units = folded.getBuffer(length);
     int32_t kept = 0;
@@ -165,6 +169,9 @@ std::vector<Text> caseAndDiacriticInsensitiveOrder(const std::set<Text>& texts, 
 std::weak_ordering localizedStandardCompare(std::string_view first, std::string_view second) {
     UErrorCode status = U_ZERO_ERROR;
     auto comparison = standardCollator().compareUTF8(stringPiece(first), stringPiece(second), status);
+    if (status == U_MEMORY_ALLOCATION_ERROR) {
+        throw std::bad_alloc();
+    }
     return ordering(comparison);
 }
 

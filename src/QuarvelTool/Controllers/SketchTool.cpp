@@ -5,6 +5,7 @@
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "Platform/SignalCleanup.hpp"
 
 #include <algorithm>
 #include <array>
@@ -183,24 +184,28 @@ std::vector<Move> imageMoves(const std::filesystem::path &workDirectory, const s
 }
 
 // Ends the export's use of the output folder: the work folder goes in any case, and unless the export is done, so
-// do the images it already moved, so that a failed export leaves no partial set of images.
+// do the images it already moved, so that a failed export leaves no partial set of images. The work folder and the
+// moved images are listed for removal should a signal end the process first; the images stay listed until the command
+// completes its output.
 class MovedImages {
 public:
     explicit MovedImages(std::filesystem::path workDirectory) : workDirectory_(std::move(workDirectory)) {}
     ~MovedImages() {
-        std::error_code ignored;
         if (!isDone_) {
             for (const auto &image : images_) {
-                std::filesystem::remove(image, ignored);
+                platform::SignalCleanup::remove(image);
             }
         }
-        std::filesystem::remove_all(workDirectory_, ignored);
+        platform::SignalCleanup::remove(workDirectory_);
     }
     MovedImages(const MovedImages &) = delete;
     MovedImages &operator=(const MovedImages &) = delete;
 
     void move(const Move &move) {
-        platform::fs::moveItem(move.source, move.target);
+        platform::SignalCleanup::make([&move] {
+            platform::fs::moveItem(move.source, move.target);
+            return move.target;
+        });
         images_.push_back(move.target);
     }
     void finish() { isDone_ = true; }
@@ -302,24 +307,30 @@ void SketchTool::exportLayers(const std::vector<ExportRequest> &requests, std::s
                               Logger &logger) {
     requireFileNames(requests);
     auto imagesOfThisRun = finalPaths(requests, outputDirectoryURL, exportIdentifierBySourceIdentifier);
-    platform::fs::createDirectories(outputDirectoryURL);
+    platform::SignalCleanup::createDirectories(outputDirectoryURL);
     auto workDirectory = outputDirectoryURL / workDirectoryName;
     // The work folder is this object's own scratch space: one left by an earlier run that failed holds only images
     // of that run.
-    removeIfPresent(workDirectory);
-    platform::fs::createDirectories(workDirectory);
+    platform::SignalCleanup::make([&workDirectory] {
+        removeIfPresent(workDirectory);
+        platform::fs::createDirectories(workDirectory);
+        return workDirectory;
+    });
     MovedImages moved(workDirectory);
-    // An image of an earlier run under a name this run renders to would block the move, or, when this run fails to
-    // render it, be taken for this run's image.
-    for (const auto &image : imagesOfThisRun) {
-        removeIfPresent(image);
-    }
 
     bool cropsAllowed = compareNumerically(version, cropExportsMinimumVersion) != std::weak_ordering::less;
     runExports(requests, cropsAllowed, jpgQuality, workDirectory);
 
-    for (const auto &move :
-         imageMoves(workDirectory, requests, outputDirectoryURL, exportIdentifierBySourceIdentifier, logger)) {
+    auto moves = imageMoves(workDirectory, requests, outputDirectoryURL, exportIdentifierBySourceIdentifier, logger);
+    // An image of an earlier run under a name this run renders to would block the move, or, when this run failed to
+    // render it, be taken for this run's image. They go only once rendering is over, so that an export that a
+    // signal or a failure ends before its images are moved leaves them as they were.
+    platform::SignalCleanup::change([&imagesOfThisRun] {
+        for (const auto &image : imagesOfThisRun) {
+            removeIfPresent(image);
+        }
+    });
+    for (const auto &move : moves) {
         moved.move(move);
     }
     moved.finish();

@@ -1,6 +1,7 @@
 #include "QuarvelTool/Extensions/AtomicFileWriter.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/SignalCleanup.hpp"
 #include "Platform/Uuid.hpp"
 
 #include <cerrno>
@@ -120,6 +121,19 @@ void AtomicFileWriter::commit() {
         fail(errno);
     }
     isCommitted_ = true;
+}
+
+std::unique_ptr<AtomicFileWriter> AtomicFileWriter::makeForCommandOutput(std::filesystem::path path) {
+    std::unique_ptr<AtomicFileWriter> writer;
+    platform::SignalCleanup::make([&writer, &path] {
+        writer = std::make_unique<AtomicFileWriter>(std::move(path));
+        return writer->temporaryPath();
+    });
+    return writer;
+}
+
+void AtomicFileWriter::commitAsLastStep() {
+    platform::SignalCleanup::keepAll([this] { commit(); });
 }
 
 void AtomicFileWriter::fail(int error) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 namespace quarveltool {
@@ -18,9 +19,18 @@ public:
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
+    // A writer of the command's output, whose hidden file a signal ending the process removes (platform::SignalCleanup)
+    // until `commitAsLastStep`.
+    static std::unique_ptr<AtomicFileWriter> makeForCommandOutput(std::filesystem::path path);
+
+    // The hidden file the bytes go to until the commit.
+    const std::filesystem::path& temporaryPath() const { return temporaryPath_; }
+
     void write(std::string_view contents);
     // Replaces whatever is at the path by the written file.
     void commit();
+    // Commits as the step that completes the command: from then on a signal removes nothing the command made.
+    void commitAsLastStep();
 
 private:
     void createTemporaryFile();

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -257,6 +258,10 @@ private:
             offset += consumed;
         }
         ::inflateEnd(&stream);
+        // The window is allocated as the stream needs it: a failed allocation would end the count short.
+        if (status == Z_MEM_ERROR) {
+            throw std::bad_alloc();
+        }
     }
 
     const ArchiveFile& file_;

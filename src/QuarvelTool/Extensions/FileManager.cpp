@@ -91,4 +91,20 @@ std::vector<std::filesystem::path> FileManager::paths(const std::filesystem::pat
     return files;
 }
 
+std::filesystem::path FileManager::absolutePath(const std::string& path,
+                                                const std::filesystem::path& firstFileInFolder) {
+    std::error_code error;
+    if (!path.empty()) {
+        auto absolute = std::filesystem::absolute(path, error);
+        if (!error) {
+            return absolute;
+        }
+    }
+    auto reason = path.empty() ? std::string("the path is empty")
+                               : "the current folder cannot be found (" + error.message() + ")";
+    auto named = firstFileInFolder.empty() ? std::filesystem::path(path) : path / firstFileInFolder;
+    throw platform::FileError(platform::FileError::Code::noSuchFile,
+                              "Resolving the path \u201C" + path + "\u201D failed: " + reason, named.string());
+}
+
 } // namespace quarveltool

@@ -21,6 +21,13 @@ struct FileManager {
     // The full paths of every item below the folder that is not a folder. A folder that cannot be listed or holds
     // no such item fails with a platform::Error in the file-manager domain, code -2.
     static std::vector<std::filesystem::path> paths(const std::filesystem::path& directory);
+
+    // A path argument made absolute, a relative path taken from the current folder. A path that names no place
+    // (empty, or relative while the current folder cannot be found) fails as a missing file would: with a FileError
+    // (no such file) naming the path, or the first file read in it when it names a folder, so that the failure reads
+    // as the one of a missing folder.
+    static std::filesystem::path absolutePath(const std::string& path,
+                                              const std::filesystem::path& firstFileInFolder = {});
 };
 
 } // namespace quarveltool

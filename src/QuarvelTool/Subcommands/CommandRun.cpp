@@ -6,6 +6,7 @@
 #include "QuarvelTool/Models/Output.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/SignalCleanup.hpp"
 #include "Platform/WorkThread.hpp"
 
 #include <string>
@@ -34,6 +35,9 @@ void CommandRun::perform(std::string_view failurePrefix, const std::function<voi
 }
 
 void CommandRun::printFailure(const std::exception& error, const Logger& logger) {
+    // A failure keeps what the command made, as it does without a signal. A failure that a signal caused, by ending
+    // the children, waits here for that signal to end the process, so that nothing is reported.
+    platform::SignalCleanup::keepAll();
     Output<OutputError> output{false, ErrorManager::handle(error, logger), logger.logs};
     Util::print(output, platform::json::InvalidTextHandling::replace);
 }

@@ -23,7 +23,8 @@ struct CommandRun {
     static void perform(std::string_view failurePrefix, const std::function<void(Logger&)>& work);
 
     // Maps the failure and prints the failure envelope with all of the logger's records. Text that is not UTF-8 is
-    // replaced rather than refused, so that a failure is always reported.
+    // replaced rather than refused, so that a failure is always reported, unless a signal is ending the process:
+    // what the command made stays from here on (platform::SignalCleanup::keepAll).
     static void printFailure(const std::exception& error, const Logger& logger);
 };
 

@@ -6,6 +6,7 @@
 #include "QuarvelTool/Controllers/TindrelSketchPluginController.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
+#include "QuarvelTool/Extensions/FileManager.hpp"
 #include "QuarvelTool/Extensions/Util.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
 #include "QuarvelTool/Models/RefusedDocumentError.hpp"
@@ -120,7 +121,7 @@ void Dump::run() const {
     // The SketchTool lives inside the work, so it is released, interrupting its children, before a failure is
     // reported and after the success envelope is printed.
     CommandRun::perform(failurePrefix, [this](Logger& logger) {
-        auto temporaryDirectoryURL = std::filesystem::absolute(temporaryDirectoryPath);
+        auto temporaryDirectoryURL = FileManager::absolutePath(temporaryDirectoryPath);
         auto directives = SketchDirectives::read(directivesPath);
         SketchTool sketchTool(directives.sketchtoolURL.path(), platform::makeUuidString());
         auto body = dump(temporaryDirectoryURL, directives, sketchTool, useSymbolInstanceNames, logger);

@@ -1,6 +1,8 @@
 #include "QuarvelTool/Subcommands/Export.hpp"
 
+#include "QuarvelTool/Extensions/AtomicFileWriter.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
+#include "QuarvelTool/Extensions/FileManager.hpp"
 #include "QuarvelTool/Extensions/JSONCoding.hpp"
 #include "QuarvelTool/Extensions/Util.hpp"
 #include "QuarvelTool/Models/Output.hpp"
@@ -9,6 +11,7 @@
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Platform/SignalCleanup.hpp"
 #include "Platform/Uuid.hpp"
 
 #include <CLI/App.hpp>
@@ -35,7 +38,16 @@ const CLI::Validator positiveFiniteNumber(
 
 // A path as a file URL gives it: relative paths taken from the current folder, "." and ".." resolved.
 std::filesystem::path fileURL(const std::string& path) {
-    return std::filesystem::absolute(path).lexically_normal();
+    return FileManager::absolutePath(path).lexically_normal();
+}
+
+// Replaces the output file whole, in the one step that completes the export: a signal ending the process before it
+// removes the file being written with everything else the export made, and leaves an earlier output file as it was;
+// after it, everything stays.
+void writeOutputFile(const std::filesystem::path& outputFileURL, std::string_view text) {
+    auto file = AtomicFileWriter::makeForCommandOutput(outputFileURL);
+    file->write(text);
+    file->commitAsLastStep();
 }
 
 } // namespace
@@ -118,14 +130,14 @@ std::filesystem::path Export::exportArtboards(const SketchDirectives& directives
 
     auto outputDirectoryURL = fileURL(outputDirectoryPath);
     auto outputFileURL = outputDirectoryURL / outputFileName;
-    platform::fs::createDirectories(outputDirectoryURL);
+    platform::SignalCleanup::createDirectories(outputDirectoryURL);
 
     auto scales = exportAssets(collections, densityScale, documentURL, outputDirectoryURL, directives, sketchTool,
                                platform, jpgQuality, content.exportIdentifierBySourceIdentifier, logger);
     matchAssets(outputDirectoryURL, collections, scales, platform, logger);
 
     ExportArtboardsResponse response{std::move(content.screens), std::move(content.components)};
-    platform::fs::writeFile(outputFileURL, platform::json::encodeToText(response, makeCodingContext(true)));
+    writeOutputFile(outputFileURL, platform::json::encodeToText(response, makeCodingContext(true)));
     return outputFileURL;
 }
 

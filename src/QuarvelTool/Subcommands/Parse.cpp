@@ -3,6 +3,7 @@
 #include "QuarvelTool/Extensions/AtomicFileWriter.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
 #include "QuarvelTool/Extensions/DocumentOverlapExpansion.hpp"
+#include "QuarvelTool/Extensions/FileManager.hpp"
 #include "QuarvelTool/Extensions/JSONCoding.hpp"
 #include "QuarvelTool/Extensions/Util.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
@@ -13,6 +14,7 @@
 
 #include "Platform/FatalError.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/SignalCleanup.hpp"
 #include "QuarvelKit/Quarvel.hpp"
 
 #include <CLI/App.hpp>
@@ -29,8 +31,9 @@ namespace {
 using QuarvelKit::Quarvel;
 
 // A parse is the last work of its process, so the converter with its document and most converted collections are
-// left for the process's end to reclaim all at once: freeing them object by object would cost time for nothing. They
-// stay reachable from here, so a leak checker sees no leak.
+// left for the process's end to reclaim all at once: freeing them object by object would cost time for nothing (the
+// converter alone 1.9% of the instructions of a parse of PricelineOne). They stay reachable from here, so a leak
+// checker sees no leak. Only the run knows it is the last work, so only the run keeps them.
 void keepUntilExit(std::shared_ptr<const void> object) {
     static auto* const kept = new std::vector<std::shared_ptr<const void>>();
     kept->push_back(std::move(object));
@@ -295,12 +298,13 @@ void Parse::setup(CLI::App& root) {
 
 void Parse::run() const {
     CommandRun::perform(failurePrefix, [this](Logger& logger) {
-        auto fileURL = std::filesystem::absolute(filePath);
-        auto unzipURL = std::filesystem::absolute(unzipPath);
+        auto fileURL = FileManager::absolutePath(filePath);
+        // An unusable folder fails as a missing one does, at its first file.
+        auto unzipURL = FileManager::absolutePath(unzipPath, QuarvelKit::Path::documentPathComponent);
         auto directives = SketchDirectives::read(directivesPath);
-        auto outputDirectoryURL = std::filesystem::absolute(outputDirectoryPath);
+        auto outputDirectoryURL = FileManager::absolutePath(outputDirectoryPath);
         auto responseOutputFileURL = outputDirectoryURL / responseFileName;
-        platform::fs::createDirectories(outputDirectoryURL);
+        platform::SignalCleanup::createDirectories(outputDirectoryURL);
         parse(fileURL, unzipURL, directives, responseOutputFileURL, logger);
         Util::print(Output<OutputBody>{true, {responseOutputFileURL.string()}, logger.logs});
     });
@@ -356,6 +360,7 @@ void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::p
                   const SketchDirectives& directives, const std::filesystem::path& responseOutputFileURL,
                   Logger& logger) const {
     auto converter = makeConverter(fileURL, unzipURL, directives);
+    keepUntilExit(converter);
     auto context = makeCodingContext(true);
     if (const auto* artboards = directives.artboards()) {
         auto conversion = converter->pageLevelConversion(artboards->artboardIdentifiers, directives.shareIdentifier,
@@ -363,18 +368,18 @@ void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::p
         DocumentOverlapExpansion::requireModestExpansion(*converter, conversion, fileURL);
         checkCollectionKinds(conversion.versionCollections());
         warnAboutMissingArtboards(artboards->artboardIdentifiers, conversion.versionCollections(), logger);
-        AtomicFileWriter file(responseOutputFileURL);
-        writeArtboards(*converter, conversion, CollectionRelease(documentJsonBytes(unzipURL)), file, context);
-        file.commit();
+        auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
+        writeArtboards(*converter, conversion, CollectionRelease(documentJsonBytes(unzipURL)), *file, context);
+        file->commitAsLastStep();
         return;
     }
-    AtomicFileWriter file(responseOutputFileURL);
+    auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
     if (std::holds_alternative<SketchDirectives::Colors>(directives.kind)) {
-        ParseColorsResponse{converter->colors()}.write(file, context);
+        ParseColorsResponse{converter->colors()}.write(*file, context);
     } else {
-        ParseTextStylesResponse{converter->textStyles()}.write(file, context);
+        ParseTextStylesResponse{converter->textStyles()}.write(*file, context);
     }
-    file.commit();
+    file->commitAsLastStep();
 }
 
 std::shared_ptr<const QuarvelKit::Quarvel> Parse::makeConverter(const std::filesystem::path& fileURL,
@@ -385,7 +390,6 @@ std::shared_ptr<const QuarvelKit::Quarvel> Parse::makeConverter(const std::files
     auto converter = std::make_shared<const Quarvel>(*path, std::vector<std::shared_ptr<const QuarvelKit::Path>>{},
                                                      artboardNames(directives),
                                                      converterOptions(directives.sketchVersion), sortKind());
-    keepUntilExit(converter);
     return converter;
 }
 

@@ -127,7 +127,7 @@ private:
     void parse(const std::filesystem::path& fileURL, const std::filesystem::path& unzipURL,
                const SketchDirectives& directives, const std::filesystem::path& responseOutputFileURL,
                Logger& logger) const;
-    // The converter and its loaded document stay until the process ends.
+    // The converter of the document's selected pages, with this command's options and sort kind.
     std::shared_ptr<const QuarvelKit::Quarvel> makeConverter(const std::filesystem::path& fileURL,
                                                              const std::filesystem::path& unzipURL,
                                                              const SketchDirectives& directives) const;

@@ -656,3 +656,62 @@ TEST(Reader, ReadsFilesOfAnySizeAndReusesItsBuffers) {
     EXPECT_THROW(reader.parseFile(folder, context), platform::FileError);
     std::filesystem::remove_all(folder);
 }
+
+namespace {
+
+// A text's place in the parsed string buffer: its length word, its bytes and its end.
+constexpr std::size_t parsedText(std::size_t length) { return 4 + length + 1; }
+// A tape word.
+constexpr std::size_t word = 8;
+
+std::vector<std::size_t> elementParsedSizes(const std::string& json) {
+    Reader reader;
+    CodingContext context;
+    auto elements = reader.parse(json, context).unkeyedContainer();
+    std::vector<std::size_t> sizes;
+    while (!elements.isAtEnd()) {
+        sizes.push_back(elements.currentDecoder().parsedSize());
+        elements.skip();
+    }
+    return sizes;
+}
+
+} // namespace
+
+// A value's texts are measured by where the next text starts, or, for the last texts of a document, by their own
+// lengths: the same value measures the same wherever it stands.
+TEST(DecoderParsedSize, CountsTapeWordsAndTextsWhereverTheValueStands) {
+    const std::size_t keyedText = 4 * word + parsedText(1) + parsedText(3);
+    const std::size_t keyedNumber = 5 * word + parsedText(1);
+    struct Case {
+        std::string name;
+        std::string json;
+        std::vector<std::size_t> sizes;
+    };
+    const Case cases[] = {
+        {"a text before a number", R"([{"a":"xyz"},{"b":1}])", {keyedText, keyedNumber}},
+        {"a number before a text", R"([{"b":1},{"a":"xyz"}])", {keyedNumber, keyedText}},
+        {"values without texts, then a text", R"([[], 2.5, true, null, {}, "x"])",
+         {2 * word, 2 * word, word, word, 2 * word, word + parsedText(1)}},
+        {"an escape takes the bytes it stands for", R"(["\u00e9", {"\n": [0, "\\"]}])",
+         {word + parsedText(2), 8 * word + parsedText(1) + parsedText(1)}},
+        {"nested values count with their container",
+         R"([{"layers": [{"name": "long name"}, {"frame": {"x": 0, "y": 1}}]}, "after"])",
+         {20 * word + parsedText(6) + parsedText(4) + parsedText(9) + parsedText(5) + parsedText(1) + parsedText(1),
+          word + parsedText(5)}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        EXPECT_EQ(elementParsedSizes(testCase.json), testCase.sizes);
+    }
+}
+
+TEST(DecoderParsedSize, GrowsWithALongTextAsWithItsLength) {
+    const std::string text(1'000'000, 't');
+    Reader reader;
+    CodingContext context;
+    auto keys = reader.parse(R"({"text": ")" + text + R"(", "after": 1})", context).container();
+    EXPECT_EQ(keys.decoder("text").parsedSize(), word + parsedText(text.size()));
+    EXPECT_EQ(reader.parse(R"({"only": ")" + text + R"("})", context).parsedSize(),
+              4 * word + parsedText(4) + parsedText(text.size()));
+}

@@ -3,6 +3,7 @@
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/SignalCleanup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,56 @@ TEST_F(SketchToolTests, anImageThatFailsToRenderLeavesNoEarlierImageUnderItsName
     exportLayers(tool, {pngRequest(identifiers({"A"}), 1, "1x"), pngRequest(identifiers({"A"}), 2, "2x")});
 
     EXPECT_EQ(fileNames(output), std::vector<std::string>{"A@1x.png"});
+}
+
+TEST_F(SketchToolTests, anExportThatFailsBeforeItMovesAnyImageLeavesTheEarlierImagesAsTheyWere) {
+    fs::create_directories(output);
+    std::ofstream(output / "A@1x.png") << "earlier";
+    control.set("FAKE_SKETCHTOOL_EXIT_STATUS", "1");
+    SketchTool tool(control.executable, "TAG", manager);
+
+    EXPECT_THROW(exportLayers(tool, {pngRequest(identifiers({"A"}), 1, "1x")}), platform::Error);
+
+    EXPECT_EQ(fileNames(output), std::vector<std::string>{"A@1x.png"});
+    EXPECT_EQ(contents(output / "A@1x.png"), "earlier");
+}
+
+TEST_F(SketchToolTests, theImagesItMovedAndTheOutputFolderItMadeAreRemovedByASignalUntilTheCommandKeepsThem) {
+    struct Case {
+        const char *name;
+        bool outputExisted;
+        bool isKept;
+        std::vector<std::string> namesLeft;
+    };
+    const Case cases[] = {
+        {"into an existing folder", true, false, {"OTHER@2x.png"}},
+        {"into a new folder", false, false, {}},
+        {"kept", true, true, {"A@2x.png", "OTHER@2x.png"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(output);
+        platform::SignalCleanup::keepAll();
+        if (c.outputExisted) {
+            fs::create_directories(output);
+            std::ofstream(output / "OTHER@2x.png") << "earlier";
+        }
+        SketchTool tool(control.executable, "TAG", manager);
+        exportLayers(tool, {pngRequest(identifiers({"A"}), 2, "2x")});
+        if (c.isKept) {
+            platform::SignalCleanup::keepAll();
+        }
+
+        {
+            auto stopped = platform::SignalCleanup::stopChanges();
+            platform::SignalCleanup::removeAll(stopped);
+        }
+
+        EXPECT_EQ(fs::exists(output), c.outputExisted);
+        if (c.outputExisted) {
+            EXPECT_EQ(fileNames(output), c.namesLeft);
+        }
+    }
 }
 
 TEST_F(SketchToolTests, twoImagesOfOneRunUnderOneNameFailTheExportAndLeaveNeitherImagesNorTheWorkFolder) {

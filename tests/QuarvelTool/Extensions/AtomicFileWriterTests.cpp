@@ -4,6 +4,7 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/SignalCleanup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,31 @@ TEST(AtomicFileWriter, LeavesWhatWasThereWhenNotCommitted) {
     }
     EXPECT_EQ(platform::fs::readFile(path), "earlier");
     EXPECT_EQ(entries(folder.path()), std::vector<fs::path>{path});
+}
+
+// What the thread that ends the process on a signal does, while the writer still holds its hidden file.
+void removeAsASignalWould() {
+    auto stopped = platform::SignalCleanup::stopChanges();
+    platform::SignalCleanup::removeAll(stopped);
+}
+
+TEST(AtomicFileWriter, ACommandOutputLeavesNoHiddenFileToASignalUntilCommittedAsTheLastStep) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "result.json";
+    platform::fs::writeFile(path, "earlier");
+    platform::SignalCleanup::keepAll();
+    auto interrupted = AtomicFileWriter::makeForCommandOutput(path);
+    interrupted->write("partial");
+    removeAsASignalWould();
+    EXPECT_EQ(entries(folder.path()), std::vector<fs::path>{path});
+    EXPECT_EQ(platform::fs::readFile(path), "earlier");
+
+    auto completed = AtomicFileWriter::makeForCommandOutput(path);
+    completed->write("whole");
+    completed->commitAsLastStep();
+    removeAsASignalWould();
+    EXPECT_EQ(entries(folder.path()), std::vector<fs::path>{path});
+    EXPECT_EQ(platform::fs::readFile(path), "whole");
 }
 
 TEST(AtomicFileWriter, NamesThePathWhenItFails) {

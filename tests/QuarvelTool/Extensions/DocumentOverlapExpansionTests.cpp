@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,22 @@ std::string artboard(std::size_t index, int x) {
         "isVisible": 1, "isFlippedHorizontal": 0, "isFlippedVertical": 0, "layers": []}]})";
 }
 
+// Bounds of the copies' count alone.
+Bounds countBounds(std::size_t generousCount, std::size_t generousRatio) {
+    return {.generousCount = generousCount,
+            .generousRatio = generousRatio,
+            .generousParsedSize = std::numeric_limits<std::size_t>::max(),
+            .generousParsedSizeRatio = 0};
+}
+
+// Bounds of the copies' size alone.
+Bounds sizeBounds(std::size_t generousParsedSize, std::size_t generousParsedSizeRatio) {
+    return {.generousCount = std::numeric_limits<std::size_t>::max(),
+            .generousRatio = 0,
+            .generousParsedSize = generousParsedSize,
+            .generousParsedSizeRatio = generousParsedSizeRatio};
+}
+
 // Thirty artboards of two layers each, piled at one place (each converted with copies of the 29 others: 1,740
 // copies of a document of 60 layers) or laid side by side.
 class DocumentOverlapExpansionTest : public testing::Test {
@@ -36,6 +53,11 @@ protected:
             layers += (index == 0 ? "" : ", ") + artboard(index, isStacked ? 0 : static_cast<int>(index) * 200);
             identifiers.push_back("A" + std::to_string(index));
         }
+        return converter(layers);
+    }
+
+    // A converter of one page of the layers; the identifiers of the artboards to convert are the caller's.
+    std::unique_ptr<QuarvelKit::Quarvel> converter(const std::string& layers) {
         auto unzip = folder / "unzip";
         std::filesystem::create_directories(unzip / "pages");
         platform::fs::writeFile(unzip / "document.json", R"({"do_objectID": "DOC"})");
@@ -67,10 +89,10 @@ TEST_F(DocumentOverlapExpansionTest, RefusesOnlyCopiesBeyondBothTheCountAndTheMu
         bool isRefused;
     };
     const Case cases[] = {
-        {{.generousCount = 1739, .generousRatio = 28}, true},
-        {{.generousCount = 1740, .generousRatio = 28}, false},
-        {{.generousCount = 100, .generousRatio = 29}, false},
-        {{.generousCount = 0, .generousRatio = 0}, true},
+        {countBounds(1739, 28), true},
+        {countBounds(1740, 28), false},
+        {countBounds(100, 29), false},
+        {countBounds(0, 0), true},
     };
     auto stacked = converter(true);
     for (const auto& testCase : cases) {
@@ -82,12 +104,12 @@ TEST_F(DocumentOverlapExpansionTest, RefusesOnlyCopiesBeyondBothTheCountAndTheMu
             EXPECT_NO_THROW(requireModestExpansion(*stacked, testCase.bounds));
         }
     }
-    EXPECT_NO_THROW(requireModestExpansion(*converter(false), {.generousCount = 0, .generousRatio = 0}));
+    EXPECT_NO_THROW(requireModestExpansion(*converter(false), {}));
 }
 
 TEST_F(DocumentOverlapExpansionTest, SaysWhyTheDocumentIsRefused) {
     try {
-        requireModestExpansion(*converter(true), {.generousCount = 100, .generousRatio = 2});
+        requireModestExpansion(*converter(true), countBounds(100, 2));
         FAIL() << "not refused";
     } catch (const quarveltool::RefusedDocumentError& error) {
         EXPECT_EQ(error.message(), "The document \u201C" + document.string() +
@@ -96,4 +118,122 @@ TEST_F(DocumentOverlapExpansionTest, SaysWhyTheDocumentIsRefused) {
                                        "60 layers.\n\n\u261D\uFE0F Move the overlapping artboards apart, then try "
                                        "again.");
     }
+}
+
+// Stacked, each of the thirty artboards copies all the others: 29 times what the page's layers take.
+TEST_F(DocumentOverlapExpansionTest, RefusesOnlyCopiesLargerThanBothTheSizeAndTheMultipleOfTheDocument) {
+    auto stacked = converter(true);
+    auto size = stacked->layerParsedSize();
+    struct Case {
+        const char* name;
+        Bounds bounds;
+        bool isRefused;
+    };
+    const Case cases[] = {
+        {"beyond both", sizeBounds(29 * size - 1, 28), true},
+        {"within the size", sizeBounds(29 * size, 28), false},
+        {"within the multiple", sizeBounds(100, 29), false},
+        {"nothing allowed", sizeBounds(0, 0), true},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.isRefused) {
+            EXPECT_THROW(requireModestExpansion(*stacked, testCase.bounds), quarveltool::RefusedDocumentError);
+        } else {
+            EXPECT_NO_THROW(requireModestExpansion(*stacked, testCase.bounds));
+        }
+    }
+    EXPECT_NO_THROW(requireModestExpansion(*converter(false), sizeBounds(0, 0)));
+}
+
+TEST_F(DocumentOverlapExpansionTest, SaysHowLargeTheCopiesMayBe) {
+    auto stacked = converter(true);
+    auto size = stacked->layerParsedSize();
+    try {
+        requireModestExpansion(*stacked, sizeBounds(100, 2));
+        FAIL() << "not refused";
+    } catch (const quarveltool::RefusedDocumentError& error) {
+        EXPECT_EQ(error.message(), "The document \u201C" + document.string() +
+                                       "\u201D is not converted: its artboards overlap so much that each would be "
+                                       "converted with copies of the others, more than " +
+                                       std::to_string(2 * size) + " bytes of layers for a document of " +
+                                       std::to_string(size) +
+                                       " bytes of layers.\n\n\u261D\uFE0F Move the overlapping artboards apart, "
+                                       "then try again.");
+    }
+}
+
+namespace {
+
+// A text layer on the page, under the stacked artboards.
+std::string text(std::size_t length) {
+    return R"({"_class": "text", "do_objectID": "T", "name": "T", "frame": {"x": 0, "y": 0, "width": 100,
+        "height": 100}, "isVisible": 1, "isFlippedHorizontal": 0, "isFlippedVertical": 0, "attributedString":
+        {"string": ")" +
+           std::string(length, 't') + R"(", "attributes": []}})";
+}
+
+std::string rectangle(std::size_t index) {
+    return R"({"_class": "rectangle", "do_objectID": "R)" + std::to_string(index) +
+           R"(", "name": "R", "frame": {"x": 0, "y": 0, "width": 1, "height": 1}, "isVisible": 1,
+        "isFlippedHorizontal": 0, "isFlippedVertical": 0})";
+}
+
+// An artboard with a filled rectangle, as ordinary as the large-document generator's.
+std::string ordinaryArtboard(std::size_t index) {
+    auto number = std::to_string(index);
+    return R"({"_class":"artboard","do_objectID":"A)" + number + R"(","name":"Artboard )" + number +
+           R"(","isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false,)"
+           R"("frame":{"_class":"rect","x":0,"y":0,"width":375,"height":812},"includeBackgroundColorInExport":false,)"
+           R"("layers":[{"_class":"rectangle","do_objectID":"RECTANGLE-)" +
+           number + R"(","name":"Rectangle )" + number +
+           R"(","isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false,"points":[],)"
+           R"("frame":{"_class":"rect","x":10,"y":10,"width":100,"height":100},"style":{"_class":"style",)"
+           R"("fills":[{"_class":"fill","isEnabled":true,"fillType":0,)"
+           R"("color":{"_class":"color","red":1,"green":0,"blue":0,"alpha":1},)"
+           R"("contextSettings":{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}}],)"
+           R"("contextSettings":{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}}}]})";
+}
+
+} // namespace
+
+// The documents that ask for gigabytes with the weight of their copies rather than their number, a hundredth of
+// their size against a hundredth of the size allowed: a long text and a group of many layers, each under a hundred
+// stacked artboards. Both copy far fewer layers than the count allows.
+TEST_F(DocumentOverlapExpansionTest, RefusesHeavyLayersCopiedIntoStackedArtboards) {
+    std::string artboards;
+    identifiers.clear();
+    for (std::size_t index = 0; index < 100; ++index) {
+        artboards += ", " + artboard(index, 0);
+        identifiers.push_back("A" + std::to_string(index));
+    }
+    std::string rectangles;
+    for (std::size_t index = 0; index < 1000; ++index) {
+        rectangles += (index ? ", " : "") + rectangle(index);
+    }
+    auto group = R"({"_class": "group", "do_objectID": "G", "name": "G", "frame": {"x": 0, "y": 0, "width": 100,
+        "height": 100}, "isVisible": 1, "isFlippedHorizontal": 0, "isFlippedVertical": 0, "layers": [)" +
+                 rectangles + "]}";
+    auto bounds = DocumentOverlapExpansion::defaultBounds;
+    bounds.generousParsedSize /= 100;
+    for (const auto& heavy : {text(100'000), group}) {
+        auto stacked = converter(heavy + artboards);
+        EXPECT_NO_THROW(requireModestExpansion(*stacked, countBounds(bounds.generousCount, bounds.generousRatio)));
+        EXPECT_THROW(requireModestExpansion(*stacked, bounds), quarveltool::RefusedDocumentError);
+    }
+}
+
+// 250 ordinary artboards stacked at one place pass, even with a third of the size allowed.
+TEST_F(DocumentOverlapExpansionTest, PassesManyOrdinaryArtboardsStackedAtOnePlace) {
+    std::string artboards;
+    identifiers.clear();
+    for (std::size_t index = 0; index < 250; ++index) {
+        artboards += (index ? ", " : "") + ordinaryArtboard(index);
+        identifiers.push_back("A" + std::to_string(index));
+    }
+    auto stacked = converter(artboards);
+    EXPECT_NO_THROW(requireModestExpansion(*stacked, DocumentOverlapExpansion::defaultBounds));
+    auto bounds = DocumentOverlapExpansion::defaultBounds;
+    bounds.generousParsedSize /= 3;
+    EXPECT_NO_THROW(requireModestExpansion(*stacked, bounds));
 }

@@ -5,8 +5,14 @@
 #include "QuarvelTool/Models/OutputError.hpp"
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 
+#include "QuarvelTool/TemporaryFolder.hpp"
+
+#include "Platform/SignalCleanup.hpp"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <limits>
 #include <new>
 
@@ -89,6 +95,33 @@ TEST(CommandRun, ReportsAnAllocationFailureAsAShortageOfMemory) {
                     R"(smaller ones, then try again."},"logs":[{"type":"error","message":"Doing the work failed )"
                     R"(with error std::bad_alloc","detail":""}]})"
                     "\n");
+}
+
+TEST(CommandRun, AFailureKeepsWhatTheWorkMadeFromASignalThatEndsTheProcessAfterwards) {
+    fixture::TemporaryFolder folder;
+    platform::SignalCleanup::keepAll();
+    auto line = performed([&folder](Logger&) {
+        platform::SignalCleanup::createDirectories(folder / "output");
+        throw quarveltool::SketchDirectives::Error(quarveltool::SketchDirectives::Error::Case::invalidData);
+    });
+
+    auto stopped = platform::SignalCleanup::stopChanges();
+    platform::SignalCleanup::removeAll(stopped);
+
+    EXPECT_NE(line.find(R"("success":false)"), std::string::npos) << line;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "output"));
+}
+
+TEST(CommandRun, AFailureIsNotReportedWhileASignalEndsTheProcess) {
+    auto stopped = platform::SignalCleanup::stopChanges();
+    testing::internal::CaptureStdout();
+    auto run = std::async(std::launch::async, [] { CommandRun::perform(prefix, [](Logger&) { throw 42; }); });
+
+    EXPECT_EQ(run.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    stopped.unlock();
+    run.get();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find(R"("success":false)"), std::string::npos)
+        << "reported once no signal holds it back";
 }
 
 // Recurses with a frame of about a kilobyte at each level.

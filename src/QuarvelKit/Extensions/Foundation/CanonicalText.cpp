@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <new>
 
 namespace QuarvelKit {
 
@@ -25,6 +26,9 @@ std::string canonicalText(std::string_view text) {
         return std::string(text);
     }
     auto decomposed = normalizer->normalize(icu::UnicodeString::fromUTF8(text), status);
+    if (status == U_MEMORY_ALLOCATION_ERROR) {
+        throw std::bad_alloc();
+    }
     if (U_FAILURE(status)) {
         return std::string(text);
     }

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <new>
 
 namespace QuarvelKit {
 
@@ -15,6 +16,9 @@ bool isAscii(std::string_view text) {
 icu::UnicodeString decomposed(std::string_view text, const icu::Normalizer2& normalizer) {
     UErrorCode status = U_ZERO_ERROR;
     auto result = normalizer.normalize(icu::UnicodeString::fromUTF8(text), status);
+    if (status == U_MEMORY_ALLOCATION_ERROR) {
+        throw std::bad_alloc();
+    }
     return U_SUCCESS(status) ? result : icu::UnicodeString::fromUTF8(text);
 }
 } // namespace

@@ -1,0 +1,102 @@
+#include "QuarvelTool/ExportModelFixture.hpp"
+#include "QuarvelTool/FakeSketchToolControl.hpp"
+#include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/PropertyListFixture.hpp"
+
+#include "Platform/FileSystem.hpp"
+#include "Platform/Process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <future>
+#include <map>
+
+using fixture::ExportCollection;
+using fixture::Plist;
+using quarveltool::testing::FakeSketchToolControl;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below the folder, by its path relative to it, with its contents.
+std::map<std::string, std::string> filesBelow(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory()) {
+            files.emplace(entry.path().lexically_relative(folder).string(), platform::fs::readFile(entry.path()));
+        }
+    }
+    return files;
+}
+
+class ExportSignalCleanup : public ::testing::Test {
+protected:
+    FakeSketchToolControl control;
+    fixture::TemporaryFolder folder;
+    fs::path document = folder / "App.sketch";
+    fs::path modelsFile = folder / "parse_output.json";
+    fs::path directivesFile = folder / "directives.plist";
+
+    void SetUp() override {
+        platform::fs::writeFile(document, "sketch");
+        platform::fs::writeFile(modelsFile, fixture::modelsFile({ExportCollection("Home", "S1")}, {}));
+        fixture::artboardDirectives()
+            .with("sketchtoolPath", Plist::text(FakeSketchToolControl::executable))
+            .with("version", Plist::text("2025"))
+            .write(directivesFile, fixture::PlistFormat::binary);
+        control.holdRunsAfterWriting();
+    }
+
+    // Starts an export into the output folder, waits until its sketchtool run has written its image and is held
+    // there, and sends the signal to the tool.
+    platform::Process::Termination exportEndedBy(int signalNumber, const fs::path& output) {
+        std::promise<platform::Process::Termination> ended;
+        auto tool = platform::Process::launch(
+            QUARVELTOOL_EXECUTABLE,
+            {"export", document.string(), modelsFile.string(), directivesFile.string(), output.string(),
+             "--density-scale", "2", "--platform", "ios", "--jpg-quality", "0.8"},
+            [&ended](platform::Process::Termination termination) { ended.set_value(std::move(termination)); });
+        control.awaitStart();
+        EXPECT_TRUE(fs::is_regular_file(output / "sketchtool" / "versionCollection" / "S1@2x.png"));
+        ::kill(tool->processIdentifier(), signalNumber);
+        return ended.get_future().get();
+    }
+};
+
+TEST_F(ExportSignalCleanup, ASignalWhileSketchtoolRendersRemovesWhatTheRunMadeAndKeepsWhatWasThere) {
+    const std::map<std::string, std::string> earlierFiles{
+        {"S1@versionCollection.png", "earlier image under a name this run renders"},
+        {"S2@2x.png", "earlier image of another layer"},
+        {"export_output.json", "earlier output"},
+        {"notes/readme.txt", "the user's own"}};
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        for (bool outputExisted : {true, false}) {
+            SCOPED_TRACE(std::to_string(signalNumber) +
+                         (outputExisted ? " into an existing folder" : " into a new one"));
+            auto parent = folder / ("export-" + std::to_string(signalNumber) + (outputExisted ? "-existing" : "-new"));
+            auto output = parent / "assets";
+            if (outputExisted) {
+                for (const auto& [name, contents] : earlierFiles) {
+                    fs::create_directories((output / name).parent_path());
+                    platform::fs::writeFile(output / name, contents);
+                }
+            }
+
+            auto termination = exportEndedBy(signalNumber, output);
+
+            EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
+            EXPECT_EQ(termination.status, signalNumber);
+            EXPECT_EQ(termination.standardOutput, "") << "a signal ends the run without an envelope";
+            if (outputExisted) {
+                EXPECT_EQ(filesBelow(output), earlierFiles);
+                EXPECT_FALSE(fs::exists(output / "sketchtool"));
+            } else {
+                EXPECT_FALSE(fs::exists(parent)) << "the output folder the run created is removed";
+            }
+        }
+    }
+}
+
+} // namespace

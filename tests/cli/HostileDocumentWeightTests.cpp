@@ -1,0 +1,231 @@
+#include "cli/ProcessLimit.hpp"
+#include "cli/ToolRun.hpp"
+
+#include "QuarvelTool/TemporaryFolder.hpp"
+
+#include "Platform/FileSystem.hpp"
+#include "Platform/Json/Coding.hpp"
+#include "Platform/Json/Reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+// Documents that ask for far more than their size: layers heavy with text copied into stacked artboards, and a page
+// of one text too large for the memory the run may use.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string memoryFailure = "The document needs more memory than is available.\n\n\u261D\uFE0F Close other "
+                                  "applications or divide the document into smaller ones, then try again.";
+
+// Sketch layer JSON, as small as the reader accepts, at the page's origin: up to its members, then whole.
+std::string layerOpening(const std::string& layerClass, const std::string& identifier, double size = 100) {
+    auto side = std::to_string(size);
+    return R"({"_class":")" + layerClass + R"(","do_objectID":")" + identifier + R"(","name":")" + identifier +
+           R"(","frame":{"_class":"rect","x":0,"y":0,"width":)" + side + R"(,"height":)" + side +
+           R"(},"isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+}
+
+std::string layerJSON(const std::string& layerClass, const std::string& identifier, const std::string& members,
+                      double size = 100) {
+    return layerOpening(layerClass, identifier, size) + members + "}";
+}
+
+std::string artboardJSON(const std::string& identifier) {
+    return layerJSON("artboard", identifier, R"(,"includeBackgroundColorInExport":false,"layers":[])");
+}
+
+// A page file of top-level layers written one after another. A long text is written a piece at a time, never held
+// whole: filling memory with it would take the test longer than the run.
+class PageFile {
+public:
+    explicit PageFile(const fs::path& path) : file_(path, std::ios::binary) {
+        file_ << R"({"_class":"page","do_objectID":"P1","name":"Page","layers":[)";
+    }
+    ~PageFile() { file_ << "]}"; }
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    void add(const std::string& layer) {
+        file_ << (isEmpty_ ? "" : ",") << layer;
+        isEmpty_ = false;
+    }
+
+    // A text layer whose text is length letters.
+    void addText(const std::string& identifier, std::size_t length) {
+        file_ << (isEmpty_ ? "" : ",") << layerOpening("text", identifier)
+              << R"(,"attributedString":{"_class":"attributedString","string":")";
+        const std::string letters(std::size_t{1} << 16, 't');
+        for (std::size_t written = 0; written < length; written += letters.size()) {
+            file_.write(letters.data(), static_cast<std::streamsize>(std::min(letters.size(), length - written)));
+        }
+        file_ << R"(","attributes":[]}})";
+        isEmpty_ = false;
+    }
+
+private:
+    std::ofstream file_;
+    bool isEmpty_ = true;
+};
+
+using fixture::ProcessLimit;
+
+struct Failure {
+    std::string kind;
+    std::string description;
+};
+
+class HostileDocumentWeight : public ::testing::Test {
+protected:
+    // An unpacked document whose one page the caller writes, and directives asking for the artboards.
+    PageFile writeDocument(const std::vector<std::string>& artboards) {
+        fs::create_directories(unzip / "pages");
+        platform::fs::writeFile(unzip / "document.json", R"({"_class":"document","do_objectID":"DOC-1"})");
+        std::string identifiers;
+        for (const auto& artboard : artboards) {
+            identifiers += "<string>" + artboard + "</string>";
+        }
+        platform::fs::writeFile(
+            directives,
+            R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>path</key>)"
+            R"(<string>Sample.sketch</string><key>version</key><string>100</string><key>type</key>)"
+            R"(<string>artboards</string><key>sketchtoolPath</key>)"
+            R"(<string>/Applications/Sketch.app/Contents/MacOS/sketchtool</string><key>artboardIds</key><array>)" +
+                identifiers + R"(</array><key>containsArtboard</key><true/></dict></plist>)");
+        return PageFile(unzip / "pages" / "P1.json");
+    }
+
+    cli::ToolRun run() {
+        std::vector<std::string> arguments{"parse", document.string(), unzip.string(), directives.string(),
+                                           output.string()};
+        auto options = cli::ParseOptions().arguments();
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return cli::runTool(arguments);
+    }
+
+    // The failure the run reports, with nothing written.
+    Failure failure(const cli::ToolRun& run) {
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_FALSE(fs::exists(output / "parse_output.json"));
+        platform::json::Reader reader;
+        auto keys = reader.parse(run.standardOutput, {}).container();
+        EXPECT_FALSE(keys.decode<bool>("success")) << run.standardOutput;
+        auto body = keys.nestedContainer("body");
+        return {body.decode<std::string>("kind"), body.decode<std::string>("description")};
+    }
+
+    fixture::TemporaryFolder folder;
+    fs::path document = folder / "Sample.sketch";
+    fs::path unzip = folder / "unzip";
+    fs::path directives = folder / "directives.plist";
+    fs::path output = folder / "output";
+};
+
+// What the refusal of the copies' size says: the bound, and what the document's layers take.
+struct RefusedSize {
+    std::size_t bound;
+    std::size_t documentSize;
+};
+
+// Nothing when the failure is not the refusal of the copies' size.
+std::optional<RefusedSize> refusedSize(const Failure& failure, const std::string& document) {
+    const std::string opening = "The document \u201C" + document + "\u201D is not converted: ";
+    const std::regex reason("its artboards overlap so much that each would be converted with copies of the others, "
+                            "more than ([0-9]+) bytes of layers for a document of ([0-9]+) bytes of layers\\.\n\n"
+                            "\u261D\uFE0F Move the overlapping artboards apart, then try again\\.");
+    std::smatch match;
+    if (failure.kind != "fileManager" || !failure.description.starts_with(opening)) {
+        return std::nullopt;
+    }
+    const auto rest = failure.description.substr(opening.size());
+    if (!std::regex_match(rest, match, reason)) {
+        return std::nullopt;
+    }
+    return RefusedSize{std::stoull(match[1]), std::stoull(match[2])};
+}
+
+// The bound of the copies' size: 512 MiB, or ten times the document's layers where that is more.
+std::size_t sizeBound(std::size_t documentSize) { return std::max(std::size_t{512} << 20, 10 * documentSize); }
+
+std::vector<std::string> stackedArtboards(std::size_t count) {
+    std::vector<std::string> artboards;
+    for (std::size_t index = 0; index < count; ++index) {
+        artboards.push_back("A" + std::to_string(index));
+    }
+    return artboards;
+}
+
+} // namespace
+
+// One page-level text of 10 MB under 100 stacked artboards: a document of a few KB compressed that would write 1 GB.
+// Far fewer layers are copied than the count allows; their size is refused before any conversion.
+TEST_F(HostileDocumentWeight, RefusesALongTextCopiedIntoStackedArtboards) {
+    auto artboards = stackedArtboards(100);
+    {
+        auto page = writeDocument(artboards);
+        page.addText("T", std::size_t{10} << 20);
+        for (const auto& artboard : artboards) {
+            page.add(artboardJSON(artboard));
+        }
+    }
+
+    auto refused = refusedSize(failure(run()), document.string());
+
+    ASSERT_TRUE(refused) << "not refused for the size of its copies";
+    EXPECT_GT(refused->documentSize, std::size_t{10} << 20);
+    EXPECT_LT(refused->documentSize, std::size_t{11} << 20);
+    EXPECT_EQ(refused->bound, sizeBound(refused->documentSize));
+}
+
+// A page-level group of 100,000 one-point rectangles under 100 artboards: some 10,000,000 copies, within the bound
+// of the count (100 times the document's layers), refused by their size.
+TEST_F(HostileDocumentWeight, RefusesAGroupOfManyLayersCopiedIntoStackedArtboards) {
+    auto artboards = stackedArtboards(100);
+    {
+        std::string rectangles;
+        for (std::size_t index = 0; index < 100'000; ++index) {
+            rectangles += (index ? "," : "") + layerJSON("rectangle", "R" + std::to_string(index), "", 1);
+        }
+        auto page = writeDocument(artboards);
+        page.add(layerJSON("group", "G", R"(,"layers":[)" + rectangles + "]"));
+        for (const auto& artboard : artboards) {
+            page.add(artboardJSON(artboard));
+        }
+    }
+
+    auto refused = refusedSize(failure(run()), document.string());
+
+    ASSERT_TRUE(refused) << "not refused for the size of its copies";
+    EXPECT_EQ(refused->bound, sizeBound(refused->documentSize));
+}
+
+// A page of one text of 40 MB, parsed with less memory than the parser's buffers for it need (some 700 MB of address
+// space): the failure is the one any allocation that fails ends in, not an unusual error.
+TEST_F(HostileDocumentWeight, ReportsAParseWithoutTheMemoryItNeedsAsSuch) {
+    {
+        auto page = writeDocument({"A"});
+        page.addText("T", std::size_t{40} << 20);
+        page.add(artboardJSON("A"));
+    }
+
+    cli::ToolRun toolRun;
+    {
+        ProcessLimit addressSpace(RLIMIT_AS, rlim_t{480} << 20);
+        toolRun = run();
+    }
+
+    auto reported = failure(toolRun);
+    EXPECT_EQ(reported.kind, "fileManager");
+    EXPECT_EQ(reported.description, memoryFailure);
+}
