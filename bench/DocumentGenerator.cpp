@@ -209,6 +209,30 @@ std::vector<platform::Rect> symbolSheet(std::size_t count) {
     return frames;
 }
 
+// An icon library's sheet: sections of rows of icons 16 to 48 points square, 24 points apart, each row's icons
+// aligned to no common top: their tops step by 3 points up to 12 below the row's top, so that rows chain through
+// the band of frames that share a row. Every third row is listed right to left, as when icons were added in turn at
+// the front of the row.
+std::vector<platform::Rect> iconSheet(std::size_t count) {
+    constexpr double sizes[] = {24, 48, 32, 16, 48, 24, 32};
+    constexpr std::size_t iconsPerRow = 12;
+    constexpr std::size_t rowsPerSection = 5;
+    constexpr double iconPitch = 72;
+    constexpr double sectionPitch = rowsPerSection * iconPitch + 240;
+    std::vector<platform::Rect> frames;
+    for (std::size_t row = 0; frames.size() < count; ++row) {
+        double rowTop = static_cast<double>(row / rowsPerSection) * sectionPitch +
+                        static_cast<double>(row % rowsPerSection) * iconPitch;
+        for (std::size_t index = 0; index < iconsPerRow && frames.size() < count; ++index) {
+            std::size_t column = row % 3 == 2 ? iconsPerRow - 1 - index : index;
+            double size = sizes[(row + column) % std::size(sizes)];
+            double top = rowTop + static_cast<double>((column * 7 + row * 3) % 5) * 3;
+            frames.push_back(platform::Rect::make(static_cast<double>(column) * iconPitch, top, size, size));
+        }
+    }
+    return frames;
+}
+
 std::filesystem::path pagePath(const std::filesystem::path& folder, std::size_t index) {
     return folder / "pages" / fmt::format("PAGE-{}.json", index + 1);
 }
@@ -233,15 +257,20 @@ void DocumentGenerator::writeLayoutDocument(const std::filesystem::path& folder,
                                             ArtboardLayout layout) {
     std::filesystem::create_directories(folder / "pages");
     auto artboardFrame = [](double x, double y) { return platform::Rect::make(x, y, 375, 812); };
-    std::size_t pageCount = layout == ArtboardLayout::oneSpotOnSeparatePages ? artboardCount
-                            : layout == ArtboardLayout::stackedSymbolSheets   ? (artboardCount + symbolsPerSheet - 1) / symbolsPerSheet
-                                                                              : 1;
+    std::size_t pageCount =
+        layout == ArtboardLayout::oneSpotOnSeparatePages ? artboardCount
+        : layout == ArtboardLayout::stackedSymbolSheets  ? (artboardCount + symbolsPerSheet - 1) / symbolsPerSheet
+        : layout == ArtboardLayout::unevenIconSheets     ? (artboardCount + iconsPerSheet - 1) / iconsPerSheet
+                                                         : 1;
     for (std::size_t index = 0; index < pageCount; ++index) {
         std::vector<platform::Rect> artboards;
         std::vector<platform::Rect> rectangles;
         switch (layout) {
         case ArtboardLayout::stackedSymbolSheets:
             artboards = symbolSheet(std::min(symbolsPerSheet, artboardCount - index * symbolsPerSheet));
+            break;
+        case ArtboardLayout::unevenIconSheets:
+            artboards = iconSheet(std::min(iconsPerSheet, artboardCount - index * iconsPerSheet));
             break;
         case ArtboardLayout::column:
             for (std::size_t artboard = 0; artboard < artboardCount; ++artboard) {

@@ -10,9 +10,18 @@ namespace bench {
 // frames, styles and the members real documents carry.
 struct DocumentGenerator {
     // Where the artboards of a layout document lie: one below the other; side by side with a rectangle as wide as
-    // the row far below them; all at one spot, each on a page of its own; or packed in blocks of small symbols, 150
-    // to a page, every page alike so that the pages' symbols lie on top of each other.
-    enum class ArtboardLayout { column, rowWithWideLayerFarAway, oneSpotOnSeparatePages, stackedSymbolSheets };
+    // the row far below them; all at one spot, each on a page of its own; packed in blocks of small symbols, 150
+    // to a page, every page alike so that the pages' symbols lie on top of each other; or as an icon library's
+    // sheets, 600 icons to a page, every page alike: rows of icons whose tops lie up to 12 points apart, so that
+    // the rows' reading order has frames that go before earlier ones.
+    enum class ArtboardLayout {
+        column,
+        rowWithWideLayerFarAway,
+        oneSpotOnSeparatePages,
+        stackedSymbolSheets,
+        unevenIconSheets
+    };
+    static constexpr std::size_t iconsPerSheet = 600;
 
     // About targetBytes of one page's JSON.
     static std::string page(std::size_t targetBytes, unsigned seed = 1);

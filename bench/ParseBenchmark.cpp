@@ -374,6 +374,19 @@ void ParseArtboardLayout(benchmark::State& state) {
     reportPerCollection(state, unzipFolder);
 }
 
+// An icon library of 1, 2, 4 and 16 sheets of 600 icons, every sheet alike and each on a page of its own, so that
+// the sheets' icons lie on top of each other: rows whose icons' tops lie up to 12 points apart give a reading order
+// by rows in which frames go before earlier ones, and the position sort reads all the sheets together.
+void onUnevenIconSheets(benchmark::State& state, Measure measure) {
+    using Generator = bench::DocumentGenerator;
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    Generator::writeLayoutDocument(unzipFolder, static_cast<std::size_t>(state.range(0)) * Generator::iconsPerSheet,
+                                   Generator::ArtboardLayout::unevenIconSheets);
+    measure(state, unzipFolder, folder.path());
+    reportPerCollection(state, unzipFolder);
+}
+
 // Peak memory against the floor's as the output grows with the square of the artboards: it should follow the largest
 // collection, not the output.
 void onStackedArtboards(benchmark::State& state, Measure measure) {
@@ -394,6 +407,8 @@ void CountInstructionsGrowingCorpusDocument(benchmark::State& state) {
     onGrowingCorpusDocument(state, countParseInstructions);
 }
 void ParseStackedArtboards(benchmark::State& state) { onStackedArtboards(state, parseRepeatedly); }
+void ParseUnevenIconSheets(benchmark::State& state) { onUnevenIconSheets(state, parseRepeatedly); }
+void CountInstructionsUnevenIconSheets(benchmark::State& state) { onUnevenIconSheets(state, countParseInstructions); }
 
 } // namespace
 
@@ -407,9 +422,11 @@ BENCHMARK(ParseArtboardLayout)
     ->UseManualTime()
     ->Iterations(1);
 BENCHMARK(ParseStackedArtboards)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(ParseUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CountInstructionsLargestCorpusDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGrowingCorpusDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CountInstructionsUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Run as the child, the executable is the tool itself.
 int main(int argc, char** argv) {

@@ -269,6 +269,18 @@ TEST(PageLevelConversion, CollectionsConvertedInAnyOrderGiveTheResultOfOneCall) 
     }
 }
 
+TEST(PageLevelConversion, ConvertingAReleasedCollectionEndsTheProcess) {
+    ConversionFixture fixture({page("P", join({artboard("A", {0, 0, 100, 100}, rectangle("R", {10, 10, 50, 50})),
+                                               artboard("B", {200, 0, 100, 100}, "")}))});
+    auto converter = fixture.converter(QuarvelOptions::deterministicOutput, Quarvel::SortKind::position);
+    auto steps = converter->pageLevelConversion({"A", "B"}, std::nullopt, std::nullopt);
+    steps.convert(0);
+    steps.release(0);
+    steps.release(1);
+    EXPECT_DEATH(steps.convert(1), "A released version collection was asked to be converted\\.");
+    EXPECT_DEATH(steps.convert(0), "A released version collection was asked to be converted\\.");
+}
+
 // Page layers that overlap an artboard are copied into it, so artboards stacked at one place hold every other
 // layer of the stack each: the converter keeps none of a converted tree once its collection is let go.
 TEST(PageLevelConversion, ACollectionLetGoIsFreedWithItsLayers) {

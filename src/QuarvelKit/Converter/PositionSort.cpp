@@ -147,10 +147,10 @@ void grow(Rect& mergeRect, const Rect& frame) {
     mergeRect.size.height = std::max(mergeRect.size.height, frame.origin.y - mergeRect.origin.y + frame.height());
 }
 
-// Frames with finite values that extend from their origins, for which the gaps are plain differences of edges.
+// Frames with finite values, whose extents bound their gaps to any other frame.
 bool isIndexable(const Rect& frame) {
     return std::isfinite(frame.origin.x) && std::isfinite(frame.origin.y) && std::isfinite(frame.size.width) &&
-           std::isfinite(frame.size.height) && extendsFromOrigin(frame);
+           std::isfinite(frame.size.height);
 }
 
 // Whether no frame goes before an earlier one by rows. Then sorting any part of the order by rows leaves it as it is
@@ -198,68 +198,89 @@ bool hasNoRowInversions(const std::vector<Rect>& frames) {
     return true;
 }
 
-// The extents of a set of indexable frames: enough to tell that none of them can meet a condition.
+// The extents of a set of indexable frames: enough to tell that none of them can meet a condition. The least left
+// and top edges are those of the frames' standardised rectangles, at their origins unless a frame of negative size
+// reaches back from its origin.
 struct Extents {
-    double minX = std::numeric_limits<double>::infinity();
+    double minLeft = std::numeric_limits<double>::infinity();
     double maxX = -std::numeric_limits<double>::infinity();
-    double minY = std::numeric_limits<double>::infinity();
+    double minTop = std::numeric_limits<double>::infinity();
     double maxY = -std::numeric_limits<double>::infinity();
     double maxRight = -std::numeric_limits<double>::infinity();
     double maxBottom = -std::numeric_limits<double>::infinity();
     double maxWidth = -std::numeric_limits<double>::infinity();
     double maxHeight = -std::numeric_limits<double>::infinity();
 
-    bool isEmpty() const { return minX > maxX; }
+    bool isEmpty() const { return minLeft > maxX; }
 
     static Extents of(const Rect& frame) {
-        return {frame.origin.x, frame.origin.x,   frame.origin.y, frame.origin.y,
-                rightEdge(frame), bottomEdge(frame), frame.width(),  frame.height()};
+        return {frame.minX(),     frame.origin.x,    frame.minY(),  frame.origin.y,
+                rightEdge(frame), bottomEdge(frame), frame.width(), frame.height()};
     }
 
     static Extents merged(const Extents& first, const Extents& second) {
-        return {std::min(first.minX, second.minX),         std::max(first.maxX, second.maxX),
-                std::min(first.minY, second.minY),         std::max(first.maxY, second.maxY),
+        return {std::min(first.minLeft, second.minLeft),   std::max(first.maxX, second.maxX),
+                std::min(first.minTop, second.minTop),     std::max(first.maxY, second.maxY),
                 std::max(first.maxRight, second.maxRight), std::max(first.maxBottom, second.maxBottom),
                 std::max(first.maxWidth, second.maxWidth), std::max(first.maxHeight, second.maxHeight)};
     }
 };
 
+// The bounds below tell from a node's extents whether any frame under it may meet a condition. They are asked at
+// every node that a search of the index visits, and are declared inline for that.
+
 // Whether some frame whose start lies in [minStart, maxStart] and whose end lies at most at maxEnd may have an axis
 // gap to [start, end] within the limit (below it when strict). The same differences as the gap itself, each taken
 // at the bound that makes it smallest, so that no frame within the limit is ruled out.
-bool mayLieWithin(double minStart, double maxStart, double maxEnd, double start, double end, double limit,
-                  bool isStrict) {
+inline bool mayLieWithin(double minStart, double maxStart, double maxEnd, double start, double end, double limit,
+                         bool isStrict) {
     auto exceeds = [&](double distance) { return isStrict ? distance >= limit : distance > limit; };
     return (minStart <= start && start <= maxStart) || (minStart < start && !exceeds(start - maxEnd)) ||
            (maxStart > start && !exceeds(minStart - end));
 }
 
-bool mayBeWithinThreshold(const Extents& extents, const Rect& mergeRect, double threshold) {
-    return mayLieWithin(extents.minX, extents.maxX, extents.maxRight, mergeRect.origin.x, rightEdge(mergeRect),
-                        threshold, false) &&
-           mayLieWithin(extents.minY, extents.maxY, extents.maxBottom, mergeRect.origin.y, bottomEdge(mergeRect),
-                        threshold, false);
+// A frame as the bounds below compare it with extents: its origin and the edges of its standardised rectangle.
+struct Edges {
+    double x;
+    double y;
+    double left;
+    double top;
+    double right;
+    double bottom;
+
+    static Edges of(const Rect& frame) {
+        return {frame.origin.x, frame.origin.y, frame.minX(), frame.minY(), frame.maxX(), frame.maxY()};
+    }
+};
+
+// The bounds below hold for frames of negative size too, which reach back from their origins: the other frame is
+// taken as its standardised rectangle, to which no frame's axis gap is larger than to the frame itself, and the
+// frames' starts may lie as far back as their left or top edges; frames that intersect the other frame overlap its
+// rectangle along both axes, so the bounds hold for the gaps of 0 they have.
+inline bool mayBeWithinThreshold(const Extents& extents, const Edges& mergeRect, double threshold) {
+    return mayLieWithin(extents.minLeft, extents.maxX, extents.maxRight, mergeRect.left, mergeRect.right, threshold,
+                        false) &&
+           mayLieWithin(extents.minTop, extents.maxY, extents.maxBottom, mergeRect.top, mergeRect.bottom, threshold,
+                        false);
 }
 
-bool mayGrow(const Extents& extents, const Rect& mergeRect) {
+inline bool mayGrow(const Extents& extents, const Rect& mergeRect) {
     return extents.maxX - mergeRect.origin.x + extents.maxWidth > mergeRect.size.width ||
            extents.maxY - mergeRect.origin.y + extents.maxHeight > mergeRect.size.height;
 }
 
-bool mayBeBelowNeighbor(const Extents& extents, const Rect& upper, double threshold) {
-    return extents.maxY > upper.origin.y &&
-           mayLieWithin(extents.minY, extents.maxY, extents.maxBottom, upper.origin.y, bottomEdge(upper), threshold,
-                        true) &&
-           mayLieWithin(extents.minX, extents.maxX, extents.maxRight, upper.origin.x, rightEdge(upper),
-                        alignmentTolerance, false);
+inline bool mayBeBelowNeighbor(const Extents& extents, const Edges& upper, double threshold) {
+    return extents.maxY > upper.y &&
+           mayLieWithin(extents.minTop, extents.maxY, extents.maxBottom, upper.top, upper.bottom, threshold, true) &&
+           mayLieWithin(extents.minLeft, extents.maxX, extents.maxRight, upper.left, upper.right, alignmentTolerance,
+                        false);
 }
 
-bool mayBeRightNeighbor(const Extents& extents, const Rect& left, double threshold) {
-    return extents.maxX > left.origin.x &&
-           mayLieWithin(extents.minX, extents.maxX, extents.maxRight, left.origin.x, rightEdge(left), threshold,
-                        true) &&
-           mayLieWithin(extents.minY, extents.maxY, extents.maxBottom, left.origin.y, bottomEdge(left),
-                        alignmentTolerance, false);
+inline bool mayBeRightNeighbor(const Extents& extents, const Edges& left, double threshold) {
+    return extents.maxX > left.x &&
+           mayLieWithin(extents.minLeft, extents.maxX, extents.maxRight, left.left, left.right, threshold, true) &&
+           mayLieWithin(extents.minTop, extents.maxY, extents.maxBottom, left.top, left.bottom, alignmentTolerance,
+                        false);
 }
 
 // The elements of the row order that are still in play, as leaves of a tree whose nodes hold the extents of the
@@ -288,6 +309,13 @@ public:
         return first(1, 0, leafCount_, from, mayHold, holds);
     }
 
+    // Visits the positions from `from` on in order, passing over those that `mayHold` rules out by their extents.
+    // `mayHold` is asked just before the positions it would pass over, so it may follow what visiting changes.
+    template <class MayHold, class Visit>
+    void visit(std::size_t from, const MayHold& mayHold, const Visit& visitPosition) const {
+        visitNode(1, 0, leafCount_, from, mayHold, visitPosition);
+    }
+
 private:
     template <class MayHold, class Holds>
     std::optional<std::size_t> first(std::size_t node, std::size_t start, std::size_t end, std::size_t from,
@@ -303,6 +331,21 @@ private:
             return found;
         }
         return first(2 * node + 1, middle, end, from, mayHold, holds);
+    }
+
+    template <class MayHold, class Visit>
+    void visitNode(std::size_t node, std::size_t start, std::size_t end, std::size_t from, const MayHold& mayHold,
+                   const Visit& visitPosition) const {
+        if (end <= from || extents_[node].isEmpty() || !mayHold(extents_[node])) {
+            return;
+        }
+        if (end - start == 1) {
+            visitPosition(start);
+            return;
+        }
+        std::size_t middle = start + (end - start) / 2;
+        visitNode(2 * node, start, middle, from, mayHold, visitPosition);
+        visitNode(2 * node + 1, middle, end, from, mayHold, visitPosition);
     }
 
     void update(std::size_t position, const Extents& extents) {
@@ -365,12 +408,12 @@ private:
         });
     }
 
-    // Frames with finite values that extend from their origins, in a row order in which no frame goes before an
-    // earlier one, are grouped through an index that finds each group's elements without scanning all that remain.
-    // Other layouts are grouped by scanning, since sorting a group of them by rows may reorder it.
+    // Frames with finite values are grouped through an index that finds each group's elements without scanning all
+    // that remain. Frames with a value that is not finite have no extents to rule them out by, so they are grouped
+    // by scanning.
     bool canIndex(const std::vector<Rect>& rowFrames) const {
         return std::isfinite(threshold_) && threshold_ > 0 &&
-               std::all_of(rowFrames.begin(), rowFrames.end(), isIndexable) && hasNoRowInversions(rowFrames);
+               std::all_of(rowFrames.begin(), rowFrames.end(), isIndexable);
     }
 
     std::vector<Group> proximityGroups(const Indices& rowSorted) {
@@ -430,27 +473,64 @@ private:
     }
 
     // The same grouping and placement as above, with the elements that remain kept in an index of the row order.
-    // A group's rectangle only grows, and gaps to it only shrink, so an element belongs to the group when it lies
-    // within the threshold of the rectangle as it stood at the element's position; and since the row order has no
-    // reversals, the group is in reading order as found.
+    // When the row order has no reversals, any part of it is in reading order already (sorting it by rows compares
+    // neighbours first and finds one ascending run), so a group's elements can be placed in the order the index
+    // holds them; otherwise each group's elements are found first and sorted among themselves.
     std::vector<Group> indexedProximityGroups(const Indices& rowSorted, std::vector<Rect> rowFrames) {
+        bool isEveryGroupInRowOrder = hasNoRowInversions(rowFrames);
         RowOrderIndex index(std::move(rowFrames));
         auto any = [](const auto&) { return true; };
         std::vector<Group> groups;
         while (auto start = index.first(0, any, any)) {
-            auto growths = proximityGrowths(index, *start);
-            const Rect& mergeRect = growths.back().mergeRect;
-            auto isMember = [&](std::size_t position) {
-                auto growth = std::upper_bound(growths.begin(), growths.end(), position,
-                                               [](std::size_t at, const Growth& growth) { return at < growth.start; });
-                return isWithinThreshold(index.frame(position), std::prev(growth)->mergeRect, threshold_);
-            };
-            auto mayBeMember = [&](const Extents& extents) {
-                return mayBeWithinThreshold(extents, mergeRect, threshold_);
-            };
-            groups.push_back({orderIndexedGroup(index, rowSorted, *start, mayBeMember, isMember), mergeRect});
+            groups.push_back(isEveryGroupInRowOrder ? indexedGroup(index, rowSorted, *start)
+                                                    : foundGroup(index, rowSorted, *start));
         }
         return groups;
+    }
+
+    // A group's rectangle only grows, and gaps to it only shrink, so an element belongs to the group when it lies
+    // within the threshold of the rectangle as it stood at the element's position. The elements are looked up as
+    // the placement asks for them: those left without a cell are never looked at.
+    Group indexedGroup(RowOrderIndex& index, const Indices& rowSorted, std::size_t start) {
+        auto growths = proximityGrowths(index, start);
+        const Rect& mergeRect = growths.back().mergeRect;
+        auto isMember = [&](std::size_t position) {
+            auto growth = std::upper_bound(growths.begin(), growths.end(), position,
+                                           [](std::size_t at, const Growth& growth) { return at < growth.start; });
+            return isWithinThreshold(index.frame(position), std::prev(growth)->mergeRect, threshold_);
+        };
+        auto mergeEdges = Edges::of(mergeRect);
+        auto mayBeMember = [&](const Extents& extents) {
+            return mayBeWithinThreshold(extents, mergeEdges, threshold_);
+        };
+        return {orderIndexedGroup(index, rowSorted, start, mayBeMember, isMember), mergeRect};
+    }
+
+    // A group whose elements must be sorted among themselves: all of them are found first, those left without a
+    // cell included.
+    Group foundGroup(RowOrderIndex& index, const Indices& rowSorted, std::size_t start) {
+        auto members = groupMembers(index, start);
+        return {orderFoundGroup(index, rowSorted, std::move(members.elements)), members.mergeRect};
+    }
+
+    // The positions of the group's elements in the row order, found in one pass as scanning finds them: the index
+    // passes over the parts of the row order that lie beyond the threshold of the rectangle as it stands when they
+    // are reached, and since none of their elements joins, the rectangle stands so through them.
+    Group groupMembers(const RowOrderIndex& index, std::size_t start) const {
+        const Rect& first = index.frame(start);
+        Group members{{start}, {first.origin, {first.width(), first.height()}}};
+        auto mergeEdges = Edges::of(members.mergeRect);
+        index.visit(
+            start + 1, [&](const Extents& extents) { return mayBeWithinThreshold(extents, mergeEdges, threshold_); },
+            [&](std::size_t position) {
+                const Rect& candidate = index.frame(position);
+                if (isWithinThreshold(candidate, members.mergeRect, threshold_)) {
+                    members.elements.push_back(position);
+                    grow(members.mergeRect, candidate);
+                    mergeEdges = Edges::of(members.mergeRect);
+                }
+            });
+        return members;
     }
 
     // The group's rectangle as it grows, from the first element that remains on.
@@ -458,16 +538,18 @@ private:
         const Rect& first = index.frame(start);
         std::vector<Growth> growths{{start, {first.origin, {first.width(), first.height()}}}};
         Rect mergeRect = growths.back().mergeRect;
+        auto mergeEdges = Edges::of(mergeRect);
         while (auto next = index.first(
                    growths.back().start + 1,
                    [&](const Extents& extents) {
-                       return mayBeWithinThreshold(extents, mergeRect, threshold_) && mayGrow(extents, mergeRect);
+                       return mayBeWithinThreshold(extents, mergeEdges, threshold_) && mayGrow(extents, mergeRect);
                    },
                    [&](std::size_t position) {
                        const Rect& candidate = index.frame(position);
                        return isWithinThreshold(candidate, mergeRect, threshold_) && grows(mergeRect, candidate);
                    })) {
             grow(mergeRect, index.frame(*next));
+            mergeEdges = Edges::of(mergeRect);
             growths.push_back({*next, mergeRect});
         }
         return growths;
@@ -508,6 +590,44 @@ private:
         return ordered;
     }
 
+    // The group's elements, at these positions of the row order, sorted by rows among themselves as scanning sorts
+    // them, and placed from an index of that order of their own: sorting a part of the row order by rows may
+    // reorder it, since rows chain through their band. Only the elements placed leave the row order's index.
+    Indices orderFoundGroup(RowOrderIndex& index, const Indices& rowSorted, Indices members) {
+        stableSort(members, [&index](std::size_t first, std::size_t second) {
+            return isOrderedByRow(index.frame(first), index.frame(second));
+        });
+        std::vector<Rect> memberFrames;
+        memberFrames.reserve(members.size());
+        for (auto position : members) {
+            memberFrames.push_back(index.frame(position));
+        }
+        RowOrderIndex groupIndex(std::move(memberFrames));
+        auto take = [&](std::size_t rank) {
+            groupIndex.remove(rank);
+            return rowSorted[members[rank]];
+        };
+        PlacementGrid grid;
+        grid.row(0).emplace(0, take(0));
+        for (std::size_t rank = 1;
+             rank < members.size() && groupIndex.frame(rank).origin.x > groupIndex.frame(rank - 1).origin.x; ++rank) {
+            grid.row(0).emplace(rank, take(rank));
+        }
+        auto takeFirst = [&](auto matches, auto mayMatch) -> std::optional<std::size_t> {
+            auto found =
+                groupIndex.first(0, mayMatch, [&](std::size_t rank) { return matches(groupIndex.frame(rank)); });
+            return found ? std::optional(take(*found)) : std::nullopt;
+        };
+        placeNeighbors(grid, takeFirst);
+        auto ordered = gridOrder(grid);
+        for (auto position : members) {
+            if (isPlaced_[rowSorted[position]]) {
+                index.remove(position);
+            }
+        }
+        return ordered;
+    }
+
     // Fills the grid below its first row: `takeFirst(matches, mayMatch)` removes and returns the first element
     // left whose frame `matches`; `mayMatch` tells from extents whether any frame may.
     template <class TakeFirst> void placeNeighbors(PlacementGrid& grid, TakeFirst& takeFirst) {
@@ -526,9 +646,10 @@ private:
             }
             for (const auto& [column, upper] : upperCells) {
                 const Rect& upperFrame = frame(upper);
+                auto upperEdges = Edges::of(upperFrame);
                 auto below = takeFirst(
                     [&](const Rect& candidate) { return isBelowNeighbor(candidate, upperFrame, threshold_); },
-                    [&](const Extents& extents) { return mayBeBelowNeighbor(extents, upperFrame, threshold_); });
+                    [&](const Extents& extents) { return mayBeBelowNeighbor(extents, upperEdges, threshold_); });
                 if (below) {
                     cells.emplace(column, *below);
                 }
@@ -547,9 +668,10 @@ private:
                     continue;
                 }
                 const Rect& leftFrame = frame(left);
+                auto leftEdges = Edges::of(leftFrame);
                 auto right = takeFirst(
                     [&](const Rect& candidate) { return isRightNeighbor(candidate, leftFrame, threshold_); },
-                    [&](const Extents& extents) { return mayBeRightNeighbor(extents, leftFrame, threshold_); });
+                    [&](const Extents& extents) { return mayBeRightNeighbor(extents, leftEdges, threshold_); });
                 if (right) {
                     cells.emplace(column + 1, *right);
                     elements_[*right].hasUpperGap = true;

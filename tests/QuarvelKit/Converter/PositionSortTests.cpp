@@ -1,11 +1,14 @@
 #include "QuarvelKit/Converter/PositionSort.hpp"
 
 #include "ModelKit/Design/Screen.hpp"
+#include "ModelKit/Design/Snapshot.hpp"
+#include "ModelKit/Design/Version.hpp"
 #include "QuarvelKit/Converter/StableSort.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -23,7 +26,10 @@ struct NamedFrame {
 };
 
 std::shared_ptr<ModelKit::Screen> screen(const std::string& identifier, const std::string& name) {
-    return ModelKit::Screen::make({.identifier = ModelKit::Identifier(identifier), .name = name});
+    auto snapshot = ModelKit::Snapshot::make({.identifier = ModelKit::Identifier::local(), .size = {100, 100}});
+    auto version = ModelKit::Version::make({.identifier = ModelKit::Identifier::local(), .snapshot = snapshot});
+    return ModelKit::Screen::make(
+        {.identifier = ModelKit::Identifier(identifier), .name = name, .latestVersion = version});
 }
 
 std::vector<VersionCollectionWithFrame> elements(const std::vector<NamedFrame>& frames) {
@@ -436,6 +442,186 @@ std::vector<NamedFrame> looseLayout(std::mt19937& random) {
     return frames;
 }
 
+class Picker {
+public:
+    explicit Picker(std::mt19937& random) : random_(random) {}
+    int operator()(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+    bool chance(int percent) { return (*this)(0, 99) < percent; }
+
+private:
+    std::mt19937& random_;
+};
+
+std::vector<NamedFrame> named(const std::vector<Rect>& frames) {
+    std::vector<NamedFrame> result;
+    for (const auto& frame : frames) {
+        result.push_back({std::to_string(result.size()), frame});
+    }
+    return result;
+}
+
+// Rows of frames whose tops step by 3 points up to 12 below the row's top: neighbours share a row, frames two steps
+// apart do not, so rows chain through the band. Some rows are listed right to left.
+std::vector<Rect> jitteredRows(Picker& pick) {
+    int columns = pick(1, 16);
+    int rows = pick(1, 12);
+    double width = pick(1, 10) * 20.0;
+    double height = pick(1, 10) * 20.0;
+    double horizontalGap = pick(0, 6) * 10.0;
+    double verticalGap = pick(0, 6) * 10.0;
+    std::vector<Rect> frames;
+    for (int row = 0; row < rows; ++row) {
+        bool isReversed = pick.chance(30);
+        for (int index = 0; index < columns; ++index) {
+            int column = isReversed ? columns - 1 - index : index;
+            frames.push_back(Rect::make(column * (width + horizontalGap),
+                                        row * (height + verticalGap) + pick(0, 4) * 3.0, width + pick(-1, 1) * 10.0,
+                                        height + pick(-1, 1) * 10.0));
+        }
+    }
+    return frames;
+}
+
+// A grid whose columns stand a few points lower in turn, by up to twice the step, and whose rows are shifted
+// sideways.
+std::vector<Rect> staggeredGrid(Picker& pick) {
+    int columns = pick(2, 14);
+    int rows = pick(1, 10);
+    double width = pick(2, 8) * 25.0;
+    double height = pick(2, 8) * 25.0;
+    double gap = pick(0, 4) * 15.0;
+    double step = pick(3, 5);
+    double shift = pick(0, 2) * 20.0;
+    std::vector<Rect> frames;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            frames.push_back(Rect::make(column * (width + gap) + (row % 2) * shift,
+                                        row * (height + gap) + (column % 3) * step, width, height));
+        }
+    }
+    return frames;
+}
+
+// Columns of frames of mixed heights stacked with a fixed gap, so that tops across columns fall anywhere.
+std::vector<Rect> mixedHeightColumns(Picker& pick) {
+    int columns = pick(1, 10);
+    int depth = pick(1, 12);
+    double width = pick(2, 8) * 25.0;
+    double gap = pick(0, 5) * 8.0;
+    std::vector<Rect> frames;
+    for (int column = 0; column < columns; ++column) {
+        double top = pick(0, 3) * 2.0;
+        for (int index = 0; index < depth; ++index) {
+            double height = pick(2, 20) * 10.0 + pick(0, 3) * 2.5;
+            frames.push_back(Rect::make(column * (width + gap), top, width, height));
+            top += height + gap;
+        }
+    }
+    return frames;
+}
+
+// Rows of icons of different sizes aligned at their bottoms.
+std::vector<Rect> bottomAlignedIcons(Picker& pick) {
+    constexpr double sizes[] = {16, 20, 24, 28, 32, 40, 48};
+    int columns = pick(1, 20);
+    int rows = pick(1, 10);
+    double pitch = 48 + pick(0, 4) * 8.0;
+    std::vector<Rect> frames;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            double size = sizes[pick(0, 6)];
+            frames.push_back(Rect::make(column * pitch, (row + 1) * pitch - size, size, size));
+        }
+    }
+    return frames;
+}
+
+// Rows of screens with, in some rows, one more screen far to the right whose top is a few points off the row's.
+std::vector<Rect> rowsWithFarRightElement(Picker& pick) {
+    int columns = pick(1, 12);
+    int rows = pick(1, 10);
+    double width = pick(2, 8) * 25.0;
+    double height = pick(2, 8) * 25.0;
+    double gap = pick(0, 4) * 20.0;
+    std::vector<Rect> frames;
+    for (int row = 0; row < rows; ++row) {
+        double top = row * (height + gap);
+        if (pick.chance(50)) {
+            frames.push_back(Rect::make(pick(10, 40) * 500.0, top + pick(-8, 8), width, height));
+        }
+        for (int column = 0; column < columns; ++column) {
+            frames.push_back(Rect::make(column * (width + gap), top + pick(0, 3) * 2.0, width, height));
+        }
+    }
+    return frames;
+}
+
+// Copies of some frames at their own spot, and sometimes of the whole layout on top of itself, as pages copied
+// onto one another give.
+std::vector<Rect> withDuplicates(std::vector<Rect> frames, Picker& pick) {
+    std::size_t count = frames.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        if (pick.chance(10)) {
+            for (int copy = pick(1, 3); copy > 0; --copy) {
+                frames.push_back(frames[index]);
+            }
+        }
+    }
+    if (pick.chance(25)) {
+        for (int copy = pick(1, 2); copy > 0; --copy) {
+            frames.insert(frames.end(), frames.begin(), frames.begin() + static_cast<std::ptrdiff_t>(count));
+        }
+    }
+    return frames;
+}
+
+// Some frames of negative size, stored from their opposite corner, and some of no size.
+std::vector<Rect> withFlippedAndEmptyFrames(std::vector<Rect> frames, Picker& pick) {
+    for (auto& frame : frames) {
+        int change = pick(0, 39);
+        if (change == 0) {
+            frame = Rect::make(frame.origin.x + frame.size.width, frame.origin.y, -frame.size.width, frame.size.height);
+        } else if (change == 1) {
+            frame =
+                Rect::make(frame.origin.x, frame.origin.y + frame.size.height, frame.size.width, -frame.size.height);
+        } else if (change == 2) {
+            frame.size = {0, 0};
+        }
+    }
+    return frames;
+}
+
+// A layout whose reading order by rows has frames that go before earlier ones, in document order or shuffled.
+std::vector<NamedFrame> layoutWithRowInversions(std::mt19937& random, int kind) {
+    Picker pick(random);
+    std::vector<Rect> frames;
+    switch (kind % 5) {
+    case 0:
+        frames = jitteredRows(pick);
+        break;
+    case 1:
+        frames = staggeredGrid(pick);
+        break;
+    case 2:
+        frames = mixedHeightColumns(pick);
+        break;
+    case 3:
+        frames = bottomAlignedIcons(pick);
+        break;
+    default:
+        frames = rowsWithFarRightElement(pick);
+        break;
+    }
+    frames = withDuplicates(std::move(frames), pick);
+    if (pick.chance(20)) {
+        frames = withFlippedAndEmptyFrames(std::move(frames), pick);
+    }
+    if (pick.chance(30)) {
+        std::shuffle(frames.begin(), frames.end(), random);
+    }
+    return named(frames);
+}
+
 TEST(PositionSortTests, AlignedLayoutsSortAsThePlainSortDoes) {
     std::mt19937 random(43);
     for (int round = 0; round < 400; ++round) {
@@ -447,6 +633,66 @@ TEST(PositionSortTests, LooseLayoutsSortAsThePlainSortDoes) {
     std::mt19937 random(17);
     for (int round = 0; round < 400; ++round) {
         expectSameAsPlainSort(looseLayout(random), "loose layout " + std::to_string(round));
+    }
+}
+
+TEST(PositionSortTests, LayoutsWithRowInversionsSortAsThePlainSortDoes) {
+    std::mt19937 random(29);
+    for (int round = 0; round < 1000; ++round) {
+        expectSameAsPlainSort(layoutWithRowInversions(random, round),
+                              "layout with row inversions " + std::to_string(round));
+    }
+}
+
+// Thousands of frames close enough to read as one group, their rows chaining through the band: the group's own sort by
+// rows, a merge sort, differs from the order in which the group's frames were found.
+TEST(PositionSortTests, OneHugeGroupWithRowInversionsSortsAsThePlainSortDoes) {
+    std::mt19937 random(5);
+    Picker pick(random);
+    std::vector<Rect> frames;
+    for (int row = 0; row < 40; ++row) {
+        for (int index = 0; index < 40; ++index) {
+            int column = row % 4 == 1 ? 39 - index : index;
+            frames.push_back(Rect::make(column * 110.0, row * 104.0 + pick(0, 4) * 3.0, 100, 100 + pick(0, 2) * 5.0));
+        }
+    }
+    expectSameAsPlainSort(named(frames), "one huge group");
+    std::shuffle(frames.begin(), frames.end(), random);
+    expectSameAsPlainSort(named(frames), "one huge group, shuffled");
+}
+
+// Pages copied onto one another: every frame of a sheet of icons with uneven tops lies under two more.
+TEST(PositionSortTests, StackedCopiesOfUnevenRowsSortAsThePlainSortDoes) {
+    std::mt19937 random(3);
+    Picker pick(random);
+    std::vector<Rect> sheet;
+    for (int row = 0; row < 20; ++row) {
+        for (int column = 0; column < 15; ++column) {
+            double size = 16 + pick(0, 4) * 8.0;
+            sheet.push_back(Rect::make(column * 64.0, row * 64.0 + pick(0, 4) * 3.0, size, size));
+        }
+    }
+    std::vector<Rect> frames;
+    for (int copy = 0; copy < 3; ++copy) {
+        frames.insert(frames.end(), sheet.begin(), sheet.end());
+    }
+    expectSameAsPlainSort(named(frames), "stacked copies of uneven rows");
+}
+
+// Values that are not finite give no extents to pass over frames by: such layouts are read by scanning all that
+// remains, which must still give the plain sort's order.
+TEST(PositionSortTests, LayoutsWithValuesThatAreNotFiniteSortAsThePlainSortDoes) {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+    const Rect oddFrames[] = {Rect::make(notANumber, 0, 100, 100), Rect::make(0, notANumber, 100, 100),
+                              Rect::make(200, 0, infinity, 100),   Rect::make(0, 300, 100, -infinity),
+                              Rect::make(-infinity, 50, 10, 10),   Rect::make(1e308, -1e308, 1e308, 1e308)};
+    std::mt19937 random(13);
+    for (int round = 0; round < 60; ++round) {
+        auto frames = layoutWithRowInversions(random, round);
+        frames.insert(frames.begin() + static_cast<std::ptrdiff_t>(frames.size() / 2),
+                      {"odd", oddFrames[static_cast<std::size_t>(round) % std::size(oddFrames)]});
+        expectSameAsPlainSort(frames, "layout with a value that is not finite " + std::to_string(round));
     }
 }
 
