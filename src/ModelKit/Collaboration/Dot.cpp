@@ -1,5 +1,7 @@
 #include "ModelKit/Collaboration/Dot.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::json::Decoder;
@@ -13,7 +15,7 @@ std::shared_ptr<Dot> Dot::make(Fields fields) {
     dot->creator = std::move(fields.creator);
     dot->status = fields.status;
     dot->name = std::move(fields.name);
-    dot->color = std::move(fields.color);
+    dot->color = givenPart("Dot.color", std::move(fields.color));
     dot->setComments(std::move(fields.comments));
     return dot;
 }
@@ -31,7 +33,7 @@ std::shared_ptr<Dot> Dot::decode(const Decoder& decoder) {
 
 void Dot::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    keys.encode(DotCodingKeys::color, color);
+    encodeRequired(keys, DotCodingKeys::color, color);
     keys.encode(DotCodingKeys::comments, comments_.get());
     Note::encode(encoder);
 }

@@ -44,9 +44,11 @@ public:
         std::vector<std::shared_ptr<Comment>> comments{};
     };
 
+    // A missing colour is refused with a MissingPartError.
     static std::shared_ptr<Dot> make(Fields fields);
     static std::shared_ptr<Dot> decode(const platform::json::Decoder& decoder);
-    // Writes the colour and the comments, then the note's keys; the status and the name are never written.
+    // Writes the colour and the comments, then the note's keys; the status and the name are never written. A dot
+    // whose colour was taken away fails with an EncodingError.
     void encode(platform::json::Encoder& encoder) const override;
 
     const std::vector<std::shared_ptr<Comment>>& comments() const { return comments_.get(); }
@@ -56,6 +58,8 @@ public:
 
 private:
     Dot() = default;
+    Dot(const Dot&) = delete;
+    Dot& operator=(const Dot&) = delete;
 
     ChildList<std::vector<std::shared_ptr<Comment>>, BackReference<&Comment::dot>, "Dot.comments"> comments_;
 };

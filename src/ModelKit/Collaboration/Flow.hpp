@@ -104,6 +104,8 @@ private:
     struct ConnectorsPointBack;
 
     Flow() = default;
+    Flow(const Flow&) = delete;
+    Flow& operator=(const Flow&) = delete;
 
     ChildList<std::optional<Nodes>, NodesPointBack, "Flow.nodes"> nodes_;
     ChildList<std::optional<Connectors>, ConnectorsPointBack, "Flow.connectors"> connectors_;

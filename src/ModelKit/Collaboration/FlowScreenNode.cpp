@@ -26,7 +26,7 @@ std::shared_ptr<Flow::ScreenNode> Flow::ScreenNode::decode(const Decoder& decode
 
 void Flow::ScreenNode::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    requirePart(ScreenNodeCodingKeys::screen, screen);
+    requirePart(keys, ScreenNodeCodingKeys::screen, screen);
     encodeIdentifier(keys, ScreenNodeCodingKeys::screen, screen->identifier);
     Node::encode(encoder);
 }

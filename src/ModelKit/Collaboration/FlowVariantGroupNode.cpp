@@ -32,7 +32,7 @@ std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::decode(const Dec
 
 void Flow::VariantGroupNode::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    requirePart(VariantGroupNodeCodingKeys::variantGroup, variantGroup);
+    requirePart(keys, VariantGroupNodeCodingKeys::variantGroup, variantGroup);
     encodeIdentifier(keys, VariantGroupNodeCodingKeys::variantGroup, variantGroup->identifier);
     encodeIdentifier(keys, VariantGroupNodeCodingKeys::defaultVariantIdentifier, defaultVariantIdentifier);
     Node::encode(encoder);

@@ -1,5 +1,7 @@
 #include "ModelKit/Collaboration/NoteKind.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::json::Decoder;
@@ -10,7 +12,7 @@ std::shared_ptr<NoteKind> NoteKind::make(Identifier identifier, std::string name
     std::shared_ptr<NoteKind> kind(new NoteKind());
     kind->identifier = std::move(identifier);
     kind->name = std::move(name);
-    kind->color = std::move(color);
+    kind->color = givenPart("NoteKind.color", std::move(color));
     kind->belongsToOrganization = belongsToOrganization;
     return kind;
 }
@@ -26,7 +28,7 @@ std::shared_ptr<NoteKind> NoteKind::decode(const Decoder& decoder) {
 
 void NoteKind::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    keys.encode(CodingKeys::color, color);
+    encodeRequired(keys, CodingKeys::color, color);
 }
 
 } // namespace ModelKit

@@ -23,10 +23,11 @@ public:
     std::shared_ptr<Color> color;
     bool belongsToOrganization = false;
 
+    // A missing colour is refused with a MissingPartError.
     static std::shared_ptr<NoteKind> make(Identifier identifier, std::string name, std::shared_ptr<Color> color,
                                           bool belongsToOrganization);
     static std::shared_ptr<NoteKind> decode(const platform::json::Decoder& decoder);
-    // Writes the colour alone.
+    // Writes the colour alone; a kind whose colour was taken away fails with an EncodingError.
     void encode(platform::json::Encoder& encoder) const;
 
 private:

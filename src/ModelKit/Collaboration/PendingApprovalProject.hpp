@@ -36,6 +36,8 @@ public:
 
 private:
     PendingApprovalProject() = default;
+    PendingApprovalProject(const PendingApprovalProject&) = delete;
+    PendingApprovalProject& operator=(const PendingApprovalProject&) = delete;
 
     ChildList<Screens, BackReference<&PendingApprovalScreen::pointApprovalsAt>, "PendingApprovalProject.screens">
         screens_;

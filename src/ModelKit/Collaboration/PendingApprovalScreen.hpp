@@ -40,6 +40,8 @@ public:
 
 private:
     PendingApprovalScreen() = default;
+    PendingApprovalScreen(const PendingApprovalScreen&) = delete;
+    PendingApprovalScreen& operator=(const PendingApprovalScreen&) = delete;
 
     ChildList<Approvals, BackReference<&Approval::screen>, "PendingApprovalScreen.approvals"> approvals_;
 };

@@ -46,7 +46,7 @@ void Asset::Content::encode(Encoder& encoder) const {
 std::shared_ptr<Asset> Asset::make(Identifier identifier, std::string displayName, std::string layerName,
                                    std::optional<Identifier> layerIdentifier, bool isBitmap,
                                    std::vector<std::shared_ptr<Content>> contents, bool isAutoExported) {
-    auto asset = std::make_shared<Asset>();
+    auto asset = std::make_shared<Asset>(ConstructionKey<Asset>());
     asset->identifier = std::move(identifier);
     asset->displayName = std::move(displayName);
     asset->layerName = std::move(layerName);
@@ -60,7 +60,7 @@ std::shared_ptr<Asset> Asset::make(Identifier identifier, std::string displayNam
 std::shared_ptr<Asset> Asset::decode(const Decoder& decoder) {
     using Contents = std::vector<std::shared_ptr<Content>>;
     auto keys = decoder.container();
-    auto asset = std::make_shared<Asset>();
+    auto asset = std::make_shared<Asset>(ConstructionKey<Asset>());
     if (isImportForm(decoder.userInfo())) {
         asset->identifier = Identifier::local();
         asset->setContents(keys.decodeIfPresent<Contents>(CodingKeys::contents).value_or(Contents{}));

@@ -2,6 +2,7 @@
 
 #include "ModelKit/Design/Identifier.hpp"
 #include "ModelKit/Extensions/ChildList.hpp"
+#include "ModelKit/Extensions/FactoryOnly.hpp"
 #include "Platform/Json/Coding.hpp"
 #include "Platform/Url.hpp"
 
@@ -77,6 +78,10 @@ public:
     bool isAutoExported = false;
     // Set by the snapshot that lists this asset.
     std::weak_ptr<Snapshot> snapshot;
+
+    explicit Asset(ConstructionKey<Asset>) {}
+    Asset(const Asset&) = delete;
+    Asset& operator=(const Asset&) = delete;
 
     static std::shared_ptr<Asset> make(Identifier identifier, std::string displayName, std::string layerName,
                                        std::optional<Identifier> layerIdentifier, bool isBitmap,

@@ -1,6 +1,7 @@
 #include "ModelKit/Design/Component.hpp"
 
 #include "ModelKit/Extensions/CodingOptions.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 #include "ModelKit/Workspace/ComponentSection.hpp"
 #include "ModelKit/Workspace/Styleguide.hpp"
 #include "Platform/FatalError.hpp"
@@ -71,7 +72,8 @@ void Component::Variant::modifyProperties(const std::function<void(Properties&)>
 std::shared_ptr<Component> Component::make(Fields fields) {
     std::shared_ptr<Component> component(new Component());
     component->setCollectionFields(std::move(fields.identifier), std::move(fields.name), std::move(fields.description),
-                                   std::move(fields.latestVersion), std::move(fields.sourceIdentifier), std::move(fields.tagIdentifiers),
+                                   givenPart("Component.latestVersion", std::move(fields.latestVersion)),
+                                   std::move(fields.sourceIdentifier), std::move(fields.tagIdentifiers),
                                    std::move(fields.versions));
     component->properties = std::move(fields.properties);
     component->setVariant(std::move(fields.variant));

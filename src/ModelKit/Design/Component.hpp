@@ -76,6 +76,8 @@ public:
 
     private:
         Variant() = default;
+        Variant(const Variant&) = delete;
+        Variant& operator=(const Variant&) = delete;
 
         ChildList<Properties, BackReference<&Property::variant>, "Component.Variant.properties"> properties_;
     };
@@ -110,6 +112,7 @@ public:
         std::optional<Properties> properties{};
     };
 
+    // A missing latest version is refused with a MissingPartError.
     static std::shared_ptr<Component> make(Fields fields);
     static std::shared_ptr<Component> decode(const platform::json::Decoder& decoder);
     // The collection's keys, then the variant and, unless for the extension, the properties.

@@ -1,11 +1,21 @@
 #include "ModelKit/Design/Fill.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::json::Decoder;
 using platform::json::Encoder;
 using platform::json::KeyedDecodingContainer;
 using platform::json::KeyedEncodingContainer;
+
+Fill::Kind Fill::Kind::color(std::shared_ptr<Color> color) {
+    return Kind(givenPart("Fill.Kind.color", std::move(color)));
+}
+
+Fill::Kind Fill::Kind::gradient(std::shared_ptr<Gradient> gradient) {
+    return Kind(givenPart("Fill.Kind.gradient", std::move(gradient)));
+}
 
 std::shared_ptr<Color> Fill::Kind::colorValue() const {
     auto color = std::get_if<std::shared_ptr<Color>>(&payload);
@@ -65,11 +75,10 @@ void Fill::encodeInBorder(KeyedEncodingContainer& keys,
     const {
     if (kind) {
         keys.encode(CodingKeys::kind, kind->key());
-        if (auto color = kind->colorValue()) {
-            keys.encode(CodingKeys::color, color);
-        }
-        if (auto gradient = kind->gradientValue()) {
-            keys.encode(CodingKeys::gradient, gradient);
+        if (kind->key() == Kind::Key::color) {
+            encodeRequired(keys, CodingKeys::color, kind->colorValue());
+        } else {
+            encodeRequired(keys, CodingKeys::gradient, kind->gradientValue());
         }
     }
     keys.encodeIfPresent(CodingKeys::opacity, opacity);

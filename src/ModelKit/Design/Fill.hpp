@@ -22,15 +22,21 @@ public:
         // The "fillType" text that tells the cases apart.
         enum class Key { color, gradient };
 
-        std::variant<std::shared_ptr<Color>, std::shared_ptr<Gradient>> payload;
+        using Payload = std::variant<std::shared_ptr<Color>, std::shared_ptr<Gradient>>;
 
-        static Kind color(std::shared_ptr<Color> color) { return {std::move(color)}; }
-        static Kind gradient(std::shared_ptr<Gradient> gradient) { return {std::move(gradient)}; }
+        Payload payload;
+
+        // A missing colour or gradient is refused with a MissingPartError.
+        static Kind color(std::shared_ptr<Color> color);
+        static Kind gradient(std::shared_ptr<Gradient> gradient);
 
         Key key() const { return std::holds_alternative<std::shared_ptr<Color>>(payload) ? Key::color : Key::gradient; }
         // The payload of the matching case, or null.
         std::shared_ptr<Color> colorValue() const;
         std::shared_ptr<Gradient> gradientValue() const;
+
+    private:
+        explicit Kind(Payload payload) : payload(std::move(payload)) {}
     };
 
     struct CodingKeys {
@@ -52,6 +58,7 @@ public:
          std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences);
     // An unknown or missing "fillType" gives a fill without kind; a known one requires its payload.
     static std::shared_ptr<Fill> decode(const platform::json::Decoder& decoder);
+    // A fill whose kind lost its colour or gradient fails with an EncodingError.
     void encode(platform::json::Encoder& encoder) const;
     // Writes the fill's members into the object of the border it strokes, through the border's own container. The
     // two share the "variableReferences" key: it stays where the fill writes it, and the border's references, when

@@ -1,6 +1,7 @@
 #include "ModelKit/Design/Gradient.hpp"
 
 #include "ModelKit/Extensions/GeometryCoding.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 
 namespace ModelKit {
 
@@ -8,15 +9,15 @@ using platform::json::Decoder;
 using platform::json::Encoder;
 
 std::shared_ptr<Gradient::Stop> Gradient::Stop::make(double position, std::shared_ptr<Color> color) {
-    auto stop = std::make_shared<Stop>();
+    auto stop = std::make_shared<Stop>(ConstructionKey<Stop>());
     stop->position = position;
-    stop->color = std::move(color);
+    stop->color = givenPart("Gradient.Stop.color", std::move(color));
     return stop;
 }
 
 std::shared_ptr<Gradient::Stop> Gradient::Stop::decode(const Decoder& decoder) {
     auto keys = decoder.container();
-    auto stop = std::make_shared<Stop>();
+    auto stop = std::make_shared<Stop>(ConstructionKey<Stop>());
     stop->position = keys.decode<double>(CodingKeys::position);
     stop->color = keys.decode<std::shared_ptr<Color>>(CodingKeys::color);
     return stop;
@@ -25,7 +26,7 @@ std::shared_ptr<Gradient::Stop> Gradient::Stop::decode(const Decoder& decoder) {
 void Gradient::Stop::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::position, position);
-    keys.encode(CodingKeys::color, color);
+    encodeRequired(keys, CodingKeys::color, color);
 }
 
 std::shared_ptr<Gradient> Gradient::make(Fields fields) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/Color.hpp"
+#include "ModelKit/Extensions/FactoryOnly.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
 
@@ -26,8 +27,12 @@ public:
         double position = 0;
         std::shared_ptr<Color> color;
 
+        explicit Stop(ConstructionKey<Stop>) {}
+
+        // A missing colour is refused with a MissingPartError.
         static std::shared_ptr<Stop> make(double position, std::shared_ptr<Color> color);
         static std::shared_ptr<Stop> decode(const platform::json::Decoder& decoder);
+        // A stop whose colour was taken away fails with an EncodingError.
         void encode(platform::json::Encoder& encoder) const;
     };
 

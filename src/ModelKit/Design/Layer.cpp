@@ -30,7 +30,7 @@ void Layer::CornerRadii::encode(Encoder& encoder) const {
 
 // The members are made from the fields directly rather than made empty and assigned, for the converter makes a
 // layer for every node of every tree.
-Layer::Layer(Fields&& fields)
+Layer::Layer(ConstructionKey<Layer>, Fields&& fields)
     : identifier(std::move(fields.identifier)), name(std::move(fields.name)),
       sourceIdentifier(std::move(fields.sourceIdentifier)), shapeType(fields.shapeType), frame(fields.frame),
       renderFrame(fields.renderFrame), rotation(fields.rotation), cornerRadius(fields.cornerRadius),
@@ -43,7 +43,7 @@ Layer::Layer(Fields&& fields)
       constraints(std::move(fields.constraints)), variableReferences(std::move(fields.variableReferences)) {}
 
 std::shared_ptr<Layer> Layer::make(Fields fields) {
-    auto layer = std::make_shared<Layer>(std::move(fields));
+    auto layer = std::make_shared<Layer>(ConstructionKey<Layer>(), std::move(fields));
     layer->kind_.assign(*layer, std::move(fields.kind));
     return layer;
 }
@@ -134,7 +134,7 @@ void encodeKind(KeyedEncodingContainer& keys, const Layer::Kind& kind, std::opti
 
 std::shared_ptr<Layer> Layer::decode(const Decoder& decoder) {
     auto keys = decoder.container();
-    auto layer = std::make_shared<Layer>();
+    auto layer = std::make_shared<Layer>(ConstructionKey<Layer>());
     if (isImportForm(decoder.userInfo())) {
         layer->identifier = Identifier::local();
         layer->sketchExportIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::sketchExportIdentifier);

@@ -13,6 +13,7 @@
 #include "ModelKit/Design/Shadow.hpp"
 #include "ModelKit/Design/VariableReference.hpp"
 #include "ModelKit/Extensions/ChildList.hpp"
+#include "ModelKit/Extensions/FactoryOnly.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
 
@@ -202,9 +203,11 @@ public:
         std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences{};
     };
 
-    Layer() = default;
+    explicit Layer(ConstructionKey<Layer>) {}
     // Takes every field but the kind, which links its children to the layer once the layer is shared.
-    explicit Layer(Fields&& fields);
+    Layer(ConstructionKey<Layer>, Fields&& fields);
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
 
     // A group's direct children point back to the new layer; no snapshot is linked.
     static std::shared_ptr<Layer> make(Fields fields);

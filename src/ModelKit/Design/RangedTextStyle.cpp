@@ -1,19 +1,20 @@
 #include "ModelKit/Design/RangedTextStyle.hpp"
 
 #include "ModelKit/Extensions/GeometryCoding.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 
 namespace ModelKit {
 
 std::shared_ptr<RangedTextStyle> RangedTextStyle::make(platform::Range range, std::shared_ptr<TextStyle> textStyle) {
-    auto rangedStyle = std::make_shared<RangedTextStyle>();
+    auto rangedStyle = std::make_shared<RangedTextStyle>(ConstructionKey<RangedTextStyle>());
     rangedStyle->range = range;
-    rangedStyle->textStyle = std::move(textStyle);
+    rangedStyle->textStyle = givenPart("RangedTextStyle.textStyle", std::move(textStyle));
     return rangedStyle;
 }
 
 std::shared_ptr<RangedTextStyle> RangedTextStyle::decode(const platform::json::Decoder& decoder) {
     auto keys = decoder.container();
-    auto rangedStyle = std::make_shared<RangedTextStyle>();
+    auto rangedStyle = std::make_shared<RangedTextStyle>(ConstructionKey<RangedTextStyle>());
     rangedStyle->range = decodeRange(keys, CodingKeys::range);
     rangedStyle->textStyle = keys.decode<std::shared_ptr<TextStyle>>(CodingKeys::textStyle);
     return rangedStyle;
@@ -22,7 +23,7 @@ std::shared_ptr<RangedTextStyle> RangedTextStyle::decode(const platform::json::D
 void RangedTextStyle::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     encodeRange(keys, CodingKeys::range, range);
-    keys.encode(CodingKeys::textStyle, textStyle);
+    encodeRequired(keys, CodingKeys::textStyle, textStyle);
 }
 
 } // namespace ModelKit

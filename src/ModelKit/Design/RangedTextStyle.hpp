@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/TextStyle.hpp"
+#include "ModelKit/Extensions/FactoryOnly.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
 
@@ -20,8 +21,12 @@ public:
     platform::Range range;
     std::shared_ptr<TextStyle> textStyle;
 
+    explicit RangedTextStyle(ConstructionKey<RangedTextStyle>) {}
+
+    // A missing text style is refused with a MissingPartError.
     static std::shared_ptr<RangedTextStyle> make(platform::Range range, std::shared_ptr<TextStyle> textStyle);
     static std::shared_ptr<RangedTextStyle> decode(const platform::json::Decoder& decoder);
+    // A ranged style whose text style was taken away fails with an EncodingError.
     void encode(platform::json::Encoder& encoder) const;
 };
 

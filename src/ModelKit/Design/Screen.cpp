@@ -1,5 +1,6 @@
 #include "ModelKit/Design/Screen.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
 #include "ModelKit/Workspace/Styleguide.hpp"
 #include "Platform/FatalError.hpp"
 
@@ -12,7 +13,8 @@ using platform::json::Decoder;
 std::shared_ptr<Screen> Screen::make(Fields fields) {
     std::shared_ptr<Screen> screen(new Screen());
     screen->setCollectionFields(std::move(fields.identifier), std::move(fields.name), std::move(fields.description),
-                                std::move(fields.latestVersion), std::move(fields.sourceIdentifier),
+                                givenPart("Screen.latestVersion", std::move(fields.latestVersion)),
+                                std::move(fields.sourceIdentifier),
                                 std::move(fields.tagIdentifiers), std::move(fields.versions));
     screen->variantGroup = std::move(fields.variantGroup);
     screen->connectedFlowIdentifiers = std::move(fields.connectedFlowIdentifiers);

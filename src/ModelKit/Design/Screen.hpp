@@ -53,6 +53,7 @@ public:
         std::optional<std::vector<std::shared_ptr<Approval>>> approvals{};
     };
 
+    // A missing latest version is refused with a MissingPartError.
     static std::shared_ptr<Screen> make(Fields fields);
     static std::shared_ptr<Screen> decode(const platform::json::Decoder& decoder);
 

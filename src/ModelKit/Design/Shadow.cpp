@@ -1,22 +1,24 @@
 #include "ModelKit/Design/Shadow.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 std::shared_ptr<Shadow> Shadow::make(std::optional<Kind> kind, double x, double y, double blurRadius, double spread,
                                      std::shared_ptr<Color> color) {
-    auto shadow = std::make_shared<Shadow>();
+    auto shadow = std::make_shared<Shadow>(ConstructionKey<Shadow>());
     shadow->kind = kind;
     shadow->x = x;
     shadow->y = y;
     shadow->blurRadius = blurRadius;
     shadow->spread = spread;
-    shadow->color = std::move(color);
+    shadow->color = givenPart("Shadow.color", std::move(color));
     return shadow;
 }
 
 std::shared_ptr<Shadow> Shadow::decode(const platform::json::Decoder& decoder) {
     auto keys = decoder.container();
-    auto shadow = std::make_shared<Shadow>();
+    auto shadow = std::make_shared<Shadow>(ConstructionKey<Shadow>());
     shadow->kind = keys.decodeLeniently<Kind>(CodingKeys::kind);
     shadow->x = keys.decode<double>(CodingKeys::x);
     shadow->y = keys.decode<double>(CodingKeys::y);
@@ -33,7 +35,7 @@ void Shadow::encode(platform::json::Encoder& encoder) const {
     keys.encode(CodingKeys::y, y);
     keys.encode(CodingKeys::blurRadius, blurRadius);
     keys.encode(CodingKeys::spread, spread);
-    keys.encode(CodingKeys::color, color);
+    encodeRequired(keys, CodingKeys::color, color);
 }
 
 } // namespace ModelKit

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/Color.hpp"
+#include "ModelKit/Extensions/FactoryOnly.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <memory>
@@ -30,10 +31,14 @@ public:
     double spread = 0;
     std::shared_ptr<Color> color;
 
+    explicit Shadow(ConstructionKey<Shadow>) {}
+
+    // A missing colour is refused with a MissingPartError.
     static std::shared_ptr<Shadow> make(std::optional<Kind> kind, double x, double y, double blurRadius, double spread,
                                         std::shared_ptr<Color> color);
     // A missing "spread" reads as 0, and is then written as 0.
     static std::shared_ptr<Shadow> decode(const platform::json::Decoder& decoder);
+    // A shadow whose colour was taken away fails with an EncodingError.
     void encode(platform::json::Encoder& encoder) const;
 };
 

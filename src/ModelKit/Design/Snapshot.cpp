@@ -53,7 +53,7 @@ void Snapshot::TilingInfo::encode(Encoder& encoder) const {
 }
 
 std::shared_ptr<Snapshot> Snapshot::make(Fields fields) {
-    auto snapshot = std::make_shared<Snapshot>();
+    auto snapshot = std::make_shared<Snapshot>(ConstructionKey<Snapshot>());
     snapshot->identifier = std::move(fields.identifier);
     snapshot->size = fields.size;
     snapshot->url = std::move(fields.url);
@@ -74,7 +74,7 @@ std::shared_ptr<Snapshot> Snapshot::make(Fields fields) {
 
 std::shared_ptr<Snapshot> Snapshot::decode(const Decoder& decoder) {
     auto keys = decoder.container();
-    auto snapshot = std::make_shared<Snapshot>();
+    auto snapshot = std::make_shared<Snapshot>(ConstructionKey<Snapshot>());
     if (isImportForm(decoder.userInfo())) {
         snapshot->identifier = Identifier::local();
         snapshot->isExportable = keys.decodeIfPresent<bool>(CodingKeys::isExportable).value_or(false);

@@ -8,6 +8,7 @@
 #include "ModelKit/Design/Link.hpp"
 #include "ModelKit/Design/SourceFile.hpp"
 #include "ModelKit/Extensions/ChildList.hpp"
+#include "ModelKit/Extensions/FactoryOnly.hpp"
 #include "ModelKit/Workspace/Variable.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
@@ -122,6 +123,10 @@ public:
         std::shared_ptr<TilingInfo> tilingInfo{};
         std::optional<std::vector<std::shared_ptr<Variable>>> variables{};
     };
+
+    explicit Snapshot(ConstructionKey<Snapshot>) {}
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
 
     static std::shared_ptr<Snapshot> make(Fields fields);
     // In the import form the snapshot gets a fresh local identifier and reads "exportable" and "exportsBitmap".

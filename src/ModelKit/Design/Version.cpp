@@ -2,6 +2,7 @@
 
 #include "ModelKit/Design/Snapshot.hpp"
 #include "ModelKit/Extensions/CodingOptions.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 
 namespace ModelKit {
 
@@ -17,7 +18,7 @@ std::shared_ptr<Version> Version::make(Fields fields) {
     version->createDate = fields.createDate;
     version->snapshotURL = std::move(fields.snapshotURL);
     version->setCommit(std::move(fields.commit));
-    version->setSnapshot(std::move(fields.snapshot));
+    version->setSnapshot(givenPart("Version.snapshot", std::move(fields.snapshot)));
     return version;
 }
 
@@ -41,7 +42,7 @@ std::shared_ptr<Version> Version::decode(const Decoder& decoder) {
 void Version::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encodeIfPresent(CodingKeys::commit, commit_.get());
-    keys.encode(CodingKeys::snapshot, snapshot_.get());
+    encodeRequired(keys, CodingKeys::snapshot, snapshot_.get());
 }
 
 void Version::setCommit(std::shared_ptr<Commit> commit) {

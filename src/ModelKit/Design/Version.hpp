@@ -44,10 +44,11 @@ public:
         std::optional<platform::Url> snapshotURL{};
     };
 
+    // A missing snapshot is refused with a MissingPartError.
     static std::shared_ptr<Version> make(Fields fields);
     // In the import form the version gets a fresh local identifier; without "created" it is dated now.
     static std::shared_ptr<Version> decode(const platform::json::Decoder& decoder);
-    // Writes the commit and the snapshot only.
+    // Writes the commit and the snapshot only; a version whose snapshot was taken away fails with an EncodingError.
     void encode(platform::json::Encoder& encoder) const;
 
     const std::shared_ptr<Commit>& commit() const { return commit_.get(); }
@@ -65,6 +66,8 @@ private:
     struct SnapshotPointsBack;
 
     Version() = default;
+    Version(const Version&) = delete;
+    Version& operator=(const Version&) = delete;
 
     ChildList<std::shared_ptr<Commit>, BackReference<&Commit::version>, "Version.commit"> commit_;
     ChildList<std::shared_ptr<Snapshot>, SnapshotPointsBack, "Version.snapshot"> snapshot_;

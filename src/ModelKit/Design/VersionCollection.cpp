@@ -1,6 +1,7 @@
 #include "ModelKit/Design/VersionCollection.hpp"
 
 #include "ModelKit/Extensions/CodingOptions.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 
 namespace ModelKit {
 
@@ -64,7 +65,7 @@ void VersionCollection::encode(Encoder& encoder) const {
     if (encoder.userInfo().isOn(CodingUserInfoKey::forExtension)) {
         return;
     }
-    keys.encode(CodingKeys::latestVersion, latestVersion_.get());
+    encodeRequired(keys, CodingKeys::latestVersion, latestVersion_.get());
     if (requestProperties) {
         keys.encode(CodingKeys::requestIndex, requestProperties->index);
     }

@@ -64,11 +64,14 @@ public:
     virtual std::string versionsPath() const = 0;
 
     // Writes the collection's keys. With `forExtension` only the descriptive keys are written; the identifier is
-    // written only for `forStorybookSuggestion`.
+    // written only for `forStorybookSuggestion`. Otherwise a collection without its latest version fails with an
+    // EncodingError.
     virtual void encode(platform::json::Encoder& encoder) const;
 
 protected:
     VersionCollection() = default;
+    VersionCollection(const VersionCollection&) = delete;
+    VersionCollection& operator=(const VersionCollection&) = delete;
 
     void setCollectionFields(Identifier identifier, std::string name, std::string description,
                              std::shared_ptr<Version> latestVersion, std::optional<Identifier> sourceIdentifier,

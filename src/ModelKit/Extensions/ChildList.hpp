@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ModelKit/Extensions/ChildListLoan.hpp"
+#include "ModelKit/Extensions/FactoryOnly.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -132,33 +135,85 @@ public:
         link(owner);
     }
 
-    // Works on a copy, which takes the list's place only once the change has returned with no null in it.
+    // Vectors and maps of children, optional or not, are changed in place, so that a change costs about what
+    // relinking the list costs, never a copy of it: the change meets, in each child's place, a reference that the
+    // list lends it for the change (see ChildListLoan.hpp). Once the change has returned with no null in the list,
+    // the list's own references take the lent ones' places again as every child is pointed back; when it throws or
+    // leaves a null, the list is rebuilt from its own references as it was (a map's order aside), and no child that
+    // joined was linked. A lent reference is one to the child all the same, but kept past the change (taken out of
+    // the list to hand elsewhere, say) it keeps every child the list held alive as long as it lasts, and a weak
+    // reference made from one expires when the change ends: take children out through the getter. Any other list
+    // is changed on a copy, which takes the list's place once the change has returned with no null in it. Setting a
+    // back-reference must not fail.
     template <class Owner, class Change> void modify(Owner& owner, const Change& change) {
-        Holder changed = children_;
-        change(changed);
-        assign(owner, std::move(changed));
+        if constexpr (detail::InPlaceChange<Holder>::value) {
+            changeInPlace(owner, change);
+        } else {
+            Holder changed = children_;
+            change(changed);
+            assign(owner, std::move(changed));
+        }
     }
 
     // Points every child at the owner again: for an owner that passes something of its own down with the
     // reference, after that changed.
     template <class Owner> void link(Owner& owner) const {
+        requireFactoryOnly<Owner>();
         if constexpr (!std::is_same_v<PointsBack, NoBackReference>) {
             pointBack(owner);
         }
     }
 
 private:
-    template <class Owner> void pointBack(Owner& owner) const {
+    template <class Owner> static constexpr void requireFactoryOnly() {
+        static_assert(FactoryOnly<Owner>, "an owner of children is built by its factories alone, which share it before "
+                                          "linking them: one built or copied elsewhere would link them to nothing");
+    }
+
+    template <class Owner, class Change> void changeInPlace(Owner& owner, const Change& change) {
+        requireFactoryOnly<Owner>();
+        using InPlace = detail::InPlaceChange<Holder>;
+        typename InPlace::Loan loan(InPlace::size(children_));
+        bool wasPresent = InPlace::lend(loan, children_);
+        bool holdsNoNull = false;
+        try {
+            change(children_);
+            holdsNoNull = loan.prepare([&](auto&& visit) { InPlace::forEachSlot(children_, visit); });
+        } catch (...) {
+            InPlace::restore(loan, children_, wasPresent);
+            throw;
+        }
+        if (!holdsNoNull) {
+            InPlace::restore(loan, children_, wasPresent);
+            throw NullChildError(name.view());
+        }
+        auto forEachSlot = [&](auto&& visit) { InPlace::forEachSlot(children_, visit); };
+        if constexpr (std::is_same_v<PointsBack, NoBackReference>) {
+            loan.keep(forEachSlot, [](auto&) {});
+        } else {
+            auto self = ownerReference(owner);
+            loan.keep(forEachSlot, [&](auto& child) { pointBack(child, self); });
+        }
+    }
+
+    // The weak reference to the owner that the children keep.
+    template <class Owner> static auto ownerReference(Owner& owner) {
+        using BackReferenceType = std::remove_cv_t<decltype(PointsBack::backReference)>;
+        return detail::weakOwner<typename detail::BackReferenceTraits<BackReferenceType>::OwnerType>(owner);
+    }
+
+    template <class Child, class Self> static void pointBack(Child& child, const Self& self) {
         constexpr auto backReference = PointsBack::backReference;
-        using Target = typename detail::BackReferenceTraits<std::remove_cv_t<decltype(backReference)>>::OwnerType;
-        auto self = detail::weakOwner<Target>(owner);
-        forEachChild(children_, [&](const auto& child) {
-            if constexpr (std::is_member_object_pointer_v<decltype(backReference)>) {
-                (*child).*backReference = self;
-            } else {
-                ((*child).*backReference)(self);
-            }
-        });
+        if constexpr (std::is_member_object_pointer_v<decltype(backReference)>) {
+            child.*backReference = self;
+        } else {
+            (child.*backReference)(self);
+        }
+    }
+
+    template <class Owner> void pointBack(Owner& owner) const {
+        auto self = ownerReference(owner);
+        forEachChild(children_, [&](const auto& child) { pointBack(*child, self); });
     }
 
     static void refuseNull(const Holder& children) {

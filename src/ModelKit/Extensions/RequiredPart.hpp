@@ -7,15 +7,34 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ModelKit {
 
-// Fails the encoding for a part the type cannot be without, naming the key: a `null` written there would be
-// refused by the type's own decoder.
-template <class Part> void requirePart(std::string_view key, const std::shared_ptr<Part>& part) {
-    if (!part) {
-        throw platform::json::EncodingError({std::string(key)},
-                                            "The required part \"" + std::string(key) + "\" is missing.");
+// Fails the encoding for a missing part, at the coding path given, naming the part.
+[[noreturn, gnu::cold]] inline void failMissingPart(std::vector<std::string> codingPath, std::string_view part) {
+    throw platform::json::EncodingError(std::move(codingPath),
+                                        "The required part \"" + std::string(part) + "\" is missing.");
+}
+
+// Fails the encoding for a part the type cannot be without, naming the key, at the key's coding path from the root
+// of the encoded value: a `null` written there would be refused by the type's own decoder.
+template <class Part>
+void requirePart(const platform::json::KeyedEncodingContainer& keys, std::string_view key,
+                 const std::shared_ptr<Part>& part) {
+    if (!part) [[unlikely]] {
+        auto codingPath = keys.codingPath();
+        codingPath.emplace_back(key);
+        failMissingPart(std::move(codingPath), key);
+    }
+}
+
+// The same for a part whose keys join its holder's own object: the error's coding path is the holder's.
+template <class Part>
+void requireMergedPart(const platform::json::KeyedEncodingContainer& keys, std::string_view name,
+                       const std::shared_ptr<Part>& part) {
+    if (!part) [[unlikely]] {
+        failMissingPart(keys.codingPath(), name);
     }
 }
 
@@ -38,7 +57,7 @@ template <class Part> std::shared_ptr<Part> givenPart(std::string_view name, std
 template <class Part>
 void encodeRequired(platform::json::KeyedEncodingContainer& keys, std::string_view key,
                     const std::shared_ptr<Part>& part) {
-    requirePart(key, part);
+    requirePart(keys, key, part);
     keys.encode(key, part);
 }
 

@@ -1,5 +1,7 @@
 #include "ModelKit/Service/SingleSignOn.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::json::Decoder;
@@ -29,7 +31,7 @@ std::shared_ptr<SingleSignOn> SingleSignOn::decode(const Decoder& decoder) {
 
 void SingleSignOn::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    keys.encode(CodingKeys::provider, provider);
+    encodeRequired(keys, CodingKeys::provider, provider);
     keys.encodeIfPresent(CodingKeys::sessionDuration, sessionDuration);
 }
 

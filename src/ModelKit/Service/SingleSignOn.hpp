@@ -41,6 +41,7 @@ public:
     std::optional<std::int64_t> sessionDuration;
 
     static std::shared_ptr<SingleSignOn> decode(const platform::json::Decoder& decoder);
+    // An arrangement whose provider was taken away fails with an EncodingError.
     void encode(platform::json::Encoder& encoder) const;
 
 private:

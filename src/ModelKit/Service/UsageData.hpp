@@ -104,6 +104,8 @@ public:
 
 private:
     Project() = default;
+    Project(const Project&) = delete;
+    Project& operator=(const Project&) = delete;
 
     ChildList<std::vector<std::shared_ptr<Screen>>, BackReference<&Screen::project>, "UsageData.Project.screens">
         screens_;

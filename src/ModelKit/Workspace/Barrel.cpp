@@ -2,6 +2,7 @@
 
 #include "ModelKit/Collaboration/Flow.hpp"
 #include "ModelKit/Extensions/CodingOptions.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 #include "ModelKit/Workspace/BarrelColor.hpp"
 #include "ModelKit/Workspace/BarrelMember.hpp"
 #include "ModelKit/Workspace/BarrelTextStyle.hpp"
@@ -40,6 +41,7 @@ void Barrel::CandidateTextStyle::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::name, name);
     encodeIdentifier(keys, CodingKeys::sourceIdentifier, sourceIdentifier);
+    requireMergedPart(keys, "textStyle", textStyle);
     textStyle->encode(encoder);
 }
 

@@ -59,7 +59,8 @@ public:
         // The text style's keys sit beside "name" and "sourceId" in the same object; the text style read is
         // always exactly a TextStyle.
         static CandidateTextStyle decode(const platform::json::Decoder& decoder);
-        // Writes through the text style's own (possibly overridden) encoder into the same object.
+        // Writes through the text style's own (possibly overridden) encoder into the same object; a candidate
+        // without its text style fails with an EncodingError.
         void encode(platform::json::Encoder& encoder) const;
     };
 
@@ -178,6 +179,8 @@ public:
 
 protected:
     Barrel() = default;
+    Barrel(const Barrel&) = delete;
+    Barrel& operator=(const Barrel&) = delete;
 
     // Takes the container's fields from a factory's fields, which name them as the container's own do, and links
     // the children. Metadata and variable collections are given to the plain container's factory only.

@@ -67,6 +67,8 @@ public:
 
     private:
         Variant() = default;
+        Variant(const Variant&) = delete;
+        Variant& operator=(const Variant&) = delete;
 
         ChildList<Properties, BackReference<&Property::variant>, "ComponentSection.Variant.properties"> properties_;
     };
@@ -132,6 +134,8 @@ private:
     struct ComponentsPointBack;
 
     ComponentSection() = default;
+    ComponentSection(const ComponentSection&) = delete;
+    ComponentSection& operator=(const ComponentSection&) = delete;
     void passBarrelToSections();
     void passBarrelToComponents();
 

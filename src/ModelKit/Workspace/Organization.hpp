@@ -154,6 +154,8 @@ public:
 
 private:
     Organization() = default;
+    Organization(const Organization&) = delete;
+    Organization& operator=(const Organization&) = delete;
 
     ChildList<std::optional<Sections>, BackReference<&Section::organization>, "Organization.sections"> sections_;
 };

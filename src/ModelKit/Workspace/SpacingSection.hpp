@@ -52,6 +52,8 @@ public:
 
 private:
     SpacingSection() = default;
+    SpacingSection(const SpacingSection&) = delete;
+    SpacingSection& operator=(const SpacingSection&) = delete;
 
     ChildList<Tokens, BackReference<&SpacingToken::section>, "SpacingSection.tokens"> tokens_;
 };

@@ -6,7 +6,7 @@ namespace ModelKit {
 
 std::shared_ptr<SpacingToken> SpacingToken::make(Identifier identifier, std::string name, std::shared_ptr<Color> color,
                                                  double value) {
-    auto token = std::make_shared<SpacingToken>();
+    auto token = std::make_shared<SpacingToken>(ConstructionKey<SpacingToken>());
     token->identifier = std::move(identifier);
     token->name = std::move(name);
     token->color = givenPart("SpacingToken.color", std::move(color));
@@ -16,7 +16,7 @@ std::shared_ptr<SpacingToken> SpacingToken::make(Identifier identifier, std::str
 
 std::shared_ptr<SpacingToken> SpacingToken::decode(const platform::json::Decoder& decoder) {
     auto keys = decoder.container();
-    auto token = std::make_shared<SpacingToken>();
+    auto token = std::make_shared<SpacingToken>(ConstructionKey<SpacingToken>());
     token->identifier = keys.decode<Identifier>(CodingKeys::identifier);
     token->name = keys.decode<std::string>(CodingKeys::name);
     token->color = keys.decode<std::shared_ptr<Color>>(CodingKeys::color);

@@ -2,6 +2,7 @@
 
 #include "ModelKit/Design/Color.hpp"
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/FactoryOnly.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <memory>
@@ -31,6 +32,8 @@ public:
     double value = 0;
     // Set by the section that holds the token; never coded.
     std::weak_ptr<SpacingSection> section;
+
+    explicit SpacingToken(ConstructionKey<SpacingToken>) {}
 
     static std::shared_ptr<SpacingToken> make(Identifier identifier, std::string name, std::shared_ptr<Color> color,
                                               double value);

@@ -1,5 +1,7 @@
 #include "ModelKit/Workspace/Variable.hpp"
 
+#include "ModelKit/Extensions/RequiredPart.hpp"
+
 namespace ModelKit {
 
 using platform::json::Decoder;
@@ -86,7 +88,7 @@ void encodeKind(KeyedEncodingContainer& keys, const Variable::Value::Kind& kind)
         [&keys](const auto& payload) {
             using Payload = std::decay_t<decltype(payload)>;
             if constexpr (std::is_same_v<Payload, std::shared_ptr<Color>>) {
-                keys.encode(CodingKeys::color, payload);
+                encodeRequired(keys, CodingKeys::color, payload);
             } else if constexpr (std::is_same_v<Payload, double>) {
                 keys.encode(CodingKeys::number, payload);
             } else if constexpr (std::is_same_v<Payload, std::string>) {
@@ -98,6 +100,10 @@ void encodeKind(KeyedEncodingContainer& keys, const Variable::Value::Kind& kind)
         kind.payload);
 }
 } // namespace
+
+Variable::Value::Kind Variable::Value::Kind::color(std::shared_ptr<Color> color) {
+    return Kind(givenPart("Variable.Value.Kind.color", std::move(color)));
+}
 
 Variable::Value::Kind Variable::Value::Kind::decode(const Decoder& decoder) {
     auto keys = decoder.container();

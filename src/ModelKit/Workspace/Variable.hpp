@@ -28,18 +28,26 @@ public:
             enum class Key { color, number, text, variable };
 
             // The colour, the number, the text, or the source identifier of the variable this value aliases.
-            std::variant<std::shared_ptr<Color>, double, std::string, Identifier> payload;
+            using Payload = std::variant<std::shared_ptr<Color>, double, std::string, Identifier>;
 
-            static Kind color(std::shared_ptr<Color> color) { return {std::move(color)}; }
-            static Kind number(double number) { return {number}; }
-            static Kind text(std::string text) { return {std::move(text)}; }
-            static Kind variable(Identifier variableSourceIdentifier) { return {std::move(variableSourceIdentifier)}; }
+            Payload payload;
+
+            // A missing colour is refused with a MissingPartError.
+            static Kind color(std::shared_ptr<Color> color);
+            static Kind number(double number) { return Kind(number); }
+            static Kind text(std::string text) { return Kind(std::move(text)); }
+            static Kind variable(Identifier variableSourceIdentifier) {
+                return Kind(std::move(variableSourceIdentifier));
+            }
 
             Key key() const { return static_cast<Key>(payload.index()); }
 
             // Reads the standalone form, one object with exactly one case key whose object holds the payload
             // under "_0"; no model type writes that form, so there is no encoder for it.
             static Kind decode(const platform::json::Decoder& decoder);
+
+        private:
+            explicit Kind(Payload payload) : payload(std::move(payload)) {}
         };
 
         struct CodingKeys {
@@ -58,6 +66,7 @@ public:
         // A value names its mode by "modeId" and "modeName" together, or by the mode's identifier in "modeId"
         // alone; an unknown "type" leaves it without a kind.
         static std::shared_ptr<Value> decode(const platform::json::Decoder& decoder);
+        // A value whose colour was taken away fails with an EncodingError.
         void encode(platform::json::Encoder& encoder) const;
     };
 

@@ -90,6 +90,8 @@ public:
 
 private:
     VariableCollection() = default;
+    VariableCollection(const VariableCollection&) = delete;
+    VariableCollection& operator=(const VariableCollection&) = delete;
     void pointValuesAtOwnModes();
 
     ChildList<Groups, BackReference<&VariableGroup::collection>, "VariableCollection.groups"> groups_;

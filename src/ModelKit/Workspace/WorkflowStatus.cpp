@@ -6,7 +6,7 @@ namespace ModelKit {
 
 std::shared_ptr<WorkflowStatus> WorkflowStatus::make(Identifier identifier, std::string name,
                                                      std::shared_ptr<Color> color) {
-    auto status = std::make_shared<WorkflowStatus>();
+    auto status = std::make_shared<WorkflowStatus>(ConstructionKey<WorkflowStatus>());
     status->identifier = std::move(identifier);
     status->name = std::move(name);
     status->color = givenPart("WorkflowStatus.color", std::move(color));
@@ -15,7 +15,7 @@ std::shared_ptr<WorkflowStatus> WorkflowStatus::make(Identifier identifier, std:
 
 std::shared_ptr<WorkflowStatus> WorkflowStatus::decode(const platform::json::Decoder& decoder) {
     auto keys = decoder.container();
-    auto status = std::make_shared<WorkflowStatus>();
+    auto status = std::make_shared<WorkflowStatus>(ConstructionKey<WorkflowStatus>());
     status->identifier = keys.decode<Identifier>(CodingKeys::identifier);
     status->name = keys.decode<std::string>(CodingKeys::name);
     status->color = keys.decode<std::shared_ptr<Color>>(CodingKeys::color);

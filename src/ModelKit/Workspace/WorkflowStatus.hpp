@@ -2,6 +2,7 @@
 
 #include "ModelKit/Design/Color.hpp"
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/FactoryOnly.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <memory>
@@ -25,6 +26,8 @@ public:
     Identifier identifier;
     std::string name;
     std::shared_ptr<Color> color;
+
+    explicit WorkflowStatus(ConstructionKey<WorkflowStatus>) {}
 
     static std::shared_ptr<WorkflowStatus> make(Identifier identifier, std::string name, std::shared_ptr<Color> color);
     static std::shared_ptr<WorkflowStatus> decode(const platform::json::Decoder& decoder);

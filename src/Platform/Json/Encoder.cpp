@@ -1,9 +1,13 @@
 #include "Platform/Json/Encoder.hpp"
 
 #include "Platform/FatalError.hpp"
+#include "Platform/Json/Coding.hpp"
+#include "Platform/Json/Reader.hpp"
 #include "Platform/Json/TextWriter.hpp"
 #include "Platform/Text.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -50,31 +54,39 @@ public:
             pendingValue_ = 0;
             auto start = writer_.offset();
             writer_.writeCharacter(kind == Kind::object ? '{' : '[');
-            frames_.emplace_back(value, kind, checkEveryObject, start, memberOffsets_.size());
+            frames_.emplace_back(value, kind, start, memberOffsets_.size());
             return value;
         }
-        reopen(value, kind).checksKeys = true;
+        reopen(value, kind);
         return value;
     }
 
     // Begins the usual member: one of the innermost open object, or of the one around it just after a container
-    // inside it was written, with nothing pending, whose key writeShortKey takes, in an object that checks no keys
-    // (so it has no index of them either), with room for its record. Makes no call, so that it keeps its state in
-    // registers the caller need not save; gives 0 for any other member, having at most closed the inner container,
-    // as beginning it the general way does first.
+    // inside it was written, with nothing pending, whose key is plain and at most sixteen bytes long, which the
+    // object's filter tells apart from all its earlier keys (so it has no index of them either), with room for its
+    // record and its key. Makes no call, so that it keeps its state in registers the caller need not save; gives 0
+    // for any other member, having at most closed the inner container, as beginning it the general way does first.
     [[gnu::always_inline]] std::uint64_t beginUsualMember(std::uint64_t object, std::string_view key) {
-        if (pendingValue_ != 0 || frames_.empty() || memberOffsets_.size() == memberOffsets_.capacity()) {
+        if (pendingValue_ != 0 || frames_.empty() || memberOffsets_.size() == memberOffsets_.capacity() ||
+            key.size() > text::longestShortText) {
             return 0;
         }
         if (frames_.back().value != object && !closeInnermostInRoom(object)) {
             return 0;
         }
         auto& frame = frames_.back();
-        if (frame.checksKeys) {
+        auto words = text::shortText(key);
+        auto hash = text::keyHash(words);
+        auto& filterWord = frame.keyFilter[filterWordOf(hash)];
+        auto filterBit = filterBitOf(hash);
+        if ((filterWord & filterBit) != 0 || !text::isPlain(words)) {
             return 0;
         }
+        // Set before the key is written, which frees registers: a key left to the general way for want of room then
+        // only costs it a look at the earlier keys.
+        filterWord |= filterBit;
         auto offset = writer_.offset();
-        if (!writer_.writeShortKey(key, offset == frame.start + 1)) {
+        if (!writer_.writeShortPlainKey(words, offset == frame.start + 1)) {
             return 0;
         }
         // Checked above: the record never grows here, which keeps the call that would grow it out of this path.
@@ -106,7 +118,7 @@ public:
         auto& frame = innermost(object, Kind::object);
         auto offset = writer_.offset();
         writer_.writeKey(key, offset == frame.start + 1);
-        recordMember(frame, offset);
+        recordMember(frame, offset, text::keyHash(key));
         return beginValue();
     }
 
@@ -124,34 +136,35 @@ public:
         writer_.finish();
     }
 
+    // The keys and indices that lead from the root to an open container, read back from the output: only an encoding
+    // that fails asks for them. Empty for a container that is not open.
+    [[gnu::cold]] std::vector<std::string> codingPath(std::uint64_t container) const;
+
 private:
-    // A key repeated within one object is looked for in every object by builds that check their invariants, and
-    // otherwise in the objects that more than one encoder writes (a subclass and its base):
-    // there keys of separate types meet, while each type's own keys are fixed by its code.
-#ifdef NDEBUG
-    static constexpr bool checkEveryObject = false;
-#else
-    static constexpr bool checkEveryObject = true;
-#endif
     // Containers open at once, and members of the open objects, that an encoding makes room for from the start.
     static constexpr std::size_t typicalDepth = 32;
     static constexpr std::size_t typicalKeysOpen = 256;
-    // Checked objects with more keys than this find an earlier key through an index of their key hashes.
+    // Objects with more keys than this find an earlier key through an index of their key hashes.
     static constexpr std::size_t largestUnindexedObject = 64;
+    // Words of each open object's key filter: one bit per key, of 64 times as many.
+    static constexpr std::size_t keyFilterWords = 4;
+
+    using KeyIndex = std::unordered_multimap<std::uint64_t, std::size_t>;
 
     struct Frame {
-        Frame(std::uint64_t value, Kind kind, bool checksKeys, std::size_t start, std::size_t firstKey)
-            : value(value), kind(kind), checksKeys(checksKeys), start(start), firstKey(firstKey) {}
+        Frame(std::uint64_t value, Kind kind, std::size_t start, std::size_t firstKey)
+            : value(value), kind(kind), start(start), firstKey(firstKey) {}
 
         std::uint64_t value;
         Kind kind;
-        // Whether the object refuses a key written twice.
-        bool checksKeys;
         // Where its opening bracket lies in the output.
         std::size_t start;
         // This object's entries in memberOffsets_ run from here to the end.
         std::size_t firstKey;
-        std::unique_ptr<std::unordered_multimap<std::uint64_t, std::size_t>> keyIndex;
+        // A bit set for each key's hash, so that a key whose bit is clear is known to be new without looking; all
+        // set once the object has an index, which every later key then goes through.
+        std::array<std::uint64_t, keyFilterWords> keyFilter{};
+        std::unique_ptr<KeyIndex> keyIndex;
     };
 
     // The emptied records of the stream finished last on this thread: an output of many values (one per element of
@@ -247,20 +260,28 @@ private:
 
     static char closingBracket(const Frame& frame) { return frame.kind == Kind::object ? '}' : ']'; }
 
-    // Drops the innermost container's records once its bracket is written.
-    void forgetInnermost() {
+    // Drops the innermost container's records once its bracket is written; inline in the usual member's path.
+    [[gnu::always_inline]] void forgetInnermost() {
         memberOffsets_.erase(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frames_.back().firstKey),
                              memberOffsets_.end());
         frames_.pop_back();
     }
 
-    // Keys are compared as written, escapes included, which tells keys apart exactly as their text does. Every
-    // object records where its members begin, since any may turn out to be written by a second encoder; the key is
-    // read back from there only when it is looked for.
-    void recordMember(Frame& frame, std::size_t offset) {
-        if (frame.checksKeys) [[unlikely]] {
+    // The filter bit of a hash, from its highest bits, which every bit of the key moves.
+    static std::size_t filterWordOf(std::uint64_t hash) { return (hash >> 58) % keyFilterWords; }
+    static std::uint64_t filterBitOf(std::uint64_t hash) { return std::uint64_t(1) << ((hash >> 52) & 63); }
+
+    // Every object refuses a key written twice. Most keys are told new by the object's filter; the others, and all
+    // of an object that has an index, are compared as written, escapes included, which tells keys apart exactly as
+    // their text does. Every object records where its members begin; a key is read back from there only when it is
+    // looked for.
+    void recordMember(Frame& frame, std::size_t offset, std::uint64_t hash) {
+        auto& filterWord = frame.keyFilter[filterWordOf(hash)];
+        auto filterBit = filterBitOf(hash);
+        if ((filterWord & filterBit) != 0) [[unlikely]] {
             checkKeyIsNew(frame, writtenKey(offset));
         }
+        filterWord |= filterBit;
         memberOffsets_.push_back(offset);
         if (frame.keyIndex) [[unlikely]] {
             addToIndex(frame, memberOffsets_.size() - 1);
@@ -293,10 +314,7 @@ private:
             return writer_.written(quote, key.size()) == key;
         };
         if (!frame.keyIndex && memberOffsets_.size() - frame.firstKey > largestUnindexedObject) {
-            frame.keyIndex = std::make_unique<std::unordered_multimap<std::uint64_t, std::size_t>>();
-            for (auto number = frame.firstKey; number < memberOffsets_.size(); ++number) {
-                addToIndex(frame, number);
-            }
+            indexKeys(frame);
         }
         if (frame.keyIndex) {
             auto [first, last] = frame.keyIndex->equal_range(platform::text::hashBytes(key));
@@ -304,6 +322,15 @@ private:
         }
         return std::any_of(memberOffsets_.begin() + static_cast<std::ptrdiff_t>(frame.firstKey), memberOffsets_.end(),
                            matches);
+    }
+
+    // Indexes the object's keys by the hash of their text as written; from then on its every key is looked up there.
+    void indexKeys(Frame& frame) {
+        frame.keyIndex = std::make_unique<KeyIndex>();
+        for (auto number = frame.firstKey; number < memberOffsets_.size(); ++number) {
+            addToIndex(frame, number);
+        }
+        frame.keyFilter.fill(~std::uint64_t(0));
     }
 
     void addToIndex(Frame& frame, std::size_t number) {
@@ -319,6 +346,54 @@ private:
     std::uint64_t pendingValue_ = 1;
     std::uint64_t lastValue_ = 1;
 };
+
+namespace {
+
+// How many elements of an array come before the one that begins where the text ends: the commas outside the
+// elements' own strings, objects and arrays, in the text that follows the array's opening bracket.
+std::size_t elementsBefore(std::string_view text) {
+    std::size_t commas = 0;
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        auto character = text[index];
+        if (inString) {
+            index += character == '\\' ? 1 : 0;
+            inString = character != '"';
+        } else if (character == '"') {
+            inString = true;
+        } else if (character == '{' || character == '[') {
+            ++depth;
+        } else if (character == '}' || character == ']') {
+            --depth;
+        } else if (character == ',' && depth == 0) {
+            ++commas;
+        }
+    }
+    return commas;
+}
+
+} // namespace
+
+std::vector<std::string> EncodingStream::codingPath(std::uint64_t container) const {
+    auto open =
+        std::find_if(frames_.begin(), frames_.end(), [&](const Frame& frame) { return frame.value == container; });
+    if (open == frames_.end()) {
+        return {};
+    }
+    // Each container below this one holds the next along the path as its last member or element so far.
+    std::vector<std::string> path;
+    for (auto holder = frames_.begin(); holder != open; ++holder) {
+        const auto& held = *(holder + 1);
+        if (holder->kind == Kind::object) {
+            path.push_back(decodeText<std::string>(writtenKey(memberOffsets_[held.firstKey - 1])));
+        } else {
+            auto index = elementsBefore(writer_.written(holder->start + 1, held.start - holder->start - 1));
+            path.push_back("[" + std::to_string(index) + "]");
+        }
+    }
+    return path;
+}
 
 void appendEncoded(TextBuffer& output, EncodeFunction encode, const CodingContext& context,
                    InvalidTextHandling invalidText) {
@@ -391,6 +466,8 @@ UnkeyedEncodingContainer KeyedEncodingContainer::nestedUnkeyedContainer(std::str
 }
 
 const CodingContext& KeyedEncodingContainer::context() const { return stream_->context(); }
+
+std::vector<std::string> KeyedEncodingContainer::codingPath() const { return stream_->codingPath(object_); }
 
 // MARK: UnkeyedEncodingContainer
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::json {
 
@@ -84,6 +85,9 @@ public:
 
     const CodingContext& context() const;
     const UserInfo& userInfo() const { return context().userInfo; }
+    // The keys and indices that lead from the root of the encoded value to this object, for an error: found by
+    // reading the output back, since the encoder keeps no path while it writes.
+    std::vector<std::string> codingPath() const;
 
 private:
     EncodingStream* stream_;

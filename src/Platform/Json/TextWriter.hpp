@@ -4,6 +4,7 @@
 
 #include "Platform/Json/Errors.hpp"
 #include "Platform/Json/Writer.hpp"
+#include "Platform/Text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -101,6 +102,71 @@ inline bool hasSpecialByte(ByteVector bytes) {
     std::uint64_t halves[2];
     std::memcpy(halves, &special, sizeof halves);
     return (halves[0] | halves[1]) != 0;
+}
+
+// The next eight bytes of the text as a word, its first byte lowest; past the text's end the word is zero.
+// Fewer than eight bytes are gathered with loads that overlap instead of a copy of variable length.
+inline std::uint64_t wordAt(const char* bytes, std::size_t left) {
+    auto load = [bytes](std::size_t offset, auto word) {
+        std::memcpy(&word, bytes + offset, sizeof word);
+        return std::uint64_t(word);
+    };
+    if (left >= 8) {
+        return load(0, std::uint64_t());
+    }
+    if (left >= 4) {
+        return load(0, std::uint32_t()) | load(left - 4, std::uint32_t()) << (8 * (left - 4));
+    }
+    if (left > 0) {
+        return load(0, std::uint8_t()) | load(left / 2, std::uint8_t()) << (8 * (left / 2)) |
+               load(left - 1, std::uint8_t()) << (8 * (left - 1));
+    }
+    return 0;
+}
+
+// A text of at most sixteen bytes as one or two words, its first byte lowest: its first eight bytes (all of it,
+// zero beyond its end, when it is shorter) and, from eight bytes on, its last eight, which overlap the first where it
+// is shorter than sixteen. Short keys are written from these words, and the encoder hashes them.
+struct ShortText {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::size_t size;
+};
+
+inline constexpr std::size_t longestShortText = 2 * sizeof(std::uint64_t);
+
+// The words of a text of at most longestShortText bytes.
+inline ShortText shortText(std::string_view text) {
+    auto size = text.size();
+    if (size >= sizeof(std::uint64_t)) {
+        std::uint64_t head;
+        std::uint64_t tail;
+        std::memcpy(&head, text.data(), sizeof head);
+        std::memcpy(&tail, text.data() + size - sizeof tail, sizeof tail);
+        return {head, tail, size};
+    }
+    return {wordAt(text.data(), size), 0, size};
+}
+
+// Whether every byte of the text is plain.
+inline bool isPlain(const ShortText& text) {
+    if (text.size >= sizeof text.head) {
+        return !hasSpecialByte(byteVector(text.head, text.tail));
+    }
+    // Past the text the word is zero, which is not plain: only marks below the text's end count.
+    auto textBytes = (std::uint64_t(1) << (8 * text.size)) - 1;
+    return (anySpecialByte(text.head) & textBytes) == 0;
+}
+
+// A key's hash: of a key of up to sixteen bytes, from its words as the writer loads them, so that the usual member
+// pays little for it; of a longer one, from all its bytes. Equal keys hash alike whichever way they are written; keys
+// that differ may too.
+inline std::uint64_t keyHash(const ShortText& words) {
+    return (words.head + std::rotl(words.tail, 32)) * 0x9E3779B97F4A7C15ULL;
+}
+
+inline std::uint64_t keyHash(std::string_view key) {
+    return key.size() <= longestShortText ? keyHash(shortText(key)) : platform::text::hashBytes(key);
 }
 
 struct Escape {
@@ -206,17 +272,23 @@ public:
     // The key as writeKey writes it, where it is plain, at most sixteen bytes long and the buffer has room for it
     // without growing; tells whether it wrote the key, and otherwise leaves the text as it was. Makes no call.
     bool writeShortKey(std::string_view key, bool isFirstMember) {
-        if (!hasRoom(key.size() + stringRoom + 1)) {
+        if (key.size() > text::longestShortText) {
             return false;
         }
-        char* start = cursor_;
+        auto words = text::shortText(key);
+        return text::isPlain(words) && writeShortPlainKey(words, isFirstMember);
+    }
+
+    // A plain key of at most sixteen bytes, as writeKey writes it, where the buffer has room for it without growing;
+    // tells whether it wrote the key. Makes no call.
+    bool writeShortPlainKey(const text::ShortText& key, bool isFirstMember) {
+        if (!hasRoom(key.size + stringRoom + 1)) {
+            return false;
+        }
         if (!isFirstMember) {
             *cursor_++ = ',';
         }
-        if (!writeShortPlainString(key)) {
-            cursor_ = start;
-            return false;
-        }
+        writeShortPlain(key);
         *cursor_++ = ':';
         return true;
     }
@@ -253,40 +325,31 @@ private:
         output_.size_ = start;
     }
 
-    // Writes text of at most sixteen bytes that are all plain, quoted, as one or two words (which overlap when the
-    // text is shorter than sixteen bytes), and tells whether it did; other text is left unwritten. Needs the room
-    // that writeString reserves.
+    // Writes text of at most sixteen bytes that are all plain, quoted, and tells whether it did; other text is left
+    // unwritten. Needs the room that writeString reserves.
     bool writeShortPlainString(std::string_view text) {
-        auto size = text.size();
-        if (size > 2 * sizeof(std::uint64_t)) {
+        if (text.size() > text::longestShortText) {
             return false;
         }
-        std::uint64_t head = 0;
-        std::uint64_t tail = 0;
-        if (size >= sizeof head) {
-            std::memcpy(&head, text.data(), sizeof head);
-            std::memcpy(&tail, text.data() + size - sizeof tail, sizeof tail);
-            if (text::hasSpecialByte(text::byteVector(head, tail))) {
-                return false;
-            }
-        } else {
-            // Past the text the word is zero, which is not plain: only marks below the text's end count.
-            head = wordAt(text.data(), size);
-            auto textBytes = (std::uint64_t(1) << (8 * size)) - 1;
-            if ((text::anySpecialByte(head) & textBytes) != 0) {
-                return false;
-            }
+        auto words = text::shortText(text);
+        if (!text::isPlain(words)) {
+            return false;
         }
+        writeShortPlain(words);
+        return true;
+    }
+
+    // Writes plain text quoted, as one or two words (which overlap when the text is shorter than sixteen bytes).
+    void writeShortPlain(const text::ShortText& text) {
         // Through a copy of the cursor, which the stores of characters would otherwise make the compiler reload.
         char* cursor = cursor_;
         cursor[0] = '"';
-        std::memcpy(cursor + 1, &head, sizeof head);
-        if (size > sizeof head) {
-            std::memcpy(cursor + 1 + size - sizeof tail, &tail, sizeof tail);
+        std::memcpy(cursor + 1, &text.head, sizeof text.head);
+        if (text.size > sizeof text.head) {
+            std::memcpy(cursor + 1 + text.size - sizeof text.tail, &text.tail, sizeof text.tail);
         }
-        cursor[size + 1] = '"';
-        cursor_ = cursor + size + 2;
-        return true;
+        cursor[text.size + 1] = '"';
+        cursor_ = cursor + text.size + 2;
     }
 
     // Any text, quoted, a plain run at a time; needs the room that writeString reserves.
@@ -325,7 +388,7 @@ private:
         }
         while (next != end) {
             auto left = static_cast<std::size_t>(end - next);
-            auto word = wordAt(next, left);
+            auto word = text::wordAt(next, left);
             std::memcpy(cursor_, &word, sizeof word);
             auto special = text::specialBytes(word);
             if (special == 0 && left >= sizeof word) {
@@ -350,26 +413,6 @@ private:
         }
         std::memcpy(to, &bytes, sizeof bytes);
         return true;
-    }
-
-    // The next eight bytes of the text as a word, its first byte lowest; past the text's end the word is zero.
-    // Fewer than eight bytes are gathered with loads that overlap instead of a copy of variable length.
-    static std::uint64_t wordAt(const char* bytes, std::size_t left) {
-        auto load = [bytes](std::size_t offset, auto word) {
-            std::memcpy(&word, bytes + offset, sizeof word);
-            return std::uint64_t(word);
-        };
-        if (left >= 8) {
-            return load(0, std::uint64_t());
-        }
-        if (left >= 4) {
-            return load(0, std::uint32_t()) | load(left - 4, std::uint32_t()) << (8 * (left - 4));
-        }
-        if (left > 0) {
-            return load(0, std::uint8_t()) | load(left / 2, std::uint8_t()) << (8 * (left / 2)) |
-                   load(left - 1, std::uint8_t()) << (8 * (left - 1));
-        }
-        return 0;
     }
 
     // Writes one character that is not plain ASCII: escaped, copied when it is well-formed UTF-8, or else refused

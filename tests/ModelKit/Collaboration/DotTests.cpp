@@ -73,8 +73,11 @@ TEST(Dot, CommentsPointBackToTheirDot) {
     dot->modifyComments([&](auto& comments) { comments.push_back(added); });
     EXPECT_EQ(added->dot.lock(), dot);
 
-    auto made = Dot::make(
-        {.identifier = Identifier("d2"), .status = Dot::Status::open, .name = "Made", .comments = {previous}});
+    auto made = Dot::make({.identifier = Identifier("d2"),
+                           .status = Dot::Status::open,
+                           .name = "Made",
+                           .color = dot->color,
+                           .comments = {previous}});
     EXPECT_EQ(previous->dot.lock(), made);
 }
 

@@ -1,5 +1,6 @@
 #include "Platform/Json/Coding.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Platform/Json/TextWriter.hpp"
 #include "Platform/Json/Writer.hpp"
 
 #include <gtest/gtest.h>
@@ -313,16 +314,140 @@ TEST(Encoder, LargeObjectsKeepTheirOrderAndFindRepeatedKeys) {
         expected += "}";
         EXPECT_EQ(text, expected) << count << " keys";
         for (std::size_t repeated : {std::size_t(0), count / 2, count - 1}) {
-            EXPECT_THROW(encodeWith([&](Encoder& encoder) {
-                             auto members = encoder.container();
-                             for (const auto& key : keys) {
-                                 members.encode(key, 0);
-                             }
-                             encoder.container().encode(keys[repeated], 1);
-                         }),
-                         EncodingError)
-                << count << " keys, repeating " << repeated;
+            // By a second encoder, and by the one that wrote the keys.
+            for (bool sameEncoder : {false, true}) {
+                EXPECT_THROW(encodeWith([&](Encoder& encoder) {
+                                 auto members = encoder.container();
+                                 for (const auto& key : keys) {
+                                     members.encode(key, 0);
+                                 }
+                                 (sameEncoder ? members : encoder.container()).encode(keys[repeated], 1);
+                             }),
+                             EncodingError)
+                    << count << " keys, repeating " << repeated << (sameEncoder ? " itself" : "");
+            }
         }
+    }
+}
+
+// Every object refuses a repeated key in every build, those of one type written the usual way included: the shipped
+// build checks the objects its tests check.
+TEST(Encoder, EveryObjectRefusesARepeatedKey) {
+    struct Named {
+        void encode(Encoder& encoder) const {
+            auto keys = encoder.container();
+            keys.encode("name", std::string("a"));
+            keys.encode("name", std::string("b"));
+        }
+    };
+    EXPECT_THROW(encodeToText(Named{}), EncodingError);
+    EXPECT_THROW(encodeToText(std::vector<Named>{{}}), EncodingError);
+
+    const EncodingCase cases[] = {
+        {"one type's keys, after other members",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.encode("identifier", 1);
+             keys.nestedContainer("frame").encode("x", 1);
+             keys.encode("opacity", 1);
+             keys.encode("identifier", 2);
+         }},
+        {"a key of sixteen bytes",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.encode("sixteen-byte-key", 1);
+             keys.encode("sixteen-byte-key", 2);
+         }},
+        {"a long key",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.encode("a key longer than sixteen bytes", 1);
+             keys.encode("a key longer than sixteen bytes", 2);
+         }},
+        {"in a nested object",
+         [](Encoder& encoder) {
+             auto list = encoder.container().nestedUnkeyedContainer("layers");
+             auto layer = list.nestedContainer();
+             layer.encode("name", 1);
+             layer.encode("name", 2);
+         }},
+        {"the base repeats the subclass's key",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.encode("kind", std::string("star"));
+             auto base = keys.selfEncoder();
+             Shape().encode(base);
+         }},
+        {"the subclass repeats the base's key after it",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             auto base = keys.selfEncoder();
+             Shape().encode(base);
+             keys.encode("frame", 2);
+         }},
+        // A member whose value was left unwritten, or an object reached past a nested one still open, is begun the
+        // general way: the two ways must find each other's keys.
+        {"the usual way first, then the general way",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.encoder("name");
+             keys.encode("name", 2);
+         }},
+        {"the general way first, then the usual way",
+         [](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.nestedContainer("outer").nestedContainer("inner").encode("x", 1);
+             keys.encode("name", 1);
+             keys.encode("name", 2);
+         }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(encodeWith(c.encode), EncodingError) << c.name;
+    }
+}
+
+// Each object keeps a few bits of its keys' hashes, and compares a key with those of the same hash; keys that differ
+// but share a hash, or only the bit, are not repeats, in objects short and long.
+TEST(Encoder, KeysOfOneHashAreComparedByTheirText) {
+    // The first byte one higher and the thirteenth one lower: the hash adds the last word turned by half to the first.
+    const std::string first = "aaaaaaaabbbbbbbb";
+    const std::string second = "baaaaaaabbbbabbb";
+    ASSERT_EQ(text::keyHash(first), text::keyHash(second));
+    for (std::size_t filler : {0, 100}) {
+        auto encodeKeys = [&](const std::vector<std::string>& last) {
+            return encodeWith([&](Encoder& encoder) {
+                auto keys = encoder.container();
+                for (std::size_t index = 0; index < filler; ++index) {
+                    keys.encode("f" + std::to_string(index), index);
+                }
+                for (const auto& key : last) {
+                    keys.encode(key, 0);
+                }
+            });
+        };
+        auto text = encodeKeys({first, second});
+        EXPECT_EQ((decodeText<std::map<std::string, int>>(text).size()), filler + 2) << text;
+        EXPECT_THROW(encodeKeys({first, second, first}), EncodingError) << filler;
+        EXPECT_THROW(encodeKeys({first, second, second}), EncodingError) << filler;
+    }
+
+    // Every key of two letters: far more keys than bits, so that most share theirs with an earlier key.
+    std::vector<std::string> keys;
+    for (char high = ' ' + 1; high <= '~'; ++high) {
+        for (char low = ' ' + 1; low <= '~'; ++low) {
+            if (high != '"' && high != '\\' && low != '"' && low != '\\') {
+                keys.push_back({high, low});
+            }
+        }
+    }
+    for (std::size_t count : {std::size_t(40), std::size_t(64), std::size_t(300), keys.size()}) {
+        auto text = encodeWith([&](Encoder& encoder) {
+            auto members = encoder.container();
+            for (std::size_t index = 0; index < count; ++index) {
+                members.encode(keys[index], 0);
+            }
+        });
+        EXPECT_EQ((decodeText<std::map<std::string, int>>(text).size()), count);
     }
 }
 
