@@ -26,7 +26,21 @@ void adviseWholePages(std::uintptr_t begin, std::uintptr_t end, std::uintptr_t s
 
 } // namespace
 
-void keepFreedBlocksForReuse() { ::mallopt(M_MMAP_THRESHOLD, largestHeapBlock); }
+void configureAllocatorForOneShotRun() {
+    // A command's work runs on a thread of its own while the main thread only waits (runWithStack), so a heap made
+    // for that thread would serve no other: one heap for all, whose blocks cost less to take and to give back. A
+    // thread's own heap grows a few pages at a time, a system call each: on PricelineOne 423 calls where the main
+    // heap makes 36, and 0.25% more instructions. The limit holds for threads that first allocate after it is set.
+    ::mallopt(M_ARENA_MAX, 1);
+    // A command's steps hand memory on: the parser's buffers for a document's texts, freed once the document is
+    // read, are filled again by the conversion, instead of going back to the system while the conversion has fresh
+    // pages zeroed for it, a page fault each. 8% fewer page faults on 12 and 27 MB documents, about 3% less wall time
+    // on PricelineOne and 5-7% on those, at the same peak memory; a small document of one 0.8 MB page, whose
+    // conversion needs less than the buffers held, peaks about 0.5 MB higher. Larger buffers, for texts of
+    // megabytes, are still mapped on their own, so that one the next step fills only in part does not keep the rest
+    // of its pages. Setting it also stops the allocator from raising it as mapped blocks are freed.
+    ::mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
+}
 
 std::size_t pageSize() {
     static const auto size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -44,10 +58,12 @@ void adviseHugePages(const void* buffer, std::size_t size) {
 }
 
 void growHeapInHugePages(std::size_t growth) {
-    // The heap grows at its break, and the system gives each growth a mapping of its own, without the advice of the
-    // mappings below it: everything from the first call's break up is advised again on each call. Setting the
-    // growth also stops the allocator from moving the size from which it maps blocks apart, which the tool has
-    // fixed already (keepFreedBlocksForReuse).
+    // Only documents with a page long enough for huge pages get here: on a generated 100 MB document page faults
+    // fell from 27,000 to 7,000, and, with the parser's huge pages, the parse to 0.55 of its wall time, for about
+    // 2 MB more peak memory. The heap grows at its break, and the system gives each growth a mapping of its own,
+    // without the advice of the mappings below it: everything from the first call's break up is advised again on
+    // each call. Setting the growth also stops the allocator from moving the size from which it maps blocks apart,
+    // which the tool has fixed already (configureAllocatorForOneShotRun).
     static const void* const firstBreak = ::sbrk(0);
     ::mallopt(M_TOP_PAD, static_cast<int>(std::min<std::size_t>(growth, std::size_t{1} << 30)));
     const void* currentBreak = ::sbrk(0);

@@ -2,16 +2,15 @@
 
 #include <cstddef>
 
-// Requests about the pages under the memory the tool fills. Each is a request: where the system does not grant it,
-// nothing changes but the cost.
+// The allocator's settings and requests about the pages under the memory the tool fills. Each is a request: where
+// the system does not grant it, nothing changes but the cost.
 namespace platform::memory {
 
-// Has the allocator take blocks of up to 16 MiB from its heap rather than map each on its own, so that a freed
-// one stays in the process. A command's steps hand memory on: the parser's buffers for a document's texts, freed
-// once the document is read, are filled again by the conversion, instead of going back to the system while the
-// conversion has fresh pages zeroed for it, a page fault each. Larger buffers, for texts of megabytes, are still
-// mapped on their own, so that one the next step fills only in part does not keep the rest of its pages.
-void keepFreedBlocksForReuse();
+// Sets the allocator up for a process that runs one command and ends, before anything allocates on a second thread:
+// one heap for every thread, and blocks of up to 16 MiB taken from that heap, so that freed ones are filled again.
+// The only other setting, the heap's growth, depends on the document and is made as it is read
+// (growHeapInHugePages). Called once, first thing in the tool's main.
+void configureAllocatorForOneShotRun();
 
 // The size of the system's pages.
 std::size_t pageSize();

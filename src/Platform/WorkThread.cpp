@@ -1,6 +1,5 @@
 #include "Platform/WorkThread.hpp"
 
-#include <malloc.h>
 #include <pthread.h>
 
 #include <exception>
@@ -33,9 +32,6 @@ void runWithStack(std::size_t stackSize, const std::function<void()>& work) {
         throw std::bad_alloc();
     }
     bool isSized = pthread_attr_setstacksize(&attributes, stackSize) == 0;
-    // The calling thread only waits, so the work allocates from the process's main heap rather than from one made for
-    // its thread, whose blocks cost more to take and to give back. Threads started afterwards share that heap too.
-    mallopt(M_ARENA_MAX, 1);
     Run run{work, nullptr};
     pthread_t thread;
     bool isStarted = isSized && pthread_create(&thread, &attributes, perform, &run) == 0;

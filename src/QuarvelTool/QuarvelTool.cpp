@@ -20,7 +20,8 @@
 namespace quarveltool {
 
 int QuarvelTool::main(int argc, const char* const* argv) {
-    platform::memory::keepFreedBlocksForReuse();
+    // The process runs one command and ends: the allocator is set up for that before anything else allocates.
+    platform::memory::configureAllocatorForOneShotRun();
     platform::Process::endChildrenWhenTerminated();
     // Past a file-size limit a write then fails, and is reported like a full disk, instead of the signal ending the
     // run without an envelope.

@@ -5,8 +5,12 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,6 +32,22 @@ void addFilledBlocks(FilledBlocks& blocks, int count, std::size_t size) {
         blocks.push_back(std::make_unique<std::vector<unsigned char>>(size));
         fill(*blocks.back());
     }
+}
+
+// The number of heaps the allocator keeps, one for each arena it has made.
+int heapCount() {
+    char* text = nullptr;
+    std::size_t size = 0;
+    FILE* stream = ::open_memstream(&text, &size);
+    ::malloc_info(0, stream);
+    std::fclose(stream);
+    std::string info(text, size);
+    std::free(text);
+    int count = 0;
+    for (auto found = info.find("<heap nr="); found != std::string::npos; found = info.find("<heap nr=", found + 1)) {
+        ++count;
+    }
+    return count;
 }
 
 bool isFilled(const std::vector<unsigned char>& buffer) {
@@ -63,7 +83,7 @@ TEST(HugePages, AskingForThemKeepsWhatMemoryHolds) {
 // A block of a mid-size text's parser buffer comes from the heap, and once freed it holds the small blocks taken
 // after it without the heap growing.
 TEST(FreedBlocks, AMidSizeBlockComesFromTheHeapAndIsReused) {
-    platform::memory::keepFreedBlocksForReuse();
+    platform::memory::configureAllocatorForOneShotRun();
     auto mappedBlocks = ::mallinfo2().hblks;
     auto* buffer = static_cast<char*>(::operator new(8 * mebibyte));
     std::memset(buffer, 1, 8 * mebibyte);
@@ -80,6 +100,23 @@ TEST(FreedBlocks, AMidSizeBlockComesFromTheHeapAndIsReused) {
     FilledBlocks blocks;
     addFilledBlocks(blocks, 6000, 1000);
     EXPECT_EQ(::mallinfo2().arena, heapSize);
+}
+
+// A command's work thread, started after the set-up, takes its blocks from the main heap: the allocator makes no
+// heap of its own for it. The setting holds only while no second thread has allocated, so the test runs in a process
+// of its own.
+TEST(AllocatorSetUp, AWorkThreadAllocatesFromTheMainHeap) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            platform::memory::configureAllocatorForOneShotRun();
+            std::thread([] {
+                FilledBlocks blocks;
+                addFilledBlocks(blocks, 100, 700);
+            }).join();
+            std::exit(heapCount() == 1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
