@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Rewrites every expected output in tests/expected/ from the current build and prints what changed: each file
-# added or changed, with the number of values that differ and the first few places. Commit the result together with
-# the change that moved the output, and say in the commit message why it moved.
+# added or changed, with the number of values that differ and the first few places; `git diff tests/expected` then
+# shows them pretty-printed. Commit the result together with the change that moved the output, and say in the commit
+# message why it moved.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build}"
+
+# git diff shows the expected outputs, single lines of JSON, pretty-printed (.gitattributes names them): the driver
+# is set here, since a clone does not carry git's settings.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git config diff.expected-json.textconv scripts/expected-json-textconv.sh
+fi
 
 ./scripts/build.sh >/dev/null
 report="$(mktemp)"

@@ -184,4 +184,23 @@ TEST_P(ExpectedParseOutput, IsWrittenByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, ExpectedParseOutput, testing::ValuesIn(cases()), caseName);
 
+// The names of the screens of an expected artboards output of the sample, in their order.
+std::vector<std::string> sampleScreenNames(const std::string& sorting) {
+    platform::json::Reader reader;
+    auto file = fs::path(QUARVEL_EXPECTED_DIR) / "sample" / ("artboards-" + sorting + ".json");
+    auto screens = reader.parseFile(file, {}).container().nestedUnkeyedContainer("screens");
+    std::vector<std::string> names;
+    while (!screens.isAtEnd()) {
+        names.push_back(screens.nestedContainer().decode<std::string>("name"));
+    }
+    return names;
+}
+
+// The sample's artboards lie in a row in another order than its layer list gives them, so that its outputs in the
+// two orders pin what tells the sorts apart.
+TEST(SampleSorting, PositionAndLayerListOrdersDiffer) {
+    EXPECT_EQ(sampleScreenNames("position"), (std::vector<std::string>{"Home", "Profile", "Settings"}));
+    EXPECT_EQ(sampleScreenNames("layerList"), (std::vector<std::string>{"Settings", "Home", "Profile"}));
+}
+
 } // namespace
