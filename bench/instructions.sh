@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Counts the instructions of the parse command and of its floor (parse the same JSON once, write as many bytes) on
-# the largest corpus document and on a generated 100 MB document, under valgrind's callgrind, and prints both
-# counts and their ratio. Installs valgrind when it is missing; the tests and CI never need it.
+# Counts the instructions of the parse command under valgrind's callgrind: against its floor (parse the same JSON
+# once, write as many bytes) on the largest corpus document and on a generated 100 MB document, printing both counts
+# and their ratio, and per screen on the growth cases (the largest corpus document's pages repeated, sheets of icons
+# with uneven tops). Installs valgrind when it is missing; the tests and CI never need it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${BUILD_DIR:-build}"
