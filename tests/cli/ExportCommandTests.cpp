@@ -264,10 +264,12 @@ TEST_F(ExportCommand, ColoursAndTextStylesEndWithoutOutput) {
     EXPECT_TRUE(control.recordedArguments().empty());
 }
 
-TEST_F(ExportCommand, AnOutputFolderGivenRelativelyIsReportedWithItsFullPath) {
+TEST_F(ExportCommand, AnOutputFolderGivenRelativelyIsReportedFromTheWorkingFolderAsTheSystemTakesIt) {
     platform::fs::writeFile(modelsFile, fixture::modelsFile({ExportCollection("Home", "S1")}, {}));
-    auto run = exportAssets("2", output.lexically_relative(fs::current_path()).string());
-    EXPECT_EQ(run.standardOutput, successLine());
+    auto relative = output.lexically_relative(fs::current_path());
+    auto run = exportAssets("2", relative.string());
+    EXPECT_EQ(bodyText(run, "responseFilePath"), (fs::current_path() / relative / "export_output.json").string());
+    EXPECT_TRUE(fs::exists(output / "export_output.json"));
 }
 
 TEST_F(ExportCommand, ALayerWithoutAnyImageIsReportedInTheSuccessLogs) {

@@ -4,12 +4,18 @@
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "QuarvelTool/ZipArchive.hpp"
 #include "Support/PropertyListFixture.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Reader.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
 
 using cli::runTool;
 using fixture::Plist;
@@ -34,12 +40,15 @@ struct Failure {
     std::string errorMessage;
 };
 
-// The failure body of the envelope and the message of its last record.
+// The failure body of the envelope and the message of its last record; nothing for a success.
 Failure failureOf(const cli::ToolRun& run) {
     EXPECT_EQ(run.exitStatus, 0) << run.standardError;
     platform::json::Reader reader;
     auto envelope = reader.parse(run.standardOutput, {}).container();
-    EXPECT_FALSE(envelope.decode<bool>("success")) << run.standardOutput;
+    if (envelope.decode<bool>("success")) {
+        ADD_FAILURE() << "succeeded: " << run.standardOutput;
+        return {};
+    }
     auto body = envelope.nestedContainer("body");
     auto logs = envelope.decode<std::vector<std::map<std::string, std::string>>>("logs");
     return {body.decode<std::string>("kind"), body.decode<std::string>("description"),
@@ -58,6 +67,24 @@ cli::ToolRun runFromARemovedFolder(const std::vector<std::string>& arguments, co
     return run;
 }
 
+// The paths below the folder, relative to it.
+std::set<std::string> pathsBelow(const fs::path& folder) {
+    std::set<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        paths.insert(entry.path().lexically_relative(folder).string());
+    }
+    return paths;
+}
+
+// Removes what the earlier runs made below the folder.
+void removeAllBut(const std::set<std::string>& kept, const fs::path& folder) {
+    for (const auto& path : pathsBelow(folder)) {
+        if (!kept.contains(path)) {
+            fs::remove_all(folder / path);
+        }
+    }
+}
+
 class PathArguments : public ::testing::Test {
 protected:
     FakeSketchToolControl control;
@@ -67,26 +94,53 @@ protected:
     fs::path modelsFile = folder / "parse_output.json";
     fs::path directivesFile = folder / "directives.plist";
     fs::path unzipFolder = fs::path(QUARVEL_EXAMPLES_DIR) / "sample";
+    // A request without images, for dump and parse, naming a document that unpacks.
+    fs::path zipDocument = folder / "Zipped.sketch";
+    fs::path colorsDirectivesFile = folder / "colors.plist";
+    Plist colorsDirectives = fixture::minimalDirectives("colors")
+                                 .with("path", Plist::text(zipDocument.string()))
+                                 .with("sketchtoolPath", Plist::text(FakeSketchToolControl::executable));
+    Plist artboardsDirectives = fixture::artboardDirectives()
+                                    .with("sketchtoolPath", Plist::text(FakeSketchToolControl::executable))
+                                    .with("version", Plist::text("2025"));
 
     void SetUp() override {
         environment.set("HOME", (folder / "home").string());
         platform::fs::writeFile(document, "sketch");
         platform::fs::writeFile(modelsFile, fixture::modelsFile({fixture::ExportCollection("Home", "S1")}, {}));
-        fixture::artboardDirectives()
-            .with("sketchtoolPath", Plist::text(FakeSketchToolControl::executable))
-            .with("version", Plist::text("2025"))
-            .write(directivesFile, fixture::PlistFormat::binary);
+        artboardsDirectives.write(directivesFile, fixture::PlistFormat::binary);
+        colorsDirectives.write(colorsDirectivesFile, fixture::PlistFormat::binary);
+        fixture::ZipArchive()
+            .file("document.json", R"({"_class":"document"})")
+            .file("pages/P1.json", R"({"_class":"page"})")
+            .write(zipDocument);
+        fs::create_directories(folder / "home/Library/Application Support/com.bohemiancoding.sketch3/Plugins");
     }
 };
 
-TEST_F(PathArguments, AnEmptyOrUnusablePathFailsAsAMissingOneDoesInEverySubcommand) {
+TEST_F(PathArguments, EveryPathIsResolvedAsTheSystemResolvesItAndOneThatNamesNoPlaceFailsAsAMissingOne) {
+    // For the system, "sym/L/../item" is "sym/real/item", since "L" leads to "sym/real/deep"; by its text, it would
+    // be "sym/item".
+    const auto linkTarget = folder / "sym" / "real" / "deep";
+    fs::create_directories(linkTarget);
+    fs::create_directory_symlink(linkTarget, folder / "sym" / "L");
+    const auto systemPlace = folder / "sym" / "real" / "item";
+    platform::fs::writeFile(folder / "afile", "a file, not a folder");
+    const auto pathsDirectivesFile = folder / "paths.plist";
+
     struct Case {
         const char* name;
-        // "{}" stands for the path under test.
+        // "{}" stands for the path under test, unless it stands in the directives.
         std::vector<std::string> arguments;
         // The failure of a missing path, with "{}" for its last component; for an output folder, which is made when
         // it is missing, the failure of one that cannot be made.
         Failure failure;
+        // Puts what the path should name at a place; nothing for an output folder, which the run makes.
+        std::function<void(const fs::path&)> place;
+        // The key whose value in the directives is the path under test; the directives are written to
+        // pathsDirectivesFile.
+        std::string directivesKey = {};
+        std::optional<Plist> directives = std::nullopt;
     };
     const auto dumpOptions = std::vector<std::string>{"--use-symbol-instance-names", "false"};
     auto parseArguments = [](std::vector<std::string> paths) {
@@ -100,47 +154,104 @@ TEST_F(PathArguments, AnEmptyOrUnusablePathFailsAsAMissingOneDoesInEverySubcomma
         paths.insert(paths.end(), {"--density-scale", "2", "--platform", "ios", "--jpg-quality", "0.8"});
         return paths;
     };
+    auto writeText = [](const fs::path& place) { platform::fs::writeFile(place, "sketch"); };
+    auto writeZipDocument = [this](const fs::path& place) { fs::copy_file(zipDocument, place); };
+    auto writeColorsDirectives = [this](const fs::path& place) { fs::copy_file(colorsDirectivesFile, place); };
+    auto writeArtboardsDirectives = [this](const fs::path& place) { fs::copy_file(directivesFile, place); };
+    auto linkSketchtool = [](const fs::path& place) { fs::create_symlink(FakeSketchToolControl::executable, place); };
+    const std::function<void(const fs::path&)> madeByTheRun;
     auto output = (folder / "output").string();
+    auto paths = pathsDirectivesFile.string();
     const std::string dumpPrefix = "Dumping Sketch file failed with error ";
     const std::string parsePrefix = "Parsing Sketch file failed with error ";
     const std::string exportPrefix = "Exporting assets from Sketch file failed with error ";
+    const std::string directivesPrefix = "Parsing Sketch directives file failed with error ";
+    auto missingFile = [](const std::string& prefix) {
+        return Failure{"fileManager", copyingFailed("{}"), prefix + "Resolving the path"};
+    };
     const Case cases[] = {
         {"dump temporary folder",
-         {"dump", "{}", directivesFile.string(), dumpOptions[0], dumpOptions[1]},
-         {"fileManager", copyingFailed("{}"), dumpPrefix + "Resolving the path"}},
+         {"dump", "{}", colorsDirectivesFile.string(), dumpOptions[0], dumpOptions[1]},
+         missingFile(dumpPrefix),
+         madeByTheRun},
         {"dump directives",
          {"dump", output, "{}", dumpOptions[0], dumpOptions[1]},
-         {"sketchDirectives", unreadableDirectives, dumpPrefix + "invalidData"}},
-        {"parse document",
-         parseArguments({"{}", unzipFolder.string(), directivesFile.string(), output}),
-         {"fileManager", copyingFailed("{}"), parsePrefix + "Resolving the path"}},
+         {"sketchDirectives", unreadableDirectives, dumpPrefix + "invalidData"},
+         writeColorsDirectives},
+        {"dump document in the directives",
+         {"dump", output, paths, dumpOptions[0], dumpOptions[1]},
+         missingFile(dumpPrefix),
+         writeZipDocument,
+         "path",
+         colorsDirectives},
+        {"dump temporary copy in the directives",
+         {"dump", output, paths, dumpOptions[0], dumpOptions[1]},
+         missingFile(dumpPrefix),
+         writeZipDocument,
+         "temporaryPath",
+         colorsDirectives},
+        {"dump sketchtool in the directives",
+         {"dump", output, paths, dumpOptions[0], dumpOptions[1]},
+         missingFile(dumpPrefix),
+         linkSketchtool,
+         "sketchtoolPath",
+         colorsDirectives},
+        {"parse document", parseArguments({"{}", unzipFolder.string(), colorsDirectivesFile.string(), output}),
+         missingFile(parsePrefix), writeText},
         {"parse unpacked folder",
-         parseArguments({document.string(), "{}", directivesFile.string(), output}),
-         {"fileManager", copyingFailed("document.json"), parsePrefix + "Resolving the path"}},
+         parseArguments({document.string(), "{}", colorsDirectivesFile.string(), output}),
+         {"fileManager", copyingFailed("document.json"), parsePrefix + "Resolving the path"},
+         [this](const fs::path& place) { fs::copy(unzipFolder, place, fs::copy_options::recursive); }},
         {"parse directives",
          parseArguments({document.string(), unzipFolder.string(), "{}", output}),
-         {"sketchDirectives", unreadableDirectives, parsePrefix + "invalidData"}},
+         {"sketchDirectives", unreadableDirectives, parsePrefix + "invalidData"},
+         writeColorsDirectives},
         {"parse output folder",
-         parseArguments({document.string(), unzipFolder.string(), directivesFile.string(), "{}"}),
-         {"fileManager", copyingFailed("{}"), parsePrefix + "Resolving the path"}},
-        {"export document",
-         exportArguments({"{}", modelsFile.string(), directivesFile.string(), output}),
-         {"fileManager", copyingFailed("{}"), exportPrefix + "Resolving the path"}},
-        {"export models file",
-         exportArguments({document.string(), "{}", directivesFile.string(), output}),
-         {"fileManager", copyingFailed("{}"), exportPrefix + "Resolving the path"}},
+         parseArguments({document.string(), unzipFolder.string(), colorsDirectivesFile.string(), "{}"}),
+         missingFile(parsePrefix), madeByTheRun},
+        {"parse document in the directives", parseArguments({document.string(), unzipFolder.string(), paths, output}),
+         missingFile(parsePrefix), writeZipDocument, "path", colorsDirectives},
+        {"parse sketchtool in the directives", parseArguments({document.string(), unzipFolder.string(), paths, output}),
+         missingFile(parsePrefix), linkSketchtool, "sketchtoolPath", colorsDirectives},
+        {"export document", exportArguments({"{}", modelsFile.string(), directivesFile.string(), output}),
+         missingFile(exportPrefix), writeText},
+        {"export models file", exportArguments({document.string(), "{}", directivesFile.string(), output}),
+         missingFile(exportPrefix), [this](const fs::path& place) { fs::copy_file(modelsFile, place); }},
         {"export directives",
          exportArguments({document.string(), modelsFile.string(), "{}", output}),
-         {"sketchDirectives", unreadableDirectives, exportPrefix + "invalidData"}},
+         {"sketchDirectives", unreadableDirectives, exportPrefix + "invalidData"},
+         writeArtboardsDirectives},
         {"export output folder",
          exportArguments({document.string(), modelsFile.string(), directivesFile.string(), "{}"}),
-         {"fileManager", copyingFailed("{}"), exportPrefix + "Resolving the path"}},
+         missingFile(exportPrefix), madeByTheRun},
+        {"export document in the directives", exportArguments({document.string(), modelsFile.string(), paths, output}),
+         missingFile(exportPrefix), writeText, "path", artboardsDirectives},
+        {"export sketchtool in the directives",
+         exportArguments({document.string(), modelsFile.string(), paths, output}), missingFile(exportPrefix),
+         linkSketchtool, "sketchtoolPath", artboardsDirectives},
         {"install plugin",
          {"install", "--plugin-path", "{}"},
-         {"processManager", unusual, "Reading plugin version from plugin path failed"}},
+         {"processManager", unusual, "Reading plugin version from plugin path failed"},
+         [](const fs::path& place) {
+             fs::create_directories(place / "Contents" / "Sketch");
+             platform::fs::writeFile(place / "Contents" / "Sketch" / "manifest.json", R"({"version":"1.0"})");
+         }},
         {"directives",
          {"directives", "{}"},
-         {"sketchDirectives", unreadableDirectives, "Parsing Sketch directives file failed with error invalidData"}},
+         {"sketchDirectives", unreadableDirectives, directivesPrefix + "invalidData"},
+         writeColorsDirectives},
+        {"directives document in the directives",
+         {"directives", paths},
+         missingFile(directivesPrefix),
+         writeText,
+         "path",
+         colorsDirectives},
+        {"directives sketchtool in the directives",
+         {"directives", paths},
+         missingFile(directivesPrefix),
+         linkSketchtool,
+         "sketchtoolPath",
+         colorsDirectives},
     };
     struct Value {
         const char* name;
@@ -148,18 +259,44 @@ TEST_F(PathArguments, AnEmptyOrUnusablePathFailsAsAMissingOneDoesInEverySubcomma
         // The last component that a failure naming the path names.
         std::string lastComponent;
         bool runsFromARemovedFolder;
+        // A path through the link names the place the link leads to; the others name no place.
+        bool namesThePlaceOfTheLink;
     };
     const Value values[] = {
-        {"empty", "", "", false},
-        {"relative to a removed working folder", "relative/item", "item", true},
+        {"empty", "", "", false, false},
+        {"relative to a removed working folder", "relative/item", "item", true, false},
+        {"\u201C..\u201D after a file", (folder / "afile/..").string(), "..", false, false},
+        {"\u201C..\u201D after a file, then a name", (folder / "afile/../item").string(), "item", false, false},
+        {"\u201C..\u201D after a missing folder", (folder / "missing/../item").string(), "item", false, false},
+        {"\u201C..\u201D after a link", (folder / "sym/L/../item").string(), "item", false, true},
     };
+    const auto baseline = pathsBelow(folder.path());
     for (const auto& c : cases) {
         for (const auto& value : values) {
             SCOPED_TRACE(std::string(c.name) + ", " + value.name);
+            removeAllBut(baseline, folder.path());
+            if (value.namesThePlaceOfTheLink && c.place) {
+                c.place(systemPlace);
+            }
             auto arguments = c.arguments;
-            std::replace(arguments.begin(), arguments.end(), std::string("{}"), value.path);
+            if (c.directives) {
+                c.directives->with(c.directivesKey, Plist::text(value.path))
+                    .write(pathsDirectivesFile, fixture::PlistFormat::binary);
+            } else {
+                std::replace(arguments.begin(), arguments.end(), std::string("{}"), value.path);
+            }
+            auto before = pathsBelow(folder.path());
+            auto sketchtoolRuns = control.recordedArguments().size();
             auto run =
                 value.runsFromARemovedFolder ? runFromARemovedFolder(arguments, folder.path()) : runTool(arguments);
+
+            if (value.namesThePlaceOfTheLink) {
+                EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+                EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":true,)")) << run.standardOutput;
+                EXPECT_TRUE(fs::exists(systemPlace));
+                EXPECT_FALSE(fs::exists(folder / "sym" / "item")) << "nothing goes where the text leads";
+                continue;
+            }
             auto failure = failureOf(run);
             auto description = c.failure.description;
             if (auto slot = description.find("{}"); slot != std::string::npos) {
@@ -168,10 +305,10 @@ TEST_F(PathArguments, AnEmptyOrUnusablePathFailsAsAMissingOneDoesInEverySubcomma
             EXPECT_EQ(failure.kind, c.failure.kind);
             EXPECT_EQ(failure.description, description);
             EXPECT_TRUE(failure.errorMessage.starts_with(c.failure.errorMessage)) << failure.errorMessage;
-            EXPECT_FALSE(fs::exists(output)) << "nothing is written";
+            EXPECT_EQ(pathsBelow(folder.path()), before) << "nothing is written";
+            EXPECT_EQ(control.recordedArguments().size(), sketchtoolRuns) << "no sketchtool runs";
         }
     }
-    EXPECT_TRUE(control.recordedArguments().empty());
 }
 
 } // namespace

@@ -22,7 +22,7 @@ bool isOccupied(const std::filesystem::path& path) {
 // below it, so one unreadable corner hides nothing else. Links to folders are not followed. Returns why the
 // subfolder itself could not be listed, if it could not.
 std::error_code appendSubpaths(const std::filesystem::path& directory, const std::filesystem::path& subfolder,
-                    std::vector<std::filesystem::path>& subpaths) {
+                               std::vector<std::filesystem::path>& subpaths) {
     std::error_code error;
     std::filesystem::directory_iterator entries(directory / subfolder, error);
     if (error) {
@@ -48,6 +48,31 @@ std::vector<std::filesystem::path> allSubpaths(const std::filesystem::path& dire
                                   directory.string());
     }
     return subpaths;
+}
+
+bool isDotComponent(const std::filesystem::path& component) {
+    return component == "." || component == "..";
+}
+
+// The path up to its last "." or ".." component, that one included; empty when it has none.
+std::filesystem::path throughLastDotComponent(const std::filesystem::path& path) {
+    std::filesystem::path prefix;
+    std::filesystem::path throughLastDot;
+    for (const auto& component : path) {
+        prefix /= component;
+        if (isDotComponent(component)) {
+            throughLastDot = prefix;
+        }
+    }
+    return throughLastDot;
+}
+
+// A path that names no place fails as a missing file, naming the file a missing folder would fail at.
+[[noreturn]] void failResolving(const std::filesystem::path& path, const std::filesystem::path& firstFileInFolder,
+                                const std::string& reason) {
+    auto named = firstFileInFolder.empty() ? path : path / firstFileInFolder;
+    throw platform::FileError(platform::FileError::Code::noSuchFile,
+                              "Resolving the path \u201C" + path.string() + "\u201D failed: " + reason, named.string());
 }
 
 } // namespace
@@ -91,20 +116,27 @@ std::vector<std::filesystem::path> FileManager::paths(const std::filesystem::pat
     return files;
 }
 
-std::filesystem::path FileManager::absolutePath(const std::string& path,
+std::filesystem::path FileManager::absolutePath(const std::filesystem::path& path,
                                                 const std::filesystem::path& firstFileInFolder) {
-    std::error_code error;
-    if (!path.empty()) {
-        auto absolute = std::filesystem::absolute(path, error);
-        if (!error) {
-            return absolute;
-        }
+    if (path.empty()) {
+        failResolving(path, firstFileInFolder, "the path is empty");
     }
-    auto reason = path.empty() ? std::string("the path is empty")
-                               : "the current folder cannot be found (" + error.message() + ")";
-    auto named = firstFileInFolder.empty() ? std::filesystem::path(path) : path / firstFileInFolder;
-    throw platform::FileError(platform::FileError::Code::noSuchFile,
-                              "Resolving the path \u201C" + path + "\u201D failed: " + reason, named.string());
+    std::error_code error;
+    auto absolutePath = std::filesystem::absolute(path, error);
+    if (error) {
+        failResolving(path, firstFileInFolder, "the current folder cannot be found (" + error.message() + ")");
+    }
+    // The system takes "." and ".." from the folder the path has reached, wherever a link led it, and refuses them
+    // after a file or a missing folder. So they stay in the path for the system to resolve, never collapsed with the
+    // text before them, and a path the system would refuse names no place. What follows the last of them is made
+    // when missing, so only plain names are ever made, as a clean-up that walks up the path by its text expects.
+    auto throughLastDot = throughLastDotComponent(absolutePath);
+    if (!throughLastDot.empty() && !std::filesystem::is_directory(throughLastDot, error)) {
+        failResolving(path, firstFileInFolder,
+                      "the folder before a \u201C.\u201D or \u201C..\u201D cannot be entered (" + error.message() +
+                          ")");
+    }
+    return absolutePath;
 }
 
 } // namespace quarveltool

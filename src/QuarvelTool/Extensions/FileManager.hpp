@@ -22,11 +22,13 @@ struct FileManager {
     // no such item fails with a platform::Error in the file-manager domain, code -2.
     static std::vector<std::filesystem::path> paths(const std::filesystem::path& directory);
 
-    // A path argument made absolute, a relative path taken from the current folder. A path that names no place
-    // (empty, or relative while the current folder cannot be found) fails as a missing file would: with a FileError
-    // (no such file) naming the path, or the first file read in it when it names a folder, so that the failure reads
-    // as the one of a missing folder.
-    static std::filesystem::path absolutePath(const std::string& path,
+    // A path argument or a path in the directives made absolute as the system takes it: a relative path from the
+    // current folder, with "." and ".." left in place for the system to resolve, never collapsed with the text (after
+    // a link, ".." leads out of the link's target). A path that names no place (empty, relative while the current
+    // folder cannot be found, or with a "." or ".." after a file or a missing folder) fails as a missing file would:
+    // with a FileError (no such file) naming the path, or the first file read in it when it names a folder, so that
+    // the failure reads as the one of a missing folder.
+    static std::filesystem::path absolutePath(const std::filesystem::path& path,
                                               const std::filesystem::path& firstFileInFolder = {});
 };
 

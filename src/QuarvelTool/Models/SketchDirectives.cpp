@@ -1,5 +1,6 @@
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 
+#include "QuarvelTool/Extensions/FileManager.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
 
 #include "Platform/FileSystem.hpp"
@@ -139,17 +140,25 @@ SketchDirectives::Kind readKind(const PropertyList& file) {
     return readArtboards(file);
 }
 
-// An empty path names the current folder, as a relative path names a place in it.
-platform::Url fileUrl(const std::filesystem::path& path) {
-    return platform::Url::fileUrl(
-        (path.empty() ? std::filesystem::current_path() : std::filesystem::absolute(path)).string());
+// A path in the directives names a file as a path argument does; one that names no place fails as a missing file.
+platform::Url fileUrl(const std::string& path) {
+    return platform::Url::fileUrl(FileManager::absolutePath(path).string());
 }
 
 std::optional<platform::Url> fileUrl(const std::optional<std::string>& path) {
     if (!path) {
         return std::nullopt;
     }
-    return fileUrl(std::filesystem::path(*path));
+    return fileUrl(*path);
+}
+
+// The directives file resolved as every path argument is; one that names no place is as unreadable as a missing one.
+std::filesystem::path directivesFile(const std::filesystem::path& path) {
+    try {
+        return FileManager::absolutePath(path);
+    } catch (const platform::FileError& error) {
+        throw SketchDirectives::Error(Failure::invalidData, error.message());
+    }
 }
 
 struct KindRawValue {
@@ -186,7 +195,8 @@ std::string SketchDirectives::Error::description() const {
 }
 
 SketchDirectives SketchDirectives::read(const std::filesystem::path& path) {
-    auto file = readPropertyList(path);
+    auto location = directivesFile(path);
+    auto file = readPropertyList(location);
     auto documentPath = readIdentifierOrPath(file, FileKeys::path);
     if (!documentPath) {
         throw Error(Failure::invalidData);
@@ -203,10 +213,10 @@ SketchDirectives SketchDirectives::read(const std::filesystem::path& path) {
         throw Error(Failure::incompatibleVersion);
     }
     auto kind = readKind(file);
-    return SketchDirectives{.fileURL = fileUrl(path),
-                            .documentFileURL = fileUrl(std::filesystem::path(*documentPath)),
+    return SketchDirectives{.fileURL = platform::Url::fileUrl(location.string()),
+                            .documentFileURL = fileUrl(*documentPath),
                             .documentTemporaryFileURL = fileUrl(temporaryPath),
-                            .sketchtoolURL = fileUrl(std::filesystem::path(*sketchtoolPath)),
+                            .sketchtoolURL = fileUrl(*sketchtoolPath),
                             .sketchVersion = std::move(*version),
                             .kind = std::move(kind),
                             .shareIdentifier = std::move(shareIdentifier),

@@ -90,8 +90,9 @@ struct SketchDirectives {
     std::optional<std::string> shareIdentifier;
     std::optional<std::string> sourceFileName;
 
-    // Reads the directives file; the first key that fails decides the Error. A relative path is taken from the
-    // current folder.
+    // Reads the directives file; the first key that fails decides the Error. Its path and the paths it holds are
+    // resolved as FileManager::absolutePath resolves path arguments: a directives path that names no place makes the
+    // file unreadable, and a path in it that names none fails with the FileError of a missing file.
     static SketchDirectives read(const std::filesystem::path& path);
 
     std::string_view kindRawValue() const;

@@ -36,11 +36,6 @@ const CLI::Validator positiveFiniteNumber(
     },
     "POSITIVE FINITE");
 
-// A path as a file URL gives it: relative paths taken from the current folder, "." and ".." resolved.
-std::filesystem::path fileURL(const std::string& path) {
-    return FileManager::absolutePath(path).lexically_normal();
-}
-
 // Replaces the output file whole, in the one step that completes the export: a signal ending the process before it
 // removes the file being written with everything else the export made, and leaves an earlier output file as it was;
 // after it, everything stays.
@@ -123,12 +118,12 @@ void Export::run() const {
 
 std::filesystem::path Export::exportArtboards(const SketchDirectives& directives, SketchTool& sketchTool,
                                               Logger& logger) const {
-    auto documentURL = fileURL(filePath);
-    auto content = platform::json::decodeText<ModelsFileContent>(platform::fs::readFile(fileURL(modelsFilePath)),
-                                                                 makeCodingContext(true));
+    auto documentURL = FileManager::absolutePath(filePath);
+    auto content = platform::json::decodeText<ModelsFileContent>(
+        platform::fs::readFile(FileManager::absolutePath(modelsFilePath)), makeCodingContext(true));
     auto collections = content.collections();
 
-    auto outputDirectoryURL = fileURL(outputDirectoryPath);
+    auto outputDirectoryURL = FileManager::absolutePath(outputDirectoryPath);
     auto outputFileURL = outputDirectoryURL / outputFileName;
     platform::SignalCleanup::createDirectories(outputDirectoryURL);
 

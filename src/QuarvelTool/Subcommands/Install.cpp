@@ -3,9 +3,12 @@
 #include "QuarvelTool/Controllers/S3Controller.hpp"
 #include "QuarvelTool/Controllers/SketchPluginController.hpp"
 #include "QuarvelTool/Controllers/TindrelSketchPluginController.hpp"
+#include "QuarvelTool/Extensions/FileManager.hpp"
 #include "QuarvelTool/Extensions/Util.hpp"
 #include "QuarvelTool/Models/Output.hpp"
 #include "QuarvelTool/Subcommands/CommandRun.hpp"
+
+#include "Platform/Error.hpp"
 
 #include <CLI/App.hpp>
 
@@ -24,6 +27,16 @@ struct Outcome {
     std::string message;
     std::optional<std::string> installedVersion;
 };
+
+// The plugin path resolved as every path argument is; one that names no place is a plugin whose version cannot be
+// read, as a missing one is.
+std::filesystem::path pluginBundle(const std::string& path) {
+    try {
+        return FileManager::absolutePath(path);
+    } catch (const platform::FileError&) {
+        throw SketchPluginController::Error(SketchPluginController::Error::ReadingBundlePluginVersionFailed{});
+    }
+}
 
 Outcome errorOutcome(std::string message) {
     return {Log::Kind::error, std::move(message), std::nullopt};
@@ -115,7 +128,7 @@ std::string Install::installedVersion(Logger& logger) const {
     if (!pluginPath) {
         throw Error(Error::Case::missingPluginPath);
     }
-    return SketchPluginController::install(*pluginPath, logger);
+    return SketchPluginController::install(pluginBundle(*pluginPath), logger);
 }
 
 void Install::handle(const std::exception& error, Logger& logger) {

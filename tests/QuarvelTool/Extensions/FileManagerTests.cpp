@@ -97,6 +97,36 @@ TEST(FileManager, ReplaceItemFailsWithAFileErrorNamingThePath) {
     }
 }
 
+TEST(FileManager, AbsolutePathLeavesDotComponentsToTheSystemAndRefusesThoseItWouldRefuse) {
+    fixture::TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "sym/real/deep");
+    std::filesystem::create_directory_symlink(folder / "sym/real/deep", folder / "sym/L");
+    writeText(folder / "afile", "a file, not a folder");
+    struct Case {
+        const char* path;
+        bool namesAPlace;
+    };
+    const Case cases[] = {
+        {"sym/L/../out", true}, {"sym/L/./out", true},  {"sym/L/..", true},        {"sym/./L/out/new", true},
+        {"afile/..", false},    {"afile/./out", false}, {"missing/../out", false}, {"sym/L/missing/../out", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto path = folder / c.path;
+        if (c.namesAPlace) {
+            EXPECT_EQ(FileManager::absolutePath(path), path);
+            continue;
+        }
+        try {
+            FileManager::absolutePath(path, "document.json");
+            ADD_FAILURE() << "made absolute a path that names no place";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.code(), static_cast<long long>(platform::FileError::Code::noSuchFile));
+            EXPECT_EQ(error.path(), (path / "document.json").string());
+        }
+    }
+}
+
 TEST(FileManager, SubpathsOfDirectoryFindsEveryItemWithTheName) {
     fixture::TemporaryFolder folder;
     writeText(folder / "A.sketchplugin/Contents/Sketch/manifest.json", "{}");

@@ -1,8 +1,8 @@
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 
 #include "QuarvelTool/Extensions/JSONCoding.hpp"
-#include "Support/PropertyListFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/PropertyListFixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -225,21 +225,33 @@ TEST(SketchDirectives, TakesRelativePathsFromTheCurrentFolder) {
     EXPECT_EQ(directives.documentFileURL.path(), (current / "Design/App.sketch").string());
 }
 
-TEST(SketchDirectives, TakesEmptyPathsForTheCurrentFolder) {
+TEST(SketchDirectives, APathThatNamesNoPlaceFailsAsAMissingFile) {
     fixture::TemporaryFolder folder;
-    fixture::minimalDirectives("colors")
-        .with("path", Plist::text(""))
-        .with("temporaryPath", Plist::text(""))
-        .write(folder / "d.plist", PlistFormat::binary);
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
-    auto directives = SketchDirectives::read("d.plist");
-    std::filesystem::current_path(previous);
-
-    auto current = std::filesystem::canonical(folder.path());
-    EXPECT_EQ(std::filesystem::path(directives.documentFileURL.path()), current);
-    ASSERT_TRUE(directives.documentTemporaryFileURL);
-    EXPECT_EQ(std::filesystem::path(directives.documentTemporaryFileURL->path()), current);
+    std::ofstream(folder / "afile") << "a file, not a folder";
+    struct Case {
+        const char* key;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"path", ""},
+        {"temporaryPath", ""},
+        {"sketchtoolPath", ""},
+        {"path", (folder / "afile/../App.sketch").string()},
+        {"sketchtoolPath", (folder / "missing/../sketchtool").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.path);
+        fixture::minimalDirectives("colors")
+            .with(c.key, Plist::text(c.path))
+            .write(folder / "d.plist", PlistFormat::binary);
+        try {
+            SketchDirectives::read(folder / "d.plist");
+            ADD_FAILURE() << "read without failing";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.code(), static_cast<long long>(platform::FileError::Code::noSuchFile));
+            EXPECT_EQ(error.path(), c.path);
+        }
+    }
 }
 
 namespace {
