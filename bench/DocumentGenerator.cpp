@@ -314,4 +314,59 @@ void DocumentGenerator::writeStackedArtboards(const std::filesystem::path& folde
     writeDocumentJSON(folder, 1);
 }
 
+void DocumentGenerator::writeNestedGroups(const std::filesystem::path& folder, std::size_t depth,
+                                          std::size_t rectangles, bool isExportable) {
+    std::filesystem::create_directories(folder / "pages");
+    constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    std::string_view exportOptions =
+        isExportable
+            ? R"(,"exportOptions":{"_class":"exportOptions","exportFormats":[{"_class":"exportFormat","fileFormat":"png","scale":1}]})"
+            : "";
+    std::string layers;
+    for (std::size_t level = 1; level <= depth; ++level) {
+        layers += fmt::format(R"({{"_class":"group","do_objectID":"GROUP-{}","name":"Group {}",{},)"
+                              R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}}{},"layers":[)",
+                              level, level, flags, exportOptions);
+    }
+    for (std::size_t index = 0; index < rectangles; ++index) {
+        layers +=
+            fmt::format(R"({}{{"_class":"rectangle","do_objectID":"RECTANGLE-{}","name":"Rectangle {}",{},"points":[],)"
+                        R"("frame":{{"_class":"rect","x":{},"y":{},"width":8,"height":8}}}})",
+                        index ? "," : "", index, index, flags, index % 100 * 10, index / 100 % 100 * 10);
+    }
+    for (std::size_t level = 1; level <= depth; ++level) {
+        layers += "]}";
+    }
+    writeText(pagePath(folder, 0),
+              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
+                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
+                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}},)"
+                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
+                          flags, layers));
+    writeDocumentJSON(folder, 1);
+}
+
+void DocumentGenerator::writePileOfSymbolMasters(const std::filesystem::path& folder, std::size_t count) {
+    std::filesystem::create_directories(folder / "pages");
+    auto master = [](std::size_t index, double x, double y) {
+        return fmt::format(
+            R"({{"_class":"symbolMaster","do_objectID":"MASTER-{}","symbolID":"SYMBOL-{}",)"
+            R"("name":"Master {}","isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false,)"
+            R"("frame":{{"_class":"rect","x":{},"y":{},"width":50,"height":50}},)"
+            R"("includeBackgroundColorInExport":false,"layers":[]}})",
+            index, index, index, x, y);
+    };
+    std::string layers;
+    for (std::size_t index = 0; index < count; ++index) {
+        layers += master(index, 0, 0) + ',';
+    }
+    for (std::size_t index = 0; index < 3; ++index) {
+        double step = static_cast<double>(index);
+        layers += master(count + index, 100000 - step * 60, 100000 + step * 4) + (index < 2 ? "," : "");
+    }
+    writeText(pagePath(folder, 0),
+              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{}]}})", layers));
+    writeDocumentJSON(folder, 1);
+}
+
 } // namespace bench

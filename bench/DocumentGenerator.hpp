@@ -35,6 +35,14 @@ struct DocumentGenerator {
     // An unpacked document of one page holding `count` artboards at one place, each with one rectangle: every
     // artboard overlaps all the others, so that the output grows with the square of the count.
     static void writeStackedArtboards(const std::filesystem::path& folder, std::size_t count);
+    // An unpacked document of one artboard holding `depth` groups nested in each other, the innermost holding
+    // `rectangles` rectangles; with `isExportable`, every group carries one PNG export format.
+    static void writeNestedGroups(const std::filesystem::path& folder, std::size_t depth, std::size_t rectangles,
+                                  bool isExportable);
+    // An unpacked document of one page holding `count` symbol masters at one spot and, far from them, three whose
+    // tops lie 4 points apart in turn and whose lefts go the other way, so that reading them by rows goes round in
+    // a circle.
+    static void writePileOfSymbolMasters(const std::filesystem::path& folder, std::size_t count);
 };
 
 } // namespace bench

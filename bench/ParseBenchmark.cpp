@@ -396,6 +396,40 @@ void onStackedArtboards(benchmark::State& state, Measure measure) {
     measure(state, unzipFolder, folder.path());
 }
 
+// One artboard holding groups nested 50, 100, 200 and 400 deep, the innermost holding 25 times as many rectangles as
+// there are groups, every group with an export format or (second argument 0) none: each exportable group asks whether
+// a bitmap lies anywhere below it, and the answer should cost no more than converting the layers does. Per layer, the
+// time or instructions should stay flat as the document doubles, and match those without export formats.
+void onNestedGroups(benchmark::State& state, Measure measure) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    auto depth = static_cast<std::size_t>(state.range(0));
+    auto rectangles = 25 * depth;
+    bench::DocumentGenerator::writeNestedGroups(unzipFolder, depth, rectangles, state.range(1) != 0);
+    state.SetLabel(state.range(1) != 0 ? "exportable groups" : "plain groups");
+    measure(state, unzipFolder, folder.path());
+    auto layers = static_cast<double>(depth + rectangles);
+    state.counters["layers"] = layers;
+    auto& counters = state.counters;
+    if (counters.contains("parseSeconds")) {
+        counters["microsecondsPerLayer"] = 1e6 * counters["parseSeconds"].value / layers;
+    }
+    if (counters.contains("parseMInstructions")) {
+        counters["instructionsPerLayer"] = 1e6 * counters["parseMInstructions"].value / layers;
+    }
+}
+
+// 1,000 to 8,000 symbol masters on one spot, and far from them three whose rows go round in a circle, so that the
+// position sort cannot take the row order as the reading order of every group: per master, the time or instructions
+// should stay flat as the pile doubles.
+void onPileOfSymbolMasters(benchmark::State& state, Measure measure) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    bench::DocumentGenerator::writePileOfSymbolMasters(unzipFolder, static_cast<std::size_t>(state.range(0)));
+    measure(state, unzipFolder, folder.path());
+    reportPerCollection(state, unzipFolder);
+}
+
 void ParseLargestCorpusDocument(benchmark::State& state) { onLargestCorpusDocument(state, parseRepeatedly); }
 void ParseGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, parseRepeatedly); }
 void CountInstructionsLargestCorpusDocument(benchmark::State& state) {
@@ -409,6 +443,12 @@ void CountInstructionsGrowingCorpusDocument(benchmark::State& state) {
 void ParseStackedArtboards(benchmark::State& state) { onStackedArtboards(state, parseRepeatedly); }
 void ParseUnevenIconSheets(benchmark::State& state) { onUnevenIconSheets(state, parseRepeatedly); }
 void CountInstructionsUnevenIconSheets(benchmark::State& state) { onUnevenIconSheets(state, countParseInstructions); }
+void ParseNestedGroups(benchmark::State& state) { onNestedGroups(state, parseRepeatedly); }
+void CountInstructionsNestedGroups(benchmark::State& state) { onNestedGroups(state, countParseInstructions); }
+void ParsePileOfSymbolMasters(benchmark::State& state) { onPileOfSymbolMasters(state, parseRepeatedly); }
+void CountInstructionsPileOfSymbolMasters(benchmark::State& state) {
+    onPileOfSymbolMasters(state, countParseInstructions);
+}
 
 } // namespace
 
@@ -423,10 +463,14 @@ BENCHMARK(ParseArtboardLayout)
     ->Iterations(1);
 BENCHMARK(ParseStackedArtboards)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(ParseUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParsePileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CountInstructionsLargestCorpusDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGrowingCorpusDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CountInstructionsNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CountInstructionsPileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Run as the child, the executable is the tool itself.
 int main(int argc, char** argv) {

@@ -2,7 +2,6 @@
 
 #include "ModelKit/Design/Destination.hpp"
 #include "QuarvelKit/Converter/LayerAdjustment.hpp"
-#include "QuarvelKit/Converter/LayerFlattening.hpp"
 #include "QuarvelKit/Converter/Orders.hpp"
 #include "QuarvelKit/Converter/RenderBounds.hpp"
 #include "QuarvelKit/Converter/ResizingConstraints.hpp"
@@ -141,6 +140,7 @@ LayerTree LayerTreeConversion::convert(std::shared_ptr<const Layer> layer, std::
     tree.layers = models(layers, placement);
     tree.links = std::move(links_);
     links_.clear();
+    containedBitmaps_.reset();
     // A block lets go of its copies all at once, so none outlives its tree for a block shared with the next one.
     copies_ = {};
     return tree;
@@ -227,7 +227,7 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::convertSibling(const Place
     const auto& layer = sibling.layer;
     std::shared_ptr<ModelKit::Layer> node;
     if (isContainer(*layer)) {
-        node = container(layer, sibling.frames, placementBelow(placement, sibling.mask, sibling.frames));
+        node = container(sibling, placementBelow(placement, sibling.mask, sibling.frames));
     } else if (!layer->kind || !layer->kind->as<Layer::Kind::Hotspot>()) {
         node = plainLayer(layer);
     }
@@ -265,26 +265,28 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::plainLayer(const std::shar
     return node;
 }
 
-std::shared_ptr<ModelKit::Layer> LayerTreeConversion::container(const std::shared_ptr<const Layer>& layer,
-                                                                const SiblingFrames& frames, Placement childPlacement) {
+std::shared_ptr<ModelKit::Layer> LayerTreeConversion::container(const PlacedSibling& sibling,
+                                                                Placement childPlacement) {
+    const auto& layer = sibling.layer;
     if (auto symbol = layer->kind->as<Layer::Kind::Symbol>()) {
         auto converted =
-            sublayerModels(layer, symbol->properties->layers, std::move(childPlacement), symbol->shouldClipContents);
-        return symbolMaster(layer, *symbol, std::move(converted));
+            sublayerModels(sibling, symbol->properties->layers, std::move(childPlacement), symbol->shouldClipContents);
+        return symbolMaster(sibling, *symbol, std::move(converted));
     }
     if (auto groupKind = layer->kind->as<Layer::Kind::Group>()) {
         auto converted =
-            sublayerModels(layer, groupKind->layers, std::move(childPlacement), groupKind->shouldClipContents);
-        return group(layer, *groupKind, frames.isDetachResized, std::move(converted));
+            sublayerModels(sibling, groupKind->layers, std::move(childPlacement), groupKind->shouldClipContents);
+        return group(sibling, *groupKind, std::move(converted));
     }
     const auto& artboardKind = *layer->kind->as<Layer::Kind::Artboard>();
-    auto converted = sublayerModels(layer, artboardKind.properties->layers, std::move(childPlacement), true);
+    auto converted = sublayerModels(sibling, artboardKind.properties->layers, std::move(childPlacement), true);
     return artboard(layer, artboardKind, std::move(converted));
 }
 
-LayerTreeConversion::Nodes LayerTreeConversion::sublayerModels(const std::shared_ptr<const Layer>& layer,
+LayerTreeConversion::Nodes LayerTreeConversion::sublayerModels(const PlacedSibling& sibling,
                                                                std::span<const std::shared_ptr<const Layer>> sublayers,
                                                                Placement childPlacement, bool clipsContents) {
+    const auto& layer = sibling.layer;
     if (clipsContents) {
         childPlacement.bounds.insert(childPlacement.bounds.begin(),
                                      Rect::make(0, 0, layer->frame.width(), layer->frame.height()));
@@ -292,16 +294,20 @@ LayerTreeConversion::Nodes LayerTreeConversion::sublayerModels(const std::shared
     Flips above = flips_.empty() ? Flips{} : flips_.back();
     parents_.push_back({layer, settings_.source});
     flips_.push_back({above.horizontal != layer->isFlippedHorizontal, above.vertical != layer->isFlippedVertical});
+    containedBitmaps_.enter(*sibling.stored, *layer);
     auto converted = models(sublayers, childPlacement);
+    containedBitmaps_.leave();
     parents_.pop_back();
     flips_.pop_back();
     return converted;
 }
 
-std::shared_ptr<ModelKit::Layer> LayerTreeConversion::symbolMaster(const std::shared_ptr<const Layer>& layer,
+std::shared_ptr<ModelKit::Layer> LayerTreeConversion::symbolMaster(const PlacedSibling& sibling,
                                                                    const Layer::Kind::Symbol& symbol, Nodes sublayers) {
+    const auto& layer = sibling.layer;
     auto node = makeLayer(layer, settings_.options, settings_.fontProvider);
-    node->exportsBitmap = !layer->exportFormats.empty() && containsBitmap(symbol.properties->layers);
+    node->exportsBitmap =
+        !layer->exportFormats.empty() && containedBitmaps_.containsBitmap(*sibling.stored, symbol.properties->layers);
     GroupKind kind;
     kind.componentIdentifier = ModelKit::Identifier(symbol.identifier);
     kind.componentName =
@@ -318,9 +324,9 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::symbolMaster(const std::sh
     return groupNode(std::move(node), std::move(kind), std::move(sublayers));
 }
 
-std::shared_ptr<ModelKit::Layer> LayerTreeConversion::group(const std::shared_ptr<const Layer>& layer,
-                                                            const Layer::Kind::Group& groupKind, bool isDetachResized,
-                                                            Nodes sublayers) {
+std::shared_ptr<ModelKit::Layer> LayerTreeConversion::group(const PlacedSibling& sibling,
+                                                            const Layer::Kind::Group& groupKind, Nodes sublayers) {
+    const auto& layer = sibling.layer;
     auto identity = ComponentIdentity::of(
         *layer, [this](const std::string& symbolIdentifier) { return symbolMasterLayer(symbolIdentifier); },
         settings_.libraryNamesBySymbolIdentifier, settings_.options);
@@ -332,8 +338,9 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::group(const std::shared_pt
         shown = std::make_shared<const Layer>(std::move(copy));
     }
     auto node = makeLayer(shown, settings_.options, settings_.fontProvider);
-    node->exportsBitmap = !shown->exportFormats.empty() && containsBitmap(groupKind.layers);
-    bool isInteractive = groupKind.behavior != Layer::Kind::GroupBehavior::group || isDetachResized;
+    node->exportsBitmap =
+        !shown->exportFormats.empty() && containedBitmaps_.containsBitmap(*sibling.stored, groupKind.layers);
+    bool isInteractive = groupKind.behavior != Layer::Kind::GroupBehavior::group || sibling.frames.isDetachResized;
     if (auto plugin = tindrel(*layer); plugin && plugin->isInteractive) {
         isInteractive = *plugin->isInteractive;
     }
@@ -474,12 +481,6 @@ std::shared_ptr<const Layer> LayerTreeConversion::symbolMasterLayer(const std::s
         entry->second = found ? found->symbol : nullptr;
     }
     return entry->second;
-}
-
-// Only exportable containers ask, so listing the layers below each anew costs little.
-bool LayerTreeConversion::containsBitmap(std::span<const std::shared_ptr<const Layer>> layers) const {
-    auto flattened = flattenedLayers(layers, parents_);
-    return std::ranges::any_of(flattened, [](const std::shared_ptr<const Layer>& layer) { return layer->hasBitmap(); });
 }
 
 } // namespace QuarvelKit

@@ -4,6 +4,7 @@
 #include "ModelKit/Design/Link.hpp"
 #include "Platform/Geometry.hpp"
 #include "QuarvelKit/Converter/ComponentIdentity.hpp"
+#include "QuarvelKit/Converter/ContainedBitmaps.hpp"
 #include "QuarvelKit/Converter/LayerCopyStore.hpp"
 #include "QuarvelKit/Converter/NameIndex.hpp"
 #include "QuarvelKit/Converter/ParentLayer.hpp"
@@ -79,7 +80,8 @@ private:
     };
 
     // A sibling that shows, as the masking pass leaves it: its adjusted copy, placed where it shows; its frames;
-    // the mask in force for its sublayers; and the sibling as stored, which decides the order it is listed in.
+    // the mask in force for its sublayers; and the sibling as stored, which decides the order it is listed in and
+    // is what the containers above it find below them.
     struct PlacedSibling {
         const Layer* stored = nullptr;
         std::shared_ptr<const Layer> layer;
@@ -104,15 +106,13 @@ private:
                                     const SiblingFrames& frames);
 
     std::shared_ptr<ModelKit::Layer> plainLayer(const std::shared_ptr<const Layer>& layer);
-    std::shared_ptr<ModelKit::Layer> container(const std::shared_ptr<const Layer>& layer, const SiblingFrames& frames,
-                                               Placement childPlacement);
-    Nodes sublayerModels(const std::shared_ptr<const Layer>& layer,
-                         std::span<const std::shared_ptr<const Layer>> sublayers, Placement childPlacement,
-                         bool clipsContents);
-    std::shared_ptr<ModelKit::Layer> symbolMaster(const std::shared_ptr<const Layer>& layer,
-                                                  const Layer::Kind::Symbol& symbol, Nodes sublayers);
-    std::shared_ptr<ModelKit::Layer> group(const std::shared_ptr<const Layer>& layer, const Layer::Kind::Group& group,
-                                           bool isDetachResized, Nodes sublayers);
+    std::shared_ptr<ModelKit::Layer> container(const PlacedSibling& sibling, Placement childPlacement);
+    Nodes sublayerModels(const PlacedSibling& sibling, std::span<const std::shared_ptr<const Layer>> sublayers,
+                         Placement childPlacement, bool clipsContents);
+    std::shared_ptr<ModelKit::Layer> symbolMaster(const PlacedSibling& sibling, const Layer::Kind::Symbol& symbol,
+                                                  Nodes sublayers);
+    std::shared_ptr<ModelKit::Layer> group(const PlacedSibling& sibling, const Layer::Kind::Group& group,
+                                           Nodes sublayers);
     std::shared_ptr<ModelKit::Layer> artboard(const std::shared_ptr<const Layer>& layer,
                                               const Layer::Kind::Artboard& artboard, Nodes sublayers);
     static std::shared_ptr<ModelKit::Layer> groupNode(std::shared_ptr<ModelKit::Layer> node,
@@ -126,7 +126,6 @@ private:
 
     void recordVirtualComponent(const ComponentIdentity& identity);
     std::shared_ptr<const Layer> symbolMasterLayer(const std::string& symbolIdentifier);
-    bool containsBitmap(std::span<const std::shared_ptr<const Layer>> layers) const;
 
     Settings settings_;
     const NameIndex& names_;
@@ -140,6 +139,8 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Layer>> symbolMasters_;
     // The adjusted copies of the tree being converted.
     LayerCopyStore copies_;
+    // Whether exportable containers hold bitmaps, kept for the containers above them in the tree being converted.
+    ContainedBitmaps containedBitmaps_;
 };
 
 } // namespace QuarvelKit

@@ -3,8 +3,10 @@
 #include "QuarvelKit/Converter/StableSort.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -168,7 +170,9 @@ bool hasNoRowInversions(const std::vector<Rect>& frames) {
     std::size_t leaves = std::bit_ceil(std::max<std::size_t>(tops.size(), 1));
     // The largest left edge seen so far among the frames of each top, and of each range of tops.
     std::vector<double> largestX(2 * leaves, -std::numeric_limits<double>::infinity());
-    auto rank = [&](double top) { return static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.end(), top) - tops.begin()); };
+    auto rank = [&](double top) {
+        return static_cast<std::size_t>(std::lower_bound(tops.begin(), tops.end(), top) - tops.begin());
+    };
     auto rangeMaximum = [&](std::size_t from, std::size_t to) {
         double largest = -std::numeric_limits<double>::infinity();
         for (from += leaves, to += leaves; from < to; from /= 2, to /= 2) {
@@ -311,6 +315,7 @@ public:
 
     // Visits the positions from `from` on in order, passing over those that `mayHold` rules out by their extents.
     // `mayHold` is asked just before the positions it would pass over, so it may follow what visiting changes.
+    // `visitPosition` returns the position to go on from, after the one visited.
     template <class MayHold, class Visit>
     void visit(std::size_t from, const MayHold& mayHold, const Visit& visitPosition) const {
         visitNode(1, 0, leafCount_, from, mayHold, visitPosition);
@@ -334,13 +339,13 @@ private:
     }
 
     template <class MayHold, class Visit>
-    void visitNode(std::size_t node, std::size_t start, std::size_t end, std::size_t from, const MayHold& mayHold,
+    void visitNode(std::size_t node, std::size_t start, std::size_t end, std::size_t& from, const MayHold& mayHold,
                    const Visit& visitPosition) const {
         if (end <= from || extents_[node].isEmpty() || !mayHold(extents_[node])) {
             return;
         }
         if (end - start == 1) {
-            visitPosition(start);
+            from = visitPosition(start);
             return;
         }
         std::size_t middle = start + (end - start) / 2;
@@ -361,6 +366,74 @@ private:
     std::vector<Extents> extents_;
 };
 
+// Frames whose values are the same to the last bit: every step of the sort takes them alike.
+bool isSameFrame(const Rect& first, const Rect& second) {
+    auto bits = [](const Rect& frame) {
+        return std::array{std::bit_cast<std::uint64_t>(frame.origin.x), std::bit_cast<std::uint64_t>(frame.origin.y),
+                          std::bit_cast<std::uint64_t>(frame.size.width),
+                          std::bit_cast<std::uint64_t>(frame.size.height)};
+    };
+    return bits(first) == bits(second);
+}
+
+// Some copies of a stack of the row order: `count` of them, the first at `position`, the others the copies that
+// remain after it.
+struct StackPart {
+    std::size_t position;
+    std::size_t count;
+};
+
+// Runs of the same frame next to each other in the row order, as a pile of copies of one layer gives them. The
+// copies of a stack that remain stay next to each other among the elements that remain, so a group takes all of
+// them or none, its sort by rows keeps them together, and its placement grid takes them in turn: a stack can be
+// handled as one element that stands for its copies, however many rounds of grouping it takes to place them.
+class Stacks {
+public:
+    Stacks() = default;
+    explicit Stacks(const std::vector<Rect>& rowFrames)
+        : starts_(rowFrames.size()), ends_(rowFrames.size()), remainingCounts_(rowFrames.size()) {
+        for (std::size_t start = 0; start < rowFrames.size();) {
+            std::size_t end = start + 1;
+            while (end < rowFrames.size() && isSameFrame(rowFrames[end], rowFrames[start])) {
+                ++end;
+            }
+            std::fill(starts_.begin() + static_cast<std::ptrdiff_t>(start),
+                      starts_.begin() + static_cast<std::ptrdiff_t>(end), start);
+            ends_[start] = end;
+            remainingCounts_[start] = end - start;
+            start = end;
+        }
+    }
+
+    // The copies that remain of the stack whose first remaining copy is at the position.
+    StackPart remaining(std::size_t position) const { return {position, remainingCounts_[starts_[position]]}; }
+    // The position after the stack of the position.
+    std::size_t end(std::size_t position) const { return ends_[starts_[position]]; }
+    void removeCopy(std::size_t position) { --remainingCounts_[starts_[position]]; }
+
+private:
+    std::vector<std::size_t> starts_;
+    // By the first position of each stack.
+    std::vector<std::size_t> ends_;
+    std::vector<std::size_t> remainingCounts_;
+};
+
+// What the row sort needs to know of the parts of stacks it sorts: a part that it parts gives its first copies,
+// and the copies after them, which `nextCopy` finds in the row order.
+template <class NextCopy> struct StackCopies {
+    NextCopy nextCopy;
+
+    static std::size_t count(const StackPart& part) { return part.count; }
+
+    std::pair<StackPart, StackPart> split(const StackPart& part, std::size_t count) const {
+        std::size_t rest = part.position;
+        for (std::size_t copy = 0; copy < count; ++copy) {
+            rest = nextCopy(rest);
+        }
+        return {{part.position, count}, {rest, part.count - count}};
+    }
+};
+
 // One run of the sort. Elements are referred to by their position in the input.
 class PositionSorter {
 public:
@@ -373,8 +446,8 @@ public:
         sortByRow(rowSorted);
         auto rowFrames = frames(rowSorted);
         threshold_ = thresholdOfFrames(rowFrames);
-        auto groups = canIndex(rowFrames) ? indexedProximityGroups(rowSorted, std::move(rowFrames))
-                                          : proximityGroups(rowSorted);
+        auto groups =
+            canIndex(rowFrames) ? indexedProximityGroups(rowSorted, std::move(rowFrames)) : proximityGroups(rowSorted);
         sortGroups(groups);
         return result(groups, rowSorted);
     }
@@ -382,6 +455,12 @@ public:
 private:
     struct Group {
         Indices elements;
+        Rect mergeRect;
+    };
+
+    // The elements of a group as the stacks of the row order they stand in.
+    struct Members {
+        std::vector<StackPart> stacks;
         Rect mergeRect;
     };
 
@@ -475,9 +554,13 @@ private:
     // The same grouping and placement as above, with the elements that remain kept in an index of the row order.
     // When the row order has no reversals, any part of it is in reading order already (sorting it by rows compares
     // neighbours first and finds one ascending run), so a group's elements can be placed in the order the index
-    // holds them; otherwise each group's elements are found first and sorted among themselves.
+    // holds them; otherwise each group's elements are found first and sorted among themselves, a stack of equal
+    // frames as one element.
     std::vector<Group> indexedProximityGroups(const Indices& rowSorted, std::vector<Rect> rowFrames) {
         bool isEveryGroupInRowOrder = hasNoRowInversions(rowFrames);
+        if (!isEveryGroupInRowOrder) {
+            stacks_ = Stacks(rowFrames);
+        }
         RowOrderIndex index(std::move(rowFrames));
         auto any = [](const auto&) { return true; };
         std::vector<Group> groups;
@@ -510,25 +593,30 @@ private:
     // cell included.
     Group foundGroup(RowOrderIndex& index, const Indices& rowSorted, std::size_t start) {
         auto members = groupMembers(index, start);
-        return {orderFoundGroup(index, rowSorted, std::move(members.elements)), members.mergeRect};
+        return {orderFoundGroup(index, rowSorted, std::move(members.stacks)), members.mergeRect};
     }
 
-    // The positions of the group's elements in the row order, found in one pass as scanning finds them: the index
-    // passes over the parts of the row order that lie beyond the threshold of the rectangle as it stands when they
-    // are reached, and since none of their elements joins, the rectangle stands so through them.
-    Group groupMembers(const RowOrderIndex& index, std::size_t start) const {
+    // The group's elements as stacks of the row order, each with all its copies that remain, found in one pass as
+    // scanning finds them: the index passes over the parts of the row order that lie beyond the threshold of the
+    // rectangle as it stands when they are reached, and since none of their elements joins, the rectangle stands so
+    // through them. The copies of a stack remain next to each other in the row order, and the rectangle takes each
+    // of them as it took the first, so they join or stay out together.
+    Members groupMembers(const RowOrderIndex& index, std::size_t start) const {
         const Rect& first = index.frame(start);
-        Group members{{start}, {first.origin, {first.width(), first.height()}}};
+        Members members{{stacks_.remaining(start)}, {first.origin, {first.width(), first.height()}}};
         auto mergeEdges = Edges::of(members.mergeRect);
         index.visit(
-            start + 1, [&](const Extents& extents) { return mayBeWithinThreshold(extents, mergeEdges, threshold_); },
+            stacks_.end(start),
+            [&](const Extents& extents) { return mayBeWithinThreshold(extents, mergeEdges, threshold_); },
             [&](std::size_t position) {
                 const Rect& candidate = index.frame(position);
-                if (isWithinThreshold(candidate, members.mergeRect, threshold_)) {
-                    members.elements.push_back(position);
-                    grow(members.mergeRect, candidate);
-                    mergeEdges = Edges::of(members.mergeRect);
+                if (!isWithinThreshold(candidate, members.mergeRect, threshold_)) {
+                    return position + 1;
                 }
+                members.stacks.push_back(stacks_.remaining(position));
+                grow(members.mergeRect, candidate);
+                mergeEdges = Edges::of(members.mergeRect);
+                return stacks_.end(position);
             });
         return members;
     }
@@ -590,27 +678,44 @@ private:
         return ordered;
     }
 
-    // The group's elements, at these positions of the row order, sorted by rows among themselves as scanning sorts
-    // them, and placed from an index of that order of their own: sorting a part of the row order by rows may
-    // reorder it, since rows chain through their band. Only the elements placed leave the row order's index.
-    Indices orderFoundGroup(RowOrderIndex& index, const Indices& rowSorted, Indices members) {
-        stableSort(members, [&index](std::size_t first, std::size_t second) {
-            return isOrderedByRow(index.frame(first), index.frame(second));
-        });
+    // The group's elements, stacks of copies at these positions of the row order, sorted by rows among themselves
+    // as scanning sorts them (as many copies, one by one), and placed from an index of that order of their own, a
+    // stack giving its copies in turn: sorting a part of the row order by rows may reorder it, since rows chain
+    // through their band. Only the elements placed leave the row order's index.
+    Indices orderFoundGroup(RowOrderIndex& index, const Indices& rowSorted, std::vector<StackPart> members) {
+        auto nextCopy = [&index](std::size_t position) {
+            auto any = [](const auto&) { return true; };
+            return *index.first(position + 1, any, any);
+        };
+        stableSort(
+            members,
+            [&index](const StackPart& first, const StackPart& second) {
+                return isOrderedByRow(index.frame(first.position), index.frame(second.position));
+            },
+            StackCopies<decltype(nextCopy)>{nextCopy});
         std::vector<Rect> memberFrames;
         memberFrames.reserve(members.size());
-        for (auto position : members) {
-            memberFrames.push_back(index.frame(position));
+        for (const auto& member : members) {
+            memberFrames.push_back(index.frame(member.position));
         }
         RowOrderIndex groupIndex(std::move(memberFrames));
+        Indices taken;
         auto take = [&](std::size_t rank) {
-            groupIndex.remove(rank);
-            return rowSorted[members[rank]];
+            auto& member = members[rank];
+            std::size_t position = member.position;
+            taken.push_back(position);
+            if (--member.count == 0) {
+                groupIndex.remove(rank);
+            } else {
+                member.position = nextCopy(position);
+            }
+            return rowSorted[position];
         };
         PlacementGrid grid;
         grid.row(0).emplace(0, take(0));
-        for (std::size_t rank = 1;
-             rank < members.size() && groupIndex.frame(rank).origin.x > groupIndex.frame(rank - 1).origin.x; ++rank) {
+        for (std::size_t rank = 1; rank < members.size() && members[rank - 1].count == 0 &&
+                                   groupIndex.frame(rank).origin.x > groupIndex.frame(rank - 1).origin.x;
+             ++rank) {
             grid.row(0).emplace(rank, take(rank));
         }
         auto takeFirst = [&](auto matches, auto mayMatch) -> std::optional<std::size_t> {
@@ -620,9 +725,10 @@ private:
         };
         placeNeighbors(grid, takeFirst);
         auto ordered = gridOrder(grid);
-        for (auto position : members) {
+        for (auto position : taken) {
             if (isPlaced_[rowSorted[position]]) {
                 index.remove(position);
+                stacks_.removeCopy(position);
             }
         }
         return ordered;
@@ -749,6 +855,8 @@ private:
     std::vector<VersionCollectionWithFrame> elements_;
     std::vector<bool> isPlaced_;
     double threshold_ = defaultThreshold;
+    // Made when the groups' elements are found and sorted among themselves.
+    Stacks stacks_;
 };
 
 } // namespace

@@ -8,6 +8,11 @@
 
 namespace QuarvelKit {
 
+// Elements that each stand for themselves alone.
+struct SingleCopies {
+    template <class Element> static constexpr std::size_t count(const Element&) { return 1; }
+};
+
 // A stable sort whose exact procedure is fixed: insertion sort below 64 elements, otherwise a natural-run merge
 // sort with minimum runs of 32 to 64 elements. The position sort's comparators are not strict weak orders (rows
 // chain through their tolerance band), so their outcome depends on which elements the sort compares, and the
@@ -15,10 +20,17 @@ namespace QuarvelKit {
 //
 // `isOrderedBefore(p, q)` tells whether p goes before q; elements that neither orders before the other keep their
 // input order.
-template <class Element, class Comparator> class StableSort {
+//
+// An element may stand for several copies that compare alike, none ordered before another (`Copies::count`): the
+// elements are then ordered as the copies would be, one by one, and the procedure's counts are counted in copies.
+// Copies next to each other in the input stay next to each other, so an element is parted only where the procedure
+// parts its copies: where a descending run ends after its first copy, or where a run is filled up to its minimum
+// length. `Copies::split(element, n)` gives its first n copies and the rest, which then sort as elements of their
+// own.
+template <class Element, class Comparator, class Copies = SingleCopies> class StableSort {
 public:
-    static void sort(std::vector<Element>& elements, Comparator isOrderedBefore) {
-        StableSort sorter(elements, isOrderedBefore);
+    static void sort(std::vector<Element>& elements, Comparator isOrderedBefore, Copies copies = {}) {
+        StableSort sorter(elements, isOrderedBefore, copies);
         sorter.run();
     }
 
@@ -26,36 +38,66 @@ private:
     struct Run {
         std::size_t start;
         std::size_t end;
-        std::size_t count() const { return end - start; }
+        // Of copies.
+        std::size_t count;
     };
 
+    // The elements not yet laid out into runs, the first of them possibly the rest of a parted one.
+    class Input {
+    public:
+        Input(std::vector<Element> elements, Copies& copies) : elements_(std::move(elements)), copies_(copies) {}
+
+        bool isEmpty() const { return next_ == elements_.size(); }
+        const Element& front() const { return elements_[next_]; }
+        std::size_t frontCount() const { return copies_.count(elements_[next_]); }
+        bool hasSecond() const { return next_ + 1 < elements_.size(); }
+        const Element& second() const { return elements_[next_ + 1]; }
+        Element take() { return std::move(elements_[next_++]); }
+        // The first copies of the front element, the rest left in front.
+        Element take(std::size_t count) {
+            if (count == frontCount()) {
+                return take();
+            }
+            auto [taken, rest] = copies_.split(elements_[next_], count);
+            elements_[next_] = std::move(rest);
+            return taken;
+        }
+
+    private:
+        std::vector<Element> elements_;
+        std::size_t next_ = 0;
+        Copies& copies_;
+    };
+
+    static constexpr bool canPartElements = requires(Copies & copies, const Element& element) {
+        copies.split(element, std::size_t(1));
+    };
     static constexpr std::size_t insertionSortLimit = 64;
     static constexpr int minimumRunBits = 6;
 
-    StableSort(std::vector<Element>& elements, Comparator& isOrderedBefore)
-        : elements_(elements), isOrderedBefore_(isOrderedBefore) {}
+    StableSort(std::vector<Element>& elements, Comparator& isOrderedBefore, Copies& copies)
+        : elements_(elements), isOrderedBefore_(isOrderedBefore), copies_(copies) {}
 
     void run() {
-        std::size_t count = elements_.size();
+        std::size_t count = 0;
+        for (const auto& element : elements_) {
+            count += copies_.count(element);
+        }
         if (count < insertionSortLimit) {
-            insertionSort(0, count, std::min<std::size_t>(1, count));
+            insertionSort(0, elements_.size(), std::min<std::size_t>(1, elements_.size()));
             return;
         }
         std::size_t minimumRun = minimumRunLength(count);
-        std::size_t start = 0;
-        while (start < count) {
-            auto [end, isDescending] = nextRun(start);
-            if (isDescending) {
-                std::reverse(elements_.begin() + start, elements_.begin() + end);
+        Input input(std::move(elements_), copies_);
+        elements_.clear();
+        while (!input.isEmpty()) {
+            std::size_t start = elements_.size();
+            std::size_t runCount = layOutNextRun(input);
+            if (!input.isEmpty() && runCount < minimumRun) {
+                runCount += extendRun(input, start, minimumRun - runCount);
             }
-            if (end < count && end - start < minimumRun) {
-                std::size_t extendedEnd = std::min(count, start + minimumRun);
-                insertionSort(start, extendedEnd, end);
-                end = extendedEnd;
-            }
-            runs_.push_back({start, end});
+            runs_.push_back({start, elements_.size(), runCount});
             mergeTopRuns();
-            start = end;
         }
         while (runs_.size() > 1) {
             mergeRuns(runs_.size() - 1);
@@ -72,42 +114,76 @@ private:
     // Sorts [start, end) whose prefix [start, sortedEnd) is sorted already.
     void insertionSort(std::size_t start, std::size_t end, std::size_t sortedEnd) {
         for (; sortedEnd < end; ++sortedEnd) {
-            for (std::size_t index = sortedEnd; index > start; --index) {
-                if (!isOrderedBefore_(elements_[index], elements_[index - 1])) {
-                    break;
-                }
-                std::swap(elements_[index], elements_[index - 1]);
-            }
+            insertLast(start, sortedEnd);
         }
     }
 
-    // The end of the run that starts at `start`, and whether it descends: a run extends while each element orders
-    // before its predecessor exactly when the second element ordered before the first.
-    std::pair<std::size_t, bool> nextRun(std::size_t start) const {
-        std::size_t current = start + 1;
-        if (current == elements_.size()) {
-            return {current, false};
+    // Moves the element at `index` left past the predecessors, down to `start`, that it orders before.
+    void insertLast(std::size_t start, std::size_t index) {
+        for (; index > start; --index) {
+            if (!isOrderedBefore_(elements_[index], elements_[index - 1])) {
+                break;
+            }
+            std::swap(elements_[index], elements_[index - 1]);
         }
-        bool isDescending = isOrderedBefore_(elements_[current], elements_[current - 1]);
-        do {
-            ++current;
-        } while (current < elements_.size() &&
-                 isDescending == isOrderedBefore_(elements_[current], elements_[current - 1]));
-        return {current, isDescending};
+    }
+
+    // Lays out the run that starts the input and returns its count of copies: a run extends while each copy orders
+    // before its predecessor exactly when the second copy ordered before the first, and a descending run is
+    // reversed. A copy never orders before its twin, so a run that starts with two copies of an element ascends,
+    // and a descending run ends after the first copy of an element that has more.
+    std::size_t layOutNextRun(Input& input) {
+        std::size_t start = elements_.size();
+        bool isDescending =
+            input.frontCount() == 1 && input.hasSecond() && isOrderedBefore_(input.second(), input.front());
+        std::size_t count = 0;
+        auto append = [&](Element element) {
+            count += copies_.count(element);
+            elements_.push_back(std::move(element));
+        };
+        append(input.take());
+        while (!input.isEmpty() && isOrderedBefore_(input.front(), elements_.back()) == isDescending) {
+            if constexpr (canPartElements) {
+                if (isDescending && input.frontCount() > 1) {
+                    append(input.take(1));
+                    break;
+                }
+            }
+            append(input.take());
+        }
+        if (isDescending) {
+            std::reverse(elements_.begin() + static_cast<std::ptrdiff_t>(start), elements_.end());
+        }
+        return count;
+    }
+
+    // Inserts copies from the input into the run that starts at `start` until it holds `missing` more, and returns
+    // how many it took: fewer when the input ends.
+    std::size_t extendRun(Input& input, std::size_t start, std::size_t missing) {
+        std::size_t added = 0;
+        while (added < missing && !input.isEmpty()) {
+            if constexpr (canPartElements) {
+                elements_.push_back(input.frontCount() <= missing - added ? input.take() : input.take(missing - added));
+            } else {
+                elements_.push_back(input.take());
+            }
+            added += copies_.count(elements_.back());
+            insertLast(start, elements_.size() - 1);
+        }
+        return added;
     }
 
     // Keeps the stack of runs balanced, naming the top four W, X, Y, Z with Z on top.
     void mergeTopRuns() {
         while (runs_.size() > 1) {
             std::size_t last = runs_.size() - 1;
-            bool wIsTooShort =
-                last >= 3 && runs_[last - 3].count() <= runs_[last - 2].count() + runs_[last - 1].count();
-            bool xIsTooShort = last >= 2 && runs_[last - 2].count() <= runs_[last - 1].count() + runs_[last].count();
+            bool wIsTooShort = last >= 3 && runs_[last - 3].count <= runs_[last - 2].count + runs_[last - 1].count;
+            bool xIsTooShort = last >= 2 && runs_[last - 2].count <= runs_[last - 1].count + runs_[last].count;
             if (wIsTooShort || xIsTooShort) {
-                if (runs_[last - 2].count() < runs_[last].count()) {
+                if (runs_[last - 2].count < runs_[last].count) {
                     --last;
                 }
-            } else if (runs_[last - 1].count() > runs_[last].count()) {
+            } else if (runs_[last - 1].count > runs_[last].count) {
                 return;
             }
             mergeRuns(last);
@@ -118,17 +194,19 @@ private:
     void mergeRuns(std::size_t index) {
         Run& low = runs_[index - 1];
         const Run& high = runs_[index];
-        merge(low.start, high.start, high.end);
+        merge(low, high);
         low.end = high.end;
+        low.count += high.count;
         runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(index));
     }
 
-    // An element of the right run goes before one of the left run only when it orders before it.
-    void merge(std::size_t low, std::size_t middle, std::size_t high) {
-        if (middle - low < high - middle) {
-            mergeForward(low, middle, high);
+    // An element of the right run goes before one of the left run only when it orders before it. Each comparison
+    // moves an element with all its copies, since its next copy would compare alike.
+    void merge(const Run& low, const Run& high) {
+        if (low.count < high.count) {
+            mergeForward(low.start, high.start, high.end);
         } else {
-            mergeBackward(low, middle, high);
+            mergeBackward(low.start, high.start, high.end);
         }
     }
 
@@ -170,11 +248,18 @@ private:
 
     std::vector<Element>& elements_;
     Comparator& isOrderedBefore_;
+    Copies& copies_;
     std::vector<Run> runs_;
 };
 
 template <class Element, class Comparator> void stableSort(std::vector<Element>& elements, Comparator isOrderedBefore) {
     StableSort<Element, Comparator>::sort(elements, isOrderedBefore);
+}
+
+// Sorts elements that each stand for `copies.count(element)` copies that compare alike, as their copies would sort.
+template <class Element, class Comparator, class Copies>
+void stableSort(std::vector<Element>& elements, Comparator isOrderedBefore, Copies copies) {
+    StableSort<Element, Comparator, Copies>::sort(elements, isOrderedBefore, copies);
 }
 
 } // namespace QuarvelKit

@@ -323,7 +323,8 @@ private:
         std::size_t size = group.size();
         Grid grid(size, std::vector<std::optional<std::size_t>>(size));
         std::size_t firstRowCount = 1;
-        while (firstRowCount < size && frame(group[firstRowCount]).origin.x > frame(group[firstRowCount - 1]).origin.x) {
+        while (firstRowCount < size &&
+               frame(group[firstRowCount]).origin.x > frame(group[firstRowCount - 1]).origin.x) {
             ++firstRowCount;
         }
         for (std::size_t column = 0; column < firstRowCount; ++column) {
@@ -419,9 +420,9 @@ std::vector<NamedFrame> alignedLayout(std::mt19937& random) {
                 }
                 double x = column * (width + horizontalGap) + (pick(0, 7) == 0 ? pick(1, 3) * 40.0 : 0);
                 double y = row * (height + verticalGap) + (pick(0, 11) == 0 ? 400.0 : 0);
-                frames.push_back({std::to_string(frames.size()),
-                                  Rect::make(x, y, width + (pick(0, 5) == 0 ? pick(-1, 3) * 10.0 : 0),
-                                             height + (pick(0, 5) == 0 ? pick(-1, 3) * 10.0 : 0))});
+                frames.push_back(
+                    {std::to_string(frames.size()), Rect::make(x, y, width + (pick(0, 5) == 0 ? pick(-1, 3) * 10.0 : 0),
+                                                               height + (pick(0, 5) == 0 ? pick(-1, 3) * 10.0 : 0))});
             }
         }
     }
@@ -435,9 +436,9 @@ std::vector<NamedFrame> looseLayout(std::mt19937& random) {
     int count = pick(1, 140);
     std::vector<NamedFrame> frames;
     for (int index = 0; index < count; ++index) {
-        frames.push_back({std::to_string(index), Rect::make(pick(0, 30) * 20.0 + pick(0, 3) * 2.5,
-                                                             pick(0, 20) * 30.0 + pick(0, 4) * 2.5,
-                                                             pick(-2, 10) * 20.0, pick(-2, 10) * 20.0)});
+        frames.push_back({std::to_string(index),
+                          Rect::make(pick(0, 30) * 20.0 + pick(0, 3) * 2.5, pick(0, 20) * 30.0 + pick(0, 4) * 2.5,
+                                     pick(-2, 10) * 20.0, pick(-2, 10) * 20.0)});
     }
     return frames;
 }
@@ -575,6 +576,28 @@ std::vector<Rect> withDuplicates(std::vector<Rect> frames, Picker& pick) {
     return frames;
 }
 
+// Piles of copies of one or two frames, tens to a hundred and fifty of them, as symbols dropped on one spot give:
+// each pile one after the other in the input or strewn through it.
+std::vector<Rect> withPiles(std::vector<Rect> frames, Picker& pick) {
+    if (frames.empty()) {
+        return frames;
+    }
+    for (int pile = pick(1, 2); pile > 0; --pile) {
+        Rect frame = frames[static_cast<std::size_t>(pick(0, static_cast<int>(frames.size()) - 1))];
+        int copies = pick(0, 2) == 0 ? pick(100, 150) : pick(10, 70);
+        bool isStrewn = pick.chance(40);
+        auto at = frames.begin() + pick(0, static_cast<int>(frames.size()));
+        if (!isStrewn) {
+            frames.insert(at, static_cast<std::size_t>(copies), frame);
+            continue;
+        }
+        for (int copy = 0; copy < copies; ++copy) {
+            frames.insert(frames.begin() + pick(0, static_cast<int>(frames.size())), frame);
+        }
+    }
+    return frames;
+}
+
 // Some frames of negative size, stored from their opposite corner, and some of no size.
 std::vector<Rect> withFlippedAndEmptyFrames(std::vector<Rect> frames, Picker& pick) {
     for (auto& frame : frames) {
@@ -642,6 +665,42 @@ TEST(PositionSortTests, LayoutsWithRowInversionsSortAsThePlainSortDoes) {
         expectSameAsPlainSort(layoutWithRowInversions(random, round),
                               "layout with row inversions " + std::to_string(round));
     }
+}
+
+// Piles of copies of one frame among rows that chain through their band: groups hold a pile and frames that its
+// copies go before or after, and their sorts by rows take the pile's copies one by one, in sorts of every size.
+TEST(PositionSortTests, LayoutsWithPilesSortAsThePlainSortDoes) {
+    std::mt19937 random(31);
+    for (int round = 0; round < 150; ++round) {
+        Picker pick(random);
+        auto frames = layoutWithRowInversions(random, round);
+        std::vector<Rect> rects;
+        for (const auto& frame : frames) {
+            rects.push_back(frame.frame);
+        }
+        expectSameAsPlainSort(named(withPiles(std::move(rects), pick)), "layout with piles " + std::to_string(round));
+    }
+}
+
+// A pile of 100,000 copies of one frame and, far from it, three frames whose rows go round in a circle, so that each
+// group's elements are sorted among themselves: every round of grouping takes the pile and places one copy of it.
+// Taking the pile as one element, the rounds cost alike however many copies remain; taking its copies one by one,
+// they cost as many steps as there are, which for this pile is minutes in all.
+TEST(PositionSortTests, AHugePileBesideFramesWhoseRowsGoRoundReadsInItsInputOrder) {
+    constexpr int pileSize = 100000;
+    const std::vector<NamedFrame> circle{{"C1", Rect::make(100000, 100000, 50, 50)},
+                                         {"C2", Rect::make(99940, 100004, 50, 50)},
+                                         {"C3", Rect::make(99880, 100008, 50, 50)}};
+    std::vector<NamedFrame> frames;
+    std::vector<std::string> expected;
+    for (int copy = 0; copy < pileSize; ++copy) {
+        frames.push_back({"P" + std::to_string(copy), Rect::make(0, 0, 50, 50)});
+        expected.push_back(frames.back().name);
+    }
+    frames.insert(frames.end(), circle.begin(), circle.end());
+    auto circleOrder = sortedNames(circle);
+    expected.insert(expected.end(), circleOrder.begin(), circleOrder.end());
+    EXPECT_EQ(sortedNames(frames), expected);
 }
 
 // Thousands of frames close enough to read as one group, their rows chaining through the band: the group's own sort by

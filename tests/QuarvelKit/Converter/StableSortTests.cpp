@@ -67,4 +67,68 @@ TEST(StableSortTests, InsertionSortComparesOnlyNeighboursOnTheWayLeft) {
     EXPECT_EQ(chained, (std::vector<Element>{{0, 8}, {10, 4}, {20, 0}}));
 }
 
+// An element that stands for `count` copies of a value, told apart by consecutive tags from `firstTag` on.
+struct Stack {
+    Element value;
+    int firstTag;
+    int count;
+};
+
+struct StackCopies {
+    static std::size_t count(const Stack& stack) { return static_cast<std::size_t>(stack.count); }
+    static std::pair<Stack, Stack> split(const Stack& stack, std::size_t count) {
+        int taken = static_cast<int>(count);
+        return {{stack.value, stack.firstTag, taken}, {stack.value, stack.firstTag + taken, stack.count - taken}};
+    }
+};
+
+// Each copy as the value with its tag.
+std::vector<Element> copies(const std::vector<Stack>& stacks) {
+    std::vector<Element> copies;
+    for (const auto& stack : stacks) {
+        for (int copy = 0; copy < stack.count; ++copy) {
+            copies.emplace_back(stack.value.first * 1000 + stack.value.second, stack.firstTag + copy);
+        }
+    }
+    return copies;
+}
+
+// Values in rows that chain through a band, in stacks of one copy to a hundred: around the sizes where the sort
+// turns from insertion to merging, where runs end and where they are filled up, the stacks must sort as their copies.
+TEST(StableSortTests, StacksSortAsTheirCopiesSort) {
+    auto isOrderedInBand = [](const auto& first, const auto& second) {
+        const Element& a = first.value;
+        const Element& b = second.value;
+        if (a.second - 5 <= b.second && b.second <= a.second + 5) {
+            return a.first < b.first;
+        }
+        return a.second < b.second;
+    };
+    auto isCopyOrderedInBand = [](const Element& first, const Element& second) {
+        Element a{first.first / 1000, first.first % 1000};
+        Element b{second.first / 1000, second.first % 1000};
+        if (a.second - 5 <= b.second && b.second <= a.second + 5) {
+            return a.first < b.first;
+        }
+        return a.second < b.second;
+    };
+    std::mt19937 random(19);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<Stack> stacks;
+        int tag = 0;
+        int stackCount = pick(1, 40);
+        int largest = pick(0, 3) == 0 ? 100 : 8;
+        for (int index = 0; index < stackCount; ++index) {
+            int count = pick(0, 2) == 0 ? pick(1, largest) : 1;
+            stacks.push_back({{pick(0, 20), pick(0, 6) * 3}, tag, count});
+            tag += count;
+        }
+        auto expected = copies(stacks);
+        QuarvelKit::stableSort(expected, isCopyOrderedInBand);
+        QuarvelKit::stableSort(stacks, isOrderedInBand, StackCopies{});
+        EXPECT_EQ(copies(stacks), expected) << "round " << round;
+    }
+}
+
 } // namespace
