@@ -310,7 +310,8 @@ private:
 
     [[gnu::noinline]] void checkKeyIsNew(Frame& frame, std::string_view key) {
         if (isWrittenKey(frame, key)) {
-            throw EncodingError({}, "The key " + std::string(key) + " is written twice into one object.");
+            throw EncodingError(codingPath(frame.value),
+                                "The key " + std::string(key) + " is written twice into one object.");
         }
     }
 
