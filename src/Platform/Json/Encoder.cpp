@@ -113,13 +113,22 @@ public:
         return true;
     }
 
-    // Writes the key into the object and begins its value, whatever the member.
+    // Writes the key into the object and begins its value, whatever the member. The key is hashed as written: as
+    // given, unless the writer says it replaced bytes that are not UTF-8.
     std::uint64_t beginMember(std::uint64_t object, std::string_view key) {
         auto& frame = innermost(object, Kind::object);
         auto offset = writer_.offset();
         writer_.writeKey(key, offset == frame.start + 1);
-        recordMember(frame, offset, text::keyHash(key));
+        recordMember(frame, offset, writer_.hasReplacedText() ? replacedKeyHash(key) : text::keyHash(key));
         return beginValue();
+    }
+
+    // The hash of a key whose bytes that are not UTF-8 the writer replaced: that of the text it wrote, escapes
+    // aside, so that keys the replacement made alike hash alike, as keys given alike do. A replacement in a string
+    // value written since the last key only sends this key here once, where it hashes as given.
+    [[gnu::cold, gnu::noinline]] std::uint64_t replacedKeyHash(std::string_view key) {
+        writer_.forgetReplacedText();
+        return text::keyHash(text::withInvalidTextReplaced(key));
     }
 
     std::uint64_t beginElement(std::uint64_t array) {
@@ -271,10 +280,10 @@ private:
     static std::size_t filterWordOf(std::uint64_t hash) { return (hash >> 58) % keyFilterWords; }
     static std::uint64_t filterBitOf(std::uint64_t hash) { return std::uint64_t(1) << ((hash >> 52) & 63); }
 
-    // Every object refuses a key written twice. Most keys are told new by the object's filter; the others, and all
-    // of an object that has an index, are compared as written, escapes included, which tells keys apart exactly as
-    // their text does. Every object records where its members begin; a key is read back from there only when it is
-    // looked for.
+    // Every object refuses a key written twice. Most keys are told new by the object's filter, which holds the hashes
+    // of its keys as written; the others, and all of an object that has an index, are compared as written, escapes
+    // and replaced bytes included, which tells keys apart exactly as their text does. Every object records where its
+    // members begin; a key is read back from there only when it is looked for.
     void recordMember(Frame& frame, std::size_t offset, std::uint64_t hash) {
         auto& filterWord = frame.keyFilter[filterWordOf(hash)];
         auto filterBit = filterBitOf(hash);
@@ -301,7 +310,8 @@ private:
 
     [[gnu::noinline]] void checkKeyIsNew(Frame& frame, std::string_view key) {
         if (isWrittenKey(frame, key)) {
-            throw EncodingError({}, "The key " + std::string(key) + " is written twice into one object.");
+            throw EncodingError(codingPath(frame.value),
+                                "The key " + std::string(key) + " is written twice into one object.");
         }
     }
 

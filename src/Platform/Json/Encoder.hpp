@@ -21,9 +21,10 @@ class UnkeyedEncodingContainer;
 class EncodingStream;
 
 // Writes one JSON value as text, straight into the output: nothing is built to be written later. Several encoders
-// may write into one object (a subclass and its base), each key once: a key written twice
-// into one object fails with an EncodingError. A nested encoder or container must be finished before its parent
-// writes again, and a value that an encoder leaves unwritten is null.
+// may write into one object (a subclass and its base), each key once: a key written twice into one object fails with
+// an EncodingError at the object's coding path. Keys are told apart as written, so two keys that differ only in bytes
+// replaced as not UTF-8 are one key. A nested encoder or container must be finished before its parent writes again,
+// and a value that an encoder leaves unwritten is null.
 class Encoder {
 public:
     Encoder(EncodingStream* stream, std::uint64_t value) : stream_(stream), value_(value) {}

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::json {
@@ -192,6 +193,23 @@ inline constexpr std::array<Escape, 0x80> escapes = [] {
 
 inline constexpr char replacementCharacter[] = "\xEF\xBF\xBD";
 
+// The text as the writer writes it where it replaces what is not UTF-8, escapes aside: each byte that does not begin
+// a well-formed sequence becomes U+FFFD.
+inline std::string withInvalidTextReplaced(std::string_view text) {
+    std::string replaced;
+    for (std::size_t position = 0; position < text.size();) {
+        auto length = validSequenceLength(text, position);
+        if (length == 0) {
+            replaced += replacementCharacter;
+            ++position;
+        } else {
+            replaced.append(text, position, length);
+            position += length;
+        }
+    }
+    return replaced;
+}
+
 // Whole numbers this small are written by to_chars for doubles exactly as by to_chars for integers: only from 1e5
 // on can the exponent form be the shorter one. Negative zero keeps its sign, so it is left to the double path.
 inline std::optional<std::int32_t> smallWholeNumber(double number) {
@@ -292,6 +310,10 @@ public:
         *cursor_++ = ':';
         return true;
     }
+
+    // Whether bytes that are not UTF-8 were replaced since the writer began or was last told to forget it.
+    bool hasReplacedText() const { return replacedText_; }
+    void forgetReplacedText() { replacedText_ = false; }
 
     // Where the next character goes, counted from the start of the buffer.
     std::size_t offset() const { return static_cast<std::size_t>(cursor_ - output_.characters_.get()); }
@@ -433,6 +455,7 @@ private:
             }
             std::memcpy(cursor_, text::replacementCharacter, sizeof text::replacementCharacter - 1);
             cursor_ += sizeof text::replacementCharacter - 1;
+            replacedText_ = true;
             return next + 1;
         }
         std::memcpy(cursor_, next, length);
@@ -442,6 +465,7 @@ private:
 
     TextBuffer& output_;
     InvalidTextHandling invalidText_;
+    bool replacedText_ = false;
     char* cursor_;
     char* limit_;
 };

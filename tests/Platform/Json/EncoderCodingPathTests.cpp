@@ -83,3 +83,60 @@ TEST(EncoderCodingPath, AnObjectKnowsItsPathWhileItsMembersAreOpen) {
     const std::vector<Path> expected = {{"items", "[0]"}, {"items", "[1]"}};
     EXPECT_EQ(paths, expected);
 }
+
+// A key written twice fails at the path of the object that holds both, as a missing part fails at its holder's: the
+// object's keys are read back from the output, so a key written with replaced bytes is named as it was written.
+TEST(EncoderCodingPath, ARepeatedKeyFailsAtItsObjectsPath) {
+    // An object that writes its name, after as many other members as its test asks, and again when it repeats it.
+    struct Named {
+        int members = 0;
+        bool repeats = true;
+        void encode(Encoder& encoder) const {
+            auto keys = encoder.container();
+            for (int index = 0; index < members; ++index) {
+                keys.encode("member" + std::to_string(index), index);
+            }
+            keys.encode("name", 1);
+            if (repeats) {
+                encoder.container().encode("name", 2);
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Encoder&)> write;
+        Path path;
+    };
+    const Named once{0, false};
+    const Named small{};
+    const Named indexed{70};
+    const Case cases[] = {
+        {"the root", [&](Encoder& encoder) { encoder.encode(small); }, {}},
+        {"an element of a map's list",
+         [&](Encoder& encoder) {
+             encoder.encode(std::map<std::string, std::vector<Named>>{{"items", {once, indexed}}});
+         },
+         {"items", "[1]"}},
+        {"after open siblings",
+         [&](Encoder& encoder) {
+             auto keys = encoder.container();
+             keys.nestedContainer("frame").nestedUnkeyedContainer("points").encode(1);
+             keys.encode("layer", small);
+         },
+         {"layer"}},
+        {"under a key with replaced bytes",
+         [&](Encoder& encoder) {
+             encoder.encode(std::map<std::string, Named>{{"a\xff", small}});
+         },
+         {"a\xEF\xBF\xBD"}},
+    };
+    for (const auto& c : cases) {
+        try {
+            encodeToText(Written{c.write}, {}, InvalidTextHandling::replace);
+            ADD_FAILURE() << c.name << " was written";
+        } catch (const EncodingError& error) {
+            EXPECT_EQ(error.codingPath(), c.path) << c.name;
+            EXPECT_NE(error.message().find("\"name\""), std::string::npos) << c.name << ": " << error.message();
+        }
+    }
+}

@@ -117,10 +117,11 @@ TEST(Encoder, NestedContainersAndOptions) {
 
 namespace {
 
-std::string encodeWith(const std::function<void(Encoder&)>& encode) {
+std::string encodeWith(const std::function<void(Encoder&)>& encode,
+                       InvalidTextHandling invalidText = InvalidTextHandling::fail) {
     TextBuffer output;
     auto call = [&encode](Encoder& encoder) { encode(encoder); };
-    appendEncoded(output, EncodeFunction(call));
+    appendEncoded(output, EncodeFunction(call), {}, invalidText);
     return std::string(output.text());
 }
 
@@ -448,6 +449,63 @@ TEST(Encoder, KeysOfOneHashAreComparedByTheirText) {
             }
         });
         EXPECT_EQ((decodeText<std::map<std::string, int>>(text).size()), count);
+    }
+}
+
+// Bytes that are not UTF-8 are written as U+FFFD where the output replaces them, so keys that differ only there, or
+// from a key holding U+FFFD itself, are written alike: they are one key, wherever keys are written, however they are
+// escaped and however long. Where such bytes fail the encoding, they fail it before any key is compared.
+TEST(Encoder, KeysWrittenAlikeOnceInvalidTextIsReplacedAreRepeats) {
+    const std::pair<std::string, std::string> keyPairs[] = {
+        {"a\xff", "a\xfe"},
+        {"a\xff", "a\xEF\xBF\xBD"},
+        {"quote\"d\xff", "quote\"d\xc3"},
+        {"quote\"d\xEF\xBF\xBD", "quote\"d\xff"},
+        {"a key longer than sixteen bytes \xff", "a key longer than sixteen bytes \x80"},
+    };
+    using Write = std::function<void(Encoder&, const std::string&, const std::string&)>;
+    const std::pair<const char*, Write> places[] = {
+        {"a keyed container",
+         [](Encoder& encoder, const std::string& first, const std::string& second) {
+             auto keys = encoder.container();
+             keys.encode(first, 1);
+             keys.encode(second, 2);
+         }},
+        {"a map",
+         [](Encoder& encoder, const std::string& first, const std::string& second) {
+             encoder.encode(std::map<std::string, int>{{first, 1}, {second, 2}});
+         }},
+        {"a second encoder's nested containers",
+         [](Encoder& encoder, const std::string& first, const std::string& second) {
+             encoder.container().nestedContainer(first).encode("x", 1);
+             encoder.container().nestedUnkeyedContainer(second);
+         }},
+        {"an object with an index of its keys",
+         [](Encoder& encoder, const std::string& first, const std::string& second) {
+             auto keys = encoder.container();
+             for (int index = 0; index < 70; ++index) {
+                 keys.encode("filler" + std::to_string(index), index);
+             }
+             keys.encodeNil(first);
+             keys.encodeNil(second);
+         }},
+    };
+    const std::pair<InvalidTextHandling, std::string> modes[] = {
+        {InvalidTextHandling::replace, "is written twice into one object"},
+        {InvalidTextHandling::fail, "is not valid UTF-8"},
+    };
+    for (const auto& [place, write] : places) {
+        for (const auto& [first, second] : keyPairs) {
+            for (const auto& [mode, failure] : modes) {
+                auto encode = [&](Encoder& encoder) { write(encoder, first, second); };
+                try {
+                    auto text = encodeWith(encode, mode);
+                    ADD_FAILURE() << place << " wrote " << text;
+                } catch (const EncodingError& error) {
+                    EXPECT_NE(error.message().find(failure), std::string::npos) << place << ": " << error.message();
+                }
+            }
+        }
     }
 }
 
