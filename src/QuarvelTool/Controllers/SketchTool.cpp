@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <latch>
 #include <memory>
 #include <utility>
@@ -184,44 +187,47 @@ std::vector<Move> imageMoves(const std::filesystem::path& workDirectory, const s
     return moves;
 }
 
-// Ends the export's use of the output folder: the work folder goes in any case, and unless the export is done, so
-// do the images it already moved, so that a failed export leaves no partial set of images. The work folder and the
-// moved images are listed for removal should a signal end the process first; the images stay listed until the command
-// completes its output.
-class MovedImages {
-public:
-    explicit MovedImages(std::filesystem::path workDirectory) : workDirectory_(std::move(workDirectory)) {}
-    ~MovedImages() {
-        if (!isDone_) {
-            for (const auto& image : images_) {
-                platform::SignalCleanup::remove(image);
-            }
-        }
-        platform::SignalCleanup::remove(workDirectory_);
-    }
-    MovedImages(const MovedImages&) = delete;
-    MovedImages& operator=(const MovedImages&) = delete;
-
-    void move(const Move& move) {
-        platform::SignalCleanup::make([&move] {
-            platform::fs::moveItem(move.source, move.target);
-            return move.target;
-        });
-        images_.push_back(move.target);
-    }
-    void finish() { isDone_ = true; }
-
-private:
-    std::filesystem::path workDirectory_;
-    std::vector<std::filesystem::path> images_;
-    bool isDone_ = false;
-};
-
 // Removes what is at the path, a link itself rather than what it points to; nothing there is no failure.
 void removeIfPresent(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
         platform::fs::removeItem(path);
+    }
+}
+
+// A folder of its own inside the work folder, named apart from every folder the tool rendered into.
+std::filesystem::path makeFolderForEarlierImages(const std::filesystem::path& workDirectory) {
+    std::string pattern = (workDirectory / "earlier-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        int error = errno;
+        throw platform::FileError(platform::FileError::Code::writeFailed,
+                                  "Creating a folder in “" + workDirectory.string() +
+                                      "” failed: " + std::strerror(error),
+                                  workDirectory.string());
+    }
+    return pattern;
+}
+
+// Puts this run's images in place of the earlier images under the names this run renders; an earlier image under a
+// name this run did not render goes as well, so that it is not taken for this run's image. The earlier images wait in
+// the work folder, and come back should a failure or a signal end the command before it keeps its output. A second
+// image under one name, or an image under a name that was not asked for where a file lies, fails the export.
+void replaceImages(const std::vector<Move>& moves, const std::vector<std::filesystem::path>& imagesOfThisRun,
+                   const std::filesystem::path& workDirectory) {
+    auto earlierImages = makeFolderForEarlierImages(workDirectory);
+    std::set<std::filesystem::path> namesToReplace(imagesOfThisRun.begin(), imagesOfThisRun.end());
+    for (const auto& move : moves) {
+        if (namesToReplace.erase(move.target) == 1) {
+            platform::SignalCleanup::replace(move.target, move.source, earlierImages / move.target.filename());
+            continue;
+        }
+        platform::SignalCleanup::make([&move] {
+            platform::fs::moveItem(move.source, move.target);
+            return move.target;
+        });
+    }
+    for (const auto& name : namesToReplace) {
+        platform::SignalCleanup::replace(name, std::nullopt, earlierImages / name.filename());
     }
 }
 
@@ -302,6 +308,10 @@ void SketchTool::runExports(const std::vector<ExportRequest>& requests, bool cro
     }
 }
 
+std::filesystem::path SketchTool::workDirectory(const std::filesystem::path& outputDirectoryURL) {
+    return outputDirectoryURL / workDirectoryName;
+}
+
 void SketchTool::exportLayers(const std::vector<ExportRequest>& requests, std::string_view version, double jpgQuality,
                               const std::filesystem::path& outputDirectoryURL,
                               const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier,
@@ -309,32 +319,21 @@ void SketchTool::exportLayers(const std::vector<ExportRequest>& requests, std::s
     requireFileNames(requests);
     auto imagesOfThisRun = finalPaths(requests, outputDirectoryURL, exportIdentifierBySourceIdentifier);
     platform::SignalCleanup::createDirectories(outputDirectoryURL);
-    auto workDirectory = outputDirectoryURL / workDirectoryName;
+    platform::SignalCleanup::UndoOnFailure restoresTheOutputFolderOnFailure;
+    auto workDirectoryURL = workDirectory(outputDirectoryURL);
     // The work folder is this object's own scratch space: one left by an earlier run that failed holds only images
     // of that run.
-    platform::SignalCleanup::make([&workDirectory] {
-        removeIfPresent(workDirectory);
-        platform::fs::createDirectories(workDirectory);
-        return workDirectory;
+    platform::SignalCleanup::makeTemporary([&workDirectoryURL] {
+        removeIfPresent(workDirectoryURL);
+        platform::fs::createDirectories(workDirectoryURL);
+        return workDirectoryURL;
     });
-    MovedImages moved(workDirectory);
 
     bool cropsAllowed = compareNumerically(version, cropExportsMinimumVersion) != std::weak_ordering::less;
-    runExports(requests, cropsAllowed, jpgQuality, workDirectory);
+    runExports(requests, cropsAllowed, jpgQuality, workDirectoryURL);
 
-    auto moves = imageMoves(workDirectory, requests, outputDirectoryURL, exportIdentifierBySourceIdentifier, logger);
-    // An image of an earlier run under a name this run renders to would block the move, or, when this run failed to
-    // render it, be taken for this run's image. They go only once rendering is over, so that an export that a
-    // signal or a failure ends before its images are moved leaves them as they were.
-    platform::SignalCleanup::change([&imagesOfThisRun] {
-        for (const auto& image : imagesOfThisRun) {
-            removeIfPresent(image);
-        }
-    });
-    for (const auto& move : moves) {
-        moved.move(move);
-    }
-    moved.finish();
+    auto moves = imageMoves(workDirectoryURL, requests, outputDirectoryURL, exportIdentifierBySourceIdentifier, logger);
+    replaceImages(moves, imagesOfThisRun, workDirectoryURL);
 }
 
 } // namespace quarveltool

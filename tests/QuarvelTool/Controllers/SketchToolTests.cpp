@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 
 namespace quarveltool {
 namespace {
@@ -52,10 +53,12 @@ protected:
     ProcessManager manager{4};
     fs::path output = control.folder() / "output";
 
+    // Exports and, as the command does once its output is complete, keeps what the export made.
     void exportLayers(SketchTool& tool, const std::vector<SketchTool::ExportRequest>& requests,
                       const std::map<std::string, std::string>& map = {}, std::string_view version = "2025",
                       double jpgQuality = 0.8) {
         tool.exportLayers(requests, version, jpgQuality, output, map, logger);
+        platform::SignalCleanup::keepAll();
     }
 
     Logger logger;
@@ -289,17 +292,17 @@ TEST_F(SketchToolTests, anExportThatFailsBeforeItMovesAnyImageLeavesTheEarlierIm
     EXPECT_EQ(contents(output / "A@1x.png"), "earlier");
 }
 
-TEST_F(SketchToolTests, theImagesItMovedAndTheOutputFolderItMadeAreRemovedByASignalUntilTheCommandKeepsThem) {
+TEST_F(SketchToolTests, aSignalBeforeTheCommandKeepsItsOutputPutsTheEarlierImagesBackAndRemovesTheRest) {
     struct Case {
         const char* name;
         bool outputExisted;
         bool isKept;
-        std::vector<std::string> namesLeft;
+        std::map<std::string, std::string> filesLeft;
     };
     const Case cases[] = {
-        {"into an existing folder", true, false, {"OTHER@2x.png"}},
+        {"into an existing folder", true, false, {{"A@2x.png", "earlier"}, {"OTHER@2x.png", "other"}}},
         {"into a new folder", false, false, {}},
-        {"kept", true, true, {"A@2x.png", "OTHER@2x.png"}},
+        {"kept", true, true, {{"A@2x.png", "png image of A at 2.0"}, {"OTHER@2x.png", "other"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,10 +310,11 @@ TEST_F(SketchToolTests, theImagesItMovedAndTheOutputFolderItMadeAreRemovedByASig
         platform::SignalCleanup::keepAll();
         if (c.outputExisted) {
             fs::create_directories(output);
-            std::ofstream(output / "OTHER@2x.png") << "earlier";
+            std::ofstream(output / "A@2x.png") << "earlier";
+            std::ofstream(output / "OTHER@2x.png") << "other";
         }
         SketchTool tool(control.executable, "TAG", manager);
-        exportLayers(tool, {pngRequest(identifiers({"A"}), 2, "2x")});
+        tool.exportLayers({pngRequest(identifiers({"A"}), 2, "2x")}, "2025", 0.8, output, {}, logger);
         if (c.isKept) {
             platform::SignalCleanup::keepAll();
         }
@@ -322,20 +326,28 @@ TEST_F(SketchToolTests, theImagesItMovedAndTheOutputFolderItMadeAreRemovedByASig
 
         EXPECT_EQ(fs::exists(output), c.outputExisted);
         if (c.outputExisted) {
-            EXPECT_EQ(fileNames(output), c.namesLeft);
+            std::map<std::string, std::string> filesLeft;
+            for (const auto& name : fileNames(output)) {
+                filesLeft.emplace(name, contents(output / name));
+            }
+            EXPECT_EQ(filesLeft, c.filesLeft);
         }
     }
 }
 
-TEST_F(SketchToolTests, twoImagesOfOneRunUnderOneNameFailTheExportAndLeaveNeitherImagesNorTheWorkFolder) {
+TEST_F(SketchToolTests, twoImagesOfOneRunUnderOneNameFailTheExportAndLeaveTheFolderAsItWas) {
     fs::create_directories(output);
-    std::ofstream(output / "OTHER@2x.png") << "earlier";
+    std::ofstream(output / "OTHER@2x.png") << "other";
+    std::ofstream(output / "A@2x.png") << "earlier A";
+    std::ofstream(output / "S1@2x.png") << "earlier S1";
     SketchTool tool(control.executable, "TAG", manager);
 
     EXPECT_THROW(exportLayers(tool, {pngRequest(identifiers({"A", "E1", "S1"}), 2, "2x")}, {{"S1", "E1"}}),
                  platform::FileError);
 
-    EXPECT_EQ(fileNames(output), std::vector<std::string>{"OTHER@2x.png"});
+    EXPECT_EQ(fileNames(output), (std::vector<std::string>{"A@2x.png", "OTHER@2x.png", "S1@2x.png"}));
+    EXPECT_EQ(contents(output / "A@2x.png"), "earlier A");
+    EXPECT_EQ(contents(output / "S1@2x.png"), "earlier S1");
 }
 
 TEST_F(SketchToolTests, movesOnlyRegularImageFilesOfARequestedScaleAndWarnsAboutEverythingElseLeft) {
