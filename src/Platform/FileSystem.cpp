@@ -142,6 +142,10 @@ void moveItem(const std::filesystem::path& source, const std::filesystem::path& 
     }
 }
 
+bool exchangeItems(const std::filesystem::path& first, const std::filesystem::path& second) {
+    return ::syscall(SYS_renameat2, AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+}
+
 void copyItem(const std::filesystem::path& source, const std::filesystem::path& target) {
     if (platform::fs::exists(target) || std::filesystem::is_symlink(target)) {
         failWithErrno("Copying “" + source.string() + "” to", target, EEXIST, FileError::Code::fileExists);

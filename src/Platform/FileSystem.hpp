@@ -23,6 +23,9 @@ void createPrivateDirectories(const std::filesystem::path& path);
 void removeItem(const std::filesystem::path& path);
 // Moves without replacing: fails with a FileError when the target exists.
 void moveItem(const std::filesystem::path& source, const std::filesystem::path& target);
+// Swaps two existing entries (files, folders, links, each of any kind) in one step; false, with nothing changed, where
+// that fails or the file system cannot swap entries.
+bool exchangeItems(const std::filesystem::path& first, const std::filesystem::path& second);
 // Copies a file or folder; fails with a FileError when the target exists.
 void copyItem(const std::filesystem::path& source, const std::filesystem::path& target);
 

@@ -310,19 +310,29 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
     Pipe error = makePipe(executablePath);
     SpawnSettings settings;
     settings.configure(output.writingEnd.get(), error.writingEnd.get(), executablePath);
-    pid_t pid = settings.spawn(executablePath, arguments);
+    // Started and listed under the clean-up lock, which a signal takes before it hands itself on to the children: the
+    // signal then reaches this child and awaits its end before anything is removed, instead of missing it and
+    // removing what it goes on writing.
+    pid_t pid = 0;
+    int pidDescriptor = -1;
+    int errorNumber = 0;
+    SignalCleanup::change([&] {
+        pid = settings.spawn(executablePath, arguments);
+        pidDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        errorNumber = errno;
+        if (pidDescriptor >= 0) {
+            liveChildren().add(pidDescriptor);
+        }
+    });
     // End of file comes only once every writer is gone: the child's copies are the only ones that may remain.
     output.writingEnd.reset();
     error.writingEnd.reset();
 
-    int pidDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (pidDescriptor < 0) {
-        int errorNumber = errno;
         killAndReap(pid);
         throw LaunchError(executablePath, errorNumber);
     }
     auto child = std::make_shared<Child>(pid, pidDescriptor);
-    liveChildren().add(pidDescriptor);
     // A signal that began ending the process while the child started may have missed it.
     if (int signalNumber = endingSignal.load(); signalNumber != 0) {
         ::syscall(SYS_pidfd_send_signal, pidDescriptor, signalNumber, nullptr, 0);

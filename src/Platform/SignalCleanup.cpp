@@ -3,16 +3,33 @@
 #include "Platform/FileSystem.hpp"
 
 #include <algorithm>
-#include <optional>
+#include <exception>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
+// One change of the command and how to undo it.
+struct Step {
+    // Counts the steps ever listed, so that a scope can tell its own from those listed before it.
+    std::uint64_t number = 0;
+    // What the command made, or put in place of an earlier entry.
+    std::filesystem::path path;
+    // Where the earlier entry waits, when the command replaced one.
+    std::optional<std::filesystem::path> earlier;
+    // Made only for the command's work, and removed when the command keeps its output.
+    bool isTemporary = false;
+};
+
 struct Listing {
     std::mutex mutex;
-    std::vector<std::filesystem::path> paths;
+    std::vector<Step> steps;
+    std::uint64_t nextNumber = 0;
+
+    void add(std::filesystem::path path, std::optional<std::filesystem::path> earlier, bool isTemporary) {
+        steps.push_back({nextNumber++, std::move(path), std::move(earlier), isTemporary});
+    }
 };
 
 // Never destroyed: a signal may arrive while the process exits.
@@ -24,6 +41,11 @@ Listing& listing() {
 void removeQuietly(const std::filesystem::path& path) {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
+}
+
+bool isOccupied(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 bool isAtOrBelow(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -47,11 +69,102 @@ std::optional<std::filesystem::path> outermostMissing(const std::filesystem::pat
     return missing;
 }
 
+// Moves the earlier entry back in place of whatever the command put there: the two swap places and the replacement
+// goes, or, where the file system cannot swap entries, the earlier one is moved back over it.
+void putBack(const std::filesystem::path& earlier, const std::filesystem::path& path) {
+    if (fs::exchangeItems(earlier, path)) {
+        removeQuietly(earlier);
+        return;
+    }
+    std::error_code error;
+    std::filesystem::rename(earlier, path, error);
+    if (error) {
+        removeQuietly(path);
+        std::filesystem::rename(earlier, path, error);
+    }
+}
+
+void undo(const Step& step) {
+    if (step.earlier) {
+        putBack(*step.earlier, step.path);
+    } else {
+        removeQuietly(step.path);
+    }
+}
+
+void keep(const Step& step) {
+    if (step.earlier) {
+        removeQuietly(*step.earlier);
+    }
+    if (step.isTemporary) {
+        removeQuietly(step.path);
+    }
+}
+
+// Undoes the steps from the first one numbered `first` on, latest first, and takes them off the list.
+void undoSince(std::vector<Step>& steps, std::uint64_t first) {
+    auto begin =
+        std::partition_point(steps.begin(), steps.end(), [first](const Step& step) { return step.number < first; });
+    for (auto step = steps.rbegin(); step.base() != begin; ++step) {
+        undo(*step);
+    }
+    steps.erase(begin, steps.end());
+}
+
+// Sets the earlier entry at the path aside and puts the replacement, if any, in its place. The two swap places in one
+// step where the file system can swap entries. A move over the earlier file would also be one step, but ext4 then
+// writes the moved file out at once, and removing 1,331 such images in the next export waited seconds for the disk;
+// a swap writes nothing out. Otherwise the earlier entry is moved aside first.
+void setAside(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
+              const std::filesystem::path& aside) {
+    if (replacement && fs::exchangeItems(*replacement, path)) {
+        try {
+            fs::moveItem(*replacement, aside);
+        } catch (...) {
+            fs::exchangeItems(*replacement, path);
+            throw;
+        }
+        return;
+    }
+    fs::moveItem(path, aside);
+    if (!replacement) {
+        return;
+    }
+    try {
+        fs::moveItem(*replacement, path);
+    } catch (...) {
+        putBack(aside, path);
+        throw;
+    }
+}
+
 } // namespace
+
+SignalCleanup::UndoOnFailure::UndoOnFailure() : exceptionsBefore_(std::uncaught_exceptions()) {
+    std::lock_guard lock(listing().mutex);
+    firstStep_ = listing().nextNumber;
+}
+
+SignalCleanup::UndoOnFailure::~UndoOnFailure() {
+    if (std::uncaught_exceptions() <= exceptionsBefore_) {
+        return;
+    }
+    std::lock_guard lock(listing().mutex);
+    undoSince(listing().steps, firstStep_);
+}
 
 void SignalCleanup::make(const std::function<std::filesystem::path()>& create) {
     std::lock_guard lock(listing().mutex);
-    listing().paths.push_back(create());
+    listing().add(create(), std::nullopt, false);
+}
+
+void SignalCleanup::reserve(const std::filesystem::path& path) {
+    make([&path] { return path; });
+}
+
+void SignalCleanup::makeTemporary(const std::function<std::filesystem::path()>& create) {
+    std::lock_guard lock(listing().mutex);
+    listing().add(create(), std::nullopt, true);
 }
 
 void SignalCleanup::createDirectories(const std::filesystem::path& folder) {
@@ -66,6 +179,18 @@ void SignalCleanup::createDirectories(const std::filesystem::path& folder) {
     });
 }
 
+void SignalCleanup::replace(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
+                            const std::filesystem::path& aside) {
+    std::lock_guard lock(listing().mutex);
+    if (isOccupied(path)) {
+        setAside(path, replacement, aside);
+        listing().add(path, aside, false);
+    } else if (replacement) {
+        fs::moveItem(*replacement, path);
+        listing().add(path, std::nullopt, false);
+    }
+}
+
 void SignalCleanup::change(const std::function<void()>& change) {
     std::lock_guard lock(listing().mutex);
     change();
@@ -74,7 +199,9 @@ void SignalCleanup::change(const std::function<void()>& change) {
 void SignalCleanup::remove(const std::filesystem::path& path) {
     std::lock_guard lock(listing().mutex);
     removeQuietly(path);
-    std::erase_if(listing().paths, [&path](const auto& listed) { return isAtOrBelow(listed, path); });
+    std::erase_if(listing().steps, [&path](const Step& step) {
+        return isAtOrBelow(step.path, path) || (step.earlier && isAtOrBelow(*step.earlier, path));
+    });
 }
 
 void SignalCleanup::keepAll(const std::function<void()>& lastStep) {
@@ -82,7 +209,11 @@ void SignalCleanup::keepAll(const std::function<void()>& lastStep) {
     if (lastStep) {
         lastStep();
     }
-    listing().paths.clear();
+    auto& steps = listing().steps;
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        keep(*step);
+    }
+    steps.clear();
 }
 
 std::unique_lock<std::mutex> SignalCleanup::stopChanges() {
@@ -90,11 +221,7 @@ std::unique_lock<std::mutex> SignalCleanup::stopChanges() {
 }
 
 void SignalCleanup::removeAll(const std::unique_lock<std::mutex>&) {
-    auto& paths = listing().paths;
-    for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
-        removeQuietly(*path);
-    }
-    paths.clear();
+    undoSince(listing().steps, 0);
 }
 
 } // namespace platform

@@ -47,6 +47,20 @@ TEST_F(FileSystemTest, MovesAndCopiesNeverReplace) {
     EXPECT_EQ(platform::fs::readFile(folder / "d"), "first");
 }
 
+TEST_F(FileSystemTest, ExchangesTwoEntriesOfAnyKindOrChangesNothing) {
+    platform::fs::writeFile(folder / "file", "file");
+    std::filesystem::create_directories(folder / "folder");
+    platform::fs::writeFile(folder / "folder" / "entry", "entry");
+
+    EXPECT_TRUE(platform::fs::exchangeItems(folder / "file", folder / "folder"));
+    EXPECT_EQ(platform::fs::readFile(folder / "folder"), "file");
+    EXPECT_EQ(platform::fs::readFile(folder / "file" / "entry"), "entry");
+
+    EXPECT_FALSE(platform::fs::exchangeItems(folder / "folder", folder / "missing"));
+    EXPECT_EQ(platform::fs::readFile(folder / "folder"), "file");
+    EXPECT_FALSE(platform::fs::exists(folder / "missing"));
+}
+
 TEST_F(FileSystemTest, ListingIsSortedAndPrivateFoldersAreClosed) {
     for (const char* name : {"b.json", "a.json", "c.txt"}) {
         platform::fs::writeFile(folder / name, "{}");

@@ -1,8 +1,11 @@
 #include "Platform/Process.hpp"
 
+#include "Platform/SignalCleanup.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -179,3 +182,18 @@ TEST(ProcessTests, aChildStartsWithDefaultSignalHandlingEvenWhenWeIgnoreSIGINT) 
 }
 
 } // namespace
+
+// A signal's clean-up takes the lock before it hands the signal on to the children: a child that started meanwhile
+// would be missed, and go on writing where the clean-up removes.
+TEST(ProcessTests, noChildStartsWhileASignalsCleanUpHoldsTheLock) {
+    TemporaryFolder folder;
+    auto started = folder.path() / "started";
+    auto stopped = platform::SignalCleanup::stopChanges();
+    auto run = std::async(std::launch::async, [&started] { return runShell("touch \"$1\"", {started.string()}); });
+
+    EXPECT_EQ(run.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_FALSE(std::filesystem::exists(started));
+    stopped.unlock();
+    EXPECT_EQ(run.get().status, 0);
+    EXPECT_TRUE(std::filesystem::exists(started));
+}

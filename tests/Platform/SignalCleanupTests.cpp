@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <set>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 using platform::SignalCleanup;
@@ -111,4 +113,119 @@ TEST_F(SignalCleanupTest, ChangesWaitWhileASignalEndsTheProcess) {
         change->get();
     }
     EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "output.json"}));
+}
+
+TEST_F(SignalCleanupTest, AReplacedEntryComesBackOnASignalAndGivesWayOnceTheCommandKeepsItsOutput) {
+    struct Case {
+        const char* name;
+        // What lies at the path before, and what the command puts there: "file", "folder" or nothing.
+        const char* earlier;
+        const char* replacement;
+    };
+    const Case cases[] = {
+        {"a file by a file", "file", "file"},
+        {"a file by nothing", "file", nullptr},
+        {"a folder by a file", "folder", "file"},
+        {"a file by a folder", "file", "folder"},
+        {"nothing by a folder", nullptr, "folder"},
+    };
+    auto put = [](const fs::path& path, const char* kind, const std::string& contents) {
+        if (kind == std::string("folder")) {
+            fs::create_directories(path);
+            platform::fs::writeFile(path / "inside", contents);
+        } else {
+            platform::fs::writeFile(path, contents);
+        }
+    };
+    auto held = [](const fs::path& path) -> std::string {
+        if (fs::is_directory(path)) {
+            return "folder of " + platform::fs::readFile(path / "inside");
+        }
+        return fs::exists(path) ? platform::fs::readFile(path) : "nothing";
+    };
+    for (const auto& c : cases) {
+        for (bool isKept : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (isKept ? ", kept" : ", signalled"));
+            fs::remove_all(folder / "out");
+            fs::remove_all(folder / "work");
+            fs::create_directories(folder / "out");
+            SignalCleanup::createDirectories(folder / "work");
+            if (c.earlier) {
+                put(folder / "out" / "image", c.earlier, "earlier");
+            }
+            std::optional<fs::path> replacement;
+            if (c.replacement) {
+                replacement = folder / "work" / "new";
+                put(*replacement, c.replacement, "new");
+            }
+            auto before = held(folder / "out" / "image");
+            auto after = c.replacement ? held(*replacement) : "nothing";
+
+            SignalCleanup::replace(folder / "out" / "image", replacement, folder / "work" / "aside");
+            EXPECT_EQ(held(folder / "out" / "image"), after);
+            if (isKept) {
+                SignalCleanup::keepAll();
+            } else {
+                removeAsASignalWould();
+            }
+
+            EXPECT_EQ(held(folder / "out" / "image"), isKept ? after : before);
+            EXPECT_EQ(fs::exists(folder / "work"), isKept);
+            EXPECT_FALSE(fs::exists(folder / "work" / "aside"));
+        }
+    }
+}
+
+TEST_F(SignalCleanupTest, AFailedReplacementLeavesTheEarlierEntryAndListsNothing) {
+    platform::fs::writeFile(folder / "image.png", "earlier");
+    fs::create_directories(folder / "work");
+
+    EXPECT_THROW(
+        SignalCleanup::replace(folder / "image.png", folder / "work" / "missing.png", folder / "work" / "aside"),
+        platform::FileError);
+    removeAsASignalWould();
+
+    EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "work"}));
+    EXPECT_EQ(platform::fs::readFile(folder / "image.png"), "earlier");
+}
+
+TEST_F(SignalCleanupTest, AFailureUndoesTheStepsListedInItsScopeAndLeavesTheOthersListed) {
+    makeFile(folder / "before.png");
+    platform::fs::writeFile(folder / "image.png", "earlier");
+    EXPECT_THROW(
+        {
+            SignalCleanup::UndoOnFailure undoesOnFailure;
+            SignalCleanup::makeTemporary([this] {
+                fs::create_directories(folder / "work");
+                return folder / "work";
+            });
+            platform::fs::writeFile(folder / "work" / "new.png", "new");
+            SignalCleanup::replace(folder / "image.png", folder / "work" / "new.png", folder / "work" / "image.png");
+            makeFile(folder / "made.png");
+            throw std::runtime_error("failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(entries(), (std::set<std::string>{"before.png", "image.png"}));
+    EXPECT_EQ(platform::fs::readFile(folder / "image.png"), "earlier");
+
+    {
+        SignalCleanup::UndoOnFailure leftNormally;
+        makeFile(folder / "listed.png");
+    }
+    removeAsASignalWould();
+
+    EXPECT_EQ(entries(), std::set<std::string>{"image.png"});
+}
+
+TEST_F(SignalCleanupTest, WhatIsOnlyTemporaryGoesWhenTheCommandKeepsItsOutput) {
+    SignalCleanup::makeTemporary([this] {
+        fs::create_directories(folder / "work");
+        return folder / "work";
+    });
+    makeFile(folder / "image.png");
+
+    SignalCleanup::keepAll();
+    removeAsASignalWould();
+
+    EXPECT_EQ(entries(), std::set<std::string>{"image.png"});
 }

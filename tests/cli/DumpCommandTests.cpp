@@ -1,3 +1,4 @@
+#include "cli/StoppableToolRun.hpp"
 #include "cli/ToolRun.hpp"
 
 #include "QuarvelTool/DeflatedZip.hpp"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -80,6 +82,16 @@ std::vector<std::string> filesBelow(const fs::path& folder) {
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// The names in the folder, sorted.
+std::vector<std::string> entriesOf(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 fixture::ZipArchive sketchDocument(const std::string& name) {
@@ -370,6 +382,66 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
 }
 
 // A 1 MB document whose "document.json" expands to 1 GiB: refused before anything is unpacked.
+TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
+    // Many pages, so that unzip takes a while to unpack them.
+    auto large = fixture::ZipArchive().file("document.json", R"({"_class":"document","name":"large"})");
+    std::vector<std::string> members{"document.json"};
+    for (int page = 1000; page < 1300; ++page) {
+        auto name = "pages/P" + std::to_string(page) + ".json";
+        large.file(name, R"({"_class":"page","name":")" + std::string(20'000, 'x') + R"("})");
+        members.push_back(name);
+    }
+    large.write(document);
+    large.write(detachedDocument);
+    struct Moment {
+        const char* name;
+        // "2025" detaches through sketchtool, "52" unpacks the document itself.
+        const char* version;
+        bool whileSketchtoolRuns;
+        int signalNumber;
+    };
+    // Last the one that holds every sketchtool run from then on.
+    const Moment moments[] = {
+        {"the unpacked folder of a detached document is made", "2025", false, SIGINT},
+        {"the unpacked folder of the document is made", "52", false, SIGHUP},
+        {"sketchtool has written the detached document", "2025", true, SIGTERM},
+    };
+    auto directivesFile = folder / "directives.plist";
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        fs::remove_all(temporaryDirectory);
+        fs::create_directories(temporaryDirectory);
+        directives(moment.version).write(directivesFile, fixture::PlistFormat::binary);
+        if (moment.whileSketchtoolRuns) {
+            control.holdRunsAfterWriting();
+        }
+        cli::FolderChanges changes(temporaryDirectory);
+        cli::StoppableToolRun tool(
+            {"dump", temporaryDirectory.string(), directivesFile.string(), "--use-symbol-instance-names", "false"});
+        if (moment.whileSketchtoolRuns) {
+            control.awaitStart();
+            EXPECT_EQ(entriesOf(temporaryDirectory).size(), 1u) << "the detached document";
+        } else {
+            ASSERT_TRUE(changes.awaitChanges(1, [](const std::string& name) { return name.ends_with(".unzip"); }));
+        }
+        tool.stop();
+
+        cli::expectEndedByOrComplete(tool.endBy(moment.signalNumber), moment.signalNumber);
+
+        // Nothing is left, or, when the run had completed its output just before, all of it.
+        auto left = entriesOf(temporaryDirectory);
+        if (!left.empty()) {
+            bool detaches = moment.version == std::string("2025");
+            ASSERT_EQ(left.size(), detaches ? 2u : 1u);
+            EXPECT_EQ(filesBelow(temporaryDirectory / left.back()), members) << left.back();
+            if (detaches) {
+                EXPECT_EQ(platform::fs::readFile(temporaryDirectory / left.front()), large.bytes()) << left.front();
+            }
+        }
+        EXPECT_EQ(platform::fs::readFile(document), large.bytes());
+    }
+}
+
 TEST_F(DumpCommand, RefusesADecompressionBombWithoutUnpackingIt) {
     fixture::RawZip({{"document.json", fixture::deflatedMethod, 1u << 30, {}, fixture::gibibyteOfDeflatedZeros()},
                      {"pages/P1.json", fixture::storedMethod, 2, {}, "{}"}})

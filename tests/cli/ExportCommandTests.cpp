@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <future>
+#include <map>
 #include <poll.h>
 #include <regex>
 #include <set>
@@ -318,6 +319,35 @@ TEST_F(ExportCommand, ReportsFailuresInTheEnvelopeAndWritesNoOutputFile) {
         EXPECT_FALSE(fs::exists(output / "export_output.json"));
     }
     EXPECT_TRUE(control.recordedArguments().empty());
+}
+
+TEST_F(ExportCommand, AFailureAfterTheImagesWerePutInPlacePutsEveryEarlierImageBack) {
+    platform::fs::writeFile(
+        modelsFile,
+        fixture::modelsFile(
+            {ExportCollection("Home", "S1").withLayers({ExportLayer("L1", "Icon"), ExportLayer("L2", "Logo")})}, {}));
+    ASSERT_EQ(exportAssets().standardOutput, successLine());
+    std::map<std::string, std::string> earlierFiles;
+    for (const auto& entry : fs::directory_iterator(output)) {
+        auto name = entry.path().filename().string();
+        earlierFiles.emplace(name, "earlier " + name);
+        platform::fs::writeFile(entry.path(), "earlier " + name);
+    }
+    ASSERT_EQ(earlierFiles.size(), 16u) << "the artboard's image, seven of each layer and the output file";
+    // Without the artboard's image, the matching fails once the layers' images are in place.
+    control.set("FAKE_SKETCHTOOL_FAIL_ON_ARGUMENT",
+                "--output=" + (output / "sketchtool" / "versionCollection").string());
+
+    auto run = exportAssets();
+
+    EXPECT_NE(run.standardOutput.find(R"("success":false)"), std::string::npos) << run.standardOutput;
+    EXPECT_NE(run.standardOutput.find("Exporting image for artboard “Home” failed."), std::string::npos)
+        << run.standardOutput;
+    std::map<std::string, std::string> filesLeft;
+    for (const auto& entry : fs::recursive_directory_iterator(output)) {
+        filesLeft.emplace(entry.path().lexically_relative(output).string(), platform::fs::readFile(entry.path()));
+    }
+    EXPECT_EQ(filesLeft, earlierFiles);
 }
 
 TEST_F(ExportCommand, UnreadableInputsFailBeforeTheOutputFolderIsMade) {

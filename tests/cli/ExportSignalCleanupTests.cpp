@@ -1,3 +1,6 @@
+#include "cli/StoppableToolRun.hpp"
+#include "cli/ToolRun.hpp"
+
 #include "QuarvelTool/ExportModelFixture.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
@@ -13,6 +16,7 @@
 #include <map>
 
 using fixture::ExportCollection;
+using fixture::ExportLayer;
 using fixture::Plist;
 using quarveltool::testing::FakeSketchToolControl;
 
@@ -46,17 +50,28 @@ protected:
             .with("sketchtoolPath", Plist::text(FakeSketchToolControl::executable))
             .with("version", Plist::text("2025"))
             .write(directivesFile, fixture::PlistFormat::binary);
-        control.holdRunsAfterWriting();
     }
 
-    // Starts an export into the output folder, waits until its sketchtool run has written its image and is held
-    // there, and sends the signal to the tool.
+    std::vector<std::string> exportArguments(const fs::path& output) const {
+        return {"export",
+                document.string(),
+                modelsFile.string(),
+                directivesFile.string(),
+                output.string(),
+                "--density-scale",
+                "2",
+                "--platform",
+                "ios",
+                "--jpg-quality",
+                "0.8"};
+    }
+
+    // Starts an export into the output folder, waits until its sketchtool run (held after writing) has written its
+    // image and is held there, and sends the signal to the tool.
     platform::Process::Termination exportEndedBy(int signalNumber, const fs::path& output) {
         std::promise<platform::Process::Termination> ended;
         auto tool = platform::Process::launch(
-            QUARVELTOOL_EXECUTABLE,
-            {"export", document.string(), modelsFile.string(), directivesFile.string(), output.string(),
-             "--density-scale", "2", "--platform", "ios", "--jpg-quality", "0.8"},
+            QUARVELTOOL_EXECUTABLE, exportArguments(output),
             [&ended](platform::Process::Termination termination) { ended.set_value(std::move(termination)); });
         control.awaitStart();
         EXPECT_TRUE(fs::is_regular_file(output / "sketchtool" / "versionCollection" / "S1@2x.png"));
@@ -71,6 +86,7 @@ TEST_F(ExportSignalCleanup, ASignalWhileSketchtoolRendersRemovesWhatTheRunMadeAn
         {"S2@2x.png", "earlier image of another layer"},
         {"export_output.json", "earlier output"},
         {"notes/readme.txt", "the user's own"}};
+    control.holdRunsAfterWriting();
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         for (bool outputExisted : {true, false}) {
             SCOPED_TRACE(std::to_string(signalNumber) +
@@ -96,6 +112,77 @@ TEST_F(ExportSignalCleanup, ASignalWhileSketchtoolRendersRemovesWhatTheRunMadeAn
                 EXPECT_FALSE(fs::exists(parent)) << "the output folder the run created is removed";
             }
         }
+    }
+}
+
+// Some 1,300 images: 190 exportable layers, each rendered at five densities and as SVG and PDF, and the artboard's
+// own image.
+std::vector<ExportLayer> manyExportableLayers() {
+    std::vector<ExportLayer> layers;
+    for (int index = 0; index < 190; ++index) {
+        layers.emplace_back("L" + std::to_string(1000 + index));
+    }
+    return layers;
+}
+
+TEST_F(ExportSignalCleanup, ASignalWhileTheRunReplacesEarlierImagesLeavesEveryEarlierImageInPlace) {
+    platform::fs::writeFile(
+        modelsFile, fixture::modelsFile({ExportCollection("Home", "S1").withLayers(manyExportableLayers())}, {}));
+    auto output = folder / "assets";
+    ASSERT_NE(cli::runTool(exportArguments(output)).standardOutput.find(R"("success":true)"), std::string::npos);
+    const auto newFiles = filesBelow(output);
+    std::map<std::string, std::string> earlierFiles{{"export_output.json", "earlier output"},
+                                                    {"notes/readme.txt", "the user's own"}};
+    for (const auto& [name, contents] : newFiles) {
+        earlierFiles.try_emplace(name, "earlier " + name);
+    }
+    ASSERT_GT(earlierFiles.size(), 1'300u);
+    auto isImage = [&newFiles](const std::string& name) {
+        return name != "export_output.json" && newFiles.contains(name);
+    };
+
+    struct Moment {
+        int signalNumber;
+        // The tool is frozen, and then signalled, right after this many names changed.
+        int changedNames;
+    };
+    for (const auto& moment : {Moment{SIGTERM, 1}, Moment{SIGINT, 400}, Moment{SIGHUP, 900}}) {
+        SCOPED_TRACE(std::to_string(moment.signalNumber) + " after " + std::to_string(moment.changedNames));
+        fs::remove_all(output);
+        for (const auto& [name, contents] : earlierFiles) {
+            fs::create_directories((output / name).parent_path());
+            platform::fs::writeFile(output / name, contents);
+        }
+        cli::FolderChanges changes(output);
+        cli::StoppableToolRun tool(exportArguments(output));
+        ASSERT_TRUE(changes.awaitChanges(moment.changedNames, isImage));
+        tool.stop();
+
+        // Whatever the moment, each name holds its earlier file or its complete new one, and until the new output
+        // file is in place the earlier one describes the folder.
+        bool isComplete =
+            platform::fs::readFile(output / "export_output.json") != earlierFiles.at("export_output.json");
+        std::vector<std::string> namesHoldingNeither;
+        for (const auto& [name, contents] : newFiles) {
+            auto held = platform::fs::exists(output / name) ? platform::fs::readFile(output / name) : "";
+            if (isImage(name) && held != contents && (isComplete || held != earlierFiles.at(name))) {
+                namesHoldingNeither.push_back(name);
+            }
+        }
+        EXPECT_TRUE(namesHoldingNeither.empty())
+            << namesHoldingNeither.size() << " names, the first " << namesHoldingNeither.front();
+        auto termination = tool.endBy(moment.signalNumber);
+
+        EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
+        EXPECT_EQ(termination.status, moment.signalNumber);
+        if (isComplete) {
+            // Frozen late on a busy machine: the complete output stays.
+            auto completeFiles = newFiles;
+            completeFiles.emplace("notes/readme.txt", earlierFiles.at("notes/readme.txt"));
+            EXPECT_EQ(filesBelow(output), completeFiles);
+            continue;
+        }
+        EXPECT_EQ(filesBelow(output), earlierFiles) << "every earlier image is back, and nothing of the run is left";
     }
 }
 

@@ -1,3 +1,4 @@
+#include "cli/StoppableToolRun.hpp"
 #include "cli/ToolRun.hpp"
 
 #include "QuarvelTool/LoopbackPackageServer.hpp"
@@ -7,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 using cli::runTool;
@@ -42,6 +46,29 @@ std::string marker(const std::filesystem::path& bundle) {
     std::stringstream text;
     text << stream.rdbuf();
     return text.str();
+}
+
+// The names in the folder, hidden ones included.
+std::set<std::string> entryNames(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Every file of the bundle, by its path inside it, with its contents.
+std::map<std::string, std::string> bundleFiles(const std::filesystem::path& bundle) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle)) {
+        if (entry.is_regular_file()) {
+            std::ifstream stream(entry.path());
+            std::stringstream text;
+            text << stream.rdbuf();
+            files.emplace(entry.path().lexically_relative(bundle).string(), text.str());
+        }
+    }
+    return files;
 }
 
 // The tool runs with a home and folders of the test's own.
@@ -149,6 +176,42 @@ TEST_F(InstallCommandTest, UsesAPluginPathWithShellCharactersAsAPathOnly) {
     EXPECT_FALSE(std::filesystem::exists(root / "injected"));
 }
 
+TEST_F(InstallCommandTest, ASignalWhileThePluginIsReplacedLeavesTheInstalledOneOrTheCompleteNewOne) {
+    // Copies of many files, so that copying the new one takes a while.
+    auto makeLargeBundle = [](const std::filesystem::path& path, const std::string& version, const std::string& mark) {
+        makeBundle(path, version, mark);
+        for (int index = 0; index < 200; ++index) {
+            std::ofstream(path / "Contents" / "Resources" / ("part" + std::to_string(index)))
+                << mark << " part " << index;
+        }
+    };
+    std::filesystem::remove_all(root / "reference");
+    makeLargeBundle(root / "reference" / "installed", "1.0.0", "installed");
+    makeLargeBundle(offered, "2.0.0", "offered");
+    const auto installedFiles = bundleFiles(root / "reference" / "installed");
+    const auto offeredFiles = bundleFiles(offered);
+    // The six changes to the plugin folder: the copy made beside, the installed copy moved out of its name and in
+    // beside, the copy moved out and in under the name, the installed copy removed.
+    for (int changes = 1; changes <= 6; ++changes) {
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE("after change " + std::to_string(changes) + ", signal " + std::to_string(signalNumber));
+            std::filesystem::remove_all(plugins);
+            std::filesystem::create_directories(plugins);
+            std::filesystem::copy(root / "reference" / "installed", target, std::filesystem::copy_options::recursive);
+            cli::FolderChanges folderChanges(plugins);
+            cli::StoppableToolRun tool({"install", "--plugin-path", offered.string()});
+            ASSERT_TRUE(folderChanges.awaitChanges(changes, [](const std::string&) { return true; }));
+            tool.stop();
+
+            cli::expectEndedByOrComplete(tool.endBy(signalNumber), signalNumber);
+
+            EXPECT_EQ(entryNames(plugins), std::set<std::string>{"Brevon.sketchplugin"});
+            auto files = bundleFiles(target);
+            EXPECT_TRUE(files == installedFiles || files == offeredFiles) << marker(target);
+        }
+    }
+}
+
 namespace {
 
 const std::string tindrelBundleName = "Brevon Tindrel.sketchplugin";
@@ -218,6 +281,32 @@ TEST_F(TindrelInstallCommandTest, HandlesOnlyTheTindrelPluginWhenAPluginPathIsAl
     expectLine(runTool({"install", "--plugin-path", offered.string(), "--tindrel"}),
                successLine("1.0.0", "[" + record("warning", "Tindrel Sketch plugin up to date, 1.0.0") + "]"));
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(TindrelInstallCommandTest, ASignalWhileTheUpdateIsPutInPlaceLeavesTheInstalledCopyOrTheCompleteNewOne) {
+    server.serveTindrelRelease("1.1.0", releaseArchive("1.1.0"));
+    auto applicationSupport = tindrelBundle.parent_path();
+    // The changes to the tool's folder: the staging folder made, the installed copy moved aside into it, the new one
+    // moved in, the staging folder removed.
+    for (int changes = 1; changes <= 4; ++changes) {
+        SCOPED_TRACE("after change " + std::to_string(changes));
+        std::filesystem::remove_all(applicationSupport);
+        installCopy("1.0.0");
+        cli::FolderChanges folderChanges(applicationSupport);
+        cli::StoppableToolRun tool({"install", "--tindrel"});
+        ASSERT_TRUE(folderChanges.awaitChanges(changes, [](const std::string&) { return true; }));
+        tool.stop();
+
+        cli::expectEndedByOrComplete(tool.endBy(SIGTERM), SIGTERM);
+
+        EXPECT_EQ(entryNames(applicationSupport), std::set<std::string>{tindrelBundleName});
+        auto version = installedVersion();
+        EXPECT_TRUE(version == tindrelManifest("1.0.0") || version == tindrelManifest("1.1.0")) << version;
+        auto files = bundleFiles(tindrelBundle);
+        EXPECT_TRUE(files.size() == 1 || files.size() == 2) << "the installed copy alone, or the release's two files";
+        auto downloads = root / "tmp" / "io.quarvel.quarvelTool";
+        EXPECT_TRUE(!std::filesystem::exists(downloads) || entryNames(downloads).empty()) << "no download is left";
+    }
 }
 
 TEST_F(TindrelInstallCommandTest, RefusesAReleaseOfAHigherMajorVersion) {

@@ -8,6 +8,7 @@
 #include "Platform/Http.hpp"
 #include "Platform/Json/Errors.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Platform/SignalCleanup.hpp"
 
 #include <cstdlib>
 
@@ -134,7 +135,9 @@ void S3Controller::downloadLatestRelease(const platform::Url& url, const std::fi
         if (!platform::Http::isSuccessful(statusCode)) {
             throw platform::Http::StatusError(url, statusCode);
         }
-        FileManager::replaceItem(file, destination);
+        // Copied under the clean-up lock: the download runs beside a signal's clean-up, which must not find the
+        // copy half made, nor have the copy make again a folder it has just removed.
+        platform::SignalCleanup::change([&file, &destination] { FileManager::replaceItem(file, destination); });
     });
 }
 

@@ -79,7 +79,8 @@ struct S3Controller {
 
     // Downloads into a private staging folder and copies the complete body to the destination, replacing what is
     // there and creating its missing parent folders. An answer with a status outside 200 to 299 is a failure, and
-    // the destination is then left as it was.
+    // the destination is then left as it was. The staging folder is listed in platform::SignalCleanup and the copy
+    // is made under its lock, so that a signal leaves neither a staging folder nor a part of the copy.
     static void downloadLatestRelease(const platform::Url& url, const std::filesystem::path& destination);
 };
 

@@ -6,6 +6,7 @@
 #include "Platform/FatalError.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Platform/SignalCleanup.hpp"
 #include "Platform/Url.hpp"
 #include "Platform/Uuid.hpp"
 
@@ -209,14 +210,22 @@ void Controller::remove(const std::vector<std::filesystem::path>& bundles, Logge
 
 void Controller::replace(const std::vector<std::filesystem::path>& copies, const std::filesystem::path& bundle,
                          const std::filesystem::path& destination, Logger& logger) {
+    // Every change below is made whole under the clean-up lock, and the side names are listed before anything is
+    // there, so that a signal finds the installed copy or the complete new one at the destination and removes the
+    // side copies.
     auto staging = sideName(destination, "installing");
+    platform::SignalCleanup::reserve(staging);
     auto fail = [&] {
-        if (isOccupied(staging)) {
-            remove({staging}, logger);
-        }
+        platform::SignalCleanup::change([&] {
+            if (isOccupied(staging)) {
+                remove({staging}, logger);
+            }
+        });
         throw Error(Error::InstallingBundlePluginFailed{destination});
     };
-    if (!copy(bundle, staging, destination, logger)) {
+    bool isCopied = false;
+    platform::SignalCleanup::change([&] { isCopied = copy(bundle, staging, destination, logger); });
+    if (!isCopied) {
         fail();
     }
     std::vector<std::filesystem::path> obsolete;
@@ -224,24 +233,35 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
     for (const auto& installed : copies) {
         if (installed == destination) {
             previous = sideName(destination, "replaced");
+            platform::SignalCleanup::reserve(*previous);
         } else {
             obsolete.push_back(installed);
         }
     }
-    if (previous && !moveAside(destination, *previous, logger)) {
-        fail();
-    }
-    if (!putInPlace(staging, destination, logger)) {
-        if (previous) {
-            putBack(*previous, destination, logger);
-        }
+    bool isInPlace = false;
+    platform::SignalCleanup::change([&] { isInPlace = swapIn(staging, destination, previous, logger); });
+    if (!isInPlace) {
         fail();
     }
     logger.logDebug("Copied Sketch plugin to " + urlText(destination), "");
     if (previous) {
         obsolete.push_back(*previous);
     }
-    remove(obsolete, logger);
+    platform::SignalCleanup::change([&] { remove(obsolete, logger); });
+}
+
+bool Controller::swapIn(const std::filesystem::path& staging, const std::filesystem::path& destination,
+                        const std::optional<std::filesystem::path>& previous, Logger& logger) {
+    if (previous && !moveAside(destination, *previous, logger)) {
+        return false;
+    }
+    if (!putInPlace(staging, destination, logger)) {
+        if (previous) {
+            putBack(*previous, destination, logger);
+        }
+        return false;
+    }
+    return true;
 }
 
 } // namespace quarveltool

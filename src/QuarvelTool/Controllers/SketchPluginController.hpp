@@ -47,6 +47,9 @@ struct SketchPluginController {
     // Installs the bundle as Brevon.sketchplugin at the top of the plugin folder, unless exactly one copy is
     // installed and its version is not lower than the bundle's; returns the version installed afterwards. The new
     // copy is made under a staging name and swapped in, so a failed install leaves the installed copies in place.
+    // The copy, the swap and the removal of the old copies are each made whole under platform::SignalCleanup's lock,
+    // with the side names listed, so that a signal leaves the installed copy or the complete new one, and no side
+    // copy.
     // Fails with ReadingBundlePluginVersionFailed before changing anything, and with InstallingBundlePluginFailed
     // when the new copy cannot be made or put in place; problems with clearing old copies are logged only.
     static std::string install(const std::filesystem::path& bundle, Logger& logger,
@@ -60,6 +63,10 @@ private:
     static void remove(const std::vector<std::filesystem::path>& bundles, Logger& logger);
     static void replace(const std::vector<std::filesystem::path>& copies, const std::filesystem::path& bundle,
                         const std::filesystem::path& destination, Logger& logger);
+    // Moves the installed copy, if any, aside to `previous` and the staged copy to the destination; when the staged
+    // copy cannot take its place, the installed one goes back. Failures are logged and reported false.
+    static bool swapIn(const std::filesystem::path& staging, const std::filesystem::path& destination,
+                       const std::optional<std::filesystem::path>& previous, Logger& logger);
 };
 
 } // namespace quarveltool

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <latch>
 #include <memory>
 #include <utility>
@@ -25,7 +28,8 @@ constexpr std::string_view workDirectoryName = "sketchtool";
 // item list, must stay exactly one of those.
 bool isValidFileName(std::string_view name) {
     constexpr std::string_view forbiddenCharacters("/,\0", 3);
-    return !name.empty() && name != "." && name != ".." && name.find_first_of(forbiddenCharacters) == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(forbiddenCharacters) == std::string_view::npos;
 }
 
 void requireFileName(std::string_view name) {
@@ -34,18 +38,18 @@ void requireFileName(std::string_view name) {
     }
 }
 
-void requireFileNames(const std::vector<ExportRequest> &requests) {
-    for (const auto &request : requests) {
+void requireFileNames(const std::vector<ExportRequest>& requests) {
+    for (const auto& request : requests) {
         requireFileName(request.suffix);
-        for (const auto &identifier : request.identifiers) {
+        for (const auto& identifier : request.identifiers) {
             requireFileName(identifier.rawValue());
         }
     }
 }
 
-std::string joined(const std::set<ModelKit::Identifier> &identifiers) {
+std::string joined(const std::set<ModelKit::Identifier>& identifiers) {
     std::string text;
-    for (const auto &identifier : identifiers) {
+    for (const auto& identifier : identifiers) {
         if (!text.empty()) {
             text += ',';
         }
@@ -60,8 +64,8 @@ std::string numberText(double number) {
 
 // The tool names its images by export identifier; the asset matching looks for source identifiers.
 std::string sourceIdentifier(std::string identifier,
-                             const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
-    for (const auto &[source, exportIdentifier] : exportIdentifierBySourceIdentifier) {
+                             const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier) {
+    for (const auto& [source, exportIdentifier] : exportIdentifierBySourceIdentifier) {
         if (exportIdentifier == identifier) {
             identifier = source;
         }
@@ -75,7 +79,7 @@ std::vector<std::string_view> formatNames(ExportRequest::Formats formats) {
     constexpr std::array<std::pair<Formats, std::string_view>, 4> names{
         {{Formats::png, "png"}, {Formats::jpg, "jpg"}, {Formats::svg, "svg"}, {Formats::pdf, "pdf"}}};
     std::vector<std::string_view> present;
-    for (const auto &[member, name] : names) {
+    for (const auto& [member, name] : names) {
         if (formats.contains(member)) {
             present.push_back(name);
         }
@@ -89,8 +93,8 @@ struct Move {
 };
 
 // "<work folder>/<suffix>/E1@2x.png" becomes "<output folder>/S1@<suffix>.png".
-std::filesystem::path finalPath(const std::filesystem::path &file, const std::filesystem::path &outputDirectory,
-                                const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
+std::filesystem::path finalPath(const std::filesystem::path& file, const std::filesystem::path& outputDirectory,
+                                const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier) {
     auto stem = file.stem().string();
     auto identifier = sourceIdentifier(stem.substr(0, stem.find('@')), exportIdentifierBySourceIdentifier);
     requireFileName(identifier);
@@ -100,14 +104,14 @@ std::filesystem::path finalPath(const std::filesystem::path &file, const std::fi
 
 // The final path of every image the requests ask for, named as the tool names them before the move.
 std::vector<std::filesystem::path>
-finalPaths(const std::vector<ExportRequest> &requests, const std::filesystem::path &outputDirectory,
-           const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier) {
+finalPaths(const std::vector<ExportRequest>& requests, const std::filesystem::path& outputDirectory,
+           const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier) {
     std::vector<std::filesystem::path> paths;
-    for (const auto &request : requests) {
-        for (const auto &identifier : request.identifiers) {
+    for (const auto& request : requests) {
+        for (const auto& identifier : request.identifiers) {
             for (auto name : formatNames(request.formats)) {
-                auto renderedFile =
-                    std::filesystem::path(request.suffix) / (std::string(identifier.rawValue()) + "." + std::string(name));
+                auto renderedFile = std::filesystem::path(request.suffix) /
+                                    (std::string(identifier.rawValue()) + "." + std::string(name));
                 paths.push_back(finalPath(renderedFile, outputDirectory, exportIdentifierBySourceIdentifier));
             }
         }
@@ -117,18 +121,18 @@ finalPaths(const std::vector<ExportRequest> &requests, const std::filesystem::pa
 
 using FileType = std::filesystem::file_type;
 
-FileType entryType(const std::filesystem::directory_entry &entry) {
+FileType entryType(const std::filesystem::directory_entry& entry) {
     std::error_code error;
     return entry.symlink_status(error).type();
 }
 
-std::vector<std::filesystem::directory_entry> entriesOf(const std::filesystem::path &folder) {
+std::vector<std::filesystem::directory_entry> entriesOf(const std::filesystem::path& folder) {
     std::vector<std::filesystem::directory_entry> entries;
     try {
-        for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             entries.push_back(entry);
         }
-    } catch (const std::filesystem::filesystem_error &) {
+    } catch (const std::filesystem::filesystem_error&) {
         entries.clear();
     }
     // Warnings and the order of the moves must not depend on the file system's order.
@@ -136,7 +140,7 @@ std::vector<std::filesystem::directory_entry> entriesOf(const std::filesystem::p
     return entries;
 }
 
-void warnAboutLeftover(const std::filesystem::path &path, const std::filesystem::path &workDirectory, Logger &logger) {
+void warnAboutLeftover(const std::filesystem::path& path, const std::filesystem::path& workDirectory, Logger& logger) {
     logger.logWarning("Ignoring \u201C" + path.lexically_relative(workDirectory).string() + "\u201D left by sketchtool",
                       "Only regular files named by a layer and a requested format, directly in the folder of an export "
                       "scale, are exported images.");
@@ -147,12 +151,12 @@ void warnAboutLeftover(const std::filesystem::path &path, const std::filesystem:
 // a valid identifier. Anything else (a link, a folder, a file further down or beside the suffix folders, a name that
 // names nothing) is left where it is, with a warning, so that it can neither become an asset nor be renamed onto
 // another image.
-std::vector<Move> imageMoves(const std::filesystem::path &workDirectory, const std::vector<ExportRequest> &requests,
-                             const std::filesystem::path &outputDirectory,
-                             const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier,
-                             Logger &logger) {
+std::vector<Move> imageMoves(const std::filesystem::path& workDirectory, const std::vector<ExportRequest>& requests,
+                             const std::filesystem::path& outputDirectory,
+                             const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier,
+                             Logger& logger) {
     std::map<std::string, std::set<std::string>> extensionsBySuffix;
-    for (const auto &request : requests) {
+    for (const auto& request : requests) {
         for (auto name : formatNames(request.formats)) {
             extensionsBySuffix[request.suffix].insert("." + std::string(name));
         }
@@ -163,17 +167,17 @@ std::vector<Move> imageMoves(const std::filesystem::path &workDirectory, const s
                               "No files in directory " + workDirectory.string());
     }
     std::vector<Move> moves;
-    for (const auto &folder : folders) {
+    for (const auto& folder : folders) {
         auto extensions = extensionsBySuffix.find(folder.path().filename().string());
         if (entryType(folder) != FileType::directory || extensions == extensionsBySuffix.end()) {
             warnAboutLeftover(folder.path(), workDirectory, logger);
             continue;
         }
-        for (const auto &file : entriesOf(folder.path())) {
+        for (const auto& file : entriesOf(folder.path())) {
             auto stem = file.path().stem().string();
             auto identifier = sourceIdentifier(stem.substr(0, stem.find('@')), exportIdentifierBySourceIdentifier);
-            if (entryType(file) != FileType::regular || !extensions->second.contains(file.path().extension().string()) ||
-                !isValidFileName(identifier)) {
+            if (entryType(file) != FileType::regular ||
+                !extensions->second.contains(file.path().extension().string()) || !isValidFileName(identifier)) {
                 warnAboutLeftover(file.path(), workDirectory, logger);
                 continue;
             }
@@ -183,44 +187,47 @@ std::vector<Move> imageMoves(const std::filesystem::path &workDirectory, const s
     return moves;
 }
 
-// Ends the export's use of the output folder: the work folder goes in any case, and unless the export is done, so
-// do the images it already moved, so that a failed export leaves no partial set of images. The work folder and the
-// moved images are listed for removal should a signal end the process first; the images stay listed until the command
-// completes its output.
-class MovedImages {
-public:
-    explicit MovedImages(std::filesystem::path workDirectory) : workDirectory_(std::move(workDirectory)) {}
-    ~MovedImages() {
-        if (!isDone_) {
-            for (const auto &image : images_) {
-                platform::SignalCleanup::remove(image);
-            }
-        }
-        platform::SignalCleanup::remove(workDirectory_);
+// Removes what is at the path, a link itself rather than what it points to; nothing there is no failure.
+void removeIfPresent(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+        platform::fs::removeItem(path);
     }
-    MovedImages(const MovedImages &) = delete;
-    MovedImages &operator=(const MovedImages &) = delete;
+}
 
-    void move(const Move &move) {
+// A folder of its own inside the work folder, named apart from every folder the tool rendered into.
+std::filesystem::path makeFolderForEarlierImages(const std::filesystem::path& workDirectory) {
+    std::string pattern = (workDirectory / "earlier-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        int error = errno;
+        throw platform::FileError(platform::FileError::Code::writeFailed,
+                                  "Creating a folder in “" + workDirectory.string() +
+                                      "” failed: " + std::strerror(error),
+                                  workDirectory.string());
+    }
+    return pattern;
+}
+
+// Puts this run's images in place of the earlier images under the names this run renders; an earlier image under a
+// name this run did not render goes as well, so that it is not taken for this run's image. The earlier images wait in
+// the work folder, and come back should a failure or a signal end the command before it keeps its output. A second
+// image under one name, or an image under a name that was not asked for where a file lies, fails the export.
+void replaceImages(const std::vector<Move>& moves, const std::vector<std::filesystem::path>& imagesOfThisRun,
+                   const std::filesystem::path& workDirectory) {
+    auto earlierImages = makeFolderForEarlierImages(workDirectory);
+    std::set<std::filesystem::path> namesToReplace(imagesOfThisRun.begin(), imagesOfThisRun.end());
+    for (const auto& move : moves) {
+        if (namesToReplace.erase(move.target) == 1) {
+            platform::SignalCleanup::replace(move.target, move.source, earlierImages / move.target.filename());
+            continue;
+        }
         platform::SignalCleanup::make([&move] {
             platform::fs::moveItem(move.source, move.target);
             return move.target;
         });
-        images_.push_back(move.target);
     }
-    void finish() { isDone_ = true; }
-
-private:
-    std::filesystem::path workDirectory_;
-    std::vector<std::filesystem::path> images_;
-    bool isDone_ = false;
-};
-
-// Removes what is at the path, a link itself rather than what it points to; nothing there is no failure.
-void removeIfPresent(const std::filesystem::path &path) {
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-        platform::fs::removeItem(path);
+    for (const auto& name : namesToReplace) {
+        platform::SignalCleanup::replace(name, std::nullopt, earlierImages / name.filename());
     }
 }
 
@@ -237,26 +244,26 @@ std::string SketchTool::ExportRequest::Formats::description() const {
     return text;
 }
 
-SketchTool::InvalidNameError::InvalidNameError(const std::string &name)
+SketchTool::InvalidNameError::InvalidNameError(const std::string& name)
     : platform::Error(std::string(Constant::reverseDNSPrefix) + ".osx.errorDomain.SketchTool", 1,
                       "The name “" + name +
                           "” cannot name an exported image: it must not be empty, “.” or “..”, nor contain “/”, "
                           "“,” or a NUL character.") {}
 
-SketchTool::SketchTool(std::string path, std::string processTag, ProcessManager &processManager)
+SketchTool::SketchTool(std::string path, std::string processTag, ProcessManager& processManager)
     : path_(std::move(path)), processTag_(std::move(processTag)), processManager_(processManager) {}
 
 SketchTool::~SketchTool() {
     processManager_.interruptProcesses(processTag_);
 }
 
-std::string SketchTool::launch(const std::vector<std::string> &arguments) {
+std::string SketchTool::launch(const std::vector<std::string>& arguments) {
     return processManager_.launchProcess(path_, arguments, platform::QualityOfService::userInitiated,
                                          platform::Operation::QueuePriority::normal, processTag_);
 }
 
-std::string SketchTool::run(const std::string &actionIdentifier, const std::string &pluginPath, bool activatingSketch,
-                            const std::string &context) {
+std::string SketchTool::run(const std::string& actionIdentifier, const std::string& pluginPath, bool activatingSketch,
+                            const std::string& context) {
     std::vector<std::string> arguments{"run", pluginPath, actionIdentifier, "--context=" + context};
     if (!activatingSketch) {
         arguments.emplace_back("--without-activating");
@@ -264,12 +271,12 @@ std::string SketchTool::run(const std::string &actionIdentifier, const std::stri
     return launch(arguments);
 }
 
-void SketchTool::detach(const std::filesystem::path &fileURL, const std::filesystem::path &outputFileURL) {
+void SketchTool::detach(const std::filesystem::path& fileURL, const std::filesystem::path& outputFileURL) {
     launch({"detach", fileURL.string(), "--output=" + outputFileURL.string()});
 }
 
-std::vector<std::string> SketchTool::exportArguments(const ExportRequest &request, bool cropsAllowed, double jpgQuality,
-                                                     const std::filesystem::path &workDirectory) const {
+std::vector<std::string> SketchTool::exportArguments(const ExportRequest& request, bool cropsAllowed, double jpgQuality,
+                                                     const std::filesystem::path& workDirectory) const {
     std::vector<std::string> arguments{"export",
                                        "layers",
                                        "--items=" + joined(request.identifiers),
@@ -285,8 +292,8 @@ std::vector<std::string> SketchTool::exportArguments(const ExportRequest &reques
     return arguments;
 }
 
-void SketchTool::runExports(const std::vector<ExportRequest> &requests, bool cropsAllowed, double jpgQuality,
-                            const std::filesystem::path &workDirectory) {
+void SketchTool::runExports(const std::vector<ExportRequest>& requests, bool cropsAllowed, double jpgQuality,
+                            const std::filesystem::path& workDirectory) {
     for (std::size_t first = 0; first < requests.size(); first += exportChunkSize) {
         auto end = std::min(first + exportChunkSize, requests.size());
         auto remaining = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>(end - first));
@@ -301,39 +308,32 @@ void SketchTool::runExports(const std::vector<ExportRequest> &requests, bool cro
     }
 }
 
-void SketchTool::exportLayers(const std::vector<ExportRequest> &requests, std::string_view version, double jpgQuality,
-                              const std::filesystem::path &outputDirectoryURL,
-                              const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier,
-                              Logger &logger) {
+std::filesystem::path SketchTool::workDirectory(const std::filesystem::path& outputDirectoryURL) {
+    return outputDirectoryURL / workDirectoryName;
+}
+
+void SketchTool::exportLayers(const std::vector<ExportRequest>& requests, std::string_view version, double jpgQuality,
+                              const std::filesystem::path& outputDirectoryURL,
+                              const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier,
+                              Logger& logger) {
     requireFileNames(requests);
     auto imagesOfThisRun = finalPaths(requests, outputDirectoryURL, exportIdentifierBySourceIdentifier);
     platform::SignalCleanup::createDirectories(outputDirectoryURL);
-    auto workDirectory = outputDirectoryURL / workDirectoryName;
+    platform::SignalCleanup::UndoOnFailure restoresTheOutputFolderOnFailure;
+    auto workDirectoryURL = workDirectory(outputDirectoryURL);
     // The work folder is this object's own scratch space: one left by an earlier run that failed holds only images
     // of that run.
-    platform::SignalCleanup::make([&workDirectory] {
-        removeIfPresent(workDirectory);
-        platform::fs::createDirectories(workDirectory);
-        return workDirectory;
+    platform::SignalCleanup::makeTemporary([&workDirectoryURL] {
+        removeIfPresent(workDirectoryURL);
+        platform::fs::createDirectories(workDirectoryURL);
+        return workDirectoryURL;
     });
-    MovedImages moved(workDirectory);
 
     bool cropsAllowed = compareNumerically(version, cropExportsMinimumVersion) != std::weak_ordering::less;
-    runExports(requests, cropsAllowed, jpgQuality, workDirectory);
+    runExports(requests, cropsAllowed, jpgQuality, workDirectoryURL);
 
-    auto moves = imageMoves(workDirectory, requests, outputDirectoryURL, exportIdentifierBySourceIdentifier, logger);
-    // An image of an earlier run under a name this run renders to would block the move, or, when this run failed to
-    // render it, be taken for this run's image. They go only once rendering is over, so that an export that a
-    // signal or a failure ends before its images are moved leaves them as they were.
-    platform::SignalCleanup::change([&imagesOfThisRun] {
-        for (const auto &image : imagesOfThisRun) {
-            removeIfPresent(image);
-        }
-    });
-    for (const auto &move : moves) {
-        moved.move(move);
-    }
-    moved.finish();
+    auto moves = imageMoves(workDirectoryURL, requests, outputDirectoryURL, exportIdentifierBySourceIdentifier, logger);
+    replaceImages(moves, imagesOfThisRun, workDirectoryURL);
 }
 
 } // namespace quarveltool

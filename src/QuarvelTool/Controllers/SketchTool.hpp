@@ -37,7 +37,7 @@ public:
             constexpr bool contains(Formats member) const { return (rawValue_ & member.rawValue_) == member.rawValue_; }
             constexpr Formats operator|(Formats other) const { return Formats(rawValue_ | other.rawValue_); }
             constexpr Formats operator&(Formats other) const { return Formats(rawValue_ & other.rawValue_); }
-            constexpr bool operator==(const Formats &) const = default;
+            constexpr bool operator==(const Formats&) const = default;
 
             // The names of the members present, in the order png, jpg, svg, pdf, joined with ",": "png,pdf".
             std::string description() const;
@@ -62,50 +62,56 @@ public:
     // the tool's item list.
     class InvalidNameError : public platform::Error {
     public:
-        explicit InvalidNameError(const std::string &name);
+        explicit InvalidNameError(const std::string& name);
     };
 
-    SketchTool(std::string path, std::string processTag, ProcessManager &processManager = ProcessManager::shared());
+    SketchTool(std::string path, std::string processTag, ProcessManager& processManager = ProcessManager::shared());
     // Interrupts every child still carrying the process tag, so none outlives the command that started it.
     ~SketchTool();
-    SketchTool(const SketchTool &) = delete;
-    SketchTool &operator=(const SketchTool &) = delete;
+    SketchTool(const SketchTool&) = delete;
+    SketchTool& operator=(const SketchTool&) = delete;
 
-    const std::string &path() const { return path_; }
-    const std::string &processTag() const { return processTag_; }
+    const std::string& path() const { return path_; }
+    const std::string& processTag() const { return processTag_; }
 
     // Runs the plugin's action with the JSON context and returns what the run printed to standard output.
-    std::string run(const std::string &actionIdentifier, const std::string &pluginPath, bool activatingSketch,
-                    const std::string &context);
+    std::string run(const std::string& actionIdentifier, const std::string& pluginPath, bool activatingSketch,
+                    const std::string& context);
     // Writes a copy of the document, its symbol instances detached, to the output file.
-    void detach(const std::filesystem::path &fileURL, const std::filesystem::path &outputFileURL);
-    // Renders every request, four runs at a time, and moves the images into the output folder, each named by its
-    // layer's source identifier, "@", its request's suffix and its extension. Before rendering it removes the work
-    // folder an earlier run left, and before moving every file under a name this run's images will take, so the
-    // folder serves any number of runs. A run that fails only leaves its images out; no file at all in the work
-    // folder, an invalid requested name, or two images of this run under one name fail the export. Only regular files
-    // directly in a requested suffix's folder, named by a valid identifier and a requested format, are moved; anything
-    // else the tool left is passed over with a warning. The work folder is removed in the end, and a failed export
-    // removes the images it moved. The output folder when this creates it, the work folder and the moved images are
-    // listed in platform::SignalCleanup, so that a signal ending the process removes them; the images stay listed
-    // until the command keeps them.
-    void exportLayers(const std::vector<ExportRequest> &requests, std::string_view version, double jpgQuality,
-                      const std::filesystem::path &outputDirectoryURL,
-                      const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier, Logger &logger);
+    void detach(const std::filesystem::path& fileURL, const std::filesystem::path& outputFileURL);
+    // Renders every request, four runs at a time, into the work folder inside the output folder, and puts the images
+    // into the output folder, each named by its layer's source identifier, "@", its request's suffix and its
+    // extension. Before rendering it removes the work folder an earlier run left; an earlier file under a name this
+    // run renders is replaced only once rendering is over, so the folder serves any number of runs. A run that fails
+    // only leaves its images out; no file at all in the work folder, an invalid requested name, or two images of this
+    // run under one name fail the export. Only regular files directly in a requested suffix's folder, named by a valid
+    // identifier and a requested format, are moved; anything else the tool left is passed over with a warning.
+    // Every change is listed in platform::SignalCleanup: the output folder when this creates it, the work folder, and
+    // each image put in place of an earlier file, which waits in the work folder meanwhile. A signal ending the process
+    // before the command keeps its output, or a failure of the export, undoes them all (a failed export keeps an
+    // output folder it created), so that every name holds its earlier file again; keeping the output removes the work
+    // folder with the earlier files.
+    void exportLayers(const std::vector<ExportRequest>& requests, std::string_view version, double jpgQuality,
+                      const std::filesystem::path& outputDirectoryURL,
+                      const std::map<std::string, std::string>& exportIdentifierBySourceIdentifier, Logger& logger);
+
+    // The folder inside the output folder where the runs render and earlier images wait until the command keeps its
+    // output; nothing in it is an image of the export.
+    static std::filesystem::path workDirectory(const std::filesystem::path& outputDirectoryURL);
 
 private:
     static constexpr std::string_view cropExportsMinimumVersion = "2025";
     static constexpr std::size_t exportChunkSize = 4;
 
-    std::string launch(const std::vector<std::string> &arguments);
-    std::vector<std::string> exportArguments(const ExportRequest &request, bool cropsAllowed, double jpgQuality,
-                                             const std::filesystem::path &workDirectory) const;
-    void runExports(const std::vector<ExportRequest> &requests, bool cropsAllowed, double jpgQuality,
-                    const std::filesystem::path &workDirectory);
+    std::string launch(const std::vector<std::string>& arguments);
+    std::vector<std::string> exportArguments(const ExportRequest& request, bool cropsAllowed, double jpgQuality,
+                                             const std::filesystem::path& workDirectory) const;
+    void runExports(const std::vector<ExportRequest>& requests, bool cropsAllowed, double jpgQuality,
+                    const std::filesystem::path& workDirectory);
 
     std::string path_;
     std::string processTag_;
-    ProcessManager &processManager_;
+    ProcessManager& processManager_;
 };
 
 inline constexpr SketchTool::ExportRequest::Formats SketchTool::ExportRequest::Formats::png{1};

@@ -9,6 +9,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Reader.hpp"
 #include "Platform/Json/Writer.hpp"
+#include "Platform/SignalCleanup.hpp"
 
 #include <unicode/ubrk.h>
 #include <unicode/uchar.h>
@@ -100,8 +101,7 @@ void requireCompleteBundle(const std::filesystem::path& bundle, const platform::
 
 // The installed copy steps aside into the staging folder, which removes it afterwards; if the new copy cannot
 // take its place, the installed copy goes back.
-void putInPlace(const std::filesystem::path& newBundle, const std::filesystem::path& bundle,
-                const StagingFolder& staging) {
+void swapIn(const std::filesystem::path& newBundle, const std::filesystem::path& bundle, const StagingFolder& staging) {
     if (!isOccupied(bundle)) {
         platform::fs::moveItem(newBundle, bundle);
         return;
@@ -115,6 +115,13 @@ void putInPlace(const std::filesystem::path& newBundle, const std::filesystem::p
         std::filesystem::rename(previousBundle, bundle, ignored);
         throw;
     }
+}
+
+// The swap is made whole under the clean-up lock, so that a signal finds the installed copy or the complete new one
+// in place, and removes the staging folder with whatever it holds.
+void putInPlace(const std::filesystem::path& newBundle, const std::filesystem::path& bundle,
+                const StagingFolder& staging) {
+    platform::SignalCleanup::change([&] { swapIn(newBundle, bundle, staging); });
 }
 
 bool isHorizontalWhitespace(UChar32 character) {

@@ -136,7 +136,9 @@ struct TindrelSketchPluginController {
     // InstallError::Incompatible or InstallError::Installed when nothing is to be done, and with the package
     // client's errors or the unpacking's process failure. The release is downloaded and unpacked in a private
     // staging folder beside the bundle, and the installed copy is replaced only once the new one is complete and
-    // has a readable version, so a failed update leaves the installed copy as it was.
+    // has a readable version, so a failed update leaves the installed copy as it was. The staging folder is listed in
+    // platform::SignalCleanup and the copies are swapped under its lock, so that a signal leaves the installed copy
+    // or the complete new one, and no staging folder.
     static void install(const std::filesystem::path& bundle = applicationSupportPath());
 
     // Runs the detach action of the plugin bundle, by default the tool's own copy, and returns the document it

@@ -5,6 +5,7 @@
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quarveltool {
@@ -15,6 +16,11 @@ namespace {
 bool isOccupied(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
+bool liesAtOrBelow(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto [folderRest, pathRest] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return folderRest == folder.end();
 }
 
 // Appends the paths below the subfolder, relative to the listed folder, in the order of a recursive listing:
@@ -97,11 +103,15 @@ std::vector<std::filesystem::path> FileManager::subpathsOfDirectory(const std::f
     return matches;
 }
 
-std::vector<std::filesystem::path> FileManager::paths(const std::filesystem::path& directory) {
+std::vector<std::filesystem::path> FileManager::paths(const std::filesystem::path& directory,
+                                                      const std::filesystem::path& excludedFolder) {
     std::vector<std::filesystem::path> files;
     try {
         for (const auto& subpath : allSubpaths(directory)) {
             auto path = directory / subpath;
+            if (!excludedFolder.empty() && liesAtOrBelow(path, excludedFolder)) {
+                continue;
+            }
             if (platform::fs::exists(path) && !platform::fs::isDirectory(path)) {
                 files.push_back(std::move(path));
             }

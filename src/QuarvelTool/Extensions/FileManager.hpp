@@ -18,9 +18,11 @@ struct FileManager {
     static std::vector<std::filesystem::path> subpathsOfDirectory(const std::filesystem::path& directory,
                                                                   std::string_view lastPathComponent);
 
-    // The full paths of every item below the folder that is not a folder. A folder that cannot be listed or holds
-    // no such item fails with a platform::Error in the file-manager domain, code -2.
-    static std::vector<std::filesystem::path> paths(const std::filesystem::path& directory);
+    // The full paths of every item below the folder that is not a folder, leaving out the excluded folder inside it
+    // with everything below. A folder that cannot be listed or holds no such item fails with a platform::Error in the
+    // file-manager domain, code -2.
+    static std::vector<std::filesystem::path> paths(const std::filesystem::path& directory,
+                                                    const std::filesystem::path& excludedFolder = {});
 
     // A path argument or a path in the directives made absolute as the system takes it: a relative path from the
     // current folder, with "." and ".." left in place for the system to resolve, never collapsed with the text (after

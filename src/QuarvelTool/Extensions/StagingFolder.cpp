@@ -2,6 +2,7 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/SignalCleanup.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -43,9 +44,12 @@ void requirePrivateParent(const std::filesystem::path& parent) {
 StagingFolder StagingFolder::make(const std::filesystem::path& parent, std::string_view namePrefix) {
     requirePrivateParent(parent);
     std::string pattern = (parent / (std::string(namePrefix) + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        fail(std::strerror(errno), parent);
-    }
+    platform::SignalCleanup::make([&pattern, &parent] {
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            fail(std::strerror(errno), parent);
+        }
+        return std::filesystem::path(pattern);
+    });
     return StagingFolder(std::filesystem::path(pattern));
 }
 
@@ -59,8 +63,7 @@ StagingFolder::~StagingFolder() {
     }
     // What a failed removal leaves is private and in the tool's own folders; it must not turn work that
     // succeeded into a failure.
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    platform::SignalCleanup::remove(path_);
 }
 
 } // namespace quarveltool

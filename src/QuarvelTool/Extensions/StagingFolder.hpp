@@ -7,7 +7,8 @@ namespace quarveltool {
 
 // A folder of its own for one piece of work: made with an unpredictable name, open to its owner only, and removed
 // with everything in it when the work ends, whether it succeeded or not. Downloads and unpacked archives wait here
-// until they are complete, so nobody else can read, replace or plant files in them meanwhile.
+// until they are complete, so nobody else can read, replace or plant files in them meanwhile. The folder is listed in
+// platform::SignalCleanup while it lives, so that a signal ending the process removes it too.
 class StagingFolder {
 public:
     // Makes the folder inside the parent, which is created when missing and must be a real folder of the current

@@ -18,6 +18,7 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/SignalCleanup.hpp"
 #include "Platform/Uuid.hpp"
 
 #include <CLI/App.hpp>
@@ -64,21 +65,26 @@ bool isSQLiteDocument(const std::filesystem::path& sketchFile) {
 }
 
 // Only the members parse reads are extracted; unzip matches the page wildcard itself. A folder that unzip could not
-// fill is of no use to anybody, so it goes.
+// fill is of no use to anybody, so it goes, whether a failure or a signal ends the unpacking.
 void unzipDocument(const std::filesystem::path& sketchFile, const std::filesystem::path& unzipFolder) {
     std::vector<std::string> arguments{sketchFile.string(), "-d", unzipFolder.string(),
                                        std::string(QuarvelKit::Path::documentPathComponent),
                                        QuarvelKit::Path::pagePathComponent("*")};
-    createPrivateFolder(unzipFolder);
-    try {
-        ProcessManager::shared().launchProcess(std::string(unzipPath), arguments,
-                                               platform::QualityOfService::systemDefault,
-                                               platform::Operation::QueuePriority::normal, std::nullopt);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove_all(unzipFolder, ignored);
-        throw;
-    }
+    platform::SignalCleanup::UndoOnFailure removesThePartialFolder;
+    platform::SignalCleanup::make([&unzipFolder] {
+        createPrivateFolder(unzipFolder);
+        return unzipFolder;
+    });
+    ProcessManager::shared().launchProcess(std::string(unzipPath), arguments, platform::QualityOfService::systemDefault,
+                                           platform::Operation::QueuePriority::normal, std::nullopt);
+}
+
+// The detached document that Sketch writes under a new name, listed before the run starts: a signal ends the run
+// before the clean-up, which then removes whatever part of the document it wrote.
+std::filesystem::path newDetachedDocument(const std::filesystem::path& temporaryDirectoryURL) {
+    auto document = uniqueEntry(temporaryDirectoryURL, sketchExtension);
+    platform::SignalCleanup::reserve(document);
+    return document;
 }
 
 std::optional<std::filesystem::path> temporaryDocumentPath(const SketchDirectives& directives) {
@@ -125,6 +131,8 @@ void Dump::run() const {
         auto directives = SketchDirectives::read(directivesPath);
         SketchTool sketchTool(directives.sketchtoolURL.path(), platform::makeUuidString());
         auto body = dump(temporaryDirectoryURL, directives, sketchTool, useSymbolInstanceNames, logger);
+        // The unpacked document is complete: from here on a signal leaves it.
+        platform::SignalCleanup::keepAll();
         Util::print(Output<OutputBody>{true, std::move(body), logger.logs});
     });
 }
@@ -171,7 +179,7 @@ Dump::DetachMethod Dump::detachMethod(const SketchDirectives& directives) {
 
 std::filesystem::path Dump::detachWithSketchTool(const std::filesystem::path& temporaryDirectoryURL,
                                                  const SketchDirectives& directives, SketchTool& sketchTool) {
-    auto output = uniqueEntry(temporaryDirectoryURL, sketchExtension);
+    auto output = newDetachedDocument(temporaryDirectoryURL);
     auto input = temporaryDocumentPath(directives).value_or(directives.documentFileURL.path());
     sketchTool.detach(input, output);
     return output;
@@ -181,7 +189,7 @@ std::filesystem::path Dump::detachWithTindrel(const std::filesystem::path& tempo
                                               const SketchDirectives& directives,
                                               const std::vector<std::string>& artboardIdentifiers,
                                               SketchTool& sketchTool, bool useSymbolInstanceNames, Logger& logger) {
-    auto output = uniqueEntry(temporaryDirectoryURL, sketchExtension);
+    auto output = newDetachedDocument(temporaryDirectoryURL);
     try {
         TindrelSketchPluginController::version(TindrelSketchPluginController::applicationSupportPath());
     } catch (const TindrelSketchPluginController::InstallError&) {

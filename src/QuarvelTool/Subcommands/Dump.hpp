@@ -19,6 +19,8 @@ class SketchTool;
 struct SketchDirectives;
 
 // Unpacks a Sketch document for parse, after having Sketch detach the symbol instances when artboards are asked for.
+// The detached document and the unpacked folder are listed in platform::SignalCleanup until the folder is complete,
+// so that a signal ending the run before then leaves no part of either.
 struct Dump {
     // How the symbol instances were detached.
     struct DetachMethod {

@@ -126,6 +126,9 @@ std::filesystem::path Export::exportArtboards(const SketchDirectives& directives
     auto outputDirectoryURL = FileManager::absolutePath(outputDirectoryPath);
     auto outputFileURL = outputDirectoryURL / outputFileName;
     platform::SignalCleanup::createDirectories(outputDirectoryURL);
+    // Until the output file is replaced, the earlier one describes the folder: a failure puts every earlier image
+    // back, as a signal does.
+    platform::SignalCleanup::UndoOnFailure restoresTheEarlierImagesOnFailure;
 
     auto scales = exportAssets(collections, densityScale, documentURL, outputDirectoryURL, directives, sketchTool,
                                platform, jpgQuality, content.exportIdentifierBySourceIdentifier, logger);

@@ -148,7 +148,8 @@ struct Export {
           const std::string& name, const std::vector<std::filesystem::path>& exportRequestPaths, Logger& logger);
 
     // Gives every collection's latest snapshot its collection image and the assets of it and its exportable layers,
-    // from the images in the output folder. A collection without a collection image fails the matching there.
+    // from the images in the output folder outside the export's work folder. A collection without a collection image
+    // fails the matching there.
     static void matchAssets(const std::filesystem::path& outputDirectoryURL, const Collections& collections,
                             const DensityScaleByIdentifier& versionCollectionExportRequestDensityScaleByIdentifier,
                             ModelKit::Barrel::Kind platform, Logger& logger);

@@ -143,7 +143,8 @@ std::shared_ptr<Asset> Export::asset(const Identifier& identifier, const std::op
 void Export::matchAssets(const std::filesystem::path& outputDirectoryURL, const Collections& collections,
                          const DensityScaleByIdentifier& versionCollectionExportRequestDensityScaleByIdentifier,
                          ModelKit::Barrel::Kind platform, Logger& logger) {
-    auto paths = FileManager::paths(outputDirectoryURL);
+    // The work folder holds what sketchtool left and the earlier images this run replaced, none of them this run's.
+    auto paths = FileManager::paths(outputDirectoryURL, SketchTool::workDirectory(outputDirectoryURL));
     // The order decides which image wins and the order of every asset's contents, so it must not be the file
     // system's.
     std::sort(paths.begin(), paths.end());

@@ -9,6 +9,7 @@
 #include "QuarvelTool/Subcommands/CommandRun.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/SignalCleanup.hpp"
 
 #include <CLI/App.hpp>
 
@@ -114,6 +115,8 @@ void Install::run() const {
     Logger logger;
     try {
         auto version = installedVersion(logger);
+        // The plugin is in place: from here on a signal leaves it.
+        platform::SignalCleanup::keepAll();
         Util::print(Output<OutputBody>{true, {std::move(version)}, logger.logs});
     } catch (const std::exception& error) {
         handle(error, logger);
@@ -139,6 +142,7 @@ void Install::handle(const std::exception& error, Logger& logger) {
         logger.logError(std::move(result.message), "");
     }
     if (result.installedVersion) {
+        platform::SignalCleanup::keepAll();
         Util::print(Output<OutputBody>{true, {std::move(*result.installedVersion)}, logger.logs});
         return;
     }

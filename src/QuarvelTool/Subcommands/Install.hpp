@@ -17,7 +17,8 @@ class App;
 namespace quarveltool {
 
 // Installs or updates one of the maker's two Sketch plugins: the Tindrel plugin from the package server, or the
-// main plugin bundle named on the command line.
+// main plugin bundle named on the command line. What it stages is listed in platform::SignalCleanup and the plugin is
+// swapped in under its lock, so that a signal leaves the earlier plugin or the complete new one, and nothing beside.
 struct Install {
     static constexpr std::string_view commandName = "install";
     static constexpr std::string_view abstract = "Install Sketch plugin.";

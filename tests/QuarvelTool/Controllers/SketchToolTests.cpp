@@ -10,6 +10,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 
 namespace quarveltool {
 namespace {
@@ -19,9 +20,9 @@ using Formats = SketchTool::ExportRequest::Formats;
 using testing::FakeSketchToolControl;
 using Arguments = std::vector<std::string>;
 
-std::set<ModelKit::Identifier> identifiers(std::initializer_list<const char *> texts) {
+std::set<ModelKit::Identifier> identifiers(std::initializer_list<const char*> texts) {
     std::set<ModelKit::Identifier> result;
-    for (const char *text : texts) {
+    for (const char* text : texts) {
         result.insert(ModelKit::Identifier(text));
     }
     return result;
@@ -32,14 +33,14 @@ SketchTool::ExportRequest pngRequest(std::set<ModelKit::Identifier> ids, double 
     return {std::move(ids), scale, Formats::png, std::move(suffix), std::move(path), false};
 }
 
-std::string contents(const fs::path &path) {
+std::string contents(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> fileNames(const fs::path &folder) {
+std::vector<std::string> fileNames(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
         names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -52,10 +53,12 @@ protected:
     ProcessManager manager{4};
     fs::path output = control.folder() / "output";
 
-    void exportLayers(SketchTool &tool, const std::vector<SketchTool::ExportRequest> &requests,
-                      const std::map<std::string, std::string> &map = {}, std::string_view version = "2025",
+    // Exports and, as the command does once its output is complete, keeps what the export made.
+    void exportLayers(SketchTool& tool, const std::vector<SketchTool::ExportRequest>& requests,
+                      const std::map<std::string, std::string>& map = {}, std::string_view version = "2025",
                       double jpgQuality = 0.8) {
         tool.exportLayers(requests, version, jpgQuality, output, map, logger);
+        platform::SignalCleanup::keepAll();
     }
 
     Logger logger;
@@ -68,7 +71,7 @@ TEST_F(SketchToolTests, runPassesThePluginActionAndItsContextAndReturnsWhatWasPr
         bool activating;
         Arguments arguments;
     };
-    for (const auto &expected : {Case{false, {"run", "/p", "a", "--context={}", "--without-activating"}},
+    for (const auto& expected : {Case{false, {"run", "/p", "a", "--context={}", "--without-activating"}},
                                  Case{true, {"run", "/p", "a", "--context={}"}}}) {
         SCOPED_TRACE(expected.activating);
         fs::remove_all(control.folder() / "records");
@@ -84,12 +87,12 @@ TEST_F(SketchToolTests, runAndDetachThrowTheProcessFailureUnchanged) {
     control.set("FAKE_SKETCHTOOL_STANDARD_ERROR", "boom");
     SketchTool tool(control.executable, "TAG", manager);
 
-    for (const auto &attempt : std::vector<std::function<void()>>{[&] { tool.run("a", "/p", false, "{}"); },
+    for (const auto& attempt : std::vector<std::function<void()>>{[&] { tool.run("a", "/p", false, "{}"); },
                                                                   [&] { tool.detach("/a/b.sketch", "/t/X.sketch"); }}) {
         try {
             attempt();
             ADD_FAILURE() << "no failure";
-        } catch (const ProcessManagerError &error) {
+        } catch (const ProcessManagerError& error) {
             EXPECT_EQ(error.code(), 5);
             EXPECT_EQ(error.standardErrorString(), "boom");
         }
@@ -114,7 +117,7 @@ TEST(SketchToolFormatsTests, describesItsMembersInAFixedOrder) {
         Formats formats;
         std::string description;
     };
-    for (const auto &expected :
+    for (const auto& expected :
          {Case{Formats(), ""}, Case{Formats::png, "png"}, Case{Formats::pdf | Formats::png, "png,pdf"},
           Case{Formats::pdf | Formats::svg | Formats::jpg, "jpg,svg,pdf"}, Case{Formats(15), "png,jpg,svg,pdf"}}) {
         EXPECT_EQ(expected.formats.description(), expected.description);
@@ -131,7 +134,7 @@ TEST_F(SketchToolTests, exportPassesExactlyTheseArgumentsAndCropsOnlyFromSketch2
         bool shouldCrop;
         bool cropped;
     };
-    for (const auto &expected :
+    for (const auto& expected :
          {Case{"2025", true, true}, Case{"2025.1", true, true}, Case{"2026", true, true}, Case{"99.1", true, false},
           Case{"100", true, false}, Case{"", true, false}, Case{"2025", false, false}}) {
         SCOPED_TRACE(expected.version + (expected.shouldCrop ? " crop" : ""));
@@ -179,7 +182,7 @@ TEST_F(SketchToolTests, exportNamesEachImageBySourceIdentifierAndSuffix) {
         std::string suffix;
         std::string name;
     };
-    for (const auto &expected : {Case{{{"S1", "E1"}}, 3, "3x", "S1@3x.png"}, Case{{}, 3, "3x", "E1@3x.png"},
+    for (const auto& expected : {Case{{{"S1", "E1"}}, 3, "3x", "S1@3x.png"}, Case{{}, 3, "3x", "E1@3x.png"},
                                  Case{{{"S1", "OTHER"}}, 1, "mdpi", "E1@mdpi.png"},
                                  Case{{{"A", "E1"}, {"B", "A"}}, 1.5, "hdpi", "B@hdpi.png"}}) {
         SCOPED_TRACE(expected.name);
@@ -233,13 +236,13 @@ TEST_F(SketchToolTests, aFailedRunOnlyLeavesItsImagesOut) {
 TEST_F(SketchToolTests, exportWithoutAnyImageFailsAndRemovesTheWorkFolder) {
     SketchTool tool(control.executable, "TAG", manager);
     control.set("FAKE_SKETCHTOOL_EXIT_STATUS", "1");
-    for (const auto &requests : {std::vector<SketchTool::ExportRequest>{},
+    for (const auto& requests : {std::vector<SketchTool::ExportRequest>{},
                                  std::vector<SketchTool::ExportRequest>{pngRequest(identifiers({"A"}), 1, "1x")}}) {
         SCOPED_TRACE(requests.size());
         try {
             exportLayers(tool, requests);
             ADD_FAILURE() << "no failure";
-        } catch (const platform::Error &error) {
+        } catch (const platform::Error& error) {
             EXPECT_EQ(error.domain(), "io.quarvel.osx.errorDomain.fileManager");
             EXPECT_EQ(error.message(), "No files in directory " + (output / "sketchtool").string());
         }
@@ -289,28 +292,29 @@ TEST_F(SketchToolTests, anExportThatFailsBeforeItMovesAnyImageLeavesTheEarlierIm
     EXPECT_EQ(contents(output / "A@1x.png"), "earlier");
 }
 
-TEST_F(SketchToolTests, theImagesItMovedAndTheOutputFolderItMadeAreRemovedByASignalUntilTheCommandKeepsThem) {
+TEST_F(SketchToolTests, aSignalBeforeTheCommandKeepsItsOutputPutsTheEarlierImagesBackAndRemovesTheRest) {
     struct Case {
-        const char *name;
+        const char* name;
         bool outputExisted;
         bool isKept;
-        std::vector<std::string> namesLeft;
+        std::map<std::string, std::string> filesLeft;
     };
     const Case cases[] = {
-        {"into an existing folder", true, false, {"OTHER@2x.png"}},
+        {"into an existing folder", true, false, {{"A@2x.png", "earlier"}, {"OTHER@2x.png", "other"}}},
         {"into a new folder", false, false, {}},
-        {"kept", true, true, {"A@2x.png", "OTHER@2x.png"}},
+        {"kept", true, true, {{"A@2x.png", "png image of A at 2.0"}, {"OTHER@2x.png", "other"}}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(output);
         platform::SignalCleanup::keepAll();
         if (c.outputExisted) {
             fs::create_directories(output);
-            std::ofstream(output / "OTHER@2x.png") << "earlier";
+            std::ofstream(output / "A@2x.png") << "earlier";
+            std::ofstream(output / "OTHER@2x.png") << "other";
         }
         SketchTool tool(control.executable, "TAG", manager);
-        exportLayers(tool, {pngRequest(identifiers({"A"}), 2, "2x")});
+        tool.exportLayers({pngRequest(identifiers({"A"}), 2, "2x")}, "2025", 0.8, output, {}, logger);
         if (c.isKept) {
             platform::SignalCleanup::keepAll();
         }
@@ -322,20 +326,28 @@ TEST_F(SketchToolTests, theImagesItMovedAndTheOutputFolderItMadeAreRemovedByASig
 
         EXPECT_EQ(fs::exists(output), c.outputExisted);
         if (c.outputExisted) {
-            EXPECT_EQ(fileNames(output), c.namesLeft);
+            std::map<std::string, std::string> filesLeft;
+            for (const auto& name : fileNames(output)) {
+                filesLeft.emplace(name, contents(output / name));
+            }
+            EXPECT_EQ(filesLeft, c.filesLeft);
         }
     }
 }
 
-TEST_F(SketchToolTests, twoImagesOfOneRunUnderOneNameFailTheExportAndLeaveNeitherImagesNorTheWorkFolder) {
+TEST_F(SketchToolTests, twoImagesOfOneRunUnderOneNameFailTheExportAndLeaveTheFolderAsItWas) {
     fs::create_directories(output);
-    std::ofstream(output / "OTHER@2x.png") << "earlier";
+    std::ofstream(output / "OTHER@2x.png") << "other";
+    std::ofstream(output / "A@2x.png") << "earlier A";
+    std::ofstream(output / "S1@2x.png") << "earlier S1";
     SketchTool tool(control.executable, "TAG", manager);
 
     EXPECT_THROW(exportLayers(tool, {pngRequest(identifiers({"A", "E1", "S1"}), 2, "2x")}, {{"S1", "E1"}}),
                  platform::FileError);
 
-    EXPECT_EQ(fileNames(output), std::vector<std::string>{"OTHER@2x.png"});
+    EXPECT_EQ(fileNames(output), (std::vector<std::string>{"A@2x.png", "OTHER@2x.png", "S1@2x.png"}));
+    EXPECT_EQ(contents(output / "A@2x.png"), "earlier A");
+    EXPECT_EQ(contents(output / "S1@2x.png"), "earlier S1");
 }
 
 TEST_F(SketchToolTests, movesOnlyRegularImageFilesOfARequestedScaleAndWarnsAboutEverythingElseLeft) {
@@ -368,7 +380,7 @@ TEST_F(SketchToolTests, namesThatWouldLeaveTheOutputFolderOrAddItemsFailBeforeAn
         std::string identifier;
         std::string suffix;
     };
-    for (const auto &invalid :
+    for (const auto& invalid :
          {Case{"a/b", "2x"}, Case{"a,b", "2x"}, Case{"..", "2x"}, Case{".", "2x"}, Case{"", "2x"},
           Case{std::string("a\0b", 3), "2x"}, Case{"A", "../2x"}, Case{"A", ".."}, Case{"A", "x/y"}, Case{"A", ""}}) {
         SCOPED_TRACE(invalid.identifier + " in " + invalid.suffix);

@@ -149,6 +149,21 @@ TEST(FileManager, PathsListsTheFilesInNestedFolders) {
               (std::vector<std::filesystem::path>{folder / "a/b/deep.png", folder / "top.png"}));
 }
 
+TEST(FileManager, PathsLeavesOutTheExcludedFolder) {
+    fixture::TemporaryFolder folder;
+    writeText(folder / "top.png", "");
+    writeText(folder / "work/a.png", "");
+    writeText(folder / "work/deeper/b.png", "");
+    writeText(folder / "workshop/c.png", "");
+
+    EXPECT_EQ(sorted(FileManager::paths(folder.path(), folder / "work")),
+              (std::vector<std::filesystem::path>{folder / "top.png", folder / "workshop/c.png"}));
+    std::filesystem::remove(folder / "top.png");
+    std::filesystem::remove_all(folder / "workshop");
+    EXPECT_THROW(FileManager::paths(folder.path(), folder / "work"), platform::Error)
+        << "files in the excluded folder alone are no files";
+}
+
 TEST(FileManager, PathsFailsForAFolderWithoutFiles) {
     fixture::TemporaryFolder folder;
     std::filesystem::create_directories(folder / "only/empty/folders");

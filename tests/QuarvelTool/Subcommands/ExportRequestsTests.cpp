@@ -6,6 +6,8 @@
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 #include "Support/PropertyListFixture.hpp"
 
+#include "Platform/SignalCleanup.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,6 +241,8 @@ TEST(ExportRequests, ExportAssetsRendersThePlannedRequestsIntoTheOutputFolder) {
                                         document.string()}));
     EXPECT_TRUE(std::filesystem::exists(output / "S1@versionCollection.png"));
     EXPECT_TRUE(std::filesystem::exists(output / "L1@1.5x.jpg"));
+    // The work folder goes once the command keeps its output.
+    platform::SignalCleanup::keepAll();
     EXPECT_FALSE(std::filesystem::exists(output / "sketchtool"));
 }
 
