@@ -13,6 +13,7 @@
 #include "QuarvelKit/QuarvelSortKind.hpp"
 
 #include <array>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,8 +90,6 @@ public:
                                            const std::optional<std::string>& sourceFileName) const;
     // Every layer of the loaded pages, sublayers included.
     std::size_t layerCount() const;
-    // What the layers of the loaded pages take as parsed JSON (`Page::layerParsedSizes`), sublayers included.
-    std::size_t layerParsedSize() const;
     // The same driver in steps, so that a caller can write and release each screen or component before the next one
     // is converted: the collections are selected, made without their layer trees and put in order first, and each
     // one's tree is converted when it is asked for, in any order. The results are those of the call above.
@@ -108,10 +107,11 @@ public:
         void convert(std::size_t position);
         // Lets the collection at this place go, once it is converted or not needed; it stays listed as null.
         void release(std::size_t position);
-        // Layers copied into artboards: how many, and what their JSON takes as parsed (`Page::layerParsedSizes`).
+        // Layers copied into artboards: how many, and what they write at least where they all show
+        // (OutputBudget::leastTreeTextSize).
         struct LayerCopies {
             std::size_t count = 0;
-            std::size_t parsedSize = 0;
+            std::size_t textSize = 0;
         };
         // The layers converting the artboards copies in from the layers beside them on their pages: each overlapping
         // layer with all its sublayers, once for every artboard it overlaps. Counted in the order of the selection,
@@ -131,9 +131,13 @@ public:
         std::unique_ptr<State> state_;
     };
 
+    // The design layers and links of all the trees converted may write at most `outputBytes`: converting fails with a
+    // platform::json::TextLimitError as soon as what they write at least (OutputBudget) passes it, and the conversion
+    // is not to be used any further.
     PageLevelConversion pageLevelConversion(const std::vector<std::string>& identifiers,
                                             const std::optional<std::string>& shareIdentifier,
-                                            const std::optional<std::string>& sourceFileName) const;
+                                            const std::optional<std::string>& sourceFileName,
+                                            std::size_t outputBytes = std::numeric_limits<std::size_t>::max()) const;
     // The document's colours and candidate text styles, each listed once. Built with the document colours and text
     // styles.
     std::vector<std::shared_ptr<ModelKit::Color>> colors() const;

@@ -6,6 +6,7 @@
 #include "QuarvelKit/Converter/LayerTreeConversion.hpp"
 #include "QuarvelKit/Converter/NameIndex.hpp"
 #include "QuarvelKit/Converter/Orders.hpp"
+#include "QuarvelKit/Converter/OutputBudget.hpp"
 #include "QuarvelKit/Converter/OverlappingSiblings.hpp"
 #include "QuarvelKit/Converter/PositionSort.hpp"
 #include "QuarvelKit/Converter/VirtualComponents.hpp"
@@ -151,28 +152,19 @@ std::size_t Quarvel::layerCount() const {
     return count;
 }
 
-std::size_t Quarvel::layerParsedSize() const {
-    std::size_t size = 0;
-    for (const auto& page : defaultSource_->pages()) {
-        for (auto layerSize : page.layerParsedSizes) {
-            size += layerSize;
-        }
-    }
-    return size;
-}
-
 struct Quarvel::PageLevelConversion::State {
     State(const Quarvel& converter, const std::optional<std::string>& shareIdentifier,
-          const std::optional<std::string>& sourceFileName)
-        : source(converter.defaultSource_), names(*source),
+          const std::optional<std::string>& sourceFileName, std::size_t outputBytes)
+        : source(converter.defaultSource_), names(*source), budget(outputBytes),
           conversion({source, converter.libraryPaths_, converter.libraryNamesBySymbolIdentifier_, converter.options_,
                       *converter.fontProvider_},
-                     names, virtualComponents),
+                     names, virtualComponents, budget),
           shareIdentifier(shareIdentifier), sourceFileName(sourceFileName) {}
 
     std::shared_ptr<const Source> source;
     NameIndex names;
     VirtualComponents virtualComponents;
+    OutputBudget budget;
     LayerTreeConversion conversion;
     std::optional<std::string> shareIdentifier;
     std::optional<std::string> sourceFileName;
@@ -228,7 +220,8 @@ Quarvel::PageLevelConversion::overlappingLayerCopies(const LayerCopies& limits) 
     for (const auto& element : state.selected) {
         inSelectionOrder[element.selectionPosition] = &element;
     }
-    std::unordered_map<const Page*, std::vector<std::optional<std::size_t>>> treeLayerCounts;
+    // What one copy of each page layer adds, found when the layer is first copied.
+    std::unordered_map<const Page*, std::vector<std::optional<LayerCopies>>> treeCopies;
     LayerCopies copied;
     for (const auto* element : inSelectionOrder) {
         if (!isArtboard(*element->layer)) {
@@ -236,16 +229,16 @@ Quarvel::PageLevelConversion::overlappingLayerCopies(const LayerCopies& limits) 
         }
         const auto& pageLayers = element->page->layers;
         const auto& siblings = state.overlappingSiblings.try_emplace(element->page, pageLayers).first->second;
-        auto& counts = treeLayerCounts.try_emplace(element->page, pageLayers.size()).first->second;
+        auto& copies = treeCopies.try_emplace(element->page, pageLayers.size()).first->second;
         for (auto position : siblings.addedPositions(*element->layer)) {
-            auto& count = counts[position];
-            if (!count) {
-                count = treeLayerCount(pageLayers[position]);
+            auto& copy = copies[position];
+            if (!copy) {
+                copy = {treeLayerCount(pageLayers[position]), OutputBudget::leastTreeTextSize(*pageLayers[position])};
             }
-            copied.count += *count;
-            copied.parsedSize += element->page->layerParsedSizes[position];
+            copied.count += copy->count;
+            copied.textSize += copy->textSize;
         }
-        if (copied.count > limits.count || copied.parsedSize > limits.parsedSize) {
+        if (copied.count > limits.count || copied.textSize > limits.textSize) {
             return copied;
         }
     }
@@ -268,8 +261,9 @@ const std::map<std::string, std::string>& Quarvel::PageLevelConversion::exportId
 
 Quarvel::PageLevelConversion Quarvel::pageLevelConversion(const std::vector<std::string>& identifiers,
                                                           const std::optional<std::string>& shareIdentifier,
-                                                          const std::optional<std::string>& sourceFileName) const {
-    auto state = std::make_unique<PageLevelConversion::State>(*this, shareIdentifier, sourceFileName);
+                                                          const std::optional<std::string>& sourceFileName,
+                                                          std::size_t outputBytes) const {
+    auto state = std::make_unique<PageLevelConversion::State>(*this, shareIdentifier, sourceFileName, outputBytes);
     std::vector<Selected> selected;
     for (const auto& [page, layers] : versionCollectionLayers(identifiers, defaultSource_->pages())) {
         for (const auto& layer : layers) {

@@ -1,6 +1,8 @@
 #include "Platform/Error.hpp"
 #include "Platform/Json/Errors.hpp"
+#include "QuarvelKit/Converter/OutputBudget.hpp"
 #include "QuarvelKit/Quarvel.hpp"
+
 #include "QuarvelKit/Support/FixedFontProvider.hpp"
 #include "QuarvelKit/Support/UnpackedDocument.hpp"
 
@@ -167,18 +169,13 @@ TEST(Quarvel, CountsTheLayersOfTheLoadedPagesAndTheOverlappingLayersCopiedIntoTh
     auto quarvel = converter(document);
 
     EXPECT_EQ(quarvel->layerCount(), 10u);
-    // What each top-level layer's JSON takes as parsed, by identifier.
-    std::map<std::string, std::size_t> parsedSizes;
-    std::size_t parsedSize = 0;
+    // What each top-level layer writes at least, by identifier.
+    std::map<std::string, std::size_t> textSizes;
     for (const auto& page : quarvel->defaultSource().pages()) {
-        ASSERT_EQ(page.layerParsedSizes.size(), page.layers.size());
-        for (std::size_t position = 0; position < page.layers.size(); ++position) {
-            EXPECT_GT(page.layerParsedSizes[position], 100u);
-            parsedSizes[std::string(page.layers[position]->identifier.rawValue())] = page.layerParsedSizes[position];
-            parsedSize += page.layerParsedSizes[position];
+        for (const auto& layer : page.layers) {
+            textSizes[std::string(layer->identifier.rawValue())] = QuarvelKit::OutputBudget::leastTreeTextSize(*layer);
         }
     }
-    EXPECT_EQ(quarvel->layerParsedSize(), parsedSize);
     const Quarvel::PageLevelConversion::LayerCopies unlimited{1000, 1'000'000};
     struct Case {
         std::vector<std::string> identifiers;
@@ -198,13 +195,13 @@ TEST(Quarvel, CountsTheLayersOfTheLoadedPagesAndTheOverlappingLayersCopiedIntoTh
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testing::Message() << "case " << &testCase - cases);
-        std::size_t copiedSize = 0;
+        std::size_t textSize = 0;
         for (const auto& identifier : testCase.copied) {
-            copiedSize += parsedSizes.at(identifier);
+            textSize += textSizes.at(identifier);
         }
         auto conversion = quarvel->pageLevelConversion(testCase.identifiers, std::nullopt, std::nullopt);
         auto copies = conversion.overlappingLayerCopies(testCase.limits);
         EXPECT_EQ(copies.count, testCase.copies);
-        EXPECT_EQ(copies.parsedSize, copiedSize);
+        EXPECT_EQ(copies.textSize, textSize);
     }
 }

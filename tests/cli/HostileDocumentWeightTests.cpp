@@ -20,7 +20,7 @@
 #include <sys/resource.h>
 
 // Documents that ask for far more than their size: layers heavy with text copied into stacked artboards, and a page
-// of one text too large for the memory the run may use.
+// of one text too large for the memory the run may use; and stacked artboards of ordinary layers, which pass.
 
 namespace {
 
@@ -114,10 +114,10 @@ protected:
         return cli::runTool(arguments);
     }
 
-    // The failure the run reports, with nothing written.
+    // The failure the run reports, with nothing written: no output file, and no hidden file it was written to.
     Failure failure(const cli::ToolRun& run) {
         EXPECT_EQ(run.exitStatus, 0);
-        EXPECT_FALSE(fs::exists(output / "parse_output.json"));
+        EXPECT_TRUE(!fs::exists(output) || fs::is_empty(output));
         platform::json::Reader reader;
         auto keys = reader.parse(run.standardOutput, {}).container();
         EXPECT_FALSE(keys.decode<bool>("success")) << run.standardOutput;
@@ -132,18 +132,19 @@ protected:
     fs::path output = folder / "output";
 };
 
-// What the refusal of the copies' size says: the bound, and what the document's layers take.
-struct RefusedSize {
+// What the refusal of the output's size says: the bound, and the bytes of JSON the document was read from.
+struct RefusedOutput {
     std::size_t bound;
-    std::size_t documentSize;
+    std::size_t jsonBytes;
 };
 
-// Nothing when the failure is not the refusal of the copies' size.
-std::optional<RefusedSize> refusedSize(const Failure& failure, const std::string& document) {
+// Nothing when the failure is not the refusal of the output's size.
+std::optional<RefusedOutput> refusedOutput(const Failure& failure, const std::string& document) {
     const std::string opening = "The document \u201C" + document + "\u201D is not converted: ";
-    const std::regex reason("its artboards overlap so much that each would be converted with copies of the others, "
-                            "more than ([0-9]+) bytes of layers for a document of ([0-9]+) bytes of layers\\.\n\n"
-                            "\u261D\uFE0F Move the overlapping artboards apart, then try again\\.");
+    const std::regex reason("it would write more than ([0-9]+) bytes for a document of ([0-9]+) bytes of JSON\\. Each "
+                            "artboard is written with copies of the layers that overlap it, and each layer with the "
+                            "names of the symbol and styles it uses\\.\n\n\u261D\uFE0F Move the overlapping "
+                            "artboards apart or shorten the names that many layers use, then try again\\.");
     std::smatch match;
     if (failure.kind != "fileManager" || !failure.description.starts_with(opening)) {
         return std::nullopt;
@@ -152,11 +153,11 @@ std::optional<RefusedSize> refusedSize(const Failure& failure, const std::string
     if (!std::regex_match(rest, match, reason)) {
         return std::nullopt;
     }
-    return RefusedSize{std::stoull(match[1]), std::stoull(match[2])};
+    return RefusedOutput{std::stoull(match[1]), std::stoull(match[2])};
 }
 
-// The bound of the copies' size: 512 MiB, or ten times the document's layers where that is more.
-std::size_t sizeBound(std::size_t documentSize) { return std::max(std::size_t{512} << 20, 10 * documentSize); }
+// The bound of the output's size: 512 MiB, or sixteen times the document's JSON where that is more.
+std::size_t outputBound(std::size_t jsonBytes) { return std::max(std::size_t{512} << 20, 16 * jsonBytes); }
 
 std::vector<std::string> stackedArtboards(std::size_t count) {
     std::vector<std::string> artboards;
@@ -169,7 +170,8 @@ std::vector<std::string> stackedArtboards(std::size_t count) {
 } // namespace
 
 // One page-level text of 10 MB under 100 stacked artboards: a document of a few KB compressed that would write 1 GB.
-// Far fewer layers are copied than the count allows; their size is refused before any conversion.
+// Far fewer layers are copied than the count allows; what the copies would write passes the output's bound, and is
+// refused before any conversion.
 TEST_F(HostileDocumentWeight, RefusesALongTextCopiedIntoStackedArtboards) {
     auto artboards = stackedArtboards(100);
     {
@@ -180,16 +182,15 @@ TEST_F(HostileDocumentWeight, RefusesALongTextCopiedIntoStackedArtboards) {
         }
     }
 
-    auto refused = refusedSize(failure(run()), document.string());
+    auto refused = refusedOutput(failure(run()), document.string());
 
-    ASSERT_TRUE(refused) << "not refused for the size of its copies";
-    EXPECT_GT(refused->documentSize, std::size_t{10} << 20);
-    EXPECT_LT(refused->documentSize, std::size_t{11} << 20);
-    EXPECT_EQ(refused->bound, sizeBound(refused->documentSize));
+    ASSERT_TRUE(refused) << "not refused for the size of its output";
+    EXPECT_EQ(refused->jsonBytes, fs::file_size(unzip / "document.json") + fs::file_size(unzip / "pages" / "P1.json"));
+    EXPECT_EQ(refused->bound, outputBound(refused->jsonBytes));
 }
 
 // A page-level group of 100,000 one-point rectangles under 100 artboards: some 10,000,000 copies, within the bound
-// of the count (100 times the document's layers), refused by their size.
+// of the count (100 times the document's layers), refused before any conversion for what they would write.
 TEST_F(HostileDocumentWeight, RefusesAGroupOfManyLayersCopiedIntoStackedArtboards) {
     auto artboards = stackedArtboards(100);
     {
@@ -204,10 +205,10 @@ TEST_F(HostileDocumentWeight, RefusesAGroupOfManyLayersCopiedIntoStackedArtboard
         }
     }
 
-    auto refused = refusedSize(failure(run()), document.string());
+    auto refused = refusedOutput(failure(run()), document.string());
 
-    ASSERT_TRUE(refused) << "not refused for the size of its copies";
-    EXPECT_EQ(refused->bound, sizeBound(refused->documentSize));
+    ASSERT_TRUE(refused) << "not refused for the size of its output";
+    EXPECT_EQ(refused->bound, outputBound(refused->jsonBytes));
 }
 
 // A page of one text of 40 MB, parsed with less memory than the parser's buffers for it need (some 700 MB of address
@@ -228,4 +229,64 @@ TEST_F(HostileDocumentWeight, ReportsAParseWithoutTheMemoryItNeedsAsSuch) {
     auto reported = failure(toolRun);
     EXPECT_EQ(reported.kind, "fileManager");
     EXPECT_EQ(reported.description, memoryFailure);
+}
+
+namespace {
+
+const fs::path sampleFolder = fs::path(QUARVEL_EXAMPLES_DIR) / "sample";
+const std::string sampleHomeIdentifier = "B7E1C2D3-4F50-4A61-8B72-C3D4E5F60A11";
+
+// The JSON object that begins at the start of the text, read past the braces inside its strings.
+std::string objectAt(const std::string& text, std::size_t start) {
+    int depth = 0;
+    bool isInString = false;
+    for (auto index = start; index < text.size(); ++index) {
+        char character = text[index];
+        if (isInString) {
+            index += character == '\\' ? 1 : 0;
+            isInString = character != '"';
+        } else if (character == '"') {
+            isInString = true;
+        } else if (character == '{') {
+            ++depth;
+        } else if (character == '}' && --depth == 0) {
+            return text.substr(start, index + 1 - start);
+        }
+    }
+    return {};
+}
+
+// The sample's Home artboard as its page file holds it: two texts, a rectangle and a group detached from a symbol
+// master of the sample's other page, some 15 KB of JSON.
+std::string sampleHomeArtboard() {
+    auto page = platform::fs::readFile(sampleFolder / "pages" / "8C2D4E6F-1A3B-4C5D-8E9F-0A1B2C3D4E02.json");
+    auto identifier = page.find('"' + sampleHomeIdentifier + '"');
+    return identifier == std::string::npos ? std::string() : objectAt(page, page.rfind('{', identifier));
+}
+
+} // namespace
+
+// 250 copies of the sample's Home artboard stacked at one place, with the sample's styles and symbols: each is
+// converted with copies of the 249 others, some 435,000 copies that write about 300 MB, within the bounds of both the
+// copies' count and the output.
+TEST_F(HostileDocumentWeight, PassesManyStackedArtboardsOfOrdinaryLayers) {
+    auto home = sampleHomeArtboard();
+    ASSERT_FALSE(home.empty());
+    auto artboards = stackedArtboards(250);
+    {
+        auto page = writeDocument(artboards);
+        for (const auto& artboard : artboards) {
+            auto copy = home;
+            page.add(copy.replace(copy.find(sampleHomeIdentifier), sampleHomeIdentifier.size(), artboard));
+        }
+    }
+    fs::copy_file(sampleFolder / "document.json", unzip / "document.json", fs::copy_options::overwrite_existing);
+    fs::copy_file(sampleFolder / "pages" / "3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json",
+                  unzip / "pages" / "3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json");
+
+    auto toolRun = run();
+
+    EXPECT_EQ(toolRun.exitStatus, 0);
+    ASSERT_EQ(toolRun.standardOutput.rfind(R"({"success":true,)", 0), 0u) << toolRun.standardOutput;
+    EXPECT_GT(fs::file_size(output / "parse_output.json"), std::size_t{250} << 20);
 }

@@ -90,10 +90,6 @@ public:
     std::string_view decodeStringView() const;
     // A Sketch flag: an integer first (1 is true, any other integer false), then a Boolean.
     bool decodeFlag() const;
-    // The bytes the value takes as parsed, nested values included: eight for each word of its tape entries (two for
-    // a number), and the string buffer's bytes for its keys and texts (each text's length word, bytes and end). It
-    // grows with what the value holds as its JSON does, a long text as much as many small values.
-    std::size_t parsedSize() const;
 
     const CodingContext& context() const { return *context_; }
     const UserInfo& userInfo() const { return context_->userInfo; }

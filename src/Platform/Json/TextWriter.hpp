@@ -233,7 +233,7 @@ class TextWriter {
 public:
     TextWriter(TextBuffer& output, InvalidTextHandling invalidText)
         : output_(output), invalidText_(invalidText), cursor_(output.characters_.get() + output.size_),
-          limit_(output.characters_.get() + output.capacity_) {}
+          limit_(output.characters_.get() + output.usableCapacity()) {}
 
     void writeCharacter(char character) {
         reserve(1);
@@ -339,12 +339,10 @@ private:
 
     // The text written so far is kept (beyond the buffer's size, which moves only once the value is written).
     void grow(std::size_t size) {
-        auto start = output_.size_;
-        output_.size_ = offset();
-        output_.reserve(size);
-        cursor_ = output_.characters_.get() + output_.size_;
-        limit_ = output_.characters_.get() + output_.capacity_;
-        output_.size_ = start;
+        auto written = offset();
+        output_.reserve(written, size);
+        cursor_ = output_.characters_.get() + written;
+        limit_ = output_.characters_.get() + output_.usableCapacity();
     }
 
     // Writes text of at most sixteen bytes that are all plain, quoted, and tells whether it did; other text is left

@@ -4,25 +4,32 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace platform::json {
 
+TextLimitError::TextLimitError(std::size_t limit)
+    : std::length_error("The text would take more than " + std::to_string(limit) + " bytes."), limit_(limit) {}
+
 void TextBuffer::append(std::string_view text) {
-    reserve(text.size());
+    reserve(size_, text.size());
     std::memcpy(characters_.get() + size_, text.data(), text.size());
     size_ += text.size();
 }
 
-// Grows fourfold, so that the text is copied less than a third of a time per character on the whole. Room that is
-// never written costs no memory in use: the new characters are left unfilled.
-void TextBuffer::reserve(std::size_t count) {
-    if (count <= capacity_ - size_) {
+// Grows fourfold, so that the text is copied less than a third of a time per character on the whole, but never past
+// the limit. Room that is never written costs no memory in use: the new characters are left unfilled.
+void TextBuffer::reserve(std::size_t used, std::size_t count) {
+    if (used > sizeLimit_ || count > sizeLimit_ - used) {
+        throw TextLimitError(sizeLimit_);
+    }
+    if (used + count <= usableCapacity()) {
         return;
     }
-    auto capacity = std::max({4 * capacity_, size_ + count, std::size_t(256)});
+    auto capacity = std::min(std::max({4 * capacity_, used + count, std::size_t(256)}), sizeLimit_);
     auto characters = std::make_unique_for_overwrite<char[]>(capacity);
-    if (size_ > 0) {
-        std::memcpy(characters.get(), characters_.get(), size_);
+    if (used > 0) {
+        std::memcpy(characters.get(), characters_.get(), used);
     }
     characters_ = std::move(characters);
     capacity_ = capacity;

@@ -42,7 +42,7 @@ ComponentIdentity identityOfMaster(const Layer& group, const Layer& master, Quar
         identity.layerName = master.name;
     }
     if (group.exportFormats.empty() && !master.exportFormats.empty()) {
-        identity.exportFormats = master.exportFormats;
+        identity.exportFormats = std::vector{master.exportFormats.front()};
     }
     return identity;
 }

@@ -21,7 +21,9 @@ struct ComponentIdentity {
     std::optional<std::string> name;
     std::optional<ModelKit::ComponentSource> source;
     // The group's node shows the master's name, unless the instance keeps its own, and exports like the master
-    // when the group has no export formats of its own; none where the group's own values stay.
+    // when the group has no export formats of its own; none where the group's own values stay. Only whether a group
+    // exports decides anything, so the master's first format stands for all of them: every group detached from a
+    // master of many formats would otherwise hold a copy of them all.
     std::optional<std::string> layerName;
     std::optional<std::vector<ExportFormat>> exportFormats;
 

@@ -21,11 +21,6 @@ using platform::Rect;
 using GroupKind = ModelKit::Layer::Kind::Group;
 using InteractionLevel = ModelKit::Layer::InteractionLevel;
 
-bool isEphemeral(const Layer& layer) {
-    return layer.pluginUserInfo && layer.pluginUserInfo->tindrel &&
-           layer.pluginUserInfo->tindrel->isEphemeral.value_or(false);
-}
-
 const LayerPluginUserInfo::Tindrel* tindrel(const Layer& layer) {
     return layer.pluginUserInfo && layer.pluginUserInfo->tindrel ? &*layer.pluginUserInfo->tindrel : nullptr;
 }
@@ -129,8 +124,8 @@ bool recordsVirtualComponents(const Layer& rootLayer) {
 } // namespace
 
 LayerTreeConversion::LayerTreeConversion(Settings settings, const NameIndex& names,
-                                         VirtualComponents& virtualComponents)
-    : settings_(std::move(settings)), names_(names), virtualComponents_(virtualComponents) {}
+                                         VirtualComponents& virtualComponents, OutputBudget& budget)
+    : settings_(std::move(settings)), names_(names), virtualComponents_(virtualComponents), budget_(budget) {}
 
 LayerTree LayerTreeConversion::convert(std::shared_ptr<const Layer> layer, std::shared_ptr<const Layer> rootLayer) {
     rootLayer_ = std::move(rootLayer);
@@ -171,7 +166,7 @@ LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>
     placed.reserve(layers.size());
     std::optional<Rect> mask = placement.maskFrame;
     for (const auto& sibling : layers) {
-        if (isEphemeral(*sibling)) {
+        if (sibling->isEphemeral()) {
             continue;
         }
         Rect frame = adjustedFrame(*sibling, placement);
@@ -233,6 +228,7 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::convertSibling(const Place
     }
     if (node) {
         finish(*node, *layer);
+        budget_.charge(*node);
     }
     appendLink(*layer, node.get(), sibling.frames.workingFrame);
     return node;
@@ -313,6 +309,7 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::symbolMaster(const PlacedS
     kind.componentName =
         Quarvel::versionCollectionName(*layer, !settings_.options.contains(QuarvelOptions::keepGroupedSymbolNames));
     if (excludesSublayers(*layer)) {
+        leaveOut(sublayers);
         kind.interactionLevel = InteractionLevel::bottom;
         return groupNode(std::move(node), std::move(kind), {});
     }
@@ -347,6 +344,7 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::group(const PlacedSibling&
     recordVirtualComponent(identity);
     GroupKind kind{{}, identity.identifier, identity.name, identity.source, std::nullopt, std::nullopt};
     if (excludesSublayers(*shown)) {
+        leaveOut(sublayers);
         kind.interactionLevel = InteractionLevel::bottom;
         return groupNode(std::move(node), std::move(kind), {});
     }
@@ -367,6 +365,13 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::artboard(const std::shared
         kind.interactionLevel = InteractionLevel::bottom;
     }
     return groupNode(std::move(node), std::move(kind), std::move(sublayers));
+}
+
+// The sublayers of a container taken without them were converted for the links and components they hold alone.
+void LayerTreeConversion::leaveOut(const Nodes& sublayers) {
+    for (const auto& sublayer : sublayers) {
+        budget_.refund(*sublayer);
+    }
 }
 
 // The render frame covers what the group's perceivable descendants draw beyond its frame, in whole numbers
@@ -464,7 +469,9 @@ void LayerTreeConversion::appendLink(const Layer& layer, const ModelKit::Layer* 
     if (node) {
         layerSourceIdentifier = node->sourceIdentifier;
     }
-    links_.push_back(ModelKit::Link::make(std::nullopt, std::move(layerSourceIdentifier), frame, destination));
+    auto link = ModelKit::Link::make(std::nullopt, std::move(layerSourceIdentifier), frame, destination);
+    budget_.charge(*link);
+    links_.push_back(std::move(link));
 }
 
 void LayerTreeConversion::recordVirtualComponent(const ComponentIdentity& identity) {

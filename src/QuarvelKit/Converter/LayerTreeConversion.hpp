@@ -7,6 +7,7 @@
 #include "QuarvelKit/Converter/ContainedBitmaps.hpp"
 #include "QuarvelKit/Converter/LayerCopyStore.hpp"
 #include "QuarvelKit/Converter/NameIndex.hpp"
+#include "QuarvelKit/Converter/OutputBudget.hpp"
 #include "QuarvelKit/Converter/ParentLayer.hpp"
 #include "QuarvelKit/Converter/VirtualComponents.hpp"
 #include "QuarvelKit/FontProvider.hpp"
@@ -37,7 +38,8 @@ struct LayerTree {
 // instances, and their symbols are recorded as virtual components of the whole conversion.
 //
 // One conversion serves all collections of a document: it keeps what it learns about the document (which master a
-// symbol identifier leads to) for the next tree.
+// symbol identifier leads to) for the next tree. Each design layer and link is charged to the output budget as it is
+// made; a conversion that passes the budget fails with a platform::json::TextLimitError and is not resumed.
 class LayerTreeConversion {
 public:
     struct Settings {
@@ -48,7 +50,8 @@ public:
         const FontProvider& fontProvider;
     };
 
-    LayerTreeConversion(Settings settings, const NameIndex& names, VirtualComponents& virtualComponents);
+    LayerTreeConversion(Settings settings, const NameIndex& names, VirtualComponents& virtualComponents,
+                        OutputBudget& budget);
 
     LayerTreeConversion(const LayerTreeConversion&) = delete;
     LayerTreeConversion& operator=(const LayerTreeConversion&) = delete;
@@ -117,6 +120,7 @@ private:
                                               const Layer::Kind::Artboard& artboard, Nodes sublayers);
     static std::shared_ptr<ModelKit::Layer> groupNode(std::shared_ptr<ModelKit::Layer> node,
                                                       ModelKit::Layer::Kind::Group kind, Nodes sublayers);
+    void leaveOut(const Nodes& sublayers);
 
     void finish(ModelKit::Layer& node, const Layer& layer) const;
     void adjustTextRuns(const ModelKit::Layer& node, const Layer& layer) const;
@@ -130,6 +134,7 @@ private:
     Settings settings_;
     const NameIndex& names_;
     VirtualComponents& virtualComponents_;
+    OutputBudget& budget_;
     std::shared_ptr<const Layer> rootLayer_;
     // The enclosing containers of the level being converted, outermost first, each with its working frame, and
     // beside them the flips down to each.

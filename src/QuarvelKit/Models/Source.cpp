@@ -47,8 +47,15 @@ public:
     template <class T> T decode(const std::filesystem::path& file) {
         requireInsideDirectory(file);
         requireRegularFileIfPresent(file);
-        return reader_.parseFile(file, context_).decode<T>();
+        auto value = reader_.parseFile(file, context_).decode<T>();
+        std::error_code error;
+        auto size = std::filesystem::file_size(file, error);
+        jsonBytes_ += error ? 0 : size;
+        return value;
     }
+
+    // The bytes of the files decoded so far.
+    std::uintmax_t jsonBytes() const { return jsonBytes_; }
 
 private:
     // The folder is unpacked from an archive that may hold symbolic links; following one out of the folder would
@@ -88,6 +95,7 @@ private:
     platform::json::Reader reader_;
     const platform::json::CodingContext context_;
     std::size_t heapGrowth_ = 0;
+    std::uintmax_t jsonBytes_ = 0;
 };
 
 std::vector<Page> loadPages(const std::vector<std::filesystem::path>& urls, DocumentFileReader& reader) {
@@ -112,13 +120,15 @@ std::shared_ptr<const Source> Source::make(const Path& path,
     reader.prepareFor(pageURLs);
     auto pages = loadPages(pageURLs, reader);
     return std::shared_ptr<const Source>(new Source(path.documentKind(), path.fileURL(), std::move(document),
-                                                    std::move(pages), std::move(artboardNamesByIdentifier)));
+                                                    std::move(pages), reader.jsonBytes(),
+                                                    std::move(artboardNamesByIdentifier)));
 }
 
 Source::Source(DocumentKind documentKind, std::filesystem::path fileURL, Document document, std::vector<Page> pages,
-               std::optional<ArtboardNamesByIdentifier> artboardNamesByIdentifier)
+               std::uintmax_t jsonBytes, std::optional<ArtboardNamesByIdentifier> artboardNamesByIdentifier)
     : documentKind_(std::move(documentKind)), fileURL_(std::move(fileURL)), document_(std::move(document)),
-      pages_(std::move(pages)), artboardNamesByIdentifier_(std::move(artboardNamesByIdentifier)) {}
+      pages_(std::move(pages)), jsonBytes_(jsonBytes),
+      artboardNamesByIdentifier_(std::move(artboardNamesByIdentifier)) {}
 
 const Source::SymbolsByIdentifier& Source::symbolsByIdentifier() const {
     if (symbolsByIdentifier_) {

@@ -5,6 +5,7 @@
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 #include "QuarvelKit/Models/Sketch/Page.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -38,6 +39,8 @@ public:
     const Document& document() const { return document_; }
     // In loading order.
     const std::vector<Page>& pages() const { return pages_; }
+    // The bytes of JSON read: "document.json" and each page file as often as it was loaded, as they were on disk.
+    std::uintmax_t jsonBytes() const { return jsonBytes_; }
     const std::optional<ArtboardNamesByIdentifier>& artboardNamesByIdentifier() const {
         return artboardNamesByIdentifier_;
     }
@@ -52,12 +55,13 @@ public:
 
 private:
     Source(DocumentKind documentKind, std::filesystem::path fileURL, Document document, std::vector<Page> pages,
-           std::optional<ArtboardNamesByIdentifier> artboardNamesByIdentifier);
+           std::uintmax_t jsonBytes, std::optional<ArtboardNamesByIdentifier> artboardNamesByIdentifier);
 
     DocumentKind documentKind_;
     std::filesystem::path fileURL_;
     Document document_;
     std::vector<Page> pages_;
+    std::uintmax_t jsonBytes_;
     std::optional<ArtboardNamesByIdentifier> artboardNamesByIdentifier_;
     mutable std::optional<SymbolsByIdentifier> symbolsByIdentifier_;
 };

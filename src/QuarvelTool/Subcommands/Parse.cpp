@@ -14,6 +14,7 @@
 
 #include "Platform/FatalError.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/Json/Writer.hpp"
 #include "Platform/SignalCleanup.hpp"
 #include "QuarvelKit/Quarvel.hpp"
 
@@ -76,11 +77,15 @@ void warnAboutMissingArtboards(const std::vector<std::string>& artboardIdentifie
     }
 }
 
-// Writes one JSON object member by member, in the order they are appended, through a buffer of modest size.
+// Writes one JSON object member by member, in the order they are appended, through a buffer of modest size. At most
+// `limit` bytes are written: text that would pass it fails with a platform::json::TextLimitError before it is
+// written or held (the buffer is kept within what is left).
 class ObjectWriter {
 public:
-    ObjectWriter(AtomicFileWriter& file, const platform::json::CodingContext& context)
-        : file_(file), context_(context) {}
+    ObjectWriter(AtomicFileWriter& file, const platform::json::CodingContext& context, std::size_t limit)
+        : file_(file), context_(context), limit_(limit) {
+        buffer_.limitSize(limit);
+    }
 
     template <class T> void append(std::string_view key, const T& value) {
         appendKey(key);
@@ -148,11 +153,13 @@ private:
             file_.write(buffer_.text());
             flushedSize_ += buffer_.size();
             buffer_.clear();
+            buffer_.limitSize(limit_ - flushedSize_);
         }
     }
 
     AtomicFileWriter& file_;
     const platform::json::CodingContext& context_;
+    std::size_t limit_;
     platform::json::TextBuffer buffer_;
     std::size_t flushedSize_ = 0;
     bool hasMembers_ = false;
@@ -179,21 +186,6 @@ public:
 private:
     std::uintmax_t keptTextLeft_;
 };
-
-// The bytes of JSON a document is read from: its document.json and its page files.
-std::uintmax_t documentJsonBytes(const std::filesystem::path& unzipURL) {
-    std::error_code error;
-    auto fileSize = [&error](const std::filesystem::path& file) -> std::uintmax_t {
-        auto size = std::filesystem::file_size(file, error);
-        return error ? 0 : size;
-    };
-    auto bytes = fileSize(unzipURL / QuarvelKit::Path::documentPathComponent);
-    auto pagesFolder = unzipURL / std::filesystem::path(QuarvelKit::Path::pagePathComponent("page")).parent_path();
-    for (const auto& entry : std::filesystem::directory_iterator(pagesFolder, error)) {
-        bytes += fileSize(entry.path());
-    }
-    return bytes;
-}
 
 // Writes the screens, then the components, each in the converter's order within its own list; each is converted
 // just before it is written.
@@ -224,9 +216,9 @@ void checkCollectionKinds(const std::vector<std::shared_ptr<ModelKit::VersionCol
 }
 
 void writeArtboards(const Quarvel& converter, Quarvel::PageLevelConversion& conversion, CollectionRelease release,
-                    AtomicFileWriter& file, const platform::json::CodingContext& context) {
+                    AtomicFileWriter& file, const platform::json::CodingContext& context, std::size_t limit) {
     using Keys = Parse::ParseArtboardsResponse::CodingKeys;
-    ObjectWriter writer(file, context);
+    ObjectWriter writer(file, context, limit);
     writeConvertedCollections<ModelKit::Screen>(writer, Keys::screens, conversion, release);
     writeConvertedCollections<ModelKit::Component>(writer, Keys::components, conversion, release);
     writer.appendEach(Keys::colors, converter.colors());
@@ -234,6 +226,31 @@ void writeArtboards(const Quarvel& converter, Quarvel::PageLevelConversion& conv
     writer.appendEach(Keys::virtualComponents, conversion.virtualComponents());
     writer.append(Keys::exportIdentifierBySourceIdentifier, conversion.exportIdentifierBySourceIdentifier());
     writer.finish();
+}
+
+// Writes the response the directives ask for, of at most `limit` bytes.
+void writeResponse(const Quarvel& converter, const SketchDirectives& directives, const std::filesystem::path& fileURL,
+                   const std::filesystem::path& responseOutputFileURL, std::size_t limit, Logger& logger) {
+    auto context = makeCodingContext(true);
+    if (const auto* artboards = directives.artboards()) {
+        auto conversion = converter.pageLevelConversion(artboards->artboardIdentifiers, directives.shareIdentifier,
+                                                        directives.sourceFileName, limit);
+        DocumentOverlapExpansion::requireModestExpansion(converter, conversion, fileURL, limit);
+        checkCollectionKinds(conversion.versionCollections());
+        warnAboutMissingArtboards(artboards->artboardIdentifiers, conversion.versionCollections(), logger);
+        auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
+        writeArtboards(converter, conversion, CollectionRelease(converter.defaultSource().jsonBytes()), *file, context,
+                       limit);
+        file->commitAsLastStep();
+        return;
+    }
+    auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
+    if (std::holds_alternative<SketchDirectives::Colors>(directives.kind)) {
+        Parse::ParseColorsResponse{converter.colors()}.write(*file, context, limit);
+    } else {
+        Parse::ParseTextStylesResponse{converter.textStyles()}.write(*file, context, limit);
+    }
+    file->commitAsLastStep();
 }
 
 } // namespace
@@ -255,8 +272,9 @@ Parse::ParseColorsResponse Parse::ParseColorsResponse::decode(const platform::js
     return {decoder.container().decode<decltype(colors)>(CodingKeys::colors)};
 }
 
-void Parse::ParseColorsResponse::write(AtomicFileWriter& file, const platform::json::CodingContext& context) const {
-    ObjectWriter writer(file, context);
+void Parse::ParseColorsResponse::write(AtomicFileWriter& file, const platform::json::CodingContext& context,
+                                       std::size_t limit) const {
+    ObjectWriter writer(file, context, limit);
     writer.appendEach(CodingKeys::colors, colors);
     writer.finish();
 }
@@ -265,8 +283,9 @@ Parse::ParseTextStylesResponse Parse::ParseTextStylesResponse::decode(const plat
     return {decoder.container().decode<decltype(textStyles)>(CodingKeys::textStyles)};
 }
 
-void Parse::ParseTextStylesResponse::write(AtomicFileWriter& file, const platform::json::CodingContext& context) const {
-    ObjectWriter writer(file, context);
+void Parse::ParseTextStylesResponse::write(AtomicFileWriter& file, const platform::json::CodingContext& context,
+                                           std::size_t limit) const {
+    ObjectWriter writer(file, context, limit);
     writer.appendEach(CodingKeys::textStyles, textStyles);
     writer.finish();
 }
@@ -361,25 +380,13 @@ void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::p
                   Logger& logger) const {
     auto converter = makeConverter(fileURL, unzipURL, directives);
     keepUntilExit(converter);
-    auto context = makeCodingContext(true);
-    if (const auto* artboards = directives.artboards()) {
-        auto conversion = converter->pageLevelConversion(artboards->artboardIdentifiers, directives.shareIdentifier,
-                                                         directives.sourceFileName);
-        DocumentOverlapExpansion::requireModestExpansion(*converter, conversion, fileURL);
-        checkCollectionKinds(conversion.versionCollections());
-        warnAboutMissingArtboards(artboards->artboardIdentifiers, conversion.versionCollections(), logger);
-        auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
-        writeArtboards(*converter, conversion, CollectionRelease(documentJsonBytes(unzipURL)), *file, context);
-        file->commitAsLastStep();
-        return;
+    auto jsonBytes = converter->defaultSource().jsonBytes();
+    auto limit = DocumentOutputBudget::bytes(jsonBytes, outputBounds);
+    try {
+        writeResponse(*converter, directives, fileURL, responseOutputFileURL, limit, logger);
+    } catch (const platform::json::TextLimitError&) {
+        throw DocumentOutputBudget::refusal(fileURL, limit, jsonBytes);
     }
-    auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
-    if (std::holds_alternative<SketchDirectives::Colors>(directives.kind)) {
-        ParseColorsResponse{converter->colors()}.write(*file, context);
-    } else {
-        ParseTextStylesResponse{converter->textStyles()}.write(*file, context);
-    }
-    file->commitAsLastStep();
 }
 
 std::shared_ptr<const QuarvelKit::Quarvel> Parse::makeConverter(const std::filesystem::path& fileURL,

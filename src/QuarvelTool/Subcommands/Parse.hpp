@@ -10,7 +10,9 @@
 #include "QuarvelKit/Models/Path.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
 #include "QuarvelKit/QuarvelSortKind.hpp"
+#include "QuarvelTool/Extensions/DocumentOutputBudget.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -68,7 +70,8 @@ struct Parse {
         std::vector<std::shared_ptr<ModelKit::Color>> colors;
 
         static ParseColorsResponse decode(const platform::json::Decoder& decoder);
-        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) const;
+        // Writes at most `limit` bytes: text beyond fails with a platform::json::TextLimitError.
+        void write(AtomicFileWriter& file, const platform::json::CodingContext& context, std::size_t limit) const;
     };
 
     struct ParseTextStylesResponse {
@@ -79,7 +82,8 @@ struct Parse {
         std::vector<ModelKit::Barrel::CandidateTextStyle> textStyles;
 
         static ParseTextStylesResponse decode(const platform::json::Decoder& decoder);
-        void write(AtomicFileWriter& file, const platform::json::CodingContext& context) const;
+        // Writes at most `limit` bytes: text beyond fails with a platform::json::TextLimitError.
+        void write(AtomicFileWriter& file, const platform::json::CodingContext& context, std::size_t limit) const;
     };
 
     struct OutputBody {
@@ -111,6 +115,8 @@ struct Parse {
     bool useSymbolInstanceNames = false;
     bool convertSymbolsToComponents = false;
     ImportSortingKind importSortingKind = ImportSortingKind::position;
+    // What the output may take for the JSON the document is read from; no option of the command line sets it.
+    DocumentOutputBudget::Bounds outputBounds = DocumentOutputBudget::defaultBounds;
 
     // Declares the command under the root; the parser runs it once it has read the arguments.
     static void setup(CLI::App& root);

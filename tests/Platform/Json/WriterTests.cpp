@@ -105,3 +105,37 @@ TEST(JsonWriter, WholeDoublesAreWrittenAsToCharsWritesThem) {
     }
     EXPECT_EQ(encodeToText(-0.0), "-0");
 }
+
+// A limited buffer refuses a value that would take it past its limit and keeps what it holds, also when room it
+// made earlier, before its limit was lowered, would hold the value.
+TEST(JsonWriter, ALimitedBufferRefusesTextBeyondItsLimit) {
+    TextBuffer output;
+    appendEncodedText(output, std::string(5000, 'x'));
+    output.clear();
+    output.limitSize(1000);
+    appendEncodedText(output, std::vector<std::string>{"kept"});
+    for (const auto& text : {std::string(2000, 'x'), std::string(992, 'x')}) {
+        try {
+            appendEncodedText(output, text);
+            FAIL() << "not refused: " << text.size();
+        } catch (const TextLimitError& error) {
+            EXPECT_EQ(error.limit(), 1000u);
+        }
+        EXPECT_EQ(output.text(), R"(["kept"])");
+    }
+    EXPECT_THROW(output.append(std::string(993, 'x')), TextLimitError);
+    output.append(std::string(992, 'x'));
+    EXPECT_EQ(output.size(), 1000u);
+}
+
+// Growing fourfold as it fills, a limited buffer still takes a long value that comes close to its limit.
+TEST(JsonWriter, ALimitedBufferWritesUpToItsLimit) {
+    TextBuffer output;
+    output.limitSize(100'000);
+    std::vector<std::string> texts(1000, std::string(90, 'x'));
+    appendEncodedText(output, texts);
+    const std::size_t written = 2 + 1000 * 92 + 999;
+    EXPECT_EQ(output.size(), written);
+    EXPECT_THROW(appendEncodedText(output, std::string(10'000, 'x')), TextLimitError);
+    EXPECT_EQ(output.size(), written);
+}

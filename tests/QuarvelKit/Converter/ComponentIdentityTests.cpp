@@ -149,8 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  {}}),
     [](const testing::TestParamInfo<IdentityCase>& info) { return "case" + std::to_string(info.index); });
 
+// A group takes one of its master's formats, however many the master has: only that it exports counts, and a copy of
+// every format for every group detached from the master would multiply them.
 TEST(ComponentIdentity, AGroupWithoutExportFormatsExportsLikeItsMaster) {
-    auto lookup = [](const std::string&) { return master(png); };
+    const std::string manyFormats =
+        R"(, "exportOptions": {"exportFormats": [{"scale": 1, "fileFormat": "png"}, {"scale": 2, "fileFormat": "png"},
+        {"scale": 1, "fileFormat": "pdf"}]})";
+    auto lookup = [&](const std::string&) { return master(manyFormats); };
     auto bare = decodeLayer(groupJson("G", "", userInfo(sketchDetach("S1"))));
     auto identity = ComponentIdentity::of(bare, lookup, {}, {});
     ASSERT_TRUE(identity.exportFormats);

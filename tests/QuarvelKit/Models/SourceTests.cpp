@@ -9,6 +9,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using QuarvelKit::DocumentKind;
@@ -93,6 +94,19 @@ TEST(Source, LoadsListedPagesInTheirOrderWithRepeats) {
     auto source = load(document, Path::Page::identifiers({"C", "A", "C"}));
     EXPECT_EQ(pageIdentifiers(*source), (std::vector<std::string>{"C", "A", "C"}));
     EXPECT_EQ(source->pages()[0].name, "Page C");
+}
+
+// What a document's output may take is measured by the JSON it was read from: the pages left out count for nothing.
+TEST(Source, CountsTheBytesOfTheJsonItReads) {
+    UnpackedDocument document;
+    document.writeDocument(minimalDocument);
+    document.writePage("A.json", page("A"));
+    document.writePage("B.json", page("B", {symbolMaster("M", "S")}));
+    EXPECT_EQ(load(document, std::nullopt)->jsonBytes(), std::string_view(minimalDocument).size());
+    EXPECT_EQ(load(document, Path::Page::identifiers({"B", "B"}))->jsonBytes(),
+              std::string_view(minimalDocument).size() + 2 * page("B", {symbolMaster("M", "S")}).size());
+    EXPECT_EQ(load(document, Path::Page::all())->jsonBytes(),
+              std::string_view(minimalDocument).size() + page("A").size() + page("B", {symbolMaster("M", "S")}).size());
 }
 
 TEST(Source, AllLoadsEveryJsonPageInNameOrderAndNothingElse) {

@@ -4,6 +4,7 @@
 #include "QuarvelTool/TemporaryFolder.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "Platform/Json/Writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +25,6 @@ std::string artboard(std::size_t index, int x) {
         "do_objectID": "G)" +
            std::to_string(index) + R"(", "name": "G", "frame": {"x": 0, "y": 0, "width": 10, "height": 10},
         "isVisible": 1, "isFlippedHorizontal": 0, "isFlippedVertical": 0, "layers": []}]})";
-}
-
-// Bounds of the copies' count alone.
-Bounds countBounds(std::size_t generousCount, std::size_t generousRatio) {
-    return {.generousCount = generousCount,
-            .generousRatio = generousRatio,
-            .generousParsedSize = std::numeric_limits<std::size_t>::max(),
-            .generousParsedSizeRatio = 0};
-}
-
-// Bounds of the copies' size alone.
-Bounds sizeBounds(std::size_t generousParsedSize, std::size_t generousParsedSizeRatio) {
-    return {.generousCount = std::numeric_limits<std::size_t>::max(),
-            .generousRatio = 0,
-            .generousParsedSize = generousParsedSize,
-            .generousParsedSizeRatio = generousParsedSizeRatio};
 }
 
 // Thirty artboards of two layers each, piled at one place (each converted with copies of the 29 others: 1,740
@@ -71,9 +56,10 @@ protected:
     }
 
     // The guard over a conversion of every artboard of the converter's page.
-    void requireModestExpansion(const QuarvelKit::Quarvel& converter, const Bounds& bounds) {
+    void requireModestExpansion(const QuarvelKit::Quarvel& converter, const Bounds& bounds,
+                                std::size_t outputLimit = std::numeric_limits<std::size_t>::max()) {
         auto conversion = converter.pageLevelConversion(identifiers, std::nullopt, std::nullopt);
-        DocumentOverlapExpansion::requireModestExpansion(converter, conversion, document, bounds);
+        DocumentOverlapExpansion::requireModestExpansion(converter, conversion, document, outputLimit, bounds);
     }
 
     fixture::TemporaryFolder folder;
@@ -89,10 +75,10 @@ TEST_F(DocumentOverlapExpansionTest, RefusesOnlyCopiesBeyondBothTheCountAndTheMu
         bool isRefused;
     };
     const Case cases[] = {
-        {countBounds(1739, 28), true},
-        {countBounds(1740, 28), false},
-        {countBounds(100, 29), false},
-        {countBounds(0, 0), true},
+        {{1739, 28}, true},
+        {{1740, 28}, false},
+        {{100, 29}, false},
+        {{0, 0}, true},
     };
     auto stacked = converter(true);
     for (const auto& testCase : cases) {
@@ -109,7 +95,7 @@ TEST_F(DocumentOverlapExpansionTest, RefusesOnlyCopiesBeyondBothTheCountAndTheMu
 
 TEST_F(DocumentOverlapExpansionTest, SaysWhyTheDocumentIsRefused) {
     try {
-        requireModestExpansion(*converter(true), countBounds(100, 2));
+        requireModestExpansion(*converter(true), Bounds{100, 2});
         FAIL() << "not refused";
     } catch (const quarveltool::RefusedDocumentError& error) {
         EXPECT_EQ(error.message(), "The document \u201C" + document.string() +
@@ -117,49 +103,6 @@ TEST_F(DocumentOverlapExpansionTest, SaysWhyTheDocumentIsRefused) {
                                        "converted with copies of the others, more than 120 layers for a document of "
                                        "60 layers.\n\n\u261D\uFE0F Move the overlapping artboards apart, then try "
                                        "again.");
-    }
-}
-
-// Stacked, each of the thirty artboards copies all the others: 29 times what the page's layers take.
-TEST_F(DocumentOverlapExpansionTest, RefusesOnlyCopiesLargerThanBothTheSizeAndTheMultipleOfTheDocument) {
-    auto stacked = converter(true);
-    auto size = stacked->layerParsedSize();
-    struct Case {
-        const char* name;
-        Bounds bounds;
-        bool isRefused;
-    };
-    const Case cases[] = {
-        {"beyond both", sizeBounds(29 * size - 1, 28), true},
-        {"within the size", sizeBounds(29 * size, 28), false},
-        {"within the multiple", sizeBounds(100, 29), false},
-        {"nothing allowed", sizeBounds(0, 0), true},
-    };
-    for (const auto& testCase : cases) {
-        SCOPED_TRACE(testCase.name);
-        if (testCase.isRefused) {
-            EXPECT_THROW(requireModestExpansion(*stacked, testCase.bounds), quarveltool::RefusedDocumentError);
-        } else {
-            EXPECT_NO_THROW(requireModestExpansion(*stacked, testCase.bounds));
-        }
-    }
-    EXPECT_NO_THROW(requireModestExpansion(*converter(false), sizeBounds(0, 0)));
-}
-
-TEST_F(DocumentOverlapExpansionTest, SaysHowLargeTheCopiesMayBe) {
-    auto stacked = converter(true);
-    auto size = stacked->layerParsedSize();
-    try {
-        requireModestExpansion(*stacked, sizeBounds(100, 2));
-        FAIL() << "not refused";
-    } catch (const quarveltool::RefusedDocumentError& error) {
-        EXPECT_EQ(error.message(), "The document \u201C" + document.string() +
-                                       "\u201D is not converted: its artboards overlap so much that each would be "
-                                       "converted with copies of the others, more than " +
-                                       std::to_string(2 * size) + " bytes of layers for a document of " +
-                                       std::to_string(size) +
-                                       " bytes of layers.\n\n\u261D\uFE0F Move the overlapping artboards apart, "
-                                       "then try again.");
     }
 }
 
@@ -197,9 +140,9 @@ std::string ordinaryArtboard(std::size_t index) {
 
 } // namespace
 
-// The documents that ask for gigabytes with the weight of their copies rather than their number, a hundredth of
-// their size against a hundredth of the size allowed: a long text and a group of many layers, each under a hundred
-// stacked artboards. Both copy far fewer layers than the count allows.
+// The documents that ask for gigabytes with what their copies write rather than their number, a hundredth of their
+// size against a hundredth of the output allowed: a long text and a group of many layers, each under a hundred
+// stacked artboards. Both copy far fewer layers than the count allows, and are refused before any is converted.
 TEST_F(DocumentOverlapExpansionTest, RefusesHeavyLayersCopiedIntoStackedArtboards) {
     std::string artboards;
     identifiers.clear();
@@ -214,16 +157,16 @@ TEST_F(DocumentOverlapExpansionTest, RefusesHeavyLayersCopiedIntoStackedArtboard
     auto group = R"({"_class": "group", "do_objectID": "G", "name": "G", "frame": {"x": 0, "y": 0, "width": 100,
         "height": 100}, "isVisible": 1, "isFlippedHorizontal": 0, "isFlippedVertical": 0, "layers": [)" +
                  rectangles + "]}";
-    auto bounds = DocumentOverlapExpansion::defaultBounds;
-    bounds.generousParsedSize /= 100;
+    const auto bounds = DocumentOverlapExpansion::defaultBounds;
+    const std::size_t outputLimit = (std::size_t{512} << 20) / 100;
     for (const auto& heavy : {text(100'000), group}) {
         auto stacked = converter(heavy + artboards);
-        EXPECT_NO_THROW(requireModestExpansion(*stacked, countBounds(bounds.generousCount, bounds.generousRatio)));
-        EXPECT_THROW(requireModestExpansion(*stacked, bounds), quarveltool::RefusedDocumentError);
+        EXPECT_NO_THROW(requireModestExpansion(*stacked, bounds));
+        EXPECT_THROW(requireModestExpansion(*stacked, bounds, outputLimit), platform::json::TextLimitError);
     }
 }
 
-// 250 ordinary artboards stacked at one place pass, even with a third of the size allowed.
+// 250 ordinary artboards stacked at one place pass, with the output's bound and a tenth of it.
 TEST_F(DocumentOverlapExpansionTest, PassesManyOrdinaryArtboardsStackedAtOnePlace) {
     std::string artboards;
     identifiers.clear();
@@ -232,8 +175,7 @@ TEST_F(DocumentOverlapExpansionTest, PassesManyOrdinaryArtboardsStackedAtOnePlac
         identifiers.push_back("A" + std::to_string(index));
     }
     auto stacked = converter(artboards);
-    EXPECT_NO_THROW(requireModestExpansion(*stacked, DocumentOverlapExpansion::defaultBounds));
-    auto bounds = DocumentOverlapExpansion::defaultBounds;
-    bounds.generousParsedSize /= 3;
-    EXPECT_NO_THROW(requireModestExpansion(*stacked, bounds));
+    for (std::size_t outputLimit : {std::size_t{512} << 20, (std::size_t{512} << 20) / 10}) {
+        EXPECT_NO_THROW(requireModestExpansion(*stacked, DocumentOverlapExpansion::defaultBounds, outputLimit));
+    }
 }

@@ -1,6 +1,15 @@
 #include "QuarvelTool/Subcommands/Parse.hpp"
 
+#include "QuarvelTool/TemporaryFolder.hpp"
+
+#include "Platform/FileSystem.hpp"
+#include "Platform/Json/Reader.hpp"
+#include "Platform/SignalCleanup.hpp"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -64,6 +73,129 @@ TEST(Parse, SortsByTheConverterSortKindOfTheSameName) {
         parse.importSortingKind = importSortingKind;
         EXPECT_EQ(parse.sortKind(), sortKind);
     }
+}
+
+// Sketch layer JSON of the class at the frame's place, with the members after its own.
+std::string layer(const std::string& layerClass, const std::string& identifier, int x, int y, int side,
+                  const std::string& members = "") {
+    return R"({"_class": ")" + layerClass + R"(", "do_objectID": ")" + identifier + R"(", "name": ")" + identifier +
+           R"(", "frame": {"x": )" + std::to_string(x) + R"(, "y": )" + std::to_string(y) + R"(, "width": )" +
+           std::to_string(side) + R"(, "height": )" + std::to_string(side) +
+           R"(}, "isVisible": true, "isFlippedHorizontal": false, "isFlippedVertical": false)" + members + "}";
+}
+
+std::string artboard(const std::string& identifier, int x, const std::string& layers) {
+    return layer("artboard", identifier, x, 0, 1000,
+                 R"(, "includeBackgroundColorInExport": false, "layers": [)" + layers + "]");
+}
+
+// One artboard "A" of a hundred groups detached from the symbol master of that name.
+std::string detachedGroupsPage(const std::string& masterName) {
+    std::string groups;
+    for (int index = 0; index < 100; ++index) {
+        auto number = std::to_string(index);
+        groups += (index ? "," : "") +
+                  layer("group", "G" + number, index % 10 * 20, index / 10 * 20, 10,
+                        R"(, "userInfo": {"com.sketch.detach": {"symbolMaster": {"symbolID": "S1"}}}, "layers": [)" +
+                            layer("rectangle", "R" + number, 0, 0, 10) + "]");
+    }
+    auto master = R"({"_class": "symbolMaster", "do_objectID": "M", "symbolID": "S1", "name": ")" + masterName +
+                  R"(", "frame": {"x": 5000, "y": 0, "width": 10, "height": 10}, "isVisible": true,
+                  "isFlippedHorizontal": false, "isFlippedVertical": false, "includeBackgroundColorInExport": false,
+                  "layers": []})";
+    return R"({"do_objectID": "P1", "name": "Page", "layers": [)" + artboard("A", 0, groups) + "," + master + "]}";
+}
+
+// Fifty empty artboards "A0" to "A49" on a page of that name, which each screen names as its source.
+std::string namedPage(const std::string& pageName) {
+    std::string artboards;
+    for (int index = 0; index < 50; ++index) {
+        artboards += (index ? "," : "") + artboard("A" + std::to_string(index), index * 2000, "");
+    }
+    return R"({"do_objectID": "P1", "name": ")" + pageName + R"(", "layers": [)" + artboards + "]}";
+}
+
+// A parse of one page's artboards, run in this process with a budget of a megabyte.
+class ParseOutputBudget : public testing::Test {
+protected:
+    struct Result {
+        bool isSuccess = false;
+        std::string kind;
+        std::string description;
+    };
+
+    // Each run starts without an output folder, so that what a refused one leaves shows.
+    Result run(const std::string& page, int artboardCount) {
+        std::filesystem::remove_all(output);
+        std::filesystem::create_directories(folder / "unzip" / "pages");
+        platform::fs::writeFile(folder / "unzip" / "document.json", R"({"do_objectID": "DOC"})");
+        platform::fs::writeFile(folder / "unzip" / "pages" / "P1.json", page);
+        std::string identifiers = artboardCount == 1 ? "<string>A</string>" : "";
+        for (int index = 0; artboardCount > 1 && index < artboardCount; ++index) {
+            identifiers += "<string>A" + std::to_string(index) + "</string>";
+        }
+        platform::fs::writeFile(folder / "directives.plist",
+                                R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict><key>path</key>)"
+                                R"(<string>App.sketch</string><key>version</key><string>100</string><key>type</key>)"
+                                R"(<string>artboards</string><key>sketchtoolPath</key><string>/usr/bin/false</string>)"
+                                R"(<key>artboardIds</key><array>)" +
+                                    identifiers + R"(</array><key>containsArtboard</key><true/></dict></plist>)");
+        Parse parse;
+        parse.filePath = (folder / "App.sketch").string();
+        parse.unzipPath = (folder / "unzip").string();
+        parse.directivesPath = (folder / "directives.plist").string();
+        parse.outputDirectoryPath = output.string();
+        parse.outputBounds = {.generousSize = budget, .generousRatio = 0};
+        platform::SignalCleanup::keepAll();
+        testing::internal::CaptureStdout();
+        parse.run();
+        auto line = testing::internal::GetCapturedStdout();
+        platform::json::Reader reader;
+        auto keys = reader.parse(line, {}).container();
+        Result result{keys.decode<bool>("success")};
+        if (!result.isSuccess) {
+            auto body = keys.nestedContainer("body");
+            result.kind = body.decode<std::string>("kind");
+            result.description = body.decode<std::string>("description");
+        }
+        return result;
+    }
+
+    // The refusal of the document as read, of output beyond the budget; nothing at all is left in the output folder.
+    void expectRefusal(const Result& result) {
+        auto jsonBytes = std::filesystem::file_size(folder / "unzip" / "document.json") +
+                         std::filesystem::file_size(folder / "unzip" / "pages" / "P1.json");
+        EXPECT_FALSE(result.isSuccess);
+        EXPECT_EQ(result.kind, "fileManager");
+        EXPECT_EQ(
+            result.description,
+            "The document \u201C" + (folder / "App.sketch").string() +
+                "\u201D is not converted: it would write "
+                "more than 1048576 bytes for a document of " +
+                std::to_string(jsonBytes) +
+                " bytes of JSON. Each artboard is written with copies of the layers that overlap it, and each layer "
+                "with the names of the symbol and styles it uses.\n\n\u261D\uFE0F Move the overlapping artboards "
+                "apart or shorten the names that many layers use, then try again.");
+        EXPECT_TRUE(std::filesystem::is_empty(output));
+    }
+
+    static constexpr std::size_t budget = std::size_t{1} << 20;
+    fixture::TemporaryFolder folder;
+    std::filesystem::path output = folder / "output";
+};
+
+// A hundred groups that each take the name of the symbol master they were detached from would write 10 MB: the
+// conversion is refused as their charges pass the budget, before the artboard is written.
+TEST_F(ParseOutputBudget, RefusesADocumentWhoseLayersWouldWriteMoreThanItsBudget) {
+    EXPECT_TRUE(run(detachedGroupsPage("Button"), 1).isSuccess);
+    expectRefusal(run(detachedGroupsPage(std::string(100'000, 'm')), 1));
+}
+
+// Each screen names its page, which the converter charges to no layer: the writer refuses to write more than the
+// budget.
+TEST_F(ParseOutputBudget, RefusesToWriteMoreThanTheBudget) {
+    EXPECT_TRUE(run(namedPage("Page"), 50).isSuccess);
+    expectRefusal(run(namedPage(std::string(100'000, 'p')), 50));
 }
 
 } // namespace

@@ -476,6 +476,10 @@ Layer Layer::decodeWithoutSublayers(const Decoder& decoder) {
     return layer;
 }
 
+bool Layer::isEphemeral() const {
+    return pluginUserInfo && pluginUserInfo->tindrel && pluginUserInfo->tindrel->isEphemeral.value_or(false);
+}
+
 bool Layer::isPerceivable() const {
     if (!style || !(style->opacity > 0)) {
         return false;

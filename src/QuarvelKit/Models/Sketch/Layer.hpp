@@ -208,6 +208,8 @@ struct Layer {
     // only the layer itself is used.
     static Layer decodeWithoutSublayers(const platform::json::Decoder& decoder);
 
+    // Whether the Tindrel plugin marks the layer as ephemeral: the converter leaves it out.
+    bool isEphemeral() const;
     // Whether the layer's own style paints anything: a visible fill or border, or a shadow that shows.
     bool isPerceivable() const;
     // Whether the layer shows bitmap content: it is a visible bitmap, or a visible layer with an image or noise fill.

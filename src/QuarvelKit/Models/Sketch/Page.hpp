@@ -3,7 +3,6 @@
 #include "Platform/Json/Coding.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 
-#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,9 +17,6 @@ struct Page {
     std::string name;
     // The top-level layers that decoded, in their order.
     std::vector<std::shared_ptr<const Layer>> layers;
-    // What each of those layers' JSON takes as parsed (`platform::json::Decoder::parsedSize`), its sublayers
-    // included, in the same order: what a copy of the layer weighs, known without walking its tree.
-    std::vector<std::size_t> layerParsedSizes;
 
     struct CodingKeys {
         static constexpr std::string_view identifier = "do_objectID", name = "name", layers = "layers";
