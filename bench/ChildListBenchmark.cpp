@@ -1,12 +1,14 @@
 // Changing one child of a long list of children, through `modify`, against relinking the whole list by assigning it:
-// a map by identifier (as a project's screens) and a vector, each of 100,000 children. A change of one child should
-// cost about what relinking costs, not what copying the list costs.
+// a map by identifier (as a project's screens) and a vector, each of 100,000 children. A change runs on a copy of the
+// list's references and then relinks every child, so it costs the relink and a copy of the references, never a copy
+// of a child; the tool itself only assigns lists.
 
 #include "ModelKit/Design/Identifier.hpp"
 #include "ModelKit/Extensions/ChildList.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -35,7 +37,7 @@ using ChildMap = std::unordered_map<Identifier, std::shared_ptr<Child>>;
 using ChildVector = std::vector<std::shared_ptr<Child>>;
 
 struct Owner : std::enable_shared_from_this<Owner> {
-    explicit Owner(ModelKit::ConstructionKey<Owner>) {}
+    explicit Owner(const ModelKit::ConstructionKey<Owner>&) {}
     Owner(const Owner&) = delete;
     Owner& operator=(const Owner&) = delete;
 
@@ -131,6 +133,14 @@ void ModifyVectorErasingOne(benchmark::State& state) {
         });
 }
 
+void ModifyVectorReversing(benchmark::State& state) {
+    runOnFreshChildren(
+        state, [](Owner& owner, Children& children) { owner.vector.assign(owner, std::move(children.vector)); },
+        [](Owner& owner, Children&, const auto&) {
+            owner.vector.modify(owner, [](ChildVector& vector) { std::reverse(vector.begin(), vector.end()); });
+        });
+}
+
 } // namespace
 
 BENCHMARK(AssignMap)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -139,5 +149,6 @@ BENCHMARK(ModifyMapErasingOne)->Arg(100000)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(AssignVector)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ModifyVectorAppendingOne)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ModifyVectorErasingOne)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ModifyVectorReversing)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 BENCHMARK_MAIN();

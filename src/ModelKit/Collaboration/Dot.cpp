@@ -7,6 +7,10 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
+namespace {
+constexpr RequiredPart colorPart{"Dot", Dot::DotCodingKeys::color};
+} // namespace
+
 std::shared_ptr<Dot> Dot::make(Fields fields) {
     std::shared_ptr<Dot> dot(new Dot());
     dot->identifier = std::move(fields.identifier);
@@ -15,7 +19,7 @@ std::shared_ptr<Dot> Dot::make(Fields fields) {
     dot->creator = std::move(fields.creator);
     dot->status = fields.status;
     dot->name = std::move(fields.name);
-    dot->color = givenPart("Dot.color", std::move(fields.color));
+    dot->color = givenPart(colorPart, std::move(fields.color));
     dot->setComments(std::move(fields.comments));
     return dot;
 }
@@ -33,7 +37,7 @@ std::shared_ptr<Dot> Dot::decode(const Decoder& decoder) {
 
 void Dot::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    encodeRequired(keys, DotCodingKeys::color, color);
+    encodeRequired(keys, colorPart, color);
     keys.encode(DotCodingKeys::comments, comments_.get());
     Note::encode(encoder);
 }

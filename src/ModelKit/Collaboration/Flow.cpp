@@ -19,6 +19,7 @@ using platform::json::Encoder;
 using platform::json::KeyedDecodingContainer;
 
 namespace {
+constexpr RequiredPart groupColorPart{"Flow.Group", Flow::Group::CodingKeys::color};
 
 // The node class of the kind reads the element; a node that its class cannot read is no node at all.
 std::shared_ptr<Flow::Node> decodeNodeOfKind(Flow::Node::Kind kind, const Decoder& decoder) {
@@ -68,7 +69,7 @@ std::shared_ptr<Flow::Group> Flow::Group::make(Identifier identifier, std::strin
     std::shared_ptr<Group> group(new Group());
     group->identifier = std::move(identifier);
     group->name = std::move(name);
-    group->color = givenPart("Flow.Group.color", std::move(color));
+    group->color = givenPart(groupColorPart, std::move(color));
     group->nodes = std::move(nodes);
     return group;
 }
@@ -85,7 +86,7 @@ std::shared_ptr<Flow::Group> Flow::Group::decode(const Decoder& decoder) {
 void Flow::Group::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::name, name);
-    encodeRequired(keys, CodingKeys::color, color);
+    encodeRequired(keys, groupColorPart, color);
     keys.encodeIfPresent(CodingKeys::nodes, nodes);
 }
 

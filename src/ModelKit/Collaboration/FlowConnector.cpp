@@ -10,6 +10,12 @@ using platform::json::Encoder;
 
 using NodePosition = Flow::Connector::Point::NodePosition;
 
+namespace {
+constexpr RequiredPart nodePositionPart{"Flow.Connector.Point", Flow::Connector::Point::CodingKeys::nodePosition};
+constexpr RequiredPart startPointPart{"Flow.Connector", Flow::Connector::CodingKeys::startPoint};
+constexpr RequiredPart endPointPart{"Flow.Connector", Flow::Connector::CodingKeys::endPoint};
+} // namespace
+
 std::shared_ptr<NodePosition> NodePosition::make(platform::Point origin, std::optional<Edge> edge,
                                                  std::int64_t dotIndex) {
     std::shared_ptr<NodePosition> nodePosition(new NodePosition());
@@ -41,7 +47,7 @@ std::shared_ptr<Flow::Connector::Point> Flow::Connector::Point::make(Identifier 
                                                                      std::optional<Identifier> layerSourceIdentifier) {
     std::shared_ptr<Point> point(new Point());
     point->nodeIdentifier = std::move(nodeIdentifier);
-    point->nodePosition = givenPart("Flow.Connector.Point.nodePosition", std::move(nodePosition));
+    point->nodePosition = givenPart(nodePositionPart, std::move(nodePosition));
     point->style = style;
     point->layerSourceIdentifier = std::move(layerSourceIdentifier);
     return point;
@@ -59,7 +65,7 @@ std::shared_ptr<Flow::Connector::Point> Flow::Connector::Point::decode(const Dec
 void Flow::Connector::Point::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     encodeIdentifier(keys, CodingKeys::nodeIdentifier, nodeIdentifier);
-    encodeRequired(keys, CodingKeys::nodePosition, nodePosition);
+    encodeRequired(keys, nodePositionPart, nodePosition);
     keys.encodeIfPresent(CodingKeys::style, style);
     encodeIdentifier(keys, CodingKeys::layerSourceIdentifier, layerSourceIdentifier);
 }
@@ -93,8 +99,8 @@ std::shared_ptr<Flow::Connector> Flow::Connector::make(Fields fields) {
     connector->identifier = std::move(fields.identifier);
     connector->kind = fields.kind;
     connector->color = std::move(fields.color);
-    connector->startPoint = givenPart("Flow.Connector.startPoint", std::move(fields.startPoint));
-    connector->endPoint = givenPart("Flow.Connector.endPoint", std::move(fields.endPoint));
+    connector->startPoint = givenPart(startPointPart, std::move(fields.startPoint));
+    connector->endPoint = givenPart(endPointPart, std::move(fields.endPoint));
     connector->label = std::move(fields.label);
     connector->pathPoints = std::move(fields.pathPoints);
     return connector;
@@ -123,8 +129,8 @@ void Flow::Connector::encode(Encoder& encoder) const {
     encodeIdentifier(keys, CodingKeys::identifier, identifier);
     keys.encodeIfPresent(CodingKeys::kind, kind);
     keys.encodeIfPresent(CodingKeys::color, color);
-    encodeRequired(keys, CodingKeys::startPoint, startPoint);
-    encodeRequired(keys, CodingKeys::endPoint, endPoint);
+    encodeRequired(keys, startPointPart, startPoint);
+    encodeRequired(keys, endPointPart, endPoint);
     keys.encodeIfPresent(CodingKeys::label, label);
     if (pathPoints) {
         auto elements = keys.nestedUnkeyedContainer(CodingKeys::pathPoints);

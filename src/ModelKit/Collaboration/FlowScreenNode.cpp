@@ -7,13 +7,18 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
+namespace {
+constexpr RequiredPart screenPart{"Flow.ScreenNode", Flow::ScreenNode::ScreenNodeCodingKeys::screen};
+} // namespace
+
 Flow::ScreenNode::ScreenNode(Identifier identifier, std::optional<platform::Point> position,
                              std::shared_ptr<Screen> screen)
     : Node(std::move(identifier), Kind::screen, position), screen(std::move(screen)) {}
 
 std::shared_ptr<Flow::ScreenNode> Flow::ScreenNode::make(Identifier identifier, std::optional<platform::Point> position,
                                                          std::shared_ptr<Screen> screen) {
-    return std::shared_ptr<ScreenNode>(new ScreenNode(std::move(identifier), position, givenPart("Flow.ScreenNode.screen", std::move(screen))));
+    return std::shared_ptr<ScreenNode>(
+        new ScreenNode(std::move(identifier), position, givenPart(screenPart, std::move(screen))));
 }
 
 std::shared_ptr<Flow::ScreenNode> Flow::ScreenNode::decode(const Decoder& decoder) {
@@ -26,7 +31,7 @@ std::shared_ptr<Flow::ScreenNode> Flow::ScreenNode::decode(const Decoder& decode
 
 void Flow::ScreenNode::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    requirePart(keys, ScreenNodeCodingKeys::screen, screen);
+    requirePart(keys, screenPart, screen);
     encodeIdentifier(keys, ScreenNodeCodingKeys::screen, screen->identifier);
     Node::encode(encoder);
 }

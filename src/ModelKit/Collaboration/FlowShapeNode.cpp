@@ -7,6 +7,10 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
+namespace {
+constexpr RequiredPart colorPart{"Flow.ShapeNode", Flow::ShapeNode::ShapeNodeCodingKeys::color};
+} // namespace
+
 Flow::ShapeNode::ShapeNode(Identifier identifier, platform::Point position, std::optional<ShapeKind> shapeKind,
                            platform::Size size, std::string text, std::shared_ptr<Color> color, bool hasFlexibleHeight)
     : Node(std::move(identifier), Kind::shape, position), shapeKind(shapeKind), text(std::move(text)), size(size),
@@ -17,7 +21,7 @@ std::shared_ptr<Flow::ShapeNode> Flow::ShapeNode::make(Identifier identifier, pl
                                                        std::string text, std::shared_ptr<Color> color,
                                                        bool hasFlexibleHeight) {
     return std::shared_ptr<ShapeNode>(new ShapeNode(std::move(identifier), position, shapeKind, size, std::move(text),
-                                                    givenPart("Flow.ShapeNode.color", std::move(color)), hasFlexibleHeight));
+                                                    givenPart(colorPart, std::move(color)), hasFlexibleHeight));
 }
 
 std::shared_ptr<Flow::ShapeNode> Flow::ShapeNode::decode(const Decoder& decoder) {
@@ -39,7 +43,7 @@ void Flow::ShapeNode::encode(Encoder& encoder) const {
     keys.encode(ShapeNodeCodingKeys::text, text);
     keys.encode(ShapeNodeCodingKeys::width, size.width);
     keys.encode(ShapeNodeCodingKeys::height, size.height);
-    encodeRequired(keys, ShapeNodeCodingKeys::color, color);
+    encodeRequired(keys, colorPart, color);
     keys.encode(ShapeNodeCodingKeys::hasFlexibleHeight, hasFlexibleHeight);
     Node::encode(encoder);
 }

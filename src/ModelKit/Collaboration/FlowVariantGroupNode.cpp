@@ -7,6 +7,11 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
+namespace {
+constexpr RequiredPart variantGroupPart{"Flow.VariantGroupNode",
+                                        Flow::VariantGroupNode::VariantGroupNodeCodingKeys::variantGroup};
+} // namespace
+
 Flow::VariantGroupNode::VariantGroupNode(Identifier identifier, std::optional<platform::Point> position,
                                          std::shared_ptr<VariantGroup> variantGroup,
                                          Identifier defaultVariantIdentifier)
@@ -17,8 +22,9 @@ std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::make(Identifier 
                                                                      std::optional<platform::Point> position,
                                                                      std::shared_ptr<VariantGroup> variantGroup,
                                                                      Identifier defaultVariantIdentifier) {
-    return std::shared_ptr<VariantGroupNode>(new VariantGroupNode(
-        std::move(identifier), position, givenPart("Flow.VariantGroupNode.variantGroup", std::move(variantGroup)), std::move(defaultVariantIdentifier)));
+    return std::shared_ptr<VariantGroupNode>(new VariantGroupNode(std::move(identifier), position,
+                                                                  givenPart(variantGroupPart, std::move(variantGroup)),
+                                                                  std::move(defaultVariantIdentifier)));
 }
 
 std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::decode(const Decoder& decoder) {
@@ -32,7 +38,7 @@ std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::decode(const Dec
 
 void Flow::VariantGroupNode::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    requirePart(keys, VariantGroupNodeCodingKeys::variantGroup, variantGroup);
+    requirePart(keys, variantGroupPart, variantGroup);
     encodeIdentifier(keys, VariantGroupNodeCodingKeys::variantGroup, variantGroup->identifier);
     encodeIdentifier(keys, VariantGroupNodeCodingKeys::defaultVariantIdentifier, defaultVariantIdentifier);
     Node::encode(encoder);

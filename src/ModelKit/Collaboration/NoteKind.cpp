@@ -7,12 +7,16 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
+namespace {
+constexpr RequiredPart colorPart{"NoteKind", NoteKind::CodingKeys::color};
+} // namespace
+
 std::shared_ptr<NoteKind> NoteKind::make(Identifier identifier, std::string name, std::shared_ptr<Color> color,
                                          bool belongsToOrganization) {
     std::shared_ptr<NoteKind> kind(new NoteKind());
     kind->identifier = std::move(identifier);
     kind->name = std::move(name);
-    kind->color = givenPart("NoteKind.color", std::move(color));
+    kind->color = givenPart(colorPart, std::move(color));
     kind->belongsToOrganization = belongsToOrganization;
     return kind;
 }
@@ -28,7 +32,7 @@ std::shared_ptr<NoteKind> NoteKind::decode(const Decoder& decoder) {
 
 void NoteKind::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    encodeRequired(keys, CodingKeys::color, color);
+    encodeRequired(keys, colorPart, color);
 }
 
 } // namespace ModelKit

@@ -29,7 +29,7 @@ void PendingApprovalScreen::modifyApprovals(const std::function<void(Approvals&)
     approvals_.modify(*this, change);
 }
 
-void PendingApprovalScreen::pointApprovalsAt(const std::weak_ptr<PendingApprovalProject>& project) {
+void PendingApprovalScreen::pointApprovalsAt(const std::weak_ptr<PendingApprovalProject>& project) noexcept {
     approvals_.link(*this);
     for (const auto& approval : approvals_.get()) {
         approval->project = project;

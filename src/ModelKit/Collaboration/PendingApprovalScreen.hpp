@@ -36,7 +36,7 @@ public:
 
     // Points every approval at this screen and at the project whose list holds the screen; the screen itself
     // keeps no project.
-    void pointApprovalsAt(const std::weak_ptr<PendingApprovalProject>& project);
+    void pointApprovalsAt(const std::weak_ptr<PendingApprovalProject>& project) noexcept;
 
 private:
     PendingApprovalScreen() = default;

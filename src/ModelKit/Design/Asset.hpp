@@ -79,7 +79,7 @@ public:
     // Set by the snapshot that lists this asset.
     std::weak_ptr<Snapshot> snapshot;
 
-    explicit Asset(ConstructionKey<Asset>) {}
+    explicit Asset(const ConstructionKey<Asset>&) {}
     Asset(const Asset&) = delete;
     Asset& operator=(const Asset&) = delete;
 

@@ -72,7 +72,7 @@ void Component::Variant::modifyProperties(const std::function<void(Properties&)>
 std::shared_ptr<Component> Component::make(Fields fields) {
     std::shared_ptr<Component> component(new Component());
     component->setCollectionFields(std::move(fields.identifier), std::move(fields.name), std::move(fields.description),
-                                   givenPart("Component.latestVersion", std::move(fields.latestVersion)),
+                                   givenPart(latestVersionPart, std::move(fields.latestVersion)),
                                    std::move(fields.sourceIdentifier), std::move(fields.tagIdentifiers),
                                    std::move(fields.versions));
     component->properties = std::move(fields.properties);
@@ -113,7 +113,8 @@ std::string Component::pathComponent() const {
     if (!owner) {
         platform::fatalError("Component should have section.");
     }
-    return "componentSections/" + owner->identifierPathComponent() + "/components/" + std::string(identifier.rawValue());
+    return "componentSections/" + owner->identifierPathComponent() + "/components/" +
+           std::string(identifier.rawValue());
 }
 
 std::string Component::versionsPath() const {

@@ -9,12 +9,17 @@ using platform::json::Encoder;
 using platform::json::KeyedDecodingContainer;
 using platform::json::KeyedEncodingContainer;
 
+namespace {
+constexpr RequiredPart colorPart{"Fill", Fill::CodingKeys::color};
+constexpr RequiredPart gradientPart{"Fill", Fill::CodingKeys::gradient};
+} // namespace
+
 Fill::Kind Fill::Kind::color(std::shared_ptr<Color> color) {
-    return Kind(givenPart("Fill.Kind.color", std::move(color)));
+    return Kind(givenPart(colorPart, std::move(color)));
 }
 
 Fill::Kind Fill::Kind::gradient(std::shared_ptr<Gradient> gradient) {
-    return Kind(givenPart("Fill.Kind.gradient", std::move(gradient)));
+    return Kind(givenPart(gradientPart, std::move(gradient)));
 }
 
 std::shared_ptr<Color> Fill::Kind::colorValue() const {
@@ -70,15 +75,15 @@ void Fill::encode(Encoder& encoder) const {
     encodeInBorder(keys, std::nullopt);
 }
 
-void Fill::encodeInBorder(KeyedEncodingContainer& keys,
-                          const std::optional<std::vector<std::shared_ptr<VariableReference>>>& borderVariableReferences)
-    const {
+void Fill::encodeInBorder(
+    KeyedEncodingContainer& keys,
+    const std::optional<std::vector<std::shared_ptr<VariableReference>>>& borderVariableReferences) const {
     if (kind) {
         keys.encode(CodingKeys::kind, kind->key());
         if (kind->key() == Kind::Key::color) {
-            encodeRequired(keys, CodingKeys::color, kind->colorValue());
+            encodeRequired(keys, colorPart, kind->colorValue());
         } else {
-            encodeRequired(keys, CodingKeys::gradient, kind->gradientValue());
+            encodeRequired(keys, gradientPart, kind->gradientValue());
         }
     }
     keys.encodeIfPresent(CodingKeys::opacity, opacity);

@@ -8,10 +8,14 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
+namespace {
+constexpr RequiredPart colorPart{"Gradient.Stop", Gradient::Stop::CodingKeys::color};
+} // namespace
+
 std::shared_ptr<Gradient::Stop> Gradient::Stop::make(double position, std::shared_ptr<Color> color) {
     auto stop = std::make_shared<Stop>(ConstructionKey<Stop>());
     stop->position = position;
-    stop->color = givenPart("Gradient.Stop.color", std::move(color));
+    stop->color = givenPart(colorPart, std::move(color));
     return stop;
 }
 
@@ -26,7 +30,7 @@ std::shared_ptr<Gradient::Stop> Gradient::Stop::decode(const Decoder& decoder) {
 void Gradient::Stop::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::position, position);
-    encodeRequired(keys, CodingKeys::color, color);
+    encodeRequired(keys, colorPart, color);
 }
 
 std::shared_ptr<Gradient> Gradient::make(Fields fields) {

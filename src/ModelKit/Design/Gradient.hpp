@@ -27,7 +27,7 @@ public:
         double position = 0;
         std::shared_ptr<Color> color;
 
-        explicit Stop(ConstructionKey<Stop>) {}
+        explicit Stop(const ConstructionKey<Stop>&) {}
 
         // A missing colour is refused with a MissingPartError.
         static std::shared_ptr<Stop> make(double position, std::shared_ptr<Color> color);

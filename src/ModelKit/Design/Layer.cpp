@@ -30,7 +30,7 @@ void Layer::CornerRadii::encode(Encoder& encoder) const {
 
 // The members are made from the fields directly rather than made empty and assigned, for the converter makes a
 // layer for every node of every tree.
-Layer::Layer(ConstructionKey<Layer>, Fields&& fields)
+Layer::Layer(const ConstructionKey<Layer>&, Fields&& fields)
     : identifier(std::move(fields.identifier)), name(std::move(fields.name)),
       sourceIdentifier(std::move(fields.sourceIdentifier)), shapeType(fields.shapeType), frame(fields.frame),
       renderFrame(fields.renderFrame), rotation(fields.rotation), cornerRadius(fields.cornerRadius),
@@ -219,7 +219,7 @@ void Layer::modifyKind(const std::function<void(std::optional<Kind>&)>& change) 
     passSnapshotToChildren();
 }
 
-void Layer::setSnapshot(const std::weak_ptr<Snapshot>& snapshot) {
+void Layer::setSnapshot(const std::weak_ptr<Snapshot>& snapshot) noexcept {
     snapshot_ = snapshot;
     auto group = groupKind();
     if (!group) {

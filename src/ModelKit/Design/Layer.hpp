@@ -203,9 +203,9 @@ public:
         std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences{};
     };
 
-    explicit Layer(ConstructionKey<Layer>) {}
+    explicit Layer(const ConstructionKey<Layer>&) {}
     // Takes every field but the kind, which links its children to the layer once the layer is shared.
-    Layer(ConstructionKey<Layer>, Fields&& fields);
+    Layer(const ConstructionKey<Layer>&, Fields&& fields);
     Layer(const Layer&) = delete;
     Layer& operator=(const Layer&) = delete;
 
@@ -224,7 +224,7 @@ public:
 
     std::shared_ptr<Snapshot> snapshot() const { return snapshot_.lock(); }
     // Passes the snapshot down the whole subtree; an absent one clears it there.
-    void setSnapshot(const std::weak_ptr<Snapshot>& snapshot);
+    void setSnapshot(const std::weak_ptr<Snapshot>& snapshot) noexcept;
 
     // The frame in snapshot coordinates, computed from the ancestors' origins on first use and kept until set
     // again or replaced by a walk.

@@ -5,10 +5,14 @@
 
 namespace ModelKit {
 
+namespace {
+constexpr RequiredPart textStylePart{"RangedTextStyle", RangedTextStyle::CodingKeys::textStyle};
+} // namespace
+
 std::shared_ptr<RangedTextStyle> RangedTextStyle::make(platform::Range range, std::shared_ptr<TextStyle> textStyle) {
     auto rangedStyle = std::make_shared<RangedTextStyle>(ConstructionKey<RangedTextStyle>());
     rangedStyle->range = range;
-    rangedStyle->textStyle = givenPart("RangedTextStyle.textStyle", std::move(textStyle));
+    rangedStyle->textStyle = givenPart(textStylePart, std::move(textStyle));
     return rangedStyle;
 }
 
@@ -23,7 +27,7 @@ std::shared_ptr<RangedTextStyle> RangedTextStyle::decode(const platform::json::D
 void RangedTextStyle::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     encodeRange(keys, CodingKeys::range, range);
-    encodeRequired(keys, CodingKeys::textStyle, textStyle);
+    encodeRequired(keys, textStylePart, textStyle);
 }
 
 } // namespace ModelKit

@@ -21,7 +21,7 @@ public:
     platform::Range range;
     std::shared_ptr<TextStyle> textStyle;
 
-    explicit RangedTextStyle(ConstructionKey<RangedTextStyle>) {}
+    explicit RangedTextStyle(const ConstructionKey<RangedTextStyle>&) {}
 
     // A missing text style is refused with a MissingPartError.
     static std::shared_ptr<RangedTextStyle> make(platform::Range range, std::shared_ptr<TextStyle> textStyle);

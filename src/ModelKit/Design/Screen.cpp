@@ -13,9 +13,9 @@ using platform::json::Decoder;
 std::shared_ptr<Screen> Screen::make(Fields fields) {
     std::shared_ptr<Screen> screen(new Screen());
     screen->setCollectionFields(std::move(fields.identifier), std::move(fields.name), std::move(fields.description),
-                                givenPart("Screen.latestVersion", std::move(fields.latestVersion)),
-                                std::move(fields.sourceIdentifier),
-                                std::move(fields.tagIdentifiers), std::move(fields.versions));
+                                givenPart(latestVersionPart, std::move(fields.latestVersion)),
+                                std::move(fields.sourceIdentifier), std::move(fields.tagIdentifiers),
+                                std::move(fields.versions));
     screen->variantGroup = std::move(fields.variantGroup);
     screen->connectedFlowIdentifiers = std::move(fields.connectedFlowIdentifiers);
     screen->approvals = std::move(fields.approvals);

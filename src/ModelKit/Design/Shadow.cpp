@@ -4,6 +4,10 @@
 
 namespace ModelKit {
 
+namespace {
+constexpr RequiredPart colorPart{"Shadow", Shadow::CodingKeys::color};
+} // namespace
+
 std::shared_ptr<Shadow> Shadow::make(std::optional<Kind> kind, double x, double y, double blurRadius, double spread,
                                      std::shared_ptr<Color> color) {
     auto shadow = std::make_shared<Shadow>(ConstructionKey<Shadow>());
@@ -12,7 +16,7 @@ std::shared_ptr<Shadow> Shadow::make(std::optional<Kind> kind, double x, double 
     shadow->y = y;
     shadow->blurRadius = blurRadius;
     shadow->spread = spread;
-    shadow->color = givenPart("Shadow.color", std::move(color));
+    shadow->color = givenPart(colorPart, std::move(color));
     return shadow;
 }
 
@@ -35,7 +39,7 @@ void Shadow::encode(platform::json::Encoder& encoder) const {
     keys.encode(CodingKeys::y, y);
     keys.encode(CodingKeys::blurRadius, blurRadius);
     keys.encode(CodingKeys::spread, spread);
-    encodeRequired(keys, CodingKeys::color, color);
+    encodeRequired(keys, colorPart, color);
 }
 
 } // namespace ModelKit

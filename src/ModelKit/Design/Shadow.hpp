@@ -31,7 +31,7 @@ public:
     double spread = 0;
     std::shared_ptr<Color> color;
 
-    explicit Shadow(ConstructionKey<Shadow>) {}
+    explicit Shadow(const ConstructionKey<Shadow>&) {}
 
     // A missing colour is refused with a MissingPartError.
     static std::shared_ptr<Shadow> make(std::optional<Kind> kind, double x, double y, double blurRadius, double spread,

@@ -124,7 +124,7 @@ public:
         std::optional<std::vector<std::shared_ptr<Variable>>> variables{};
     };
 
-    explicit Snapshot(ConstructionKey<Snapshot>) {}
+    explicit Snapshot(const ConstructionKey<Snapshot>&) {}
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 

@@ -11,6 +11,10 @@ struct Version::SnapshotPointsBack : BackReference<&Snapshot::version> {};
 using platform::json::Decoder;
 using platform::json::Encoder;
 
+namespace {
+constexpr RequiredPart snapshotPart{"Version", Version::CodingKeys::snapshot};
+} // namespace
+
 std::shared_ptr<Version> Version::make(Fields fields) {
     std::shared_ptr<Version> version(new Version());
     version->identifier = std::move(fields.identifier);
@@ -18,7 +22,7 @@ std::shared_ptr<Version> Version::make(Fields fields) {
     version->createDate = fields.createDate;
     version->snapshotURL = std::move(fields.snapshotURL);
     version->setCommit(std::move(fields.commit));
-    version->setSnapshot(givenPart("Version.snapshot", std::move(fields.snapshot)));
+    version->setSnapshot(givenPart(snapshotPart, std::move(fields.snapshot)));
     return version;
 }
 
@@ -42,7 +46,7 @@ std::shared_ptr<Version> Version::decode(const Decoder& decoder) {
 void Version::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encodeIfPresent(CodingKeys::commit, commit_.get());
-    encodeRequired(keys, CodingKeys::snapshot, snapshot_.get());
+    encodeRequired(keys, snapshotPart, snapshot_.get());
 }
 
 void Version::setCommit(std::shared_ptr<Commit> commit) {

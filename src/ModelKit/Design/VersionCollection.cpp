@@ -65,7 +65,7 @@ void VersionCollection::encode(Encoder& encoder) const {
     if (encoder.userInfo().isOn(CodingUserInfoKey::forExtension)) {
         return;
     }
-    encodeRequired(keys, CodingKeys::latestVersion, latestVersion_.get());
+    encodeRequired(keys, latestVersionPart, latestVersion_.get());
     if (requestProperties) {
         keys.encode(CodingKeys::requestIndex, requestProperties->index);
     }

@@ -3,6 +3,7 @@
 #include "ModelKit/Design/Identifier.hpp"
 #include "ModelKit/Design/Version.hpp"
 #include "ModelKit/Extensions/ChildList.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 #include "Platform/Json/Coding.hpp"
 
 #include <cstdint>
@@ -32,6 +33,8 @@ public:
         std::int64_t index = 0;
     };
     using Versions = std::vector<std::shared_ptr<Version>>;
+    // The part that the factories of screens and components refuse missing and that their encoding requires.
+    static constexpr RequiredPart latestVersionPart{"VersionCollection", CodingKeys::latestVersion};
 
     Identifier identifier;
     std::string name;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ModelKit/Extensions/ChildListLoan.hpp"
 #include "ModelKit/Extensions/FactoryOnly.hpp"
 
 #include <algorithm>
@@ -81,32 +80,32 @@ template <class Children> bool holdsNullChild(const std::optional<Children>& chi
 
 namespace detail {
 
+template <class> inline constexpr bool alwaysFalse = false;
+
 // What a back-reference is: a child's weak member, or a child's setter taking the weak reference (for children
-// that pass their owner on further down).
-template <class BackReference> struct BackReferenceTraits;
+// that pass their owner on further down). Back-references are set once the new list is in place, where nothing may
+// fail any more: a setter must be noexcept.
+template <class BackReference> struct BackReferenceTraits {
+    static_assert(alwaysFalse<BackReference>, "a back-reference is a weak_ptr member of the child or a noexcept setter "
+                                              "taking one: it is set where nothing may fail any more");
+};
 
 template <class Child, class Target> struct BackReferenceTraits<std::weak_ptr<Target> Child::*> {
     using OwnerType = Target;
 };
 
-template <class Child, class Target> struct BackReferenceTraits<void (Child::*)(const std::weak_ptr<Target>&)> {
+template <class Child, class Target>
+struct BackReferenceTraits<void (Child::*)(const std::weak_ptr<Target>&) noexcept> {
     using OwnerType = Target;
 };
 
-template <class Child, class Target> struct BackReferenceTraits<void (Child::*)(std::weak_ptr<Target>)> {
+template <class Child, class Target> struct BackReferenceTraits<void (Child::*)(std::weak_ptr<Target>) noexcept> {
     using OwnerType = Target;
 };
 
-// The owner as the type the back-reference names: itself, or the kind of owner it is (a project for its
-// sections, a container for its screens).
-template <class Target, class Owner> std::weak_ptr<Target> weakOwner(Owner& owner) {
-    auto self = owner.weak_from_this();
-    if constexpr (std::is_same_v<typename decltype(self)::element_type, Target>) {
-        return self;
-    } else {
-        return std::static_pointer_cast<Target>(self.lock());
-    }
-}
+// The failures of a list's programming errors, which end the program.
+[[noreturn, gnu::cold]] void failUnsharedOwner(std::string_view listName) noexcept;
+[[noreturn, gnu::cold]] void failNestedChange(std::string_view listName) noexcept;
 
 } // namespace detail
 
@@ -118,111 +117,107 @@ template <auto member> struct BackReference { static constexpr auto backReferenc
 struct NoBackReference {};
 
 // The children of one owner that point back to it. Every way a child joins links it: the owner's factory and its
-// decoder assign the list, setters assign it, and `modify` changes it in place. Children that leave keep their
-// reference, which is weak and so never keeps the owner. A null element is refused with a NullChildError naming
-// the list; a change that throws or leaves a null behind is abandoned whole, so the list and the back-references
-// always agree. The holder is the list as the owner shows it: one child, a vector, a map by identifier, optional
-// or not, or an owner's own shape with `forEachChild` and `holdsNullChild` beside it.
+// decoder assign the list, setters assign it, and `modify` changes it. Children that leave keep their reference,
+// which is weak and so never keeps the owner. The holder is the list as the owner shows it: one child, a vector, a
+// map by identifier, optional or not, or an owner's own shape with `forEachChild` and `holdsNullChild` beside it.
+//
+// Every list changes one way, whole or not at all. The new list is made first: a change runs on a copy of the list's
+// references (never of the children), and the list reads as it was until the change returns. A null in the new list
+// is refused with a NullChildError naming the list. Only then does the new list take the list's place and is every
+// child pointed back, and neither can fail: so a change that throws, or a refused list, leaves the list and every
+// back-reference as they were, and no child it brought points at the owner. Changing or assigning a list from within
+// a change of the same list, and linking children to an owner that no shared_ptr holds (their reference would point
+// at nothing), are programming errors that end the program with a report naming the list.
 template <class Holder, class PointsBack, ChildListName name> class ChildList {
 public:
-    ChildList() = default;
-
     const Holder& get() const { return children_; }
 
     template <class Owner> void assign(Owner& owner, Holder children) {
-        refuseNull(children);
-        children_ = std::move(children);
-        link(owner);
+        Changing changing(*this);
+        install(owner, std::move(children));
     }
 
-    // Vectors and maps of children, optional or not, are changed in place, so that a change costs about what
-    // relinking the list costs, never a copy of it: the change meets, in each child's place, a reference that the
-    // list lends it for the change (see ChildListLoan.hpp). Once the change has returned with no null in the list,
-    // the list's own references take the lent ones' places again as every child is pointed back; when it throws or
-    // leaves a null, the list is rebuilt from its own references as it was (a map's order aside), and no child that
-    // joined was linked. A lent reference is one to the child all the same, but kept past the change (taken out of
-    // the list to hand elsewhere, say) it keeps every child the list held alive as long as it lasts, and a weak
-    // reference made from one expires when the change ends: take children out through the getter. Any other list
-    // is changed on a copy, which takes the list's place once the change has returned with no null in it. Setting a
-    // back-reference must not fail.
     template <class Owner, class Change> void modify(Owner& owner, const Change& change) {
-        if constexpr (detail::InPlaceChange<Holder>::value) {
-            changeInPlace(owner, change);
-        } else {
-            Holder changed = children_;
-            change(changed);
-            assign(owner, std::move(changed));
-        }
+        Changing changing(*this);
+        Holder changed = children_;
+        change(changed);
+        install(owner, std::move(changed));
     }
 
     // Points every child at the owner again: for an owner that passes something of its own down with the
     // reference, after that changed.
-    template <class Owner> void link(Owner& owner) const {
-        requireFactoryOnly<Owner>();
-        if constexpr (!std::is_same_v<PointsBack, NoBackReference>) {
-            pointBack(owner);
-        }
-    }
+    template <class Owner> void link(Owner& owner) const noexcept { pointBack(ownerReference(owner)); }
 
 private:
-    template <class Owner> static constexpr void requireFactoryOnly() {
-        static_assert(FactoryOnly<Owner>, "an owner of children is built by its factories alone, which share it before "
-                                          "linking them: one built or copied elsewhere would link them to nothing");
-    }
-
-    template <class Owner, class Change> void changeInPlace(Owner& owner, const Change& change) {
-        requireFactoryOnly<Owner>();
-        using InPlace = detail::InPlaceChange<Holder>;
-        typename InPlace::Loan loan(InPlace::size(children_));
-        bool wasPresent = InPlace::lend(loan, children_);
-        bool holdsNoNull = false;
-        try {
-            change(children_);
-            holdsNoNull = loan.prepare([&](auto&& visit) { InPlace::forEachSlot(children_, visit); });
-        } catch (...) {
-            InPlace::restore(loan, children_, wasPresent);
-            throw;
+    // Marks the list as changing while it lives.
+    class Changing {
+    public:
+        explicit Changing(ChildList& list) : list_(list) {
+            if (list_.changing_) [[unlikely]] {
+                detail::failNestedChange(name.view());
+            }
+            list_.changing_ = true;
         }
-        if (!holdsNoNull) {
-            InPlace::restore(loan, children_, wasPresent);
-            throw NullChildError(name.view());
-        }
-        auto forEachSlot = [&](auto&& visit) { InPlace::forEachSlot(children_, visit); };
-        if constexpr (std::is_same_v<PointsBack, NoBackReference>) {
-            loan.keep(forEachSlot, [](auto&) {});
-        } else {
-            auto self = ownerReference(owner);
-            loan.keep(forEachSlot, [&](auto& child) { pointBack(child, self); });
-        }
-    }
+        Changing(const Changing&) = delete;
+        Changing& operator=(const Changing&) = delete;
+        ~Changing() { list_.changing_ = false; }
 
-    // The weak reference to the owner that the children keep.
-    template <class Owner> static auto ownerReference(Owner& owner) {
-        using BackReferenceType = std::remove_cv_t<decltype(PointsBack::backReference)>;
-        return detail::weakOwner<typename detail::BackReferenceTraits<BackReferenceType>::OwnerType>(owner);
-    }
+    private:
+        ChildList& list_;
+    };
 
-    template <class Child, class Self> static void pointBack(Child& child, const Self& self) {
-        constexpr auto backReference = PointsBack::backReference;
-        if constexpr (std::is_member_object_pointer_v<decltype(backReference)>) {
-            child.*backReference = self;
-        } else {
-            (child.*backReference)(self);
-        }
-    }
-
-    template <class Owner> void pointBack(Owner& owner) const {
+    template <class Owner> void install(Owner& owner, Holder&& children) {
+        static_assert(std::is_nothrow_move_assignable_v<Holder>, "a new list takes the list's place where nothing "
+                                                                 "may fail any more");
         auto self = ownerReference(owner);
-        forEachChild(children_, [&](const auto& child) { pointBack(*child, self); });
-    }
-
-    static void refuseNull(const Holder& children) {
         if (holdsNullChild(children)) {
             throw NullChildError(name.view());
         }
+        children_ = std::move(children);
+        pointBack(self);
+    }
+
+    // The weak reference to the owner that the children keep, as the class the back-reference names: the owner
+    // itself, or the kind of owner it is (a project for its sections, a container for its screens).
+    template <class Owner> static auto ownerReference(Owner& owner) noexcept {
+        static_assert(FactoryOnly<Owner>, "an owner of children is built by its factories alone, which share it before "
+                                          "linking them: one built or copied elsewhere would link them to nothing");
+        if constexpr (std::is_same_v<PointsBack, NoBackReference>) {
+            return NoBackReference{};
+        } else {
+            using Target =
+                typename detail::BackReferenceTraits<std::remove_cv_t<decltype(PointsBack::backReference)>>::OwnerType;
+            static_assert(std::is_base_of_v<Target, Owner>, "a back-reference names the owner's class or a base of it");
+            auto self = owner.weak_from_this();
+            if (self.expired()) [[unlikely]] {
+                detail::failUnsharedOwner(name.view());
+            }
+            using Shared = typename decltype(self)::element_type;
+            if constexpr (std::is_convertible_v<Shared*, Target*>) {
+                return std::weak_ptr<Target>(std::move(self));
+            } else {
+                // The owner shares itself as a base of the class named: the reference shares its count and points
+                // at the owner itself.
+                return std::weak_ptr<Target>(std::shared_ptr<Target>(self.lock(), &owner));
+            }
+        }
+    }
+
+    void pointBack(NoBackReference) const noexcept {}
+
+    template <class Target> void pointBack(const std::weak_ptr<Target>& self) const noexcept {
+        constexpr auto backReference = PointsBack::backReference;
+        forEachChild(children_, [&](const auto& child) {
+            if constexpr (std::is_member_object_pointer_v<decltype(backReference)>) {
+                (*child).*backReference = self;
+            } else {
+                ((*child).*backReference)(self);
+            }
+        });
     }
 
     Holder children_;
+    bool changing_ = false;
 };
 
 } // namespace ModelKit

@@ -11,54 +11,67 @@
 
 namespace ModelKit {
 
-// Fails the encoding for a missing part, at the coding path given, naming the part.
-[[noreturn, gnu::cold]] inline void failMissingPart(std::vector<std::string> codingPath, std::string_view part) {
-    throw platform::json::EncodingError(std::move(codingPath),
-                                        "The required part \"" + std::string(part) + "\" is missing.");
+// A part a type cannot be without, named from the type's name and the part's key, "Flow.Connector.start": the one
+// name that both the factory refusing it and the encoding missing it give. A part whose keys join its holder's own
+// object has no key; its member's name stands in.
+struct RequiredPart {
+    std::string_view type;
+    std::string_view key;
+
+    std::string name() const { return std::string(type) + "." + std::string(key); }
+};
+
+// The message of every error about a missing part.
+inline std::string missingPartMessage(const RequiredPart& part) {
+    return "The required part \"" + part.name() + "\" is missing.";
 }
 
-// Fails the encoding for a part the type cannot be without, naming the key, at the key's coding path from the root
-// of the encoded value: a `null` written there would be refused by the type's own decoder.
+// Fails the encoding for a missing part, at the coding path given, naming the part.
+[[noreturn, gnu::cold]] inline void failMissingPart(std::vector<std::string> codingPath, const RequiredPart& part) {
+    throw platform::json::EncodingError(std::move(codingPath), missingPartMessage(part));
+}
+
+// Fails the encoding for a part the type cannot be without, at the key's coding path from the root of the encoded
+// value: a `null` written there would be refused by the type's own decoder.
 template <class Part>
-void requirePart(const platform::json::KeyedEncodingContainer& keys, std::string_view key,
-                 const std::shared_ptr<Part>& part) {
-    if (!part) [[unlikely]] {
+void requirePart(const platform::json::KeyedEncodingContainer& keys, const RequiredPart& part,
+                 const std::shared_ptr<Part>& value) {
+    if (!value) [[unlikely]] {
         auto codingPath = keys.codingPath();
-        codingPath.emplace_back(key);
-        failMissingPart(std::move(codingPath), key);
+        codingPath.emplace_back(part.key);
+        failMissingPart(std::move(codingPath), part);
     }
 }
 
 // The same for a part whose keys join its holder's own object: the error's coding path is the holder's.
 template <class Part>
-void requireMergedPart(const platform::json::KeyedEncodingContainer& keys, std::string_view name,
-                       const std::shared_ptr<Part>& part) {
-    if (!part) [[unlikely]] {
-        failMissingPart(keys.codingPath(), name);
+void requireMergedPart(const platform::json::KeyedEncodingContainer& keys, const RequiredPart& part,
+                       const std::shared_ptr<Part>& value) {
+    if (!value) [[unlikely]] {
+        failMissingPart(keys.codingPath(), part);
     }
 }
 
 // A part the type cannot be without, refused where it is given rather than found missing when encoding.
 class MissingPartError : public std::invalid_argument {
 public:
-    explicit MissingPartError(std::string_view part)
-        : std::invalid_argument("The required part \"" + std::string(part) + "\" is missing.") {}
+    explicit MissingPartError(const RequiredPart& part) : std::invalid_argument(missingPartMessage(part)) {}
 };
 
 // The part itself, or a `MissingPartError` naming it when there is none.
-template <class Part> std::shared_ptr<Part> givenPart(std::string_view name, std::shared_ptr<Part> part) {
-    if (!part) {
-        throw MissingPartError(name);
+template <class Part> std::shared_ptr<Part> givenPart(const RequiredPart& part, std::shared_ptr<Part> value) {
+    if (!value) {
+        throw MissingPartError(part);
     }
-    return part;
+    return value;
 }
 
-// Writes a part the type cannot be without; a missing one fails the encoding as `requirePart` says.
+// Writes a part the type cannot be without under its key; a missing one fails the encoding as `requirePart` says.
 template <class Part>
-void encodeRequired(platform::json::KeyedEncodingContainer& keys, std::string_view key,
-                    const std::shared_ptr<Part>& part) {
-    requirePart(keys, key, part);
-    keys.encode(key, part);
+void encodeRequired(platform::json::KeyedEncodingContainer& keys, const RequiredPart& part,
+                    const std::shared_ptr<Part>& value) {
+    requirePart(keys, part, value);
+    keys.encode(part.key, value);
 }
 
 } // namespace ModelKit

@@ -32,11 +32,11 @@ std::shared_ptr<APIConfiguration> APIConfiguration::decode(const Decoder& decode
 
 void APIConfiguration::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    encodeRequired(keys, CodingKeys::endpoint, endpoint);
-    encodeRequired(keys, CodingKeys::characterCount, characterCount);
+    encodeRequired(keys, {"APIConfiguration", CodingKeys::endpoint}, endpoint);
+    encodeRequired(keys, {"APIConfiguration", CodingKeys::characterCount}, characterCount);
     keys.encode(CodingKeys::plans, plans);
-    encodeRequired(keys, CodingKeys::quantityCount, quantityCount);
-    encodeRequired(keys, CodingKeys::slack, slack);
+    encodeRequired(keys, {"APIConfiguration", CodingKeys::quantityCount}, quantityCount);
+    encodeRequired(keys, {"APIConfiguration", CodingKeys::slack}, slack);
     keys.encodeIfPresent(CodingKeys::optimizely, optimizely);
     keys.encodeIfPresent(CodingKeys::isXdPluginPublished, isXdPluginPublished);
     keys.encodeIfPresent(CodingKeys::maximumAssetFileSize, maximumAssetFileSize);

@@ -25,7 +25,7 @@ void Announcement::Popup::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::title, title);
     keys.encode(CodingKeys::message, message);
-    encodeRequired(keys, CodingKeys::button, button);
+    encodeRequired(keys, {"APIConfigurationAppUpdateAnnouncement.Popup", CodingKeys::button}, button);
 }
 
 // MARK: Banner

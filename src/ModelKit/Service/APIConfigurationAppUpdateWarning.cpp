@@ -36,7 +36,7 @@ std::shared_ptr<APIConfigurationAppUpdateWarning> APIConfigurationAppUpdateWarni
 void APIConfigurationAppUpdateWarning::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::message, message);
-    encodeRequired(keys, CodingKeys::button, button);
+    encodeRequired(keys, {"APIConfigurationAppUpdateWarning", CodingKeys::button}, button);
     keys.encodeIfPresent(CodingKeys::learnMoreURL, learnMoreURL);
 }
 

@@ -37,8 +37,9 @@ Details::Status::Category Details::Status::Category::decode(const Decoder& decod
 void Details::Status::Category::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::name, name);
-    encodeRequired(keys, CodingKeys::backgroundColor, backgroundColor);
-    encodeRequired(keys, CodingKeys::textColor, textColor);
+    encodeRequired(keys, {"IntegrationJira.Attachment.Details.Status.Category", CodingKeys::backgroundColor},
+                   backgroundColor);
+    encodeRequired(keys, {"IntegrationJira.Attachment.Details.Status.Category", CodingKeys::textColor}, textColor);
 }
 
 std::shared_ptr<Details::Status> Details::Status::decode(const Decoder& decoder) {

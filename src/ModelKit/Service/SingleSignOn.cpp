@@ -31,7 +31,7 @@ std::shared_ptr<SingleSignOn> SingleSignOn::decode(const Decoder& decoder) {
 
 void SingleSignOn::encode(Encoder& encoder) const {
     auto keys = encoder.container();
-    encodeRequired(keys, CodingKeys::provider, provider);
+    encodeRequired(keys, {"SingleSignOn", CodingKeys::provider}, provider);
     keys.encodeIfPresent(CodingKeys::sessionDuration, sessionDuration);
 }
 

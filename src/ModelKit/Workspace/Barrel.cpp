@@ -41,7 +41,7 @@ void Barrel::CandidateTextStyle::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::name, name);
     encodeIdentifier(keys, CodingKeys::sourceIdentifier, sourceIdentifier);
-    requireMergedPart(keys, "textStyle", textStyle);
+    requireMergedPart(keys, {"Barrel.CandidateTextStyle", "textStyle"}, textStyle);
     textStyle->encode(encoder);
 }
 

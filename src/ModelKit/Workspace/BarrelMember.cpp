@@ -4,11 +4,15 @@
 
 namespace ModelKit {
 
+namespace {
+constexpr RequiredPart userPart{"BarrelMember", BarrelMember::CodingKeys::user};
+} // namespace
+
 std::shared_ptr<BarrelMember> BarrelMember::make(std::shared_ptr<User> user, std::optional<Role> role,
                                                  std::optional<std::vector<std::string>> tags,
                                                  std::optional<bool> isRestricted) {
     std::shared_ptr<BarrelMember> member(new BarrelMember());
-    member->user = givenPart("BarrelMember.user", std::move(user));
+    member->user = givenPart(userPart, std::move(user));
     member->role = role;
     member->tags = std::move(tags);
     member->isRestricted = isRestricted;
@@ -26,7 +30,7 @@ std::shared_ptr<BarrelMember> BarrelMember::decode(const platform::json::Decoder
 
 void BarrelMember::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
-    encodeRequired(keys, CodingKeys::user, user);
+    encodeRequired(keys, userPart, user);
     keys.encodeIfPresent(CodingKeys::role, role);
     keys.encodeIfPresent(CodingKeys::tags, tags);
     keys.encodeIfPresent(CodingKeys::isRestricted, isRestricted);

@@ -65,8 +65,7 @@ void ComponentSection::Variant::modifyProperties(const std::function<void(Proper
 
 // MARK: Section
 
-std::shared_ptr<ComponentSection>
-ComponentSection::make(Fields fields) {
+std::shared_ptr<ComponentSection> ComponentSection::make(Fields fields) {
     std::shared_ptr<ComponentSection> section(new ComponentSection());
     section->identifier = std::move(fields.identifier);
     section->name = std::move(fields.name);
@@ -126,7 +125,7 @@ void ComponentSection::setVariant(std::shared_ptr<Variant> variant) {
     variant_.assign(*this, std::move(variant));
 }
 
-void ComponentSection::setBarrel(std::weak_ptr<Barrel> barrel) {
+void ComponentSection::setBarrel(std::weak_ptr<Barrel> barrel) noexcept {
     barrel_ = std::move(barrel);
     passBarrelToSections();
     passBarrelToComponents();
@@ -140,11 +139,11 @@ std::string ComponentSection::identifierPathComponent() const {
     return path;
 }
 
-void ComponentSection::passBarrelToSections() {
+void ComponentSection::passBarrelToSections() noexcept {
     forEachChild(sections_.get(), [&](const auto& child) { child->setBarrel(barrel_); });
 }
 
-void ComponentSection::passBarrelToComponents() {
+void ComponentSection::passBarrelToComponents() noexcept {
     forEachChild(components_.get(), [&](const auto& component) { component->barrel = barrel_; });
 }
 

@@ -124,7 +124,7 @@ public:
 
     const std::weak_ptr<Barrel>& barrel() const { return barrel_; }
     // Passes the barrel on to every section and component below, depth first.
-    void setBarrel(std::weak_ptr<Barrel> barrel);
+    void setBarrel(std::weak_ptr<Barrel> barrel) noexcept;
 
     // The identifiers from the top-level section down to this one, joined by "/".
     std::string identifierPathComponent() const;
@@ -136,8 +136,8 @@ private:
     ComponentSection() = default;
     ComponentSection(const ComponentSection&) = delete;
     ComponentSection& operator=(const ComponentSection&) = delete;
-    void passBarrelToSections();
-    void passBarrelToComponents();
+    void passBarrelToSections() noexcept;
+    void passBarrelToComponents() noexcept;
 
     ChildList<std::optional<Sections>, BackReference<&ComponentSection::parent>, "ComponentSection.sections"> sections_;
     ChildList<std::optional<Components>, ComponentsPointBack, "ComponentSection.components"> components_;

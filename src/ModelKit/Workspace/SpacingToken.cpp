@@ -4,12 +4,16 @@
 
 namespace ModelKit {
 
+namespace {
+constexpr RequiredPart colorPart{"SpacingToken", SpacingToken::CodingKeys::color};
+} // namespace
+
 std::shared_ptr<SpacingToken> SpacingToken::make(Identifier identifier, std::string name, std::shared_ptr<Color> color,
                                                  double value) {
     auto token = std::make_shared<SpacingToken>(ConstructionKey<SpacingToken>());
     token->identifier = std::move(identifier);
     token->name = std::move(name);
-    token->color = givenPart("SpacingToken.color", std::move(color));
+    token->color = givenPart(colorPart, std::move(color));
     token->value = value;
     return token;
 }
@@ -28,7 +32,7 @@ void SpacingToken::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     encodeIdentifier(keys, CodingKeys::identifier, identifier);
     keys.encode(CodingKeys::name, name);
-    encodeRequired(keys, CodingKeys::color, color);
+    encodeRequired(keys, colorPart, color);
     keys.encode(CodingKeys::value, value);
 }
 

@@ -33,7 +33,7 @@ public:
     // Set by the section that holds the token; never coded.
     std::weak_ptr<SpacingSection> section;
 
-    explicit SpacingToken(ConstructionKey<SpacingToken>) {}
+    explicit SpacingToken(const ConstructionKey<SpacingToken>&) {}
 
     static std::shared_ptr<SpacingToken> make(Identifier identifier, std::string name, std::shared_ptr<Color> color,
                                               double value);

@@ -11,6 +11,8 @@ using platform::json::KeyedDecodingContainer;
 using platform::json::KeyedEncodingContainer;
 
 namespace {
+constexpr RequiredPart colorPart{"Variable.Value", Variable::Value::CodingKeys::color};
+
 std::shared_ptr<VariableMode> decodeMode(const KeyedDecodingContainer& keys) {
     auto modeIdentifier = keys.decodeIfPresent<std::string>(Variable::Value::CodingKeys::modeIdentifier);
     auto modeName = keys.decodeIfPresent<std::string>(Variable::Value::CodingKeys::modeName);
@@ -88,7 +90,7 @@ void encodeKind(KeyedEncodingContainer& keys, const Variable::Value::Kind& kind)
         [&keys](const auto& payload) {
             using Payload = std::decay_t<decltype(payload)>;
             if constexpr (std::is_same_v<Payload, std::shared_ptr<Color>>) {
-                encodeRequired(keys, CodingKeys::color, payload);
+                encodeRequired(keys, colorPart, payload);
             } else if constexpr (std::is_same_v<Payload, double>) {
                 keys.encode(CodingKeys::number, payload);
             } else if constexpr (std::is_same_v<Payload, std::string>) {
@@ -102,7 +104,7 @@ void encodeKind(KeyedEncodingContainer& keys, const Variable::Value::Kind& kind)
 } // namespace
 
 Variable::Value::Kind Variable::Value::Kind::color(std::shared_ptr<Color> color) {
-    return Kind(givenPart("Variable.Value.Kind.color", std::move(color)));
+    return Kind(givenPart(colorPart, std::move(color)));
 }
 
 Variable::Value::Kind Variable::Value::Kind::decode(const Decoder& decoder) {

@@ -4,12 +4,16 @@
 
 namespace ModelKit {
 
+namespace {
+constexpr RequiredPart colorPart{"WorkflowStatus", WorkflowStatus::CodingKeys::color};
+} // namespace
+
 std::shared_ptr<WorkflowStatus> WorkflowStatus::make(Identifier identifier, std::string name,
                                                      std::shared_ptr<Color> color) {
     auto status = std::make_shared<WorkflowStatus>(ConstructionKey<WorkflowStatus>());
     status->identifier = std::move(identifier);
     status->name = std::move(name);
-    status->color = givenPart("WorkflowStatus.color", std::move(color));
+    status->color = givenPart(colorPart, std::move(color));
     return status;
 }
 
@@ -26,7 +30,7 @@ void WorkflowStatus::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     encodeIdentifier(keys, CodingKeys::identifier, identifier);
     keys.encode(CodingKeys::name, name);
-    encodeRequired(keys, CodingKeys::color, color);
+    encodeRequired(keys, colorPart, color);
 }
 
 } // namespace ModelKit

@@ -27,7 +27,7 @@ public:
     std::string name;
     std::shared_ptr<Color> color;
 
-    explicit WorkflowStatus(ConstructionKey<WorkflowStatus>) {}
+    explicit WorkflowStatus(const ConstructionKey<WorkflowStatus>&) {}
 
     static std::shared_ptr<WorkflowStatus> make(Identifier identifier, std::string name, std::shared_ptr<Color> color);
     static std::shared_ptr<WorkflowStatus> decode(const platform::json::Decoder& decoder);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,343 +30,339 @@ struct Bookend {
     std::weak_ptr<Shelf> shelf;
     int timesPointed = 0;
 
-    void setShelf(const std::weak_ptr<Shelf>& owner) {
+    void setShelf(const std::weak_ptr<Shelf>& owner) noexcept {
         shelf = owner;
         ++timesPointed;
     }
 };
 
-using Books = std::vector<std::shared_ptr<Book>>;
-using BooksByTitle = std::unordered_map<std::string, std::shared_ptr<Book>>;
+using BookPointer = std::shared_ptr<Book>;
+using Books = std::vector<BookPointer>;
+using BooksByTitle = std::unordered_map<std::string, BookPointer>;
 
-// Built as every owner is, by a factory that shares it before anything is linked to it.
+// Built as every owner is, by a factory that shares it before anything is linked to it; one list of each shape.
 struct Shelf : std::enable_shared_from_this<Shelf> {
-    explicit Shelf(ModelKit::ConstructionKey<Shelf>) {}
+    explicit Shelf(const ModelKit::ConstructionKey<Shelf>&) {}
     Shelf(const Shelf&) = delete;
     Shelf& operator=(const Shelf&) = delete;
 
     static std::shared_ptr<Shelf> make() { return std::make_shared<Shelf>(ModelKit::ConstructionKey<Shelf>()); }
 
     ChildList<Books, BackReference<&Book::shelf>, "Shelf.books"> books;
-    ChildList<std::optional<BooksByTitle>, BackReference<&Book::shelf>, "Shelf.index"> index;
+    ChildList<BooksByTitle, BackReference<&Book::shelf>, "Shelf.index"> index;
+    ChildList<std::optional<Books>, BackReference<&Book::shelf>, "Shelf.pile"> pile;
+    ChildList<BookPointer, BackReference<&Book::shelf>, "Shelf.featured"> featured;
     ChildList<std::shared_ptr<Bookend>, BackReference<&Bookend::setShelf>, "Shelf.bookend"> bookend;
 };
 
-std::shared_ptr<Book> book(std::string title) {
+BookPointer book(std::string title) {
     return std::make_shared<Book>(Book{std::move(title), {}});
 }
 
-TEST(ChildList, AssigningAndChangingPointEveryChildBackWhileLeaversKeepTheirReference) {
-    auto shelf = Shelf::make();
+// What the tests below do to each shape of list. A single child is the list of at most one: adding replaces it,
+// removing leaves none.
+struct VectorList {
+    using Holder = Books;
+    static constexpr const char* name = "Shelf.books";
+    static constexpr bool holdsMany = true;
+    static auto& list(Shelf& shelf) { return shelf.books; }
+    static void add(Holder& books, BookPointer added) { books.push_back(std::move(added)); }
+    static void remove(Holder& books, const BookPointer& removed) { std::erase(books, removed); }
+    static void addNull(Holder& books) { books.insert(books.begin(), nullptr); }
+};
+
+struct MapList {
+    using Holder = BooksByTitle;
+    static constexpr const char* name = "Shelf.index";
+    static constexpr bool holdsMany = true;
+    static auto& list(Shelf& shelf) { return shelf.index; }
+    static void add(Holder& books, BookPointer added) { books.insert_or_assign(added->title, std::move(added)); }
+    static void remove(Holder& books, const BookPointer& removed) { books.erase(removed->title); }
+    static void addNull(Holder& books) { books.emplace("missing", nullptr); }
+};
+
+struct OptionalList {
+    using Holder = std::optional<Books>;
+    static constexpr const char* name = "Shelf.pile";
+    static constexpr bool holdsMany = true;
+    static auto& list(Shelf& shelf) { return shelf.pile; }
+    static void add(Holder& books, BookPointer added) {
+        if (!books) {
+            books.emplace();
+        }
+        books->push_back(std::move(added));
+    }
+    static void remove(Holder& books, const BookPointer& removed) { std::erase(*books, removed); }
+    static void addNull(Holder& books) { books->push_back(nullptr); }
+};
+
+struct SingleChild {
+    using Holder = BookPointer;
+    static constexpr const char* name = "Shelf.featured";
+    static constexpr bool holdsMany = false;
+    static auto& list(Shelf& shelf) { return shelf.featured; }
+    static void add(Holder& featured, BookPointer added) { featured = std::move(added); }
+    static void remove(Holder& featured, const BookPointer&) { featured = nullptr; }
+};
+
+template <class Shape> class ChildListShapes : public testing::Test {
+protected:
+    using Holder = typename Shape::Holder;
+
+    static auto& list(Shelf& shelf) { return Shape::list(shelf); }
+
+    static Holder holding(std::initializer_list<BookPointer> books) {
+        Holder holder{};
+        for (const auto& added : books) {
+            Shape::add(holder, added);
+        }
+        return holder;
+    }
+
+    static std::vector<BookPointer> children(const Holder& holder) {
+        std::vector<BookPointer> found;
+        ModelKit::forEachChild(holder, [&](const BookPointer& child) { found.push_back(child); });
+        return found;
+    }
+
+    static std::vector<BookPointer> children(Shelf& shelf) { return children(list(shelf).get()); }
+
+    std::shared_ptr<Shelf> shelf = Shelf::make();
+};
+
+using Shapes = testing::Types<VectorList, MapList, OptionalList, SingleChild>;
+TYPED_TEST_SUITE(ChildListShapes, Shapes);
+
+TYPED_TEST(ChildListShapes, AssigningAndChangingPointEveryChildBackWhileLeaversKeepTheirReference) {
     auto first = book("first");
-    shelf->books.assign(*shelf, {first});
-    EXPECT_EQ(first->shelf.lock(), shelf);
+    this->list(*this->shelf).assign(*this->shelf, this->holding({first}));
+    EXPECT_EQ(first->shelf.lock(), this->shelf);
 
     auto second = book("second");
-    shelf->books.modify(*shelf, [&](Books& books) { books = {second}; });
-    EXPECT_EQ(second->shelf.lock(), shelf);
-    EXPECT_EQ(first->shelf.lock(), shelf);
-    ASSERT_EQ(shelf->books.get().size(), 1u);
-    EXPECT_EQ(shelf->books.get().front(), second);
+    this->list(*this->shelf).modify(*this->shelf, [&](auto& holder) {
+        TypeParam::remove(holder, first);
+        TypeParam::add(holder, second);
+    });
+    EXPECT_EQ(this->children(*this->shelf), std::vector{second});
+    EXPECT_EQ(second->shelf.lock(), this->shelf);
+    EXPECT_EQ(first->shelf.lock(), this->shelf);
 }
 
-TEST(ChildList, AChildMovedToAnotherOwnerPointsAtTheNewOne) {
-    auto from = Shelf::make();
-    auto to = Shelf::make();
+// The list reads as it was until the change returns; afterwards it holds its children itself, so that a weak
+// reference taken from a child within the change lasts as long as the child stays.
+TYPED_TEST(ChildListShapes, AChangeWorksOnTheListsReferencesAndTheListHoldsItsChildrenItselfAfterwards) {
+    auto kept = book("kept");
+    this->list(*this->shelf).assign(*this->shelf, this->holding({kept}));
+    auto added = book("added");
+    std::weak_ptr<Book> watched;
+    this->list(*this->shelf).modify(*this->shelf, [&](auto& holder) {
+        EXPECT_EQ(this->children(holder), std::vector{kept});
+        watched = this->children(holder).front();
+        TypeParam::add(holder, added);
+        EXPECT_EQ(this->children(*this->shelf), std::vector{kept}) << "the list showed the change before its end";
+    });
+    if (!TypeParam::holdsMany) {
+        watched = added; // which took the single child's place
+    }
+    added.reset();
+    kept.reset();
+
+    ASSERT_FALSE(watched.expired()) << "a weak reference expired while its child is in the list";
+    for (const auto& child : this->children(*this->shelf)) {
+        // The list's reference and the one this loop reads.
+        EXPECT_EQ(child.use_count(), 2) << child->title << " is held by more than the list";
+        EXPECT_EQ(child->shelf.lock(), this->shelf);
+    }
+    this->shelf.reset();
+    EXPECT_TRUE(watched.expired());
+}
+
+// A change may hand a child of the list, as the change is given it, to another owner; a child the first owner drops
+// later goes with it, whatever the second owner still holds.
+TYPED_TEST(ChildListShapes, AChildMovedToAnotherOwnerPointsAtItAndAChildDroppedLaterIsLetGo) {
+    auto other = Shelf::make();
     auto moved = book("moved");
-    from->books.assign(*from, {moved});
-    to->books.modify(*to, [&](Books& books) { books.push_back(moved); });
-    EXPECT_EQ(moved->shelf.lock(), to);
+    auto stays = book("stays");
+    this->list(*this->shelf)
+        .assign(*this->shelf, TypeParam::holdsMany ? this->holding({moved, stays}) : this->holding({moved}));
+    this->list(*this->shelf).modify(*this->shelf, [&](auto& holder) {
+        auto children = this->children(holder);
+        auto taken = *std::ranges::find(children, moved);
+        this->list(*other).modify(*other, [&](auto& receiving) { TypeParam::add(receiving, taken); });
+        TypeParam::remove(holder, moved);
+        if (!TypeParam::holdsMany) {
+            TypeParam::add(holder, stays);
+        }
+    });
+    EXPECT_EQ(moved->shelf.lock(), other);
+    EXPECT_EQ(stays->shelf.lock(), this->shelf);
+
+    std::weak_ptr<Book> dropped = stays;
+    std::weak_ptr<Book> handedOn = moved;
+    stays.reset();
+    moved.reset();
+    this->list(*this->shelf).modify(*this->shelf, [&](auto& holder) { holder = this->holding({}); });
+    EXPECT_TRUE(dropped.expired()) << "a dropped child outlived the list that held it";
+    EXPECT_FALSE(handedOn.expired());
+    other.reset();
+    EXPECT_TRUE(handedOn.expired());
 }
 
-TEST(ChildList, MapsAndAbsentListsAreListsToo) {
-    auto shelf = Shelf::make();
-    auto indexed = book("indexed");
-    shelf->index.assign(*shelf, BooksByTitle{{"indexed", indexed}});
-    EXPECT_EQ(indexed->shelf.lock(), shelf);
+// A change that throws leaves the list and every back-reference as they were, whatever it did before: the children
+// it brought, from nowhere or from another owner, do not point at the owner, and those it dropped still do.
+TYPED_TEST(ChildListShapes, AChangeThatThrowsLeavesTheListAndEveryBackReferenceAsTheyWere) {
+    auto other = Shelf::make();
+    auto kept = book("kept");
+    auto wandering = book("wandering");
+    this->list(*this->shelf).assign(*this->shelf, this->holding({kept}));
+    this->list(*other).assign(*other, this->holding({wandering}));
+    auto brought = book("brought");
+    std::weak_ptr<Book> watched = brought;
 
-    shelf->index.assign(*shelf, std::nullopt);
-    EXPECT_FALSE(shelf->index.get().has_value());
-    EXPECT_EQ(indexed->shelf.lock(), shelf);
+    EXPECT_THROW(this->list(*this->shelf)
+                     .modify(*this->shelf,
+                             [&](auto& holder) {
+                                 TypeParam::remove(holder, kept);
+                                 TypeParam::add(holder, std::move(brought));
+                                 TypeParam::add(holder, wandering);
+                                 throw std::runtime_error("changed my mind");
+                             }),
+                 std::runtime_error);
+
+    EXPECT_EQ(this->children(*this->shelf), std::vector{kept});
+    EXPECT_EQ(kept->shelf.lock(), this->shelf);
+    EXPECT_EQ(wandering->shelf.lock(), other);
+    EXPECT_TRUE(watched.expired()) << "a child the abandoned change brought was kept";
 }
 
-TEST(ChildList, ASingleChildMayBeAbsentAndASetterBackReferenceIsCalledOncePerLink) {
-    auto shelf = Shelf::make();
-    shelf->bookend.assign(*shelf, nullptr);
-    EXPECT_EQ(shelf->bookend.get(), nullptr);
+TYPED_TEST(ChildListShapes, ANullLeftByAChangeOrAssignedIsRefusedByNameAndTheListStaysAsItWas) {
+    if constexpr (TypeParam::holdsMany) {
+        auto kept = book("kept");
+        this->list(*this->shelf).assign(*this->shelf, this->holding({kept}));
+        auto brought = book("brought");
 
+        const std::function<void()> refusals[] = {
+            [&] {
+                this->list(*this->shelf).modify(*this->shelf, [&](auto& holder) {
+                    TypeParam::add(holder, brought);
+                    TypeParam::addNull(holder);
+                });
+            },
+            [&] {
+                auto holder = this->holding({brought});
+                TypeParam::addNull(holder);
+                this->list(*this->shelf).assign(*this->shelf, std::move(holder));
+            },
+        };
+        for (const auto& refuse : refusals) {
+            try {
+                refuse();
+                ADD_FAILURE() << "a null element was taken";
+            } catch (const NullChildError& error) {
+                EXPECT_EQ(error.listName(), TypeParam::name);
+                EXPECT_NE(std::string(error.what()).find(TypeParam::name), std::string::npos) << error.what();
+            }
+            EXPECT_EQ(this->children(*this->shelf), std::vector{kept});
+            EXPECT_TRUE(brought->shelf.expired());
+        }
+    } else {
+        this->list(*this->shelf).assign(*this->shelf, nullptr);
+        EXPECT_EQ(this->list(*this->shelf).get(), nullptr) << "a single child may be absent";
+    }
+}
+
+// A change of a list made from within a change of the same list would be lost, or would undo the outer one: it is
+// a programming error.
+TYPED_TEST(ChildListShapes, ChangingAListFromWithinItsOwnChangeEndsTheProgramNamingIt) {
+    auto& shelf = *this->shelf;
+    auto& list = this->list(shelf);
+    const auto report = std::string(TypeParam::name) + " was changed from within a change of itself";
+    EXPECT_DEATH(
+        list.modify(shelf, [&](auto&) { list.modify(shelf, [](auto& holder) { TypeParam::add(holder, book("b")); }); }),
+        report);
+    EXPECT_DEATH(list.modify(shelf, [&](auto&) { list.assign(shelf, this->holding({book("b")})); }), report);
+}
+
+TEST(ChildList, ASetterBackReferenceIsCalledOncePerLink) {
+    auto shelf = Shelf::make();
     auto bookend = std::make_shared<Bookend>();
     shelf->bookend.assign(*shelf, bookend);
     EXPECT_EQ(bookend->shelf.lock(), shelf);
     EXPECT_EQ(bookend->timesPointed, 1);
+    shelf->bookend.link(*shelf);
+    EXPECT_EQ(bookend->timesPointed, 2);
 }
 
-TEST(ChildList, ANullElementIsRefusedByNameAndLeavesTheListAsItWas) {
-    auto shelf = Shelf::make();
-    auto kept = book("kept");
-    shelf->books.assign(*shelf, {kept});
+struct Stall;
 
-    const std::function<void(Shelf&)> refusals[] = {
-        [](Shelf& owner) {
-            owner.books.assign(owner, {book("new"), nullptr});
-        },
-        [](Shelf& owner) { owner.books.modify(owner, [](Books& books) { books.push_back(nullptr); }); },
-    };
-    for (const auto& refuse : refusals) {
-        try {
-            refuse(*shelf);
-            ADD_FAILURE() << "a null element was taken";
-        } catch (const NullChildError& error) {
-            EXPECT_EQ(error.listName(), "Shelf.books");
-            EXPECT_NE(std::string(error.what()).find("Shelf.books"), std::string::npos) << error.what();
-        }
-        ASSERT_EQ(shelf->books.get().size(), 1u);
-        EXPECT_EQ(shelf->books.get().front(), kept);
-    }
-
-    EXPECT_THROW(shelf->index.assign(*shelf, BooksByTitle{{"missing", nullptr}}), NullChildError);
-    EXPECT_FALSE(shelf->index.get().has_value());
-}
-
-TEST(ChildList, AChangeThatThrowsIsAbandonedWholeSoListAndReferencesAgree) {
-    auto left = Shelf::make();
-    auto right = Shelf::make();
-    auto wandering = book("wandering");
-    left->books.assign(*left, {wandering});
-    auto stay = book("stay");
-    right->books.assign(*right, {stay});
-
-    EXPECT_THROW(right->books.modify(*right,
-                                     [&](Books& books) {
-                                         books.push_back(wandering);
-                                         throw std::runtime_error("changed my mind");
-                                     }),
-                 std::runtime_error);
-
-    ASSERT_EQ(right->books.get().size(), 1u);
-    EXPECT_EQ(right->books.get().front(), stay);
-    EXPECT_EQ(wandering->shelf.lock(), left);
-}
-
-// A shelf whose books only its lists hold, and weak references to watch them by.
-struct Stock {
-    std::vector<std::weak_ptr<Book>> books;
-    std::vector<const Book*> order;
+struct Leaflet {
+    std::weak_ptr<Stall> stall;
 };
 
-Stock shelveBooks(Shelf& shelf, std::size_t count) {
-    Stock stock;
-    Books books;
-    for (std::size_t number = 0; number < count; ++number) {
-        books.push_back(book("b" + std::to_string(number)));
-        stock.books.push_back(books.back());
-        stock.order.push_back(books.back().get());
-    }
-    shelf.books.assign(shelf, std::move(books));
-    return stock;
+using Leaflets = std::vector<std::shared_ptr<Leaflet>>;
+
+// An owner with a public constructor that takes an argument, which FactoryOnly does not see.
+struct Stall : std::enable_shared_from_this<Stall> {
+    explicit Stall(int number) : number(number) {}
+    Stall(const Stall&) = delete;
+    Stall& operator=(const Stall&) = delete;
+
+    int number;
+    ChildList<Leaflets, BackReference<&Leaflet::stall>, "Stall.leaflets"> leaflets;
+};
+
+TEST(ChildList, AnOwnerThatNoSharedPtrHoldsEndsTheProgramWhenItLinksNamingTheList) {
+    static_assert(ModelKit::FactoryOnly<Stall>);
+    Stall onStack(1);
+    const std::string report = "Stall.leaflets was linked by an owner that no shared_ptr holds";
+    EXPECT_DEATH(onStack.leaflets.assign(onStack, {std::make_shared<Leaflet>()}), report);
+    EXPECT_DEATH(onStack.leaflets.modify(onStack, [](Leaflets& leaflets) { leaflets.push_back(nullptr); }), report)
+        << "the owner is checked before the list";
+    EXPECT_DEATH(onStack.leaflets.link(onStack), report);
+
+    auto shared = std::make_shared<Stall>(2);
+    auto leaflet = std::make_shared<Leaflet>();
+    shared->leaflets.assign(*shared, {leaflet});
+    EXPECT_EQ(leaflet->stall.lock(), shared);
 }
 
-Stock indexBooks(Shelf& shelf, std::size_t count) {
-    Stock stock;
-    BooksByTitle index;
-    for (std::size_t number = 0; number < count; ++number) {
-        auto added = book("b" + std::to_string(number));
-        stock.books.push_back(added);
-        index.emplace(added->title, std::move(added));
-    }
-    shelf.index.assign(shelf, std::move(index));
-    return stock;
+// Owners that share themselves as a base class, as projects and style guides share themselves as containers.
+struct Furniture : std::enable_shared_from_this<Furniture> {
+    virtual ~Furniture() = default;
+};
+
+struct Cabinet;
+
+struct Drawer {
+    std::weak_ptr<Furniture> furniture;
+    std::weak_ptr<Cabinet> cabinet;
+};
+
+using Drawers = std::vector<std::shared_ptr<Drawer>>;
+
+struct Cabinet : Furniture {
+    explicit Cabinet(const ModelKit::ConstructionKey<Cabinet>&) {}
+    Cabinet(const Cabinet&) = delete;
+    Cabinet& operator=(const Cabinet&) = delete;
+
+    static std::shared_ptr<Cabinet> make() { return std::make_shared<Cabinet>(ModelKit::ConstructionKey<Cabinet>()); }
+
+    ChildList<Drawers, BackReference<&Drawer::furniture>, "Cabinet.asFurniture"> asFurniture;
+    ChildList<Drawers, BackReference<&Drawer::cabinet>, "Cabinet.asCabinet"> asCabinet;
+};
+
+TEST(ChildList, ABackReferenceNamesTheOwnerAsTheClassItSharesItselfAsOrAsItsOwnClass) {
+    auto cabinet = Cabinet::make();
+    auto drawer = std::make_shared<Drawer>();
+    cabinet->asFurniture.assign(*cabinet, {drawer});
+    cabinet->asCabinet.assign(*cabinet, {drawer});
+    EXPECT_EQ(drawer->furniture.lock().get(), static_cast<Furniture*>(cabinet.get()));
+    EXPECT_EQ(drawer->cabinet.lock(), cabinet);
+
+    std::weak_ptr<Cabinet> watched = cabinet;
+    cabinet.reset();
+    EXPECT_TRUE(watched.expired()) << "a back-reference kept its owner";
+    EXPECT_TRUE(drawer->cabinet.expired());
 }
-
-// Every book of the list points back to the shelf, and the list alone holds it: no reference lent for a change
-// is left in its place.
-template <class Children> void expectOwnedAndLinked(const Children& children, const std::shared_ptr<Shelf>& shelf) {
-    ModelKit::forEachChild(children, [&](const std::shared_ptr<Book>& child) {
-        EXPECT_EQ(child->shelf.lock(), shelf) << child->title;
-        EXPECT_EQ(child.use_count(), 1) << child->title;
-    });
-}
-
-bool allExpired(const std::vector<std::weak_ptr<Book>>& books) {
-    return std::ranges::all_of(books, [](const auto& watched) { return watched.expired(); });
-}
-
-// A change is made in place; one that throws after removing, replacing, adding and reordering children leaves the
-// list as it was, its children alive and pointing back, the children it brought unlinked and let go.
-TEST(ChildList, AChangeThrowingMidwayLeavesTheListItsChildrenAndTheirReferencesAsTheyWere) {
-    auto shelf = Shelf::make();
-    auto shelved = shelveBooks(*shelf, 20);
-    auto indexed = indexBooks(*shelf, 20);
-    std::weak_ptr<Book> brought;
-
-    EXPECT_THROW(shelf->books.modify(*shelf,
-                                     [&](Books& books) {
-                                         books.erase(books.begin() + 3, books.begin() + 6);
-                                         books[0] = book("replacement");
-                                         auto added = book("added");
-                                         brought = added;
-                                         books.push_back(std::move(added));
-                                         std::reverse(books.begin(), books.end());
-                                         throw std::runtime_error("changed my mind");
-                                     }),
-                 std::runtime_error);
-    std::vector<const Book*> order;
-    for (const auto& child : shelf->books.get()) {
-        order.push_back(child.get());
-    }
-    EXPECT_EQ(order, shelved.order);
-    expectOwnedAndLinked(shelf->books.get(), shelf);
-
-    EXPECT_THROW(shelf->index.modify(*shelf,
-                                     [&](std::optional<BooksByTitle>& index) {
-                                         index->erase("b3");
-                                         index->at("b4") = book("replacement");
-                                         // Enough books to make the map grow and reorder its members.
-                                         for (int number = 0; number < 100; ++number) {
-                                             index->emplace("new" + std::to_string(number), book("new"));
-                                         }
-                                         throw std::runtime_error("changed my mind");
-                                     }),
-                 std::runtime_error);
-    ASSERT_TRUE(shelf->index.get());
-    ASSERT_EQ(shelf->index.get()->size(), 20u);
-    for (std::size_t number = 0; number < 20; ++number) {
-        EXPECT_EQ(shelf->index.get()->at("b" + std::to_string(number)), indexed.books[number].lock());
-    }
-    expectOwnedAndLinked(shelf->index.get(), shelf);
-
-    // The list absent, then present, again after a change that made it present, or absent, and threw.
-    EXPECT_THROW(shelf->index.modify(*shelf,
-                                     [](std::optional<BooksByTitle>& index) {
-                                         index.reset();
-                                         throw std::runtime_error("changed my mind");
-                                     }),
-                 std::runtime_error);
-    ASSERT_TRUE(shelf->index.get());
-    EXPECT_EQ(shelf->index.get()->size(), 20u);
-    shelf->index.assign(*shelf, std::nullopt);
-    EXPECT_THROW(shelf->index.modify(*shelf,
-                                     [](std::optional<BooksByTitle>& index) {
-                                         index.emplace();
-                                         index->emplace("new", book("new"));
-                                         throw std::runtime_error("changed my mind");
-                                     }),
-                 std::runtime_error);
-    EXPECT_FALSE(shelf->index.get());
-
-    EXPECT_TRUE(brought.expired());
-    EXPECT_TRUE(allExpired(indexed.books));
-    shelf.reset();
-    EXPECT_TRUE(allExpired(shelved.books));
-}
-
-// A null left anywhere in the list by a change that did more is refused by the list's name, and the change is
-// abandoned whole: the children it brought are not linked.
-TEST(ChildList, ANullLeftMidChangeIsRefusedByNameAndTheWholeChangeAbandoned) {
-    auto shelf = Shelf::make();
-    auto shelved = shelveBooks(*shelf, 10);
-    indexBooks(*shelf, 10);
-    auto brought = book("brought");
-
-    const std::pair<std::function<void()>, std::string> changes[] = {
-        {[&] {
-             shelf->books.modify(*shelf, [&](Books& books) {
-                 books.insert(books.begin() + 5, nullptr);
-                 books.push_back(brought);
-                 books.erase(books.begin());
-             });
-         },
-         "Shelf.books"},
-        {[&] {
-             shelf->index.modify(*shelf, [&](std::optional<BooksByTitle>& index) {
-                 index->erase("b1");
-                 (*index)["brought"] = brought;
-                 (*index)["missing"] = nullptr;
-             });
-         },
-         "Shelf.index"},
-    };
-    for (const auto& [change, listName] : changes) {
-        try {
-            change();
-            ADD_FAILURE() << "a null element was taken";
-        } catch (const NullChildError& error) {
-            EXPECT_EQ(error.listName(), listName);
-        }
-    }
-    EXPECT_EQ(shelf->books.get().size(), 10u);
-    EXPECT_EQ(shelf->books.get().front(), shelved.books.front().lock());
-    EXPECT_EQ(shelf->index.get()->size(), 10u);
-    EXPECT_TRUE(shelf->index.get()->contains("b1"));
-    EXPECT_TRUE(brought->shelf.expired());
-    expectOwnedAndLinked(shelf->books.get(), shelf);
-    expectOwnedAndLinked(shelf->index.get(), shelf);
-}
-
-// A change may reorder the list, repeat a child, drop one and take another back: afterwards the list holds each
-// child itself, once per place, and a child dropped is let go.
-TEST(ChildList, AKeptChangeLeavesTheListHoldingItsChildrenItself) {
-    auto shelf = Shelf::make();
-    auto shelved = shelveBooks(*shelf, 12);
-    shelf->books.modify(*shelf, [](Books& books) {
-        std::reverse(books.begin(), books.end());
-        books.push_back(books.front());
-        books.erase(books.begin() + 4);
-    });
-    const auto& books = shelf->books.get();
-    ASSERT_EQ(books.size(), 12u);
-    EXPECT_EQ(books.front(), books.back());
-    EXPECT_EQ(books.front()->title, "b11");
-    EXPECT_EQ(books[4]->title, "b6");
-    EXPECT_EQ(books.front().use_count(), 2);
-    EXPECT_TRUE(shelved.books[7].expired());
-    for (std::size_t place = 1; place + 1 < books.size(); ++place) {
-        EXPECT_EQ(books[place].use_count(), 1) << place;
-        EXPECT_EQ(books[place]->shelf.lock(), shelf);
-    }
-
-    // A change made while another runs on the same list adds to it.
-    auto outer = book("outer");
-    auto inner = book("inner");
-    shelf->books.modify(*shelf, [&](Books& changing) {
-        changing.push_back(outer);
-        shelf->books.modify(*shelf, [&](Books& nested) { nested.push_back(inner); });
-    });
-    EXPECT_EQ(shelf->books.get().size(), 14u);
-    EXPECT_EQ(outer->shelf.lock(), shelf);
-    EXPECT_EQ(inner->shelf.lock(), shelf);
-    outer.reset();
-    inner.reset();
-    shelf.reset();
-    EXPECT_TRUE(allExpired(shelved.books));
-}
-
-// The change is handed the list's children through references the list lends it: one the change keeps, or hands
-// to another owner, is a reference to the child all the same and keeps it alive when the list lets it go.
-TEST(ChildList, AChildTakenOutWithinAChangeOutlivesTheList) {
-    auto from = Shelf::make();
-    auto to = Shelf::make();
-    auto shelved = shelveBooks(*from, 5);
-    std::shared_ptr<Book> kept;
-    from->books.modify(*from, [&](Books& books) {
-        kept = books.back();
-        books.pop_back();
-        to->books.modify(*to, [&](Books& receiving) { receiving.push_back(books.front()); });
-        books.erase(books.begin());
-    });
-    EXPECT_EQ(from->books.get().size(), 3u);
-    EXPECT_EQ(to->books.get().front()->shelf.lock(), to);
-
-    from->books.assign(*from, {});
-    from.reset();
-    EXPECT_EQ(kept->title, "b4");
-    EXPECT_EQ(to->books.get().front()->title, "b0");
-    // Until they go, the references the change kept hold every child the list lent.
-    EXPECT_FALSE(shelved.books[2].expired());
-    kept.reset();
-    to.reset();
-    EXPECT_TRUE(allExpired(shelved.books));
-}
-
 
 } // namespace

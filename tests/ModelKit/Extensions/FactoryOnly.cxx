@@ -1,6 +1,7 @@
-// Compiled by tests of tests/CMakeLists.txt rather than built into a suite, one case at a time: an owner of children
-// is built by its factories alone, which share it before they link the children to it. Nothing else can make one,
-// copy one or assign one, so no owner can link its children to nothing.
+// Compiled by tests of tests/CMakeLists.txt rather than built into a suite, one case at a time: what the compiler
+// refuses of an owner of children and of its lists. No owner can be made without arguments, copied, moved or
+// assigned outside its class, nor its construction key made or copied there; a list refuses an owner that could
+// be, a back-reference naming a class the owner is not, and a back-reference setter that may throw.
 
 #include "ModelKit/Collaboration/Dot.hpp"
 #include "ModelKit/Collaboration/Flow.hpp"
@@ -71,15 +72,53 @@ void layerFromAForgedKey() {
     ModelKit::Layer layer({}, ModelKit::Layer::Fields{});
 }
 
+#elif defined(CASE_COPIED_KEY)
+
+// A key handed on by reference, as std::make_shared hands it to the constructor, cannot be copied on.
+void copyKey(const ModelKit::ConstructionKey<ModelKit::Layer>& key) {
+    auto copy = key;
+}
+
 #elif defined(CASE_PUBLIC_OWNER)
 
-// A new owner that anyone could build is refused by the list it holds.
+// A new owner that anyone could make without arguments or copy is refused by the list it holds.
 struct Book {
     std::weak_ptr<struct Shelf> shelf;
 };
 
 struct Shelf : std::enable_shared_from_this<Shelf> {
     ModelKit::ChildList<std::vector<std::shared_ptr<Book>>, ModelKit::BackReference<&Book::shelf>, "Shelf.books"> books;
+};
+
+void shelve(Shelf& shelf) {
+    shelf.books.assign(shelf, {std::make_shared<Book>()});
+}
+
+#elif defined(CASE_SIBLING_BACK_REFERENCE) || defined(CASE_THROWING_SETTER)
+
+// Two kinds of furniture: a book on a shelf would point at a cupboard, which the shelf is not.
+struct Furniture : std::enable_shared_from_this<Furniture> {};
+struct Cupboard : Furniture {};
+
+struct Book {
+    std::weak_ptr<Cupboard> cupboard;
+    std::weak_ptr<struct Shelf> shelf;
+
+    void setShelf(const std::weak_ptr<Shelf>& owner) { shelf = owner; }
+};
+
+#if defined(CASE_SIBLING_BACK_REFERENCE)
+using PointsBack = ModelKit::BackReference<&Book::cupboard>;
+#else
+using PointsBack = ModelKit::BackReference<&Book::setShelf>;
+#endif
+
+struct Shelf : Furniture {
+    explicit Shelf(int) {}
+    Shelf(const Shelf&) = delete;
+    Shelf& operator=(const Shelf&) = delete;
+
+    ModelKit::ChildList<std::vector<std::shared_ptr<Book>>, PointsBack, "Shelf.books"> books;
 };
 
 void shelve(Shelf& shelf) {

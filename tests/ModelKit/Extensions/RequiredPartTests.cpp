@@ -172,9 +172,11 @@ struct RequiredPartRow {
     const char* type;
     // The part's JSON key; none for a part whose keys join its holder's own object.
     const char* key;
-    // The name a MissingPartError gives, and the factory that must refuse the part missing; none for a type that
-    // only its decoder builds, which never leaves the part out.
+    // The part's one name, which the MissingPartError of its factory and the EncodingError of its encoding both
+    // give: the name of the type whose keys hold it, and its key.
     const char* part;
+    // The factory that must refuse the part missing; none for a type that only its decoder builds, which never
+    // leaves the part out.
     std::function<void()> makeWithoutPart;
     std::function<std::string()> encodeWithoutPart;
     // Where the encoding fails below the holder that secondWithoutPart encodes.
@@ -208,14 +210,14 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"color"}},
         {"Flow.Connector",
          "start",
-         "Flow.Connector.startPoint",
+         "Flow.Connector.start",
          [] { Flow::Connector::make({.identifier = Identifier("c1"), .endPoint = aPoint()}); },
          secondWithoutPart([] { return decoded<Flow::Connector>(connector); },
                            [](auto& made) { made->startPoint = nullptr; }),
          {"start"}},
         {"Flow.Connector",
          "end",
-         "Flow.Connector.endPoint",
+         "Flow.Connector.end",
          [] { Flow::Connector::make({.identifier = Identifier("c1"), .startPoint = aPoint()}); },
          secondWithoutPart([] { return decoded<Flow::Connector>(connector); },
                            [](auto& made) { made->endPoint = nullptr; }),
@@ -255,7 +257,7 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"variantGroup"}},
         {"APIConfigurationAppUpdateWarning",
          "button",
-         nullptr,
+         "APIConfigurationAppUpdateWarning.button",
          nullptr,
          secondWithoutPart(
              [] { return decoded<Configuration::AppUpdateWarning>(R"({"message":"m","button":{"text":"Update"}})"); },
@@ -263,7 +265,7 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"button"}},
         {"APIConfigurationAppUpdateAnnouncement.Popup",
          "button",
-         nullptr,
+         "APIConfigurationAppUpdateAnnouncement.Popup.button",
          nullptr,
          secondWithoutPart(
              [] {
@@ -274,42 +276,42 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"button"}},
         {"APIConfiguration",
          "url",
-         nullptr,
+         "APIConfiguration.url",
          nullptr,
          secondWithoutPart([] { return decoded<Configuration>(configuration); },
                            [](auto& made) { made->endpoint = nullptr; }),
          {"url"}},
         {"APIConfiguration",
          "charLimit",
-         nullptr,
+         "APIConfiguration.charLimit",
          nullptr,
          secondWithoutPart([] { return decoded<Configuration>(configuration); },
                            [](auto& made) { made->characterCount = nullptr; }),
          {"charLimit"}},
         {"APIConfiguration",
          "countLimit",
-         nullptr,
+         "APIConfiguration.countLimit",
          nullptr,
          secondWithoutPart([] { return decoded<Configuration>(configuration); },
                            [](auto& made) { made->quantityCount = nullptr; }),
          {"countLimit"}},
         {"APIConfiguration",
          "slack",
-         nullptr,
+         "APIConfiguration.slack",
          nullptr,
          secondWithoutPart([] { return decoded<Configuration>(configuration); },
                            [](auto& made) { made->slack = nullptr; }),
          {"slack"}},
         {"IntegrationJira.Attachment.Details.Status.Category",
          "backgroundColor",
-         nullptr,
+         "IntegrationJira.Attachment.Details.Status.Category.backgroundColor",
          nullptr,
          secondWithoutPart([] { return decoded<Status>(jiraStatus); },
                            [](auto& status) { status->category.backgroundColor = nullptr; }),
          {"statusCategory", "backgroundColor"}},
         {"IntegrationJira.Attachment.Details.Status.Category",
          "textColor",
-         nullptr,
+         "IntegrationJira.Attachment.Details.Status.Category.textColor",
          nullptr,
          secondWithoutPart([] { return decoded<Status>(jiraStatus); },
                            [](auto& status) { status->category.textColor = nullptr; }),
@@ -350,7 +352,7 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"colorStops", "[0]", "color"}},
         {"RangedTextStyle",
          "style",
-         "RangedTextStyle.textStyle",
+         "RangedTextStyle.style",
          [] {
              ModelKit::RangedTextStyle::make({0, 4}, nullptr);
          },
@@ -384,7 +386,7 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"latestVersion", "snapshot"}},
         {"Screen",
          "latestVersion",
-         "Screen.latestVersion",
+         "VersionCollection.latestVersion",
          [] { ModelKit::Screen::make({.identifier = Identifier("s1")}); },
          secondWithoutPart(
              [] { return ModelKit::Screen::make({.identifier = Identifier("s1"), .latestVersion = aVersion()}); },
@@ -392,7 +394,7 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"latestVersion"}},
         {"Component",
          "latestVersion",
-         "Component.latestVersion",
+         "VersionCollection.latestVersion",
          [] { ModelKit::Component::make({.identifier = Identifier("c1")}); },
          secondWithoutPart(
              [] { return ModelKit::Component::make({.identifier = Identifier("c1"), .latestVersion = aVersion()}); },
@@ -402,35 +404,35 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"latestVersion"}},
         {"Fill",
          "color",
-         "Fill.Kind.color",
+         "Fill.color",
          [] { Fill::Kind::color(nullptr); },
          secondWithoutPart([] { return Fill::make(Fill::Kind::color(aColor()), 1, std::nullopt, std::nullopt); },
                            [](auto& fill) { fill->kind->payload = std::shared_ptr<ModelKit::Color>(); }),
          {"color"}},
         {"Fill",
          "gradient",
-         "Fill.Kind.gradient",
+         "Fill.gradient",
          [] { Fill::Kind::gradient(nullptr); },
          secondWithoutPart([] { return Fill::make(Fill::Kind::gradient(aGradient()), 1, std::nullopt, std::nullopt); },
                            [](auto& fill) { fill->kind->payload = std::shared_ptr<ModelKit::Gradient>(); }),
          {"gradient"}},
         {"Border",
          "color",
-         "Fill.Kind.color",
+         "Fill.color",
          [] { Fill::Kind::color(nullptr); },
          secondWithoutPart([] { return aBorder(Fill::Kind::color(aColor())); },
                            [](auto& border) { border->fill->kind->payload = std::shared_ptr<ModelKit::Color>(); }),
          {"color"}},
         {"Border",
          "gradient",
-         "Fill.Kind.gradient",
+         "Fill.gradient",
          [] { Fill::Kind::gradient(nullptr); },
          secondWithoutPart([] { return aBorder(Fill::Kind::gradient(aGradient())); },
                            [](auto& border) { border->fill->kind->payload = std::shared_ptr<ModelKit::Gradient>(); }),
          {"gradient"}},
         {"Variable.Value",
          "color",
-         "Variable.Value.Kind.color",
+         "Variable.Value.color",
          [] { Variable::Value::Kind::color(nullptr); },
          secondWithoutPart(
              [] { return decoded<Variable::Value>(R"({"type":"color","color":{"r":1,"g":2,"b":3,"a":1}})"); },
@@ -438,7 +440,7 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"color"}},
         {"SingleSignOn",
          "provider",
-         nullptr,
+         "SingleSignOn.provider",
          nullptr,
          secondWithoutPart(
              [] { return decoded<ModelKit::SingleSignOn>(R"({"provider":{"identifier":"p1","type":"saml"}})"); },
@@ -446,7 +448,7 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"provider"}},
         {"Barrel.CandidateTextStyle",
          nullptr,
-         nullptr,
+         "Barrel.CandidateTextStyle.textStyle",
          nullptr,
          secondWithoutPart(
              [] {
@@ -470,7 +472,8 @@ TEST(RequiredPart, FactoriesRefuseEveryMissingRequiredPartNamingIt) {
             row.makeWithoutPart();
             ADD_FAILURE() << "made without its part";
         } catch (const ModelKit::MissingPartError& error) {
-            EXPECT_NE(std::string(error.what()).find(row.part), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find('"' + std::string(row.part) + '"'), std::string::npos)
+                << error.what();
         }
     }
 }
@@ -486,6 +489,8 @@ TEST(RequiredPart, EncodingWithoutARequiredPartFailsAtItsPathFromTheRoot) {
             expected.insert(expected.end(), row.pathInHolder.begin(), row.pathInHolder.end());
             EXPECT_EQ(error.codingPath(), expected) << error.description();
             EXPECT_NE(error.description().find(platform::json::codingPathText(expected)), std::string::npos)
+                << error.description();
+            EXPECT_NE(error.description().find('"' + std::string(row.part) + '"'), std::string::npos)
                 << error.description();
         }
     }
