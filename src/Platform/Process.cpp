@@ -1,6 +1,7 @@
 #include "Platform/Process.hpp"
 
 #include "Platform/SignalCleanup.hpp"
+#include "Platform/WorkThread.hpp"
 
 #include <algorithm>
 #include <array>
@@ -10,11 +11,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -25,16 +25,24 @@ extern char **environ;
 
 namespace platform {
 
+std::atomic<Process::ChildSpawning> Process::childSpawning{::posix_spawn};
+
+// Made before the child is spawned, so that nothing the child's supervision needs can fail to be allocated once it
+// runs; the identifiers are set as soon as it does.
 struct Process::Child {
-    Child(pid_t pid, int pidDescriptor) : pid(pid), pidDescriptor(pidDescriptor) {}
-    ~Child() { ::close(pidDescriptor); }
+    Child() = default;
+    ~Child() {
+        if (pidDescriptor >= 0) {
+            ::close(pidDescriptor);
+        }
+    }
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
 
-    const pid_t pid;
+    pid_t pid = 0;
     // Names this very child even after it has been reaped and its identifier reused, so a late signal cannot
     // reach an unrelated process.
-    const int pidDescriptor;
+    int pidDescriptor = -1;
     std::atomic<bool> running{true};
 };
 
@@ -145,9 +153,17 @@ struct Pipe {
     FileDescriptor writingEnd;
 };
 
+// A start the system refuses for want of memory or of process slots is the memory failure, whatever the executable.
+[[noreturn]] void failLaunch(const std::string &executablePath, int errorNumber) {
+    if (errorNumber == EAGAIN || errorNumber == ENOMEM) {
+        throw std::bad_alloc();
+    }
+    throw Process::LaunchError(executablePath, errorNumber);
+}
+
 void check(int result, const std::string &executablePath) {
     if (result != 0) {
-        throw Process::LaunchError(executablePath, result);
+        failLaunch(executablePath, result);
     }
 }
 
@@ -155,12 +171,12 @@ void check(int result, const std::string &executablePath) {
 Pipe makePipe(const std::string &executablePath) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
-        throw Process::LaunchError(executablePath, errno);
+        failLaunch(executablePath, errno);
     }
     Pipe pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
     // Only our end is non-blocking: the collector must never wait on one pipe while the child fills the other.
     if (::fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) {
-        throw Process::LaunchError(executablePath, errno);
+        failLaunch(executablePath, errno);
     }
     return pipe;
 }
@@ -195,16 +211,10 @@ public:
         check(::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF), executablePath);
     }
 
-    pid_t spawn(const std::string &executablePath, const std::vector<std::string> &arguments) {
-        std::vector<char *> argumentVector;
-        argumentVector.reserve(arguments.size() + 2);
-        argumentVector.push_back(const_cast<char *>(executablePath.c_str()));
-        for (const auto &argument : arguments) {
-            argumentVector.push_back(const_cast<char *>(argument.c_str()));
-        }
-        argumentVector.push_back(nullptr);
+    pid_t spawn(const std::string &executablePath, const std::vector<char *> &argumentVector) {
         pid_t pid = 0;
-        check(::posix_spawn(&pid, executablePath.c_str(), &fileActions_, &attributes_, argumentVector.data(), environ),
+        check(Process::childSpawning.load()(&pid, executablePath.c_str(), &fileActions_, &attributes_,
+                                            argumentVector.data(), environ),
               executablePath);
         return pid;
     }
@@ -213,6 +223,18 @@ private:
     posix_spawn_file_actions_t fileActions_;
     posix_spawnattr_t attributes_;
 };
+
+// The executable path and the arguments as the system takes them, ending with a null pointer.
+std::vector<char *> argumentVectorOf(const std::string &executablePath, const std::vector<std::string> &arguments) {
+    std::vector<char *> argumentVector;
+    argumentVector.reserve(arguments.size() + 2);
+    argumentVector.push_back(const_cast<char *>(executablePath.c_str()));
+    for (const auto &argument : arguments) {
+        argumentVector.push_back(const_cast<char *>(argument.c_str()));
+    }
+    argumentVector.push_back(nullptr);
+    return argumentVector;
+}
 
 int reap(pid_t pid) {
     int status = 0;
@@ -276,12 +298,20 @@ void drain(int pidDescriptor, std::array<Stream, 2> &streams) {
 
 void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> streams,
              Process::TerminationHandler terminationHandler) {
-    drain(child->pidDescriptor, streams);
+    Process::Termination termination;
+    try {
+        drain(child->pidDescriptor, streams);
+    } catch (const std::bad_alloc &) {
+        // The child's further writes fail, or end it, instead of filling the pipes for ever.
+        termination.collectingFailure = std::current_exception();
+        for (auto &stream : streams) {
+            stream.descriptor.reset();
+        }
+    }
     int status = reap(child->pid);
     liveChildren().remove(child->pidDescriptor);
     child->running = false;
     awaitEndIfEnding();
-    Process::Termination termination;
     if (WIFSIGNALED(status)) {
         termination.reason = Process::Termination::Reason::uncaughtSignal;
         termination.status = WTERMSIG(status);
@@ -310,33 +340,40 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
     Pipe error = makePipe(executablePath);
     SpawnSettings settings;
     settings.configure(output.writingEnd.get(), error.writingEnd.get(), executablePath);
-    pid_t pid = settings.spawn(executablePath, arguments);
+    auto argumentVector = argumentVectorOf(executablePath, arguments);
+    auto child = std::make_shared<Child>();
+    std::shared_ptr<Process> process(new Process(child));
+    child->pid = settings.spawn(executablePath, argumentVector);
     // End of file comes only once every writer is gone: the child's copies are the only ones that may remain.
     output.writingEnd.reset();
     error.writingEnd.reset();
 
-    int pidDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidDescriptor < 0) {
+    child->pidDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, child->pid, 0));
+    if (child->pidDescriptor < 0) {
         int errorNumber = errno;
-        killAndReap(pid);
-        throw LaunchError(executablePath, errorNumber);
+        killAndReap(child->pid);
+        failLaunch(executablePath, errorNumber);
     }
-    auto child = std::make_shared<Child>(pid, pidDescriptor);
-    liveChildren().add(pidDescriptor);
+    liveChildren().add(child->pidDescriptor);
     // A signal that began ending the process while the child started may have missed it.
     if (int signalNumber = endingSignal.load(); signalNumber != 0) {
-        ::syscall(SYS_pidfd_send_signal, pidDescriptor, signalNumber, nullptr, 0);
+        ::syscall(SYS_pidfd_send_signal, child->pidDescriptor, signalNumber, nullptr, 0);
     }
-    std::array<Stream, 2> streams{Stream{std::move(output.readingEnd), {}}, Stream{std::move(error.readingEnd), {}}};
     try {
-        std::thread(collect, child, std::move(streams), std::move(terminationHandler)).detach();
-    } catch (const std::system_error &failure) {
-        liveChildren().remove(pidDescriptor);
-        killAndReap(pid);
+        std::array<Stream, 2> streams{Stream{std::move(output.readingEnd), {}},
+                                      Stream{std::move(error.readingEnd), {}}};
+        auto collector = startThread(smallStackSize, [child, streams = std::move(streams),
+                                                      terminationHandler = std::move(terminationHandler)]() mutable {
+            collect(child, std::move(streams), std::move(terminationHandler));
+        });
+        ::pthread_detach(collector);
+    } catch (...) {
+        liveChildren().remove(child->pidDescriptor);
+        killAndReap(child->pid);
         child->running = false;
-        throw LaunchError(executablePath, failure.code().value());
+        throw;
     }
-    return std::shared_ptr<Process>(new Process(child));
+    return process;
 }
 
 pid_t Process::processIdentifier() const {
@@ -405,8 +442,8 @@ void Process::endChildrenWhenTerminated() {
     // takes the signals.
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
-        std::thread(endOnSignal, signals).detach();
-    } catch (const std::system_error &) {
+        ::pthread_detach(startThread(smallStackSize, [signals] { endOnSignal(signals); }));
+    } catch (const std::bad_alloc &) {
         ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     }
 }

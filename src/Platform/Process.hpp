@@ -2,8 +2,11 @@
 
 #include "Platform/Error.hpp"
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -24,11 +27,14 @@ public:
         int status = 0;
         std::string standardOutput;
         std::string standardError;
+        // Set (std::bad_alloc) when the outputs could not be held: they are incomplete, and the child was cut off
+        // from its pipes.
+        std::exception_ptr collectingFailure;
     };
 
     using TerminationHandler = std::function<void(Termination)>;
 
-    // The executable could not be started (missing, not executable, out of resources); no child exists.
+    // The executable could not be started (missing, not executable, a file it needs unusable); no child exists.
     class LaunchError : public Error {
     public:
         static constexpr const char *errorDomain = "NSPOSIXErrorDomain";
@@ -38,7 +44,9 @@ public:
     };
 
     // Starts the child. The handler is called exactly once, on the process's own thread. Throws LaunchError when
-    // the child cannot be started, in which case the handler is never called.
+    // the executable cannot be started, and std::bad_alloc when the system has no memory or no process slot left for
+    // the child or for the thread that collects its outputs; either way no child is left and the handler is never
+    // called.
     static std::shared_ptr<Process> launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                            TerminationHandler terminationHandler);
 
@@ -58,6 +66,12 @@ public:
 
     // The running child, shared with the thread that collects its outputs.
     struct Child;
+
+    // How launch has the system start a child: posix_spawn. Tests replace it to see a start fail as it does when the
+    // system has no memory or no process slot left (EAGAIN, ENOMEM), which a superuser's limits cannot bring about.
+    using ChildSpawning = int (*)(pid_t *, const char *, const posix_spawn_file_actions_t *, const posix_spawnattr_t *,
+                                  char *const[], char *const[]);
+    static std::atomic<ChildSpawning> childSpawning;
 
 private:
     explicit Process(std::shared_ptr<Child> child) : child_(std::move(child)) {}

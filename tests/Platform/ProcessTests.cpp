@@ -1,5 +1,7 @@
 #include "Platform/Process.hpp"
 
+#include "Support/RefusedStarts.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <new>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -138,6 +142,31 @@ TEST(ProcessTests, anExecutableThatCannotStartIsALaunchErrorNotACrash) {
         }
         EXPECT_FALSE(handlerCalled);
     }
+}
+
+// Launching a child that the system refuses fails as a shortage of memory, calls no handler and leaves no child.
+void expectShortageOfMemory() {
+    bool handlerCalled = false;
+    EXPECT_THROW(
+        Process::launch("/bin/sleep", {"60"}, [&handlerCalled](Process::Termination) { handlerCalled = true; }),
+        std::bad_alloc);
+    EXPECT_FALSE(handlerCalled);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child was left behind";
+    EXPECT_EQ(errno, ECHILD);
+}
+
+// The system's refusal for want of memory or process slots is no fault of the executable's.
+TEST(ProcessTests, aChildThatCannotBeStartedForWantOfMemoryOrProcessSlotsIsAShortageOfMemory) {
+    for (int errorNumber : {EAGAIN, ENOMEM}) {
+        SCOPED_TRACE(errorNumber);
+        fixture::RefusedSpawns refused(errorNumber);
+        expectShortageOfMemory();
+        EXPECT_EQ(refused.refused(), 1);
+    }
+    SCOPED_TRACE("no thread to collect the outputs");
+    fixture::RefusedThreadStarts refused;
+    expectShortageOfMemory();
+    EXPECT_EQ(refused.refused(), 1);
 }
 
 TEST(ProcessTests, interruptEndsARunningChildWithSIGINT) {

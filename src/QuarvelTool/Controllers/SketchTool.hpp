@@ -81,14 +81,14 @@ public:
     void detach(const std::filesystem::path &fileURL, const std::filesystem::path &outputFileURL);
     // Renders every request, four runs at a time, and moves the images into the output folder, each named by its
     // layer's source identifier, "@", its request's suffix and its extension. Before rendering it removes the work
-    // folder an earlier run left, and before moving every file under a name this run's images will take, so the
-    // folder serves any number of runs. A run that fails only leaves its images out; no file at all in the work
-    // folder, an invalid requested name, or two images of this run under one name fail the export. Only regular files
-    // directly in a requested suffix's folder, named by a valid identifier and a requested format, are moved; anything
-    // else the tool left is passed over with a warning. The work folder is removed in the end, and a failed export
-    // removes the images it moved. The output folder when this creates it, the work folder and the moved images are
-    // listed in platform::SignalCleanup, so that a signal ending the process removes them; the images stay listed
-    // until the command keeps them.
+    // folder an earlier run left, and before moving every file under a name this run's images will take, so the folder
+    // serves any number of runs. A run that fails only leaves its images out; a run that cannot be started for want of
+    // memory or process slots (std::bad_alloc), no file at all in the work folder, an invalid requested name, or two
+    // images of this run under one name fail the export. Only regular files directly in a requested suffix's folder,
+    // named by a valid identifier and a requested format, are moved; anything else the tool left is passed over with a
+    // warning. The work folder is removed in the end, and a failed export removes the images it moved. The output
+    // folder when this creates it, the work folder and the moved images are listed in platform::SignalCleanup, so that
+    // a signal ending the process removes them; the images stay listed until the command keeps them.
     void exportLayers(const std::vector<ExportRequest> &requests, std::string_view version, double jpgQuality,
                       const std::filesystem::path &outputDirectoryURL,
                       const std::map<std::string, std::string> &exportIdentifierBySourceIdentifier, Logger &logger);
