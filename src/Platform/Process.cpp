@@ -8,14 +8,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <new>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -48,67 +49,6 @@ struct Process::Child {
 
 namespace {
 
-// The process descriptors of the children still running, for a signal handler to read: fixed slots of atomics, since
-// a handler may neither lock nor allocate. A slot holds -1 when free.
-class LiveChildren {
-public:
-    LiveChildren() {
-        for (auto &slot : slots_) {
-            slot.store(-1);
-        }
-    }
-
-    // False when every slot is taken; such a child is not reached by signals forwarded to the children.
-    bool add(int pidDescriptor) {
-        for (auto &slot : slots_) {
-            int expected = -1;
-            if (slot.compare_exchange_strong(expected, pidDescriptor)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void remove(int pidDescriptor) {
-        for (auto &slot : slots_) {
-            int expected = pidDescriptor;
-            if (slot.compare_exchange_strong(expected, -1)) {
-                return;
-            }
-        }
-    }
-
-    // A descriptor closed and reused meanwhile names no child, and the signal is refused.
-    void signal(int signalNumber) const {
-        for (const auto &slot : slots_) {
-            int pidDescriptor = slot.load();
-            if (pidDescriptor >= 0) {
-                ::syscall(SYS_pidfd_send_signal, pidDescriptor, signalNumber, nullptr, 0);
-            }
-        }
-    }
-
-    // Returns once every child has ended and been reaped, or at the deadline.
-    void awaitNone(std::chrono::steady_clock::time_point deadline) const {
-        while (!isEmpty() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-private:
-    bool isEmpty() const {
-        return std::all_of(slots_.begin(), slots_.end(), [](const auto &slot) { return slot.load() < 0; });
-    }
-
-    static constexpr std::size_t capacity = 1024;
-    std::array<std::atomic<int>, capacity> slots_;
-};
-
-LiveChildren &liveChildren() {
-    static LiveChildren children;
-    return children;
-}
-
 // The signal that is ending this process, 0 while none is.
 std::atomic<int> endingSignal{0};
 
@@ -119,6 +59,88 @@ void awaitEndIfEnding() {
     while (endingSignal.load() != 0) {
         ::pause();
     }
+}
+
+// Signals the process group the child leads, or the child alone once it has left that group.
+void signalGroup(pid_t pid, int signalNumber) {
+    if (::kill(-pid, signalNumber) != 0 && errno == ESRCH) {
+        ::kill(pid, signalNumber);
+    }
+}
+
+// The children not reaped yet, so that a signal ending this process can reach them and whatever they started. A child
+// is listed as it is spawned and taken off as it is reaped, both under the lock: the process group a listed child's
+// identifier names is its own, never another's that took the identifier over. The slots are fixed, so that neither
+// listing nor ending allocates.
+class LiveChildren {
+public:
+    // Spawns a child with `spawnChild` and lists it; once a signal is ending the process, waits for that end instead.
+    // A child beyond the slots is not listed, and not reached by signals that end the process.
+    template <typename SpawnChild> pid_t spawn(const SpawnChild &spawnChild) {
+        std::unique_lock lock(mutex_);
+        if (endingSignal.load() != 0) {
+            lock.unlock();
+            awaitEndIfEnding();
+        }
+        pid_t pid = spawnChild();
+        auto freeSlot = std::find(slots_.begin(), slots_.end(), 0);
+        if (freeSlot != slots_.end()) {
+            *freeSlot = pid;
+        }
+        return pid;
+    }
+
+    // Waits for the child to end, reaps it and takes it off the list; returns its status.
+    int reap(pid_t pid) {
+        siginfo_t ended{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+        int status = 0;
+        {
+            std::lock_guard lock(mutex_);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            std::replace(slots_.begin(), slots_.end(), pid, 0);
+        }
+        changed_.notify_all();
+        return status;
+    }
+
+    // From the thread the ending signal reached: no child starts from now on.
+    void stopStarts(int signalNumber) {
+        std::lock_guard lock(mutex_);
+        endingSignal.store(signalNumber);
+    }
+
+    // Hands the signal on to every child's group and gives the children the ending time to end; the groups of those
+    // still running then are killed, and the children awaited as long again, which SIGKILL leaves them no say in.
+    void end(int signalNumber, std::chrono::steady_clock::duration endingTime) {
+        std::unique_lock lock(mutex_);
+        auto isEmpty = [this] { return std::all_of(slots_.begin(), slots_.end(), [](pid_t pid) { return pid == 0; }); };
+        signalAll(signalNumber);
+        changed_.wait_until(lock, std::chrono::steady_clock::now() + endingTime, isEmpty);
+        signalAll(SIGKILL);
+        changed_.wait_until(lock, std::chrono::steady_clock::now() + endingTime, isEmpty);
+    }
+
+private:
+    void signalAll(int signalNumber) const {
+        for (pid_t pid : slots_) {
+            if (pid != 0) {
+                signalGroup(pid, signalNumber);
+            }
+        }
+    }
+
+    static constexpr std::size_t capacity = 1024;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::array<pid_t, capacity> slots_{};
+};
+
+LiveChildren &liveChildren() {
+    static LiveChildren children;
+    return children;
 }
 
 class FileDescriptor {
@@ -208,7 +230,11 @@ public:
         sigset_t allSignals;
         sigfillset(&allSignals);
         check(::posix_spawnattr_setsigdefault(&attributes_, &allSignals), executablePath);
-        check(::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF), executablePath);
+        // A group of its own, led by the child: ending that group ends whatever the child started too.
+        check(::posix_spawnattr_setpgroup(&attributes_, 0), executablePath);
+        check(::posix_spawnattr_setflags(&attributes_,
+                                         POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP),
+              executablePath);
     }
 
     pid_t spawn(const std::string &executablePath, const std::vector<char *> &argumentVector) {
@@ -234,13 +260,6 @@ std::vector<char *> argumentVectorOf(const std::string &executablePath, const st
     }
     argumentVector.push_back(nullptr);
     return argumentVector;
-}
-
-int reap(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
 }
 
 // Appends everything the pipe holds at this moment; closes the pipe at end of file.
@@ -308,8 +327,7 @@ void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> stream
             stream.descriptor.reset();
         }
     }
-    int status = reap(child->pid);
-    liveChildren().remove(child->pidDescriptor);
+    int status = liveChildren().reap(child->pid);
     child->running = false;
     awaitEndIfEnding();
     if (WIFSIGNALED(status)) {
@@ -323,11 +341,6 @@ void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> stream
     terminationHandler(std::move(termination));
 }
 
-void killAndReap(pid_t pid) {
-    ::kill(pid, SIGKILL);
-    reap(pid);
-}
-
 } // namespace
 
 Process::LaunchError::LaunchError(const std::string &executablePath, int errorNumber)
@@ -335,7 +348,6 @@ Process::LaunchError::LaunchError(const std::string &executablePath, int errorNu
 
 std::shared_ptr<Process> Process::launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                          TerminationHandler terminationHandler) {
-    awaitEndIfEnding();
     Pipe output = makePipe(executablePath);
     Pipe error = makePipe(executablePath);
     SpawnSettings settings;
@@ -343,23 +355,16 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
     auto argumentVector = argumentVectorOf(executablePath, arguments);
     auto child = std::make_shared<Child>();
     std::shared_ptr<Process> process(new Process(child));
-    child->pid = settings.spawn(executablePath, argumentVector);
+    child->pid = liveChildren().spawn([&] { return settings.spawn(executablePath, argumentVector); });
     // End of file comes only once every writer is gone: the child's copies are the only ones that may remain.
     output.writingEnd.reset();
     error.writingEnd.reset();
 
-    child->pidDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, child->pid, 0));
-    if (child->pidDescriptor < 0) {
-        int errorNumber = errno;
-        killAndReap(child->pid);
-        failLaunch(executablePath, errorNumber);
-    }
-    liveChildren().add(child->pidDescriptor);
-    // A signal that began ending the process while the child started may have missed it.
-    if (int signalNumber = endingSignal.load(); signalNumber != 0) {
-        ::syscall(SYS_pidfd_send_signal, child->pidDescriptor, signalNumber, nullptr, 0);
-    }
     try {
+        child->pidDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, child->pid, 0));
+        if (child->pidDescriptor < 0) {
+            failLaunch(executablePath, errno);
+        }
         std::array<Stream, 2> streams{Stream{std::move(output.readingEnd), {}},
                                       Stream{std::move(error.readingEnd), {}}};
         auto collector = startThread(smallStackSize, [child, streams = std::move(streams),
@@ -368,8 +373,8 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
         });
         ::pthread_detach(collector);
     } catch (...) {
-        liveChildren().remove(child->pidDescriptor);
-        killAndReap(child->pid);
+        signalGroup(child->pid, SIGKILL);
+        liveChildren().reap(child->pid);
         child->running = false;
         throw;
     }
@@ -386,8 +391,7 @@ bool Process::isRunning() const {
 
 namespace {
 
-// How long the children get to end after the signal was handed on to them, before what the command made is removed
-// and the process ends regardless.
+// How long the children get to end after the signal was handed on to them, before those still running are killed.
 constexpr std::chrono::seconds childEndingTime{5};
 
 // Ends this process by the signal as if nothing had caught it.
@@ -407,15 +411,15 @@ constexpr std::chrono::seconds childEndingTime{5};
 
 // Waits on a thread of its own for the signals that every other thread blocks, so that ending the process may do
 // what no signal handler could: it stops the command's changes to its output, hands the signal on to the children,
-// waits for them to end, removes what the command made, and then lets the signal end the process.
+// waits for them to end, kills those that would not, removes what the command made, and then lets the signal end the
+// process. Nothing the command started runs on to write into its output once the process has ended.
 [[noreturn]] void endOnSignal(sigset_t signals) {
     int signalNumber = 0;
     while (::sigwait(&signals, &signalNumber) != 0) {
     }
-    endingSignal.store(signalNumber);
+    liveChildren().stopStarts(signalNumber);
     auto stopped = SignalCleanup::stopChanges();
-    liveChildren().signal(signalNumber);
-    liveChildren().awaitNone(std::chrono::steady_clock::now() + childEndingTime);
+    liveChildren().end(signalNumber, childEndingTime);
     SignalCleanup::removeAll(stopped);
     endBy(signalNumber);
 }

@@ -16,7 +16,8 @@ namespace platform {
 // A child process started from an executable path and an argument list, never through a shell. The child inherits
 // the environment and the working directory; its standard input is /dev/null, so a program that asks a question
 // reads end of file instead of waiting for an answer. Its standard output and standard error are collected by a
-// thread of its own, which calls the termination handler once the child has ended and both pipes are drained.
+// thread of its own, which calls the termination handler once the child has ended and both pipes are drained. The
+// child leads a process group of its own, so that whatever it starts in turn can be ended together with it.
 class Process {
 public:
     struct Termination {
@@ -50,13 +51,14 @@ public:
     static std::shared_ptr<Process> launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                            TerminationHandler terminationHandler);
 
-    // Has SIGTERM, SIGINT and SIGHUP end this process only after they reached every child still running, so that
-    // no child outlives the process that started it, and after what the command listed in SignalCleanup is removed.
-    // The signals are blocked in every thread and taken by one thread of its own, which hands the signal on, waits
-    // up to five seconds for the children to end (a child that handles the signal decides itself whether to end),
-    // removes the listed paths and ends the process by the same signal. Meanwhile no child starts, and the end of a
-    // child is not reported: whoever launches or awaits one waits for the process to end. A signal the process was
-    // started to ignore stays ignored. Called once, before the process starts any other thread.
+    // Has SIGTERM, SIGINT and SIGHUP end this process only after every child still running has ended, so that no
+    // child outlives the process that started it, and after what the command listed in SignalCleanup is removed.
+    // The signals are blocked in every thread and taken by one thread of its own, which hands the signal on to each
+    // child's process group and waits up to five seconds for the children to end (a child that handles the signal
+    // decides itself whether to end); then it kills the groups of those still running (SIGKILL), waits for them to be
+    // reaped, removes the listed paths and ends the process by the same signal. Meanwhile no child starts, and the
+    // end of a child is not reported: whoever launches or awaits one waits for the process to end. A signal the
+    // process was started to ignore stays ignored. Called once, before the process starts any other thread.
     static void endChildrenWhenTerminated();
 
     pid_t processIdentifier() const;
