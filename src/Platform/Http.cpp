@@ -2,12 +2,15 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <unistd.h>
 
 namespace platform {
@@ -18,6 +21,20 @@ constexpr const char* spokenProtocols = "http,https";
 constexpr long maximumRedirects = 16;
 
 constexpr const char* curlLibraryName = "libcurl.so.4";
+// The loader's reports of a library it could not load for want of memory: one it found but could not map into the
+// address space (a library maps in wherever there is room), or memory its own records could not get. The tool sets no
+// locale, so the texts are never translated.
+constexpr std::array<std::string_view, 2> memoryShortageReports{"failed to map segment from shared object",
+                                                                "Cannot allocate memory"};
+
+bool isMemoryShortage(const char* loadFailure) {
+    if (loadFailure == nullptr) {
+        return false;
+    }
+    std::string_view text(loadFailure);
+    return std::any_of(memoryShortageReports.begin(), memoryShortageReports.end(),
+                       [text](std::string_view report) { return text.find(report) != std::string_view::npos; });
+}
 
 // libcurl is opened on the first request rather than linked: it brings a TLS stack, Kerberos, LDAP and SSH along,
 // whose loading and initialisers would otherwise cost every run of the tool, although only the plugin download
@@ -32,9 +49,13 @@ public:
     decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
     decltype(&::curl_easy_strerror) easyStrerror = nullptr;
 
-    // The loaded and initialised library; a library that cannot be loaded fails the request for `url`.
+    // The loaded and initialised library; a library that cannot be loaded fails the request for `url`, and one that
+    // cannot be loaded or initialised for want of memory fails it as any allocation does.
     static const CurlLibrary& shared(const Url& url) {
         static const CurlLibrary library(curlLibraryName);
+        if (library.isOutOfMemory) {
+            throw std::bad_alloc();
+        }
         if (!library.loadFailure.empty()) {
             throw Http::TransportError(url, -1, library.loadFailure);
         }
@@ -43,6 +64,7 @@ public:
 
 private:
     std::string loadFailure;
+    bool isOutOfMemory = false;
 
     explicit CurlLibrary(const char* fileName) {
         void* handle = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
@@ -61,7 +83,8 @@ private:
             fail(fileName);
             return;
         }
-        if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        if (auto result = globalInit(CURL_GLOBAL_DEFAULT); result != CURLE_OK) {
+            isOutOfMemory = result == CURLE_OUT_OF_MEMORY;
             loadFailure = std::string("the HTTP client library ") + fileName + " could not be initialised";
         }
     }
@@ -74,6 +97,7 @@ private:
 
     void fail(const char* fileName) {
         const char* reason = ::dlerror();
+        isOutOfMemory = isMemoryShortage(reason);
         loadFailure = std::string("the HTTP client library ") + fileName + " could not be loaded" +
                       (reason != nullptr ? std::string(": ") + reason : std::string());
     }
@@ -116,8 +140,9 @@ long long transportErrorCode(CURLcode code) {
 
 EasyHandle makeRequest(const CurlLibrary& curl, const Url& url, std::chrono::seconds timeout, char* errorBuffer) {
     EasyHandle handle(curl.easyInit(), EasyHandleDeleter{&curl});
+    // The library is initialised, so only an allocation can fail here.
     if (!handle) {
-        throw Http::TransportError(url, -1, "the HTTP client could not be created");
+        throw std::bad_alloc();
     }
     auto seconds = static_cast<long>(timeout.count());
     CURL* request = handle.get();

@@ -1,9 +1,10 @@
 #include "Platform/OperationQueue.hpp"
 
+#include "Platform/WorkThread.hpp"
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace platform {
 
@@ -51,6 +52,19 @@ struct OperationQueue::Core {
         }
     }
 
+    // Has every worker return once it is done with the operation it is starting, and waits for that.
+    void stopWorkers() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        changed.notify_all();
+        for (auto worker : workers) {
+            pthread_join(worker, nullptr);
+        }
+        workers.clear();
+    }
+
     void operationChanged(const Operation *operation) {
         Entry retired;
         {
@@ -79,25 +93,24 @@ struct OperationQueue::Core {
     std::vector<Entry> entries;
     int executingCount = 0;
     bool stopping = false;
-    std::vector<std::thread> workers;
+    std::vector<pthread_t> workers;
 };
 
 OperationQueue::OperationQueue(int maxConcurrentOperationCount)
     : core_(std::make_shared<Core>(maxConcurrentOperationCount)) {
-    for (int index = 0; index < core_->width; ++index) {
-        core_->workers.emplace_back([core = core_.get()] { core->runWorker(); });
+    core_->workers.reserve(static_cast<std::size_t>(core_->width));
+    try {
+        for (int index = 0; index < core_->width; ++index) {
+            core_->workers.push_back(startThread(smallStackSize, [core = core_.get()] { core->runWorker(); }));
+        }
+    } catch (...) {
+        core_->stopWorkers();
+        throw;
     }
 }
 
 OperationQueue::~OperationQueue() {
-    {
-        std::lock_guard lock(core_->mutex);
-        core_->stopping = true;
-    }
-    core_->changed.notify_all();
-    for (auto &worker : core_->workers) {
-        worker.join();
-    }
+    core_->stopWorkers();
     std::vector<Core::Entry> remaining;
     {
         std::lock_guard lock(core_->mutex);

@@ -12,6 +12,8 @@ namespace platform {
 // from its start until it reports itself finished, and leaves the queue then.
 class OperationQueue {
 public:
+    // Starts one thread for each place at once. Throws std::bad_alloc, with none of them left running, when one cannot
+    // be made.
     explicit OperationQueue(int maxConcurrentOperationCount);
     // Waits only for the calls to start() in progress; operations still running are left to themselves.
     ~OperationQueue();

@@ -1,21 +1,22 @@
 #include "Platform/Process.hpp"
 
 #include "Platform/SignalCleanup.hpp"
+#include "Platform/WorkThread.hpp"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <new>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -25,81 +26,28 @@ extern char **environ;
 
 namespace platform {
 
+std::atomic<Process::ChildSpawning> Process::childSpawning{::posix_spawn};
+
+// Made before the child is spawned, so that nothing the child's supervision needs can fail to be allocated once it
+// runs; the identifiers are set as soon as it does.
 struct Process::Child {
-    Child(pid_t pid, int pidDescriptor) : pid(pid), pidDescriptor(pidDescriptor) {}
-    ~Child() { ::close(pidDescriptor); }
+    Child() = default;
+    ~Child() {
+        if (pidDescriptor >= 0) {
+            ::close(pidDescriptor);
+        }
+    }
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
 
-    const pid_t pid;
+    pid_t pid = 0;
     // Names this very child even after it has been reaped and its identifier reused, so a late signal cannot
     // reach an unrelated process.
-    const int pidDescriptor;
+    int pidDescriptor = -1;
     std::atomic<bool> running{true};
 };
 
 namespace {
-
-// The process descriptors of the children still running, for a signal handler to read: fixed slots of atomics, since
-// a handler may neither lock nor allocate. A slot holds -1 when free.
-class LiveChildren {
-public:
-    LiveChildren() {
-        for (auto &slot : slots_) {
-            slot.store(-1);
-        }
-    }
-
-    // False when every slot is taken; such a child is not reached by signals forwarded to the children.
-    bool add(int pidDescriptor) {
-        for (auto &slot : slots_) {
-            int expected = -1;
-            if (slot.compare_exchange_strong(expected, pidDescriptor)) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void remove(int pidDescriptor) {
-        for (auto &slot : slots_) {
-            int expected = pidDescriptor;
-            if (slot.compare_exchange_strong(expected, -1)) {
-                return;
-            }
-        }
-    }
-
-    // A descriptor closed and reused meanwhile names no child, and the signal is refused.
-    void signal(int signalNumber) const {
-        for (const auto &slot : slots_) {
-            int pidDescriptor = slot.load();
-            if (pidDescriptor >= 0) {
-                ::syscall(SYS_pidfd_send_signal, pidDescriptor, signalNumber, nullptr, 0);
-            }
-        }
-    }
-
-    // Returns once every child has ended and been reaped, or at the deadline.
-    void awaitNone(std::chrono::steady_clock::time_point deadline) const {
-        while (!isEmpty() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-private:
-    bool isEmpty() const {
-        return std::all_of(slots_.begin(), slots_.end(), [](const auto &slot) { return slot.load() < 0; });
-    }
-
-    static constexpr std::size_t capacity = 1024;
-    std::array<std::atomic<int>, capacity> slots_;
-};
-
-LiveChildren &liveChildren() {
-    static LiveChildren children;
-    return children;
-}
 
 // The signal that is ending this process, 0 while none is.
 std::atomic<int> endingSignal{0};
@@ -111,6 +59,88 @@ void awaitEndIfEnding() {
     while (endingSignal.load() != 0) {
         ::pause();
     }
+}
+
+// Signals the process group the child leads, or the child alone once it has left that group.
+void signalGroup(pid_t pid, int signalNumber) {
+    if (::kill(-pid, signalNumber) != 0 && errno == ESRCH) {
+        ::kill(pid, signalNumber);
+    }
+}
+
+// The children not reaped yet, so that a signal ending this process can reach them and whatever they started. A child
+// is listed as it is spawned and taken off as it is reaped, both under the lock: the process group a listed child's
+// identifier names is its own, never another's that took the identifier over. The slots are fixed, so that neither
+// listing nor ending allocates.
+class LiveChildren {
+public:
+    // Spawns a child with `spawnChild` and lists it; once a signal is ending the process, waits for that end instead.
+    // A child beyond the slots is not listed, and not reached by signals that end the process.
+    template <typename SpawnChild> pid_t spawn(const SpawnChild &spawnChild) {
+        std::unique_lock lock(mutex_);
+        if (endingSignal.load() != 0) {
+            lock.unlock();
+            awaitEndIfEnding();
+        }
+        pid_t pid = spawnChild();
+        auto freeSlot = std::find(slots_.begin(), slots_.end(), 0);
+        if (freeSlot != slots_.end()) {
+            *freeSlot = pid;
+        }
+        return pid;
+    }
+
+    // Waits for the child to end, reaps it and takes it off the list; returns its status.
+    int reap(pid_t pid) {
+        siginfo_t ended{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+        int status = 0;
+        {
+            std::lock_guard lock(mutex_);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            std::replace(slots_.begin(), slots_.end(), pid, 0);
+        }
+        changed_.notify_all();
+        return status;
+    }
+
+    // From the thread the ending signal reached: no child starts from now on.
+    void stopStarts(int signalNumber) {
+        std::lock_guard lock(mutex_);
+        endingSignal.store(signalNumber);
+    }
+
+    // Hands the signal on to every child's group and gives the children the ending time to end; the groups of those
+    // still running then are killed, and the children awaited as long again, which SIGKILL leaves them no say in.
+    void end(int signalNumber, std::chrono::steady_clock::duration endingTime) {
+        std::unique_lock lock(mutex_);
+        auto isEmpty = [this] { return std::all_of(slots_.begin(), slots_.end(), [](pid_t pid) { return pid == 0; }); };
+        signalAll(signalNumber);
+        changed_.wait_until(lock, std::chrono::steady_clock::now() + endingTime, isEmpty);
+        signalAll(SIGKILL);
+        changed_.wait_until(lock, std::chrono::steady_clock::now() + endingTime, isEmpty);
+    }
+
+private:
+    void signalAll(int signalNumber) const {
+        for (pid_t pid : slots_) {
+            if (pid != 0) {
+                signalGroup(pid, signalNumber);
+            }
+        }
+    }
+
+    static constexpr std::size_t capacity = 1024;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::array<pid_t, capacity> slots_{};
+};
+
+LiveChildren &liveChildren() {
+    static LiveChildren children;
+    return children;
 }
 
 class FileDescriptor {
@@ -145,9 +175,17 @@ struct Pipe {
     FileDescriptor writingEnd;
 };
 
+// A start the system refuses for want of memory or of process slots is the memory failure, whatever the executable.
+[[noreturn]] void failLaunch(const std::string &executablePath, int errorNumber) {
+    if (errorNumber == EAGAIN || errorNumber == ENOMEM) {
+        throw std::bad_alloc();
+    }
+    throw Process::LaunchError(executablePath, errorNumber);
+}
+
 void check(int result, const std::string &executablePath) {
     if (result != 0) {
-        throw Process::LaunchError(executablePath, result);
+        failLaunch(executablePath, result);
     }
 }
 
@@ -155,12 +193,12 @@ void check(int result, const std::string &executablePath) {
 Pipe makePipe(const std::string &executablePath) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
-        throw Process::LaunchError(executablePath, errno);
+        failLaunch(executablePath, errno);
     }
     Pipe pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
     // Only our end is non-blocking: the collector must never wait on one pipe while the child fills the other.
     if (::fcntl(ends[0], F_SETFL, O_NONBLOCK) != 0) {
-        throw Process::LaunchError(executablePath, errno);
+        failLaunch(executablePath, errno);
     }
     return pipe;
 }
@@ -192,19 +230,17 @@ public:
         sigset_t allSignals;
         sigfillset(&allSignals);
         check(::posix_spawnattr_setsigdefault(&attributes_, &allSignals), executablePath);
-        check(::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF), executablePath);
+        // A group of its own, led by the child: ending that group ends whatever the child started too.
+        check(::posix_spawnattr_setpgroup(&attributes_, 0), executablePath);
+        check(::posix_spawnattr_setflags(&attributes_,
+                                         POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP),
+              executablePath);
     }
 
-    pid_t spawn(const std::string &executablePath, const std::vector<std::string> &arguments) {
-        std::vector<char *> argumentVector;
-        argumentVector.reserve(arguments.size() + 2);
-        argumentVector.push_back(const_cast<char *>(executablePath.c_str()));
-        for (const auto &argument : arguments) {
-            argumentVector.push_back(const_cast<char *>(argument.c_str()));
-        }
-        argumentVector.push_back(nullptr);
+    pid_t spawn(const std::string &executablePath, const std::vector<char *> &argumentVector) {
         pid_t pid = 0;
-        check(::posix_spawn(&pid, executablePath.c_str(), &fileActions_, &attributes_, argumentVector.data(), environ),
+        check(Process::childSpawning.load()(&pid, executablePath.c_str(), &fileActions_, &attributes_,
+                                            argumentVector.data(), environ),
               executablePath);
         return pid;
     }
@@ -214,11 +250,16 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-int reap(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+// The executable path and the arguments as the system takes them, ending with a null pointer.
+std::vector<char *> argumentVectorOf(const std::string &executablePath, const std::vector<std::string> &arguments) {
+    std::vector<char *> argumentVector;
+    argumentVector.reserve(arguments.size() + 2);
+    argumentVector.push_back(const_cast<char *>(executablePath.c_str()));
+    for (const auto &argument : arguments) {
+        argumentVector.push_back(const_cast<char *>(argument.c_str()));
     }
-    return status;
+    argumentVector.push_back(nullptr);
+    return argumentVector;
 }
 
 // Appends everything the pipe holds at this moment; closes the pipe at end of file.
@@ -276,12 +317,19 @@ void drain(int pidDescriptor, std::array<Stream, 2> &streams) {
 
 void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> streams,
              Process::TerminationHandler terminationHandler) {
-    drain(child->pidDescriptor, streams);
-    int status = reap(child->pid);
-    liveChildren().remove(child->pidDescriptor);
+    Process::Termination termination;
+    try {
+        drain(child->pidDescriptor, streams);
+    } catch (const std::bad_alloc &) {
+        // The child's further writes fail, or end it, instead of filling the pipes for ever.
+        termination.collectingFailure = std::current_exception();
+        for (auto &stream : streams) {
+            stream.descriptor.reset();
+        }
+    }
+    int status = liveChildren().reap(child->pid);
     child->running = false;
     awaitEndIfEnding();
-    Process::Termination termination;
     if (WIFSIGNALED(status)) {
         termination.reason = Process::Termination::Reason::uncaughtSignal;
         termination.status = WTERMSIG(status);
@@ -293,11 +341,6 @@ void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> stream
     terminationHandler(std::move(termination));
 }
 
-void killAndReap(pid_t pid) {
-    ::kill(pid, SIGKILL);
-    reap(pid);
-}
-
 } // namespace
 
 Process::LaunchError::LaunchError(const std::string &executablePath, int errorNumber)
@@ -305,48 +348,37 @@ Process::LaunchError::LaunchError(const std::string &executablePath, int errorNu
 
 std::shared_ptr<Process> Process::launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                          TerminationHandler terminationHandler) {
-    awaitEndIfEnding();
     Pipe output = makePipe(executablePath);
     Pipe error = makePipe(executablePath);
     SpawnSettings settings;
     settings.configure(output.writingEnd.get(), error.writingEnd.get(), executablePath);
-    // Started and listed under the clean-up lock, which a signal takes before it hands itself on to the children: the
-    // signal then reaches this child and awaits its end before anything is removed, instead of missing it and
-    // removing what it goes on writing.
-    pid_t pid = 0;
-    int pidDescriptor = -1;
-    int errorNumber = 0;
-    SignalCleanup::change([&] {
-        pid = settings.spawn(executablePath, arguments);
-        pidDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-        errorNumber = errno;
-        if (pidDescriptor >= 0) {
-            liveChildren().add(pidDescriptor);
-        }
-    });
+    auto argumentVector = argumentVectorOf(executablePath, arguments);
+    auto child = std::make_shared<Child>();
+    std::shared_ptr<Process> process(new Process(child));
+    child->pid = liveChildren().spawn([&] { return settings.spawn(executablePath, argumentVector); });
     // End of file comes only once every writer is gone: the child's copies are the only ones that may remain.
     output.writingEnd.reset();
     error.writingEnd.reset();
 
-    if (pidDescriptor < 0) {
-        killAndReap(pid);
-        throw LaunchError(executablePath, errorNumber);
-    }
-    auto child = std::make_shared<Child>(pid, pidDescriptor);
-    // A signal that began ending the process while the child started may have missed it.
-    if (int signalNumber = endingSignal.load(); signalNumber != 0) {
-        ::syscall(SYS_pidfd_send_signal, pidDescriptor, signalNumber, nullptr, 0);
-    }
-    std::array<Stream, 2> streams{Stream{std::move(output.readingEnd), {}}, Stream{std::move(error.readingEnd), {}}};
     try {
-        std::thread(collect, child, std::move(streams), std::move(terminationHandler)).detach();
-    } catch (const std::system_error &failure) {
-        liveChildren().remove(pidDescriptor);
-        killAndReap(pid);
+        child->pidDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, child->pid, 0));
+        if (child->pidDescriptor < 0) {
+            failLaunch(executablePath, errno);
+        }
+        std::array<Stream, 2> streams{Stream{std::move(output.readingEnd), {}},
+                                      Stream{std::move(error.readingEnd), {}}};
+        auto collector = startThread(smallStackSize, [child, streams = std::move(streams),
+                                                      terminationHandler = std::move(terminationHandler)]() mutable {
+            collect(child, std::move(streams), std::move(terminationHandler));
+        });
+        ::pthread_detach(collector);
+    } catch (...) {
+        signalGroup(child->pid, SIGKILL);
+        liveChildren().reap(child->pid);
         child->running = false;
-        throw LaunchError(executablePath, failure.code().value());
+        throw;
     }
-    return std::shared_ptr<Process>(new Process(child));
+    return process;
 }
 
 pid_t Process::processIdentifier() const {
@@ -359,8 +391,7 @@ bool Process::isRunning() const {
 
 namespace {
 
-// How long the children get to end after the signal was handed on to them, before what the command made is removed
-// and the process ends regardless.
+// How long the children get to end after the signal was handed on to them, before those still running are killed.
 constexpr std::chrono::seconds childEndingTime{5};
 
 // Ends this process by the signal as if nothing had caught it.
@@ -380,16 +411,16 @@ constexpr std::chrono::seconds childEndingTime{5};
 
 // Waits on a thread of its own for the signals that every other thread blocks, so that ending the process may do
 // what no signal handler could: it stops the command's changes to its output, hands the signal on to the children,
-// waits for them to end, removes what the command made, and then lets the signal end the process.
+// waits for them to end, kills those that would not, undoes what the command changed, and then lets the signal end the
+// process. Nothing the command started runs on to write into its output once the process has ended.
 [[noreturn]] void endOnSignal(sigset_t signals) {
     int signalNumber = 0;
     while (::sigwait(&signals, &signalNumber) != 0) {
     }
-    endingSignal.store(signalNumber);
+    liveChildren().stopStarts(signalNumber);
     auto stopped = SignalCleanup::stopChanges();
-    liveChildren().signal(signalNumber);
-    liveChildren().awaitNone(std::chrono::steady_clock::now() + childEndingTime);
-    SignalCleanup::removeAll(stopped);
+    liveChildren().end(signalNumber, childEndingTime);
+    SignalCleanup::undoAll(stopped);
     endBy(signalNumber);
 }
 
@@ -415,8 +446,8 @@ void Process::endChildrenWhenTerminated() {
     // takes the signals.
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     try {
-        std::thread(endOnSignal, signals).detach();
-    } catch (const std::system_error &) {
+        ::pthread_detach(startThread(smallStackSize, [signals] { endOnSignal(signals); }));
+    } catch (const std::bad_alloc &) {
         ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     }
 }

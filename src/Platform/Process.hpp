@@ -2,8 +2,11 @@
 
 #include "Platform/Error.hpp"
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -13,7 +16,8 @@ namespace platform {
 // A child process started from an executable path and an argument list, never through a shell. The child inherits
 // the environment and the working directory; its standard input is /dev/null, so a program that asks a question
 // reads end of file instead of waiting for an answer. Its standard output and standard error are collected by a
-// thread of its own, which calls the termination handler once the child has ended and both pipes are drained.
+// thread of its own, which calls the termination handler once the child has ended and both pipes are drained. The
+// child leads a process group of its own, so that whatever it starts in turn can be ended together with it.
 class Process {
 public:
     struct Termination {
@@ -24,11 +28,14 @@ public:
         int status = 0;
         std::string standardOutput;
         std::string standardError;
+        // Set (std::bad_alloc) when the outputs could not be held: they are incomplete, and the child was cut off
+        // from its pipes.
+        std::exception_ptr collectingFailure;
     };
 
     using TerminationHandler = std::function<void(Termination)>;
 
-    // The executable could not be started (missing, not executable, out of resources); no child exists.
+    // The executable could not be started (missing, not executable, a file it needs unusable); no child exists.
     class LaunchError : public Error {
     public:
         static constexpr const char *errorDomain = "NSPOSIXErrorDomain";
@@ -38,17 +45,20 @@ public:
     };
 
     // Starts the child. The handler is called exactly once, on the process's own thread. Throws LaunchError when
-    // the child cannot be started, in which case the handler is never called.
+    // the executable cannot be started, and std::bad_alloc when the system has no memory or no process slot left for
+    // the child or for the thread that collects its outputs; either way no child is left and the handler is never
+    // called.
     static std::shared_ptr<Process> launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                            TerminationHandler terminationHandler);
 
-    // Has SIGTERM, SIGINT and SIGHUP end this process only after they reached every child still running, so that
-    // no child outlives the process that started it, and after what the command listed in SignalCleanup is removed.
-    // The signals are blocked in every thread and taken by one thread of its own, which hands the signal on, waits
-    // up to five seconds for the children to end (a child that handles the signal decides itself whether to end),
-    // removes the listed paths and ends the process by the same signal. Meanwhile no child starts, and the end of a
-    // child is not reported: whoever launches or awaits one waits for the process to end. A signal the process was
-    // started to ignore stays ignored. Called once, before the process starts any other thread.
+    // Has SIGTERM, SIGINT and SIGHUP end this process only after every child still running has ended, so that no
+    // child outlives the process that started it, and after what the command listed in SignalCleanup is undone.
+    // The signals are blocked in every thread and taken by one thread of its own, which hands the signal on to each
+    // child's process group and waits up to five seconds for the children to end (a child that handles the signal
+    // decides itself whether to end); then it kills the groups of those still running (SIGKILL), waits for them to be
+    // reaped, undoes the listed steps and ends the process by the same signal. Meanwhile no child starts, and the
+    // end of a child is not reported: whoever launches or awaits one waits for the process to end. A signal the
+    // process was started to ignore stays ignored. Called once, before the process starts any other thread.
     static void endChildrenWhenTerminated();
 
     pid_t processIdentifier() const;
@@ -58,6 +68,12 @@ public:
 
     // The running child, shared with the thread that collects its outputs.
     struct Child;
+
+    // How launch has the system start a child: posix_spawn. Tests replace it to see a start fail as it does when the
+    // system has no memory or no process slot left (EAGAIN, ENOMEM), which a superuser's limits cannot bring about.
+    using ChildSpawning = int (*)(pid_t *, const char *, const posix_spawn_file_actions_t *, const posix_spawnattr_t *,
+                                  char *const[], char *const[]);
+    static std::atomic<ChildSpawning> childSpawning;
 
 private:
     explicit Process(std::shared_ptr<Child> child) : child_(std::move(child)) {}

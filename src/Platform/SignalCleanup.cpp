@@ -220,7 +220,7 @@ std::unique_lock<std::mutex> SignalCleanup::stopChanges() {
     return std::unique_lock(listing().mutex);
 }
 
-void SignalCleanup::removeAll(const std::unique_lock<std::mutex>&) {
+void SignalCleanup::undoAll(const std::unique_lock<std::mutex>&) {
     undoSince(listing().steps, 0);
 }
 

@@ -76,7 +76,7 @@ public:
     [[nodiscard]] static std::unique_lock<std::mutex> stopChanges();
     // Undoes every listed step, latest first (removes what the command made, moves back what it replaced), and
     // empties the list. The caller holds the lock from stopChanges.
-    static void removeAll(const std::unique_lock<std::mutex>& stopped);
+    static void undoAll(const std::unique_lock<std::mutex>& stopped);
 };
 
 } // namespace platform

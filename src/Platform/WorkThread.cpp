@@ -1,47 +1,39 @@
 #include "Platform/WorkThread.hpp"
 
-#include <pthread.h>
-
 #include <exception>
 #include <new>
 
 namespace platform {
 
-namespace {
+std::atomic<ThreadCreation> threadCreation{::pthread_create};
 
-struct Run {
-    const std::function<void()>& work;
-    std::exception_ptr failure;
-};
-
-void* perform(void* argument) {
-    auto& run = *static_cast<Run*>(argument);
-    try {
-        run.work();
-    } catch (...) {
-        run.failure = std::current_exception();
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void runWithStack(std::size_t stackSize, const std::function<void()>& work) {
+pthread_t createThread(std::size_t stackSize, void* (*run)(void*), void* argument) {
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0) {
         throw std::bad_alloc();
     }
-    bool isSized = pthread_attr_setstacksize(&attributes, stackSize) == 0;
-    Run run{work, nullptr};
     pthread_t thread;
-    bool isStarted = isSized && pthread_create(&thread, &attributes, perform, &run) == 0;
+    bool isStarted = pthread_attr_setstacksize(&attributes, stackSize) == 0 &&
+                     threadCreation.load()(&thread, &attributes, run, argument) == 0;
     pthread_attr_destroy(&attributes);
     if (!isStarted) {
         throw std::bad_alloc();
     }
+    return thread;
+}
+
+void runWithStack(std::size_t stackSize, const std::function<void()>& work) {
+    std::exception_ptr failure;
+    pthread_t thread = startThread(stackSize, [&work, &failure] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
     pthread_join(thread, nullptr);
-    if (run.failure) {
-        std::rethrow_exception(run.failure);
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

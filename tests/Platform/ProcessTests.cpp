@@ -1,6 +1,6 @@
 #include "Platform/Process.hpp"
 
-#include "Platform/SignalCleanup.hpp"
+#include "Support/RefusedStarts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <new>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +145,31 @@ TEST(ProcessTests, anExecutableThatCannotStartIsALaunchErrorNotACrash) {
     }
 }
 
+// Launching a child that the system refuses fails as a shortage of memory, calls no handler and leaves no child.
+void expectShortageOfMemory() {
+    bool handlerCalled = false;
+    EXPECT_THROW(
+        Process::launch("/bin/sleep", {"60"}, [&handlerCalled](Process::Termination) { handlerCalled = true; }),
+        std::bad_alloc);
+    EXPECT_FALSE(handlerCalled);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child was left behind";
+    EXPECT_EQ(errno, ECHILD);
+}
+
+// The system's refusal for want of memory or process slots is no fault of the executable's.
+TEST(ProcessTests, aChildThatCannotBeStartedForWantOfMemoryOrProcessSlotsIsAShortageOfMemory) {
+    for (int errorNumber : {EAGAIN, ENOMEM}) {
+        SCOPED_TRACE(errorNumber);
+        fixture::RefusedSpawns refused(errorNumber);
+        expectShortageOfMemory();
+        EXPECT_EQ(refused.refused(), 1);
+    }
+    SCOPED_TRACE("no thread to collect the outputs");
+    fixture::RefusedThreadStarts refused;
+    expectShortageOfMemory();
+    EXPECT_EQ(refused.refused(), 1);
+}
+
 TEST(ProcessTests, interruptEndsARunningChildWithSIGINT) {
     TemporaryFolder folder;
     auto gate = folder.path() / "gate";
@@ -183,17 +210,3 @@ TEST(ProcessTests, aChildStartsWithDefaultSignalHandlingEvenWhenWeIgnoreSIGINT) 
 
 } // namespace
 
-// A signal's clean-up takes the lock before it hands the signal on to the children: a child that started meanwhile
-// would be missed, and go on writing where the clean-up removes.
-TEST(ProcessTests, noChildStartsWhileASignalsCleanUpHoldsTheLock) {
-    TemporaryFolder folder;
-    auto started = folder.path() / "started";
-    auto stopped = platform::SignalCleanup::stopChanges();
-    auto run = std::async(std::launch::async, [&started] { return runShell("touch \"$1\"", {started.string()}); });
-
-    EXPECT_EQ(run.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
-    EXPECT_FALSE(std::filesystem::exists(started));
-    stopped.unlock();
-    EXPECT_EQ(run.get().status, 0);
-    EXPECT_TRUE(std::filesystem::exists(started));
-}

@@ -28,7 +28,7 @@ protected:
     // What a signal ending the process removes.
     static void removeAsASignalWould() {
         auto stopped = SignalCleanup::stopChanges();
-        SignalCleanup::removeAll(stopped);
+        SignalCleanup::undoAll(stopped);
     }
 
     void makeFile(const fs::path& path) {

@@ -44,7 +44,8 @@ public:
         for (const char *name :
              {"FAKE_SKETCHTOOL_RECORD_DIRECTORY", "FAKE_SKETCHTOOL_STANDARD_OUTPUT", "FAKE_SKETCHTOOL_STANDARD_ERROR",
               "FAKE_SKETCHTOOL_EXIT_STATUS", "FAKE_SKETCHTOOL_FAIL_ON_ARGUMENT", "FAKE_SKETCHTOOL_SYNC_DIRECTORY",
-              "FAKE_SKETCHTOOL_DETACHED_DOCUMENT", "FAKE_SKETCHTOOL_LEFTOVERS", "FAKE_SKETCHTOOL_HOLD_AFTER_WRITING"}) {
+              "FAKE_SKETCHTOOL_DETACHED_DOCUMENT", "FAKE_SKETCHTOOL_LEFTOVERS", "FAKE_SKETCHTOOL_HOLD_AFTER_WRITING",
+              "FAKE_SKETCHTOOL_IGNORE_TERMINATION"}) {
             ::unsetenv(name);
         }
         for (int descriptor : {started_, release_}) {
@@ -83,6 +84,9 @@ public:
         set("FAKE_SKETCHTOOL_HOLD_AFTER_WRITING", "1");
     }
 
+    // Makes every run ignore the signals that ask a program to end.
+    void ignoreTermination() { set("FAKE_SKETCHTOOL_IGNORE_TERMINATION", "1"); }
+
     // Waits until the next held run has started.
     Start awaitStart() {
         std::string line;
@@ -110,6 +114,15 @@ public:
     void release(int runs = 1) {
         std::string bytes(static_cast<std::size_t>(runs), 'r');
         ASSERT_EQ(::write(release_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // The process identifier of every run so far.
+    std::vector<pid_t> recordedRuns() const {
+        std::vector<pid_t> runs;
+        for (const auto &entry : std::filesystem::directory_iterator(recordFolder())) {
+            runs.push_back(static_cast<pid_t>(std::stol(entry.path().stem().string())));
+        }
+        return runs;
     }
 
     // The arguments of every run so far, sorted.

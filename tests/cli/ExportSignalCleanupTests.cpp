@@ -11,9 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <future>
 #include <map>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using fixture::ExportCollection;
 using fixture::ExportLayer;
@@ -66,19 +71,35 @@ protected:
                 "0.8"};
     }
 
-    // Starts an export into the output folder, waits until its sketchtool run (held after writing) has written its
-    // image and is held there, and sends the signal to the tool.
-    platform::Process::Termination exportEndedBy(int signalNumber, const fs::path& output) {
+    // Starts an export into the output folder, waits until its sketchtool run is held, and sends the signal to the
+    // tool; returns once the tool has ended.
+    platform::Process::Termination exportEndedBy(int signalNumber, const fs::path& output,
+                                                 const std::function<void()>& whileHeld = {}) {
         std::promise<platform::Process::Termination> ended;
         auto tool = platform::Process::launch(
             QUARVELTOOL_EXECUTABLE, exportArguments(output),
             [&ended](platform::Process::Termination termination) { ended.set_value(std::move(termination)); });
         control.awaitStart();
-        EXPECT_TRUE(fs::is_regular_file(output / "sketchtool" / "versionCollection" / "S1@2x.png"));
+        if (whileHeld) {
+            whileHeld();
+        }
         ::kill(tool->processIdentifier(), signalNumber);
         return ended.get_future().get();
     }
 };
+
+// Whether the process has not ended, waiting up to the time given for it to end. A process that is no child of ours
+// can still be watched through a descriptor of its own.
+bool isRunning(pid_t pid, std::chrono::milliseconds wait = {}) {
+    int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (descriptor < 0) {
+        return false;
+    }
+    pollfd ended{descriptor, POLLIN, 0};
+    bool isRunning = ::poll(&ended, 1, static_cast<int>(wait.count())) == 0;
+    ::close(descriptor);
+    return isRunning;
+}
 
 TEST_F(ExportSignalCleanup, ASignalWhileSketchtoolRendersRemovesWhatTheRunMadeAndKeepsWhatWasThere) {
     const std::map<std::string, std::string> earlierFiles{
@@ -100,7 +121,9 @@ TEST_F(ExportSignalCleanup, ASignalWhileSketchtoolRendersRemovesWhatTheRunMadeAn
                 }
             }
 
-            auto termination = exportEndedBy(signalNumber, output);
+            auto termination = exportEndedBy(signalNumber, output, [&output] {
+                EXPECT_TRUE(fs::is_regular_file(output / "sketchtool" / "versionCollection" / "S1@2x.png"));
+            });
 
             EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
             EXPECT_EQ(termination.status, signalNumber);
@@ -184,6 +207,24 @@ TEST_F(ExportSignalCleanup, ASignalWhileTheRunReplacesEarlierImagesLeavesEveryEa
         }
         EXPECT_EQ(filesBelow(output), earlierFiles) << "every earlier image is back, and nothing of the run is left";
     }
+}
+
+TEST_F(ExportSignalCleanup, ASketchtoolRunThatIgnoresTheSignalIsKilledBeforeTheToolEnds) {
+    control.holdRuns();
+    control.ignoreTermination();
+    auto output = folder / "assets";
+
+    auto termination = exportEndedBy(SIGTERM, output);
+
+    EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
+    EXPECT_EQ(termination.status, SIGTERM);
+    auto runs = control.recordedRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_FALSE(isRunning(runs[0])) << "the sketchtool run outlived the tool";
+    // Released, a run still alive would render its images into the output folder and end.
+    control.release();
+    isRunning(runs[0], std::chrono::seconds(10));
+    EXPECT_FALSE(fs::exists(output));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 //                                   copy of the document, which must still exist
 // FAKE_SKETCHTOOL_LEFTOVERS         "export layers" also leaves these entries, separated by ";", relative to its
 //                                   output folder: "a/b" a file, "a/b/" a folder, "a/b->target" a symbolic link
+// FAKE_SKETCHTOOL_IGNORE_TERMINATION a run ignores SIGTERM, SIGINT and SIGHUP, and goes on with its work
 //
 // The plugin's detach action fails with status 1, as Sketch does, when the plugin bundle has no manifest.
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -240,6 +242,11 @@ bool shouldFail(const std::vector<std::string> &arguments) {
 
 int main(int argumentCount, char **argumentValues) {
     std::vector<std::string> arguments(argumentValues + 1, argumentValues + argumentCount);
+    if (environment("FAKE_SKETCHTOOL_IGNORE_TERMINATION")) {
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+            std::signal(signalNumber, SIG_IGN);
+        }
+    }
     record(arguments);
     bool isHeldAfterWriting = environment("FAKE_SKETCHTOOL_HOLD_AFTER_WRITING").has_value();
     auto syncFolder = isHeldAfterWriting ? std::nullopt : waitForRelease(arguments);

@@ -19,6 +19,16 @@ int activeProcessorCount() {
     return static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN));
 }
 
+// The process failure of the child's status and outputs; the failure to build it (no memory for it) when that fails.
+std::exception_ptr failedProcess(const ProcessOperation::ProcessError &failure) {
+    try {
+        return std::make_exception_ptr(
+            ProcessManagerError::processFailed(failure.code, failure.standardOutput, failure.standardError));
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
 } // namespace
 
 ProcessManager &ProcessManager::shared() {
@@ -37,12 +47,12 @@ void ProcessManager::launchProcess(const std::string &path, const std::vector<st
     operation->setQueuePriority(priority);
     operation->setTerminationHandler([block = std::move(block)](ProcessOperation::Result result) {
         if (auto *standardOutput = std::get_if<std::string>(&result)) {
-            block(std::move(*standardOutput), std::nullopt);
-            return;
+            block(std::move(*standardOutput), nullptr);
+        } else if (auto *failure = std::get_if<ProcessOperation::ProcessError>(&result)) {
+            block(std::nullopt, failedProcess(*failure));
+        } else {
+            block(std::nullopt, std::get<std::exception_ptr>(result));
         }
-        const auto &failure = std::get<ProcessOperation::ProcessError>(result);
-        block(std::nullopt,
-              ProcessManagerError::processFailed(failure.code, failure.standardOutput, failure.standardError));
     });
     queue_.addOperation(std::move(operation));
 }
@@ -53,11 +63,11 @@ std::string ProcessManager::launchProcess(const std::string &path, const std::ve
     auto result = std::make_shared<std::promise<std::string>>();
     auto future = result->get_future();
     launchProcess(path, arguments, qualityOfService, priority, std::move(tag),
-                  [result](std::optional<std::string> standardOutput, std::optional<ProcessManagerError> error) {
+                  [result](std::optional<std::string> standardOutput, std::exception_ptr error) {
                       if (standardOutput) {
                           result->set_value(std::move(*standardOutput));
                       } else if (error) {
-                          result->set_exception(std::make_exception_ptr(std::move(*error)));
+                          result->set_exception(std::move(error));
                       } else {
                           result->set_exception(std::make_exception_ptr(ProcessManagerError::noDataReturned()));
                       }

@@ -6,6 +6,7 @@
 #include "Platform/OperationQueue.hpp"
 #include "Platform/QualityOfService.hpp"
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,11 +21,13 @@ class ProcessManager {
 public:
     static constexpr std::string_view errorUserInfoCodeKey = ProcessManagerError::UserInfoKeys::code;
 
-    // Called exactly once, on the thread that saw the child end: with the standard output, or with the failure.
-    using Completion =
-        std::function<void(std::optional<std::string> standardOutput, std::optional<ProcessManagerError> error)>;
+    // Called exactly once, on the thread that saw the child end: with the standard output, or with the failure: the
+    // ProcessManagerError of a child that failed or could not be run, or std::bad_alloc when the system had no memory
+    // or no process slot left to start it or to hold its outputs.
+    using Completion = std::function<void(std::optional<std::string> standardOutput, std::exception_ptr error)>;
 
-    // The one instance of the tool's run, as wide as the processors available to it when first used.
+    // The one instance of the tool's run, as wide as the processors available to it when first used. Throws
+    // std::bad_alloc when the threads of its queue cannot be started; the next use tries again.
     static ProcessManager &shared();
 
     explicit ProcessManager(int maximumConcurrentProcessCount);
@@ -32,7 +35,8 @@ public:
     platform::OperationQueue &queue() { return queue_; }
 
     // Waits for the child and returns its standard output once it has ended with status 0; throws the
-    // ProcessManagerError of its status and outputs otherwise. The arguments reach the executable as they are.
+    // ProcessManagerError of its status and outputs otherwise, and std::bad_alloc when it could not be started for
+    // want of memory or process slots. The arguments reach the executable as they are.
     std::string launchProcess(const std::string &path, const std::vector<std::string> &arguments,
                               platform::QualityOfService qualityOfService, platform::Operation::QueuePriority priority,
                               std::optional<std::string> tag);

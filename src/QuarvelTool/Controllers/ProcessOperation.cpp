@@ -41,6 +41,10 @@ void ProcessOperation::execute() {
         finish();
         auto status = error.errorNumber() == ENOENT ? executableNotFoundStatus : executableNotRunnableStatus;
         deliver(ProcessError{status, {}, error.message()});
+    } catch (...) {
+        lock.unlock();
+        finish();
+        deliver(std::current_exception());
     }
 }
 
@@ -63,6 +67,10 @@ void ProcessOperation::cancel() {
 
 void ProcessOperation::childEnded(platform::Process::Termination termination) {
     finish();
+    if (termination.collectingFailure) {
+        deliver(termination.collectingFailure);
+        return;
+    }
     if (termination.reason == platform::Process::Termination::Reason::exit && termination.status == 0) {
         deliver(std::move(termination.standardOutput));
         return;

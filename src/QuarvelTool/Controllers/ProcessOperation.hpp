@@ -6,6 +6,7 @@
 #include "Platform/QualityOfService.hpp"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,8 +27,10 @@ public:
         std::string standardOutput;
         std::string standardError;
     };
-    // The child's standard output when it ended with status 0.
-    using Result = std::variant<std::string, ProcessError>;
+    // The child's standard output when it ended with status 0; its failure otherwise; or what kept it from being
+    // started, or its outputs from being held, as any other failure of the tool is thrown (std::bad_alloc when the
+    // system had no memory or no process slot left for it).
+    using Result = std::variant<std::string, ProcessError, std::exception_ptr>;
     using TerminationHandler = std::function<void(Result)>;
 
     // What a caller receives when its child never ran because it was interrupted first: the status of a child

@@ -12,8 +12,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace quarveltool {
@@ -231,6 +233,46 @@ void replaceImages(const std::vector<Move>& moves, const std::vector<std::filesy
     }
 }
 
+// The export runs of one chunk, awaited together. A run that failed only leaves its images out, so its result is not
+// looked at; a run that never ran, for want of memory to start it or to hold its outputs, fails the export once the
+// chunk's other runs have ended.
+class ExportRuns {
+public:
+    explicit ExportRuns(std::ptrdiff_t count) : remaining_(count) {}
+
+    void ended(const std::exception_ptr& error) {
+        if (error && !isProcessFailure(error)) {
+            std::lock_guard lock(mutex_);
+            if (!failure_) {
+                failure_ = error;
+            }
+        }
+        remaining_.count_down();
+    }
+
+    void wait() {
+        remaining_.wait();
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+private:
+    static bool isProcessFailure(const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const ProcessManagerError&) {
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+
+    std::latch remaining_;
+    std::mutex mutex_;
+    std::exception_ptr failure_;
+};
+
 } // namespace
 
 std::string SketchTool::ExportRequest::Formats::description() const {
@@ -296,15 +338,18 @@ void SketchTool::runExports(const std::vector<ExportRequest>& requests, bool cro
                             const std::filesystem::path& workDirectory) {
     for (std::size_t first = 0; first < requests.size(); first += exportChunkSize) {
         auto end = std::min(first + exportChunkSize, requests.size());
-        auto remaining = std::make_shared<std::latch>(static_cast<std::ptrdiff_t>(end - first));
+        auto runs = std::make_shared<ExportRuns>(static_cast<std::ptrdiff_t>(end - first));
         for (auto index = first; index < end; ++index) {
-            // A failed run only leaves its images out, so its result is not looked at.
-            processManager_.launchProcess(
-                path_, exportArguments(requests[index], cropsAllowed, jpgQuality, workDirectory),
-                platform::QualityOfService::userInitiated, platform::Operation::QueuePriority::normal, processTag_,
-                [remaining](auto, auto) { remaining->count_down(); });
+            try {
+                processManager_.launchProcess(
+                    path_, exportArguments(requests[index], cropsAllowed, jpgQuality, workDirectory),
+                    platform::QualityOfService::userInitiated, platform::Operation::QueuePriority::normal, processTag_,
+                    [runs](auto, std::exception_ptr error) { runs->ended(error); });
+            } catch (...) {
+                runs->ended(std::current_exception());
+            }
         }
-        remaining->wait();
+        runs->wait();
     }
 }
 

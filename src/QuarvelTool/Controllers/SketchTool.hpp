@@ -83,9 +83,10 @@ public:
     // into the output folder, each named by its layer's source identifier, "@", its request's suffix and its
     // extension. Before rendering it removes the work folder an earlier run left; an earlier file under a name this
     // run renders is replaced only once rendering is over, so the folder serves any number of runs. A run that fails
-    // only leaves its images out; no file at all in the work folder, an invalid requested name, or two images of this
-    // run under one name fail the export. Only regular files directly in a requested suffix's folder, named by a valid
-    // identifier and a requested format, are moved; anything else the tool left is passed over with a warning.
+    // only leaves its images out; a run that cannot be started for want of memory or process slots (std::bad_alloc),
+    // no file at all in the work folder, an invalid requested name, or two images of this run under one name fail the
+    // export. Only regular files directly in a requested suffix's folder, named by a valid identifier and a requested
+    // format, are moved; anything else the tool left is passed over with a warning.
     // Every change is listed in platform::SignalCleanup: the output folder when this creates it, the work folder, and
     // each image put in place of an earlier file, which waits in the work folder meanwhile. A signal ending the process
     // before the command keeps its output, or a failure of the export, undoes them all (a failed export keeps an

@@ -2,53 +2,20 @@
 
 #include "Platform/FileSystem.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/LittleAddressSpace.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iostream>
-#include <new>
 #include <string>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace platform::json;
 
 namespace {
 
-// The address space the process holds now.
-std::size_t addressSpace() {
-    std::ifstream statm("/proc/self/statm");
-    std::size_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-}
-
-// Runs the read under a limit of the address space a little above what the process holds already, and exits 0 when
-// the read fails for want of memory, 1 when it fails otherwise and 2 when it succeeds.
-[[noreturn]] void readWithLittleRoom(const std::function<void()>& read, std::size_t room) {
-    rlimit limit{};
-    limit.rlim_cur = addressSpace() + room;
-    limit.rlim_max = RLIM_INFINITY;
-    ::setrlimit(RLIMIT_AS, &limit);
-    int status = 2;
-    try {
-        read();
-    } catch (const std::bad_alloc&) {
-        status = 0;
-    } catch (const std::exception& error) {
-        std::cerr << error.what() << "\n";
-        status = 1;
-    }
-    std::exit(status);
-}
-
 // The read runs in a child process, so that the limit ends with it.
 void expectsMemoryFailure(const std::function<void()>& read, std::size_t room) {
-    EXPECT_EXIT(readWithLittleRoom(read, room), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(fixture::runWithLittleRoom(read, room), ::testing::ExitedWithCode(0), "");
 }
 
 // A text of 4 MB: the parser's buffers for it take more than 60 MB.

@@ -2,12 +2,14 @@
 #include "QuarvelTool/Models/AsynchronousOperation.hpp"
 
 #include "QuarvelTool/FakeSketchToolControl.hpp"
+#include "Support/RefusedStarts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace quarveltool {
 namespace {
@@ -21,16 +23,30 @@ struct Outcome {
     std::optional<ProcessManagerError> error;
 };
 
+// The process failure the completion reported; any other failure fails the test.
+std::optional<ProcessManagerError> processFailure(const std::exception_ptr &error) {
+    if (!error) {
+        return std::nullopt;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const ProcessManagerError &failure) {
+        return failure;
+    } catch (...) {
+        ADD_FAILURE() << "a failure other than a process failure";
+        return std::nullopt;
+    }
+}
+
 std::future<Outcome> launch(ProcessManager &manager, const std::string &path, const std::vector<std::string> &arguments,
                             std::optional<std::string> tag = std::nullopt,
                             Operation::QueuePriority priority = Operation::QueuePriority::normal) {
     auto promise = std::make_shared<std::promise<Outcome>>();
     auto future = promise->get_future();
-    manager.launchProcess(
-        path, arguments, QualityOfService::userInitiated, priority, std::move(tag),
-        [promise](std::optional<std::string> standardOutput, std::optional<ProcessManagerError> error) {
-            promise->set_value({std::move(standardOutput), std::move(error)});
-        });
+    manager.launchProcess(path, arguments, QualityOfService::userInitiated, priority, std::move(tag),
+                          [promise](std::optional<std::string> standardOutput, std::exception_ptr error) {
+                              promise->set_value({std::move(standardOutput), processFailure(error)});
+                          });
     return future;
 }
 
@@ -117,6 +133,26 @@ TEST(ProcessManagerTests, anExecutableThatCannotStartFailsItsCaller) {
         EXPECT_NE(outcome.error->standardErrorString().value_or("").find(expected.path), std::string::npos);
     }
     EXPECT_EQ(launch(manager, "/bin/sh", {"-c", "printf next"}).get().standardOutput, "next");
+}
+
+// A child the system has no room for is the shortage of memory the tool reports as such, not a failed process.
+TEST(ProcessManagerTests, aChildThatCannotBeStartedForWantOfMemoryOrProcessSlotsThrowsAShortageOfMemory) {
+    ProcessManager manager(1);
+    auto launch = [&manager] {
+        manager.launchProcess("/bin/sh", {"-c", "exit 0"}, QualityOfService::systemDefault,
+                              Operation::QueuePriority::normal, std::nullopt);
+    };
+    for (int errorNumber : {EAGAIN, ENOMEM}) {
+        SCOPED_TRACE(errorNumber);
+        fixture::RefusedSpawns refused(errorNumber);
+        EXPECT_THROW(launch(), std::bad_alloc);
+    }
+    {
+        SCOPED_TRACE("no thread to collect the outputs");
+        fixture::RefusedThreadStarts refused;
+        EXPECT_THROW(launch(), std::bad_alloc);
+    }
+    EXPECT_NO_THROW(launch());
 }
 
 TEST(ProcessManagerTests, neverRunsMoreChildrenAtOnceThanItsWidth) {

@@ -1,6 +1,7 @@
 #include "QuarvelTool/Controllers/SketchTool.hpp"
 
 #include "QuarvelTool/FakeSketchToolControl.hpp"
+#include "Support/RefusedStarts.hpp"
 
 #include "Platform/Error.hpp"
 #include "Platform/SignalCleanup.hpp"
@@ -11,6 +12,7 @@
 #include <future>
 #include <iterator>
 #include <map>
+#include <new>
 
 namespace quarveltool {
 namespace {
@@ -233,6 +235,22 @@ TEST_F(SketchToolTests, aFailedRunOnlyLeavesItsImagesOut) {
     EXPECT_EQ(fileNames(output), (std::vector<std::string>{"A@1x.png", "C@3x.png"}));
 }
 
+// Its images left out, the export would be reported as complete.
+TEST_F(SketchToolTests, aRunThatCannotBeStartedForWantOfMemoryFailsTheExportAndLeavesTheEarlierImages) {
+    fs::create_directories(output);
+    std::ofstream(output / "A@1x.png") << "earlier";
+    SketchTool tool(control.executable, "TAG", manager);
+    fixture::RefusedSpawns refused(EAGAIN, 2);
+
+    EXPECT_THROW(exportLayers(tool, {pngRequest(identifiers({"A"}), 1, "1x"), pngRequest(identifiers({"B"}), 2, "2x"),
+                                     pngRequest(identifiers({"C"}), 3, "3x")}),
+                 std::bad_alloc);
+
+    EXPECT_EQ(refused.refused(), 1);
+    EXPECT_EQ(fileNames(output), std::vector<std::string>{"A@1x.png"});
+    EXPECT_EQ(contents(output / "A@1x.png"), "earlier");
+}
+
 TEST_F(SketchToolTests, exportWithoutAnyImageFailsAndRemovesTheWorkFolder) {
     SketchTool tool(control.executable, "TAG", manager);
     control.set("FAKE_SKETCHTOOL_EXIT_STATUS", "1");
@@ -321,7 +339,7 @@ TEST_F(SketchToolTests, aSignalBeforeTheCommandKeepsItsOutputPutsTheEarlierImage
 
         {
             auto stopped = platform::SignalCleanup::stopChanges();
-            platform::SignalCleanup::removeAll(stopped);
+            platform::SignalCleanup::undoAll(stopped);
         }
 
         EXPECT_EQ(fs::exists(output), c.outputExisted);
@@ -409,11 +427,16 @@ TEST_F(SketchToolTests, releasingTheToolInterruptsTheChildrenOfItsTagOnly) {
     control.holdRuns();
     auto tool = std::make_unique<SketchTool>(control.executable, "TOOL-TAG", manager);
     auto launch = [&](std::optional<std::string> tag) {
-        auto outcome = std::make_shared<std::promise<std::optional<ProcessManagerError>>>();
-        manager.launchProcess(
-            control.executable, {"run", "/p", "a", "--context={}"}, platform::QualityOfService::userInitiated,
-            platform::Operation::QueuePriority::normal, std::move(tag),
-            [outcome](auto, std::optional<ProcessManagerError> error) { outcome->set_value(std::move(error)); });
+        auto outcome = std::make_shared<std::promise<void>>();
+        manager.launchProcess(control.executable, {"run", "/p", "a", "--context={}"},
+                              platform::QualityOfService::userInitiated, platform::Operation::QueuePriority::normal,
+                              std::move(tag), [outcome](auto, std::exception_ptr error) {
+                                  if (error) {
+                                      outcome->set_exception(error);
+                                  } else {
+                                      outcome->set_value();
+                                  }
+                              });
         return outcome->get_future();
     };
     auto ofTool = launch(tool->processTag());
@@ -423,11 +446,14 @@ TEST_F(SketchToolTests, releasingTheToolInterruptsTheChildrenOfItsTagOnly) {
 
     tool.reset();
 
-    auto interrupted = ofTool.get();
-    ASSERT_TRUE(interrupted);
-    EXPECT_EQ(interrupted->code(), 2);
+    try {
+        ofTool.get();
+        ADD_FAILURE() << "not interrupted";
+    } catch (const ProcessManagerError &interrupted) {
+        EXPECT_EQ(interrupted.code(), 2);
+    }
     control.release();
-    EXPECT_FALSE(other.get());
+    EXPECT_NO_THROW(other.get());
 }
 
 } // namespace

@@ -53,7 +53,7 @@ TEST(AtomicFileWriter, LeavesWhatWasThereWhenNotCommitted) {
 // What the thread that ends the process on a signal does, while the writer still holds its hidden file.
 void removeAsASignalWould() {
     auto stopped = platform::SignalCleanup::stopChanges();
-    platform::SignalCleanup::removeAll(stopped);
+    platform::SignalCleanup::undoAll(stopped);
 }
 
 TEST(AtomicFileWriter, ACommandOutputLeavesNoHiddenFileToASignalUntilCommittedAsTheLastStep) {

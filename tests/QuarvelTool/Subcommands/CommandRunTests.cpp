@@ -106,7 +106,7 @@ TEST(CommandRun, AFailureKeepsWhatTheWorkMadeFromASignalThatEndsTheProcessAfterw
     });
 
     auto stopped = platform::SignalCleanup::stopChanges();
-    platform::SignalCleanup::removeAll(stopped);
+    platform::SignalCleanup::undoAll(stopped);
 
     EXPECT_NE(line.find(R"("success":false)"), std::string::npos) << line;
     EXPECT_TRUE(std::filesystem::is_directory(folder / "output"));

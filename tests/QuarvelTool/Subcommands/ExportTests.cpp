@@ -39,7 +39,7 @@ TEST(Export, ACompletedExportKeepsItsWholeOutputFromASignalThatComesAfterwards) 
     command.run();
     auto line = testing::internal::GetCapturedStdout();
     auto stopped = platform::SignalCleanup::stopChanges();
-    platform::SignalCleanup::removeAll(stopped);
+    platform::SignalCleanup::undoAll(stopped);
 
     EXPECT_NE(line.find(R"("success":true)"), std::string::npos) << line;
     EXPECT_TRUE(fs::is_regular_file(folder / "export" / "assets" / "export_output.json"));

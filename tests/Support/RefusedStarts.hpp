@@ -1,0 +1,123 @@
+#pragma once
+
+// Has the system refuse to start threads or child processes for one scope, as it does when it has no memory or no
+// process slot left. The limits that bring such refusals about do not bind a superuser, as whom tests may run, so the
+// platform's functions that create threads and spawn children are replaced instead. One of each at a time.
+
+#include "Platform/Process.hpp"
+#include "Platform/WorkThread.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <spawn.h>
+
+namespace fixture {
+
+// Starts counted down by each attempt: the first ones pass, every later one is refused.
+class StartCount {
+public:
+    void reset(int allowedStarts) {
+        allowed_.store(allowedStarts);
+        refused_.store(0);
+    }
+    bool mayStart() {
+        if (allowed_.fetch_sub(1) > 0) {
+            return true;
+        }
+        ++refused_;
+        return false;
+    }
+    int refused() const { return refused_.load(); }
+
+private:
+    std::atomic<int> allowed_{0};
+    std::atomic<int> refused_{0};
+};
+
+// Threads refused with EAGAIN, what pthread_create reports whether memory or process slots are lacking.
+class RefusedThreadStarts {
+public:
+    explicit RefusedThreadStarts(int allowedStarts = 0) : previous_(platform::threadCreation.load()) {
+        count().reset(allowedStarts);
+        platform::threadCreation.store(create);
+    }
+    ~RefusedThreadStarts() { platform::threadCreation.store(previous_); }
+    RefusedThreadStarts(const RefusedThreadStarts&) = delete;
+    RefusedThreadStarts& operator=(const RefusedThreadStarts&) = delete;
+
+    int refused() const { return count().refused(); }
+    // The threads started meanwhile whose work has not returned yet.
+    int running() const { return runningThreads().load(); }
+
+private:
+    struct Start {
+        void* (*run)(void*);
+        void* argument;
+    };
+
+    static StartCount& count() {
+        static StartCount instance;
+        return instance;
+    }
+    static std::atomic<int>& runningThreads() {
+        static std::atomic<int> threads{0};
+        return threads;
+    }
+    static int create(pthread_t* thread, const pthread_attr_t* attributes, void* (*run)(void*), void* argument) {
+        if (!count().mayStart()) {
+            return EAGAIN;
+        }
+        ++runningThreads();
+        int result = ::pthread_create(thread, attributes, runCounted, new Start{run, argument});
+        if (result != 0) {
+            --runningThreads();
+        }
+        return result;
+    }
+    static void* runCounted(void* start) {
+        auto [run, argument] = *static_cast<Start*>(start);
+        delete static_cast<Start*>(start);
+        void* result = run(argument);
+        --runningThreads();
+        return result;
+    }
+
+    platform::ThreadCreation previous_;
+};
+
+// Children refused with the error number given: EAGAIN for want of process slots, ENOMEM for want of memory.
+class RefusedSpawns {
+public:
+    explicit RefusedSpawns(int errorNumber, int allowedStarts = 0)
+        : previous_(platform::Process::childSpawning.load()) {
+        count().reset(allowedStarts);
+        refusal().store(errorNumber);
+        platform::Process::childSpawning.store(spawn);
+    }
+    ~RefusedSpawns() { platform::Process::childSpawning.store(previous_); }
+    RefusedSpawns(const RefusedSpawns&) = delete;
+    RefusedSpawns& operator=(const RefusedSpawns&) = delete;
+
+    int refused() const { return count().refused(); }
+
+private:
+    static StartCount& count() {
+        static StartCount instance;
+        return instance;
+    }
+    static std::atomic<int>& refusal() {
+        static std::atomic<int> number{0};
+        return number;
+    }
+    static int spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* fileActions,
+                     const posix_spawnattr_t* attributes, char* const arguments[], char* const environment[]) {
+        if (!count().mayStart()) {
+            return refusal().load();
+        }
+        return ::posix_spawn(pid, path, fileActions, attributes, arguments, environment);
+    }
+
+    platform::Process::ChildSpawning previous_;
+};
+
+} // namespace fixture
