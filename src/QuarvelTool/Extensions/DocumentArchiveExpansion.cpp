@@ -288,7 +288,7 @@ void DocumentArchiveExpansion::requireModestExpansion(const std::filesystem::pat
         throw RefusedDocumentError(archive, "is not unpacked: " + reason);
     };
     // Counting stops where no compression could justify more.
-    ExpansionCount count(file, std::max(generousSize, generousRatio * file.size()));
+    ExpansionCount count(file, bound.allowedFor(file.size()));
     try {
         auto location = locateDirectory(file);
         if (!location) {
@@ -304,7 +304,7 @@ void DocumentArchiveExpansion::requireModestExpansion(const std::filesystem::pat
     }
     // Members may share their compressed bytes; together they cannot have more than the file holds.
     auto compressed = std::min(count.compressed(), file.size());
-    if (count.expanded() > generousSize && count.expanded() > generousRatio * compressed) {
+    if (count.expanded() > bound.allowedFor(compressed)) {
         refuse("its document files expand from " + megabytes(compressed) + " to more than " +
                megabytes(count.expanded()) + ", far more than any document needs.");
     }

@@ -1,18 +1,8 @@
 #include "QuarvelTool/Extensions/DocumentOutputBudget.hpp"
 
-#include <algorithm>
-#include <limits>
 #include <string>
 
 namespace quarveltool {
-
-std::size_t DocumentOutputBudget::bytes(std::uintmax_t jsonBytes, const Bounds& bounds) {
-    constexpr std::size_t most = std::numeric_limits<std::size_t>::max();
-    auto multiple = bounds.generousRatio != 0 && jsonBytes > most / bounds.generousRatio
-                        ? most
-                        : static_cast<std::size_t>(jsonBytes) * bounds.generousRatio;
-    return std::max(bounds.generousSize, multiple);
-}
 
 RefusedDocumentError DocumentOutputBudget::refusal(const std::filesystem::path& document, std::size_t budget,
                                                    std::uintmax_t jsonBytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarvelTool/Extensions/GenerousBound.hpp"
 #include "QuarvelTool/Models/RefusedDocumentError.hpp"
 
 #include <cstddef>
@@ -17,19 +18,10 @@ namespace quarveltool {
 // writes, so that a document that would write more is refused before or while it is converted or written, before it
 // holds much more than the budget.
 struct DocumentOutputBudget {
-    struct Bounds {
-        // Bytes of output allowed whatever the document holds.
-        std::size_t generousSize = 0;
-        // Bytes of output allowed per byte of JSON read, beyond that.
-        std::size_t generousRatio = 0;
-    };
-
-    // Far beyond what any real document writes: those of the outside corpus write a tenth of their JSON or less, and
-    // 250 artboards of ordinary layers stacked at one place (some 300 MB) pass.
-    static constexpr Bounds defaultBounds{.generousSize = std::size_t{512} << 20, .generousRatio = 16};
-
-    // The bytes the output of a document of this much JSON may take.
-    static std::size_t bytes(std::uintmax_t jsonBytes, const Bounds& bounds = defaultBounds);
+    // Bytes of output allowed for the bytes of JSON read. Far beyond what any real document writes: those of the
+    // outside corpus write a tenth of their JSON or less, and 250 artboards of ordinary layers stacked at one place
+    // (some 300 MB) pass.
+    static constexpr GenerousBound defaultBound{.amount = std::uint64_t{512} << 20, .ratio = 16};
 
     // The failure of a document whose output would take more than the budget.
     static RefusedDocumentError refusal(const std::filesystem::path& document, std::size_t budget,

@@ -4,31 +4,18 @@
 
 #include "Platform/Json/Writer.hpp"
 
-#include <algorithm>
-#include <limits>
 #include <string>
 
 namespace quarveltool {
 
-namespace {
-
-std::size_t saturatedProduct(std::size_t first, std::size_t second) {
-    if (second != 0 && first > std::numeric_limits<std::size_t>::max() / second) {
-        return std::numeric_limits<std::size_t>::max();
-    }
-    return first * second;
-}
-
-} // namespace
-
 void DocumentOverlapExpansion::requireModestExpansion(const QuarvelKit::Quarvel& converter,
                                                       QuarvelKit::Quarvel::PageLevelConversion& conversion,
                                                       const std::filesystem::path& document, std::size_t outputLimit,
-                                                      const Bounds& bounds) {
+                                                      const GenerousBound& bound) {
     auto layerCount = converter.layerCount();
     // Counting stops where no size of the document could justify more.
     QuarvelKit::Quarvel::PageLevelConversion::LayerCopies limits{
-        .count = std::max(bounds.generousCount, saturatedProduct(bounds.generousRatio, layerCount)),
+        .count = bound.allowedFor(layerCount),
         .textSize = outputLimit};
     auto copies = conversion.overlappingLayerCopies(limits);
     if (copies.count > limits.count) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuarvelKit/Quarvel.hpp"
+#include "QuarvelTool/Extensions/GenerousBound.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -15,17 +16,10 @@ namespace quarveltool {
 // would otherwise only reach after converting many of them. Real documents copy a few overlapping layers, a small
 // part of what they hold.
 struct DocumentOverlapExpansion {
-    struct Bounds {
-        // Copied layers that are allowed whatever the document holds.
-        std::size_t generousCount = 0;
-        // Copied layers allowed per layer of the loaded pages beyond that.
-        std::size_t generousRatio = 0;
-    };
-
-    // Far beyond what any document of the outside corpus copies (nothing): 250 artboards of ordinary layers stacked
-    // at one place copy some 435,000 layers and pass; 1,000 artboards of two layers stacked in a 45 KB .sketch would
-    // copy 2,000,000 and are refused.
-    static constexpr Bounds defaultBounds{.generousCount = 1'000'000, .generousRatio = 100};
+    // Copied layers allowed for the layers of the loaded pages. Far beyond what any document of the outside corpus
+    // copies (nothing): 250 artboards of ordinary layers stacked at one place copy some 435,000 layers and pass; 1,000
+    // artboards of two layers stacked in a 45 KB .sketch would copy 2,000,000 and are refused.
+    static constexpr GenerousBound defaultBound{.amount = 1'000'000, .ratio = 100};
 
     // Fails with a RefusedDocumentError naming the .sketch file when the conversion's artboards would copy more
     // overlapping layers than both bounds allow, and with a platform::json::TextLimitError when the copies alone would
@@ -33,7 +27,7 @@ struct DocumentOverlapExpansion {
     static void requireModestExpansion(const QuarvelKit::Quarvel& converter,
                                        QuarvelKit::Quarvel::PageLevelConversion& conversion,
                                        const std::filesystem::path& document, std::size_t outputLimit,
-                                       const Bounds& bounds = defaultBounds);
+                                       const GenerousBound& bound = defaultBound);
 };
 
 } // namespace quarveltool

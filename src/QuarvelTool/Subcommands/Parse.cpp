@@ -381,7 +381,7 @@ void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::p
     auto converter = makeConverter(fileURL, unzipURL, directives);
     keepUntilExit(converter);
     auto jsonBytes = converter->defaultSource().jsonBytes();
-    auto limit = DocumentOutputBudget::bytes(jsonBytes, outputBounds);
+    auto limit = outputBound.allowedFor(jsonBytes);
     try {
         writeResponse(*converter, directives, fileURL, responseOutputFileURL, limit, logger);
     } catch (const platform::json::TextLimitError&) {

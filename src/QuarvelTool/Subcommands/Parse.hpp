@@ -116,7 +116,7 @@ struct Parse {
     bool convertSymbolsToComponents = false;
     ImportSortingKind importSortingKind = ImportSortingKind::position;
     // What the output may take for the JSON the document is read from; no option of the command line sets it.
-    DocumentOutputBudget::Bounds outputBounds = DocumentOutputBudget::defaultBounds;
+    GenerousBound outputBound = DocumentOutputBudget::defaultBound;
 
     // Declares the command under the root; the parser runs it once it has read the arguments.
     static void setup(CLI::App& root);

@@ -15,7 +15,7 @@
 namespace {
 
 using quarveltool::DocumentOverlapExpansion;
-using Bounds = DocumentOverlapExpansion::Bounds;
+using quarveltool::GenerousBound;
 
 std::string artboard(std::size_t index, int x) {
     return R"({"_class": "artboard", "do_objectID": "A)" + std::to_string(index) +
@@ -56,10 +56,10 @@ protected:
     }
 
     // The guard over a conversion of every artboard of the converter's page.
-    void requireModestExpansion(const QuarvelKit::Quarvel& converter, const Bounds& bounds,
+    void requireModestExpansion(const QuarvelKit::Quarvel& converter, const GenerousBound& bound,
                                 std::size_t outputLimit = std::numeric_limits<std::size_t>::max()) {
         auto conversion = converter.pageLevelConversion(identifiers, std::nullopt, std::nullopt);
-        DocumentOverlapExpansion::requireModestExpansion(converter, conversion, document, outputLimit, bounds);
+        DocumentOverlapExpansion::requireModestExpansion(converter, conversion, document, outputLimit, bound);
     }
 
     fixture::TemporaryFolder folder;
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(DocumentOverlapExpansionTest, RefusesOnlyCopiesBeyondBothTheCountAndTheMultipleOfTheDocument) {
     struct Case {
-        Bounds bounds;
+        GenerousBound bound;
         bool isRefused;
     };
     const Case cases[] = {
@@ -82,12 +82,11 @@ TEST_F(DocumentOverlapExpansionTest, RefusesOnlyCopiesBeyondBothTheCountAndTheMu
     };
     auto stacked = converter(true);
     for (const auto& testCase : cases) {
-        SCOPED_TRACE(std::to_string(testCase.bounds.generousCount) + " " +
-                     std::to_string(testCase.bounds.generousRatio));
+        SCOPED_TRACE(std::to_string(testCase.bound.amount) + " " + std::to_string(testCase.bound.ratio));
         if (testCase.isRefused) {
-            EXPECT_THROW(requireModestExpansion(*stacked, testCase.bounds), quarveltool::RefusedDocumentError);
+            EXPECT_THROW(requireModestExpansion(*stacked, testCase.bound), quarveltool::RefusedDocumentError);
         } else {
-            EXPECT_NO_THROW(requireModestExpansion(*stacked, testCase.bounds));
+            EXPECT_NO_THROW(requireModestExpansion(*stacked, testCase.bound));
         }
     }
     EXPECT_NO_THROW(requireModestExpansion(*converter(false), {}));
@@ -95,7 +94,7 @@ TEST_F(DocumentOverlapExpansionTest, RefusesOnlyCopiesBeyondBothTheCountAndTheMu
 
 TEST_F(DocumentOverlapExpansionTest, SaysWhyTheDocumentIsRefused) {
     try {
-        requireModestExpansion(*converter(true), Bounds{100, 2});
+        requireModestExpansion(*converter(true), GenerousBound{100, 2});
         FAIL() << "not refused";
     } catch (const quarveltool::RefusedDocumentError& error) {
         EXPECT_EQ(error.message(), "The document \u201C" + document.string() +
@@ -157,12 +156,12 @@ TEST_F(DocumentOverlapExpansionTest, RefusesHeavyLayersCopiedIntoStackedArtboard
     auto group = R"({"_class": "group", "do_objectID": "G", "name": "G", "frame": {"x": 0, "y": 0, "width": 100,
         "height": 100}, "isVisible": 1, "isFlippedHorizontal": 0, "isFlippedVertical": 0, "layers": [)" +
                  rectangles + "]}";
-    const auto bounds = DocumentOverlapExpansion::defaultBounds;
+    const auto bound = DocumentOverlapExpansion::defaultBound;
     const std::size_t outputLimit = (std::size_t{512} << 20) / 100;
     for (const auto& heavy : {text(100'000), group}) {
         auto stacked = converter(heavy + artboards);
-        EXPECT_NO_THROW(requireModestExpansion(*stacked, bounds));
-        EXPECT_THROW(requireModestExpansion(*stacked, bounds, outputLimit), platform::json::TextLimitError);
+        EXPECT_NO_THROW(requireModestExpansion(*stacked, bound));
+        EXPECT_THROW(requireModestExpansion(*stacked, bound, outputLimit), platform::json::TextLimitError);
     }
 }
 
@@ -176,6 +175,6 @@ TEST_F(DocumentOverlapExpansionTest, PassesManyOrdinaryArtboardsStackedAtOnePlac
     }
     auto stacked = converter(artboards);
     for (std::size_t outputLimit : {std::size_t{512} << 20, (std::size_t{512} << 20) / 10}) {
-        EXPECT_NO_THROW(requireModestExpansion(*stacked, DocumentOverlapExpansion::defaultBounds, outputLimit));
+        EXPECT_NO_THROW(requireModestExpansion(*stacked, DocumentOverlapExpansion::defaultBound, outputLimit));
     }
 }

@@ -145,7 +145,7 @@ protected:
         parse.unzipPath = (folder / "unzip").string();
         parse.directivesPath = (folder / "directives.plist").string();
         parse.outputDirectoryPath = output.string();
-        parse.outputBounds = {.generousSize = budget, .generousRatio = 0};
+        parse.outputBound = {.amount = budget, .ratio = 0};
         platform::SignalCleanup::keepAll();
         testing::internal::CaptureStdout();
         parse.run();
