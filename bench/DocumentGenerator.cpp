@@ -346,6 +346,72 @@ void DocumentGenerator::writeNestedGroups(const std::filesystem::path& folder, s
     writeDocumentJSON(folder, 1);
 }
 
+void DocumentGenerator::writeNestedGroupOnlySlices(const std::filesystem::path& folder, std::size_t depth,
+                                                   std::size_t rectangles, bool hasBitmaps) {
+    std::filesystem::create_directories(folder / "pages");
+    constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    std::string layers;
+    for (std::size_t level = 1; level <= depth; ++level) {
+        layers += fmt::format(
+            R"({{"_class":"group","do_objectID":"GROUP-{}","name":"Group {}",{},)"
+            R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}},"layers":[)"
+            R"({{"_class":"slice","do_objectID":"SLICE-{}","name":"Slice {}",{},)"
+            R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}},)"
+            R"("exportOptions":{{"_class":"exportOptions","layerOptions":2,)"
+            R"("exportFormats":[{{"_class":"exportFormat","fileFormat":"png","scale":1}}]}}}},)",
+            level, level, flags, level, level, flags);
+        if (hasBitmaps) {
+            layers += fmt::format(R"({{"_class":"bitmap","do_objectID":"BITMAP-{}","name":"Bitmap {}",{},)"
+                                  R"("frame":{{"_class":"rect","x":1500,"y":{},"width":10,"height":10}}}},)",
+                                  level, level, flags, level % 100 * 10);
+        }
+    }
+    for (std::size_t index = 0; index < rectangles; ++index) {
+        layers +=
+            fmt::format(R"({}{{"_class":"rectangle","do_objectID":"RECTANGLE-{}","name":"Rectangle {}",{},"points":[],)"
+                        R"("frame":{{"_class":"rect","x":{},"y":{},"width":8,"height":8}}}})",
+                        index ? "," : "", index, index, flags, index % 100 * 10, index / 100 % 100 * 10);
+    }
+    for (std::size_t level = 1; level <= depth; ++level) {
+        layers += "]}";
+    }
+    writeText(pagePath(folder, 0),
+              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
+                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
+                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":2000,"height":1000}},)"
+                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
+                          flags, layers));
+    writeDocumentJSON(folder, 1);
+}
+
+void DocumentGenerator::writeSlicesBesideBitmaps(const std::filesystem::path& folder, std::size_t count) {
+    std::filesystem::create_directories(folder / "pages");
+    constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    constexpr std::size_t columns = 200;
+    constexpr int side = 10;
+    std::string layers;
+    for (std::size_t square = 0; square < 2 * count; ++square) {
+        auto row = square / columns;
+        auto column = square % columns;
+        bool isBitmap = (row + column) % 2 == 0;
+        layers += fmt::format(R"({}{{"_class":"{}","do_objectID":"LAYER-{}","name":"Layer {}",{},)"
+                              R"("frame":{{"_class":"rect","x":{},"y":{},"width":{},"height":{}}}{}}})",
+                              square ? "," : "", isBitmap ? "bitmap" : "slice", square, square, flags,
+                              column * side, row * side, side, side,
+                              isBitmap ? ""
+                                       : R"(,"exportOptions":{"_class":"exportOptions",)"
+                                         R"("exportFormats":[{"_class":"exportFormat","fileFormat":"png","scale":1}]})");
+    }
+    auto rows = (2 * count + columns - 1) / columns;
+    writeText(pagePath(folder, 0),
+              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
+                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
+                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":{},"height":{}}},)"
+                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
+                          flags, columns * side, rows * side, layers));
+    writeDocumentJSON(folder, 1);
+}
+
 void DocumentGenerator::writePileOfSymbolMasters(const std::filesystem::path& folder, std::size_t count) {
     std::filesystem::create_directories(folder / "pages");
     auto master = [](std::size_t index, double x, double y) {

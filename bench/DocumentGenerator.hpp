@@ -39,6 +39,14 @@ struct DocumentGenerator {
     // `rectangles` rectangles; with `isExportable`, every group carries one PNG export format.
     static void writeNestedGroups(const std::filesystem::path& folder, std::size_t depth, std::size_t rectangles,
                                   bool isExportable);
+    // An unpacked document of one artboard holding `depth` groups nested in each other, each holding a slice over the
+    // whole group that exports its group only and, with `hasBitmaps`, a bitmap beside the slices that none of them
+    // covers; the innermost group also holds `rectangles` rectangles.
+    static void writeNestedGroupOnlySlices(const std::filesystem::path& folder, std::size_t depth,
+                                           std::size_t rectangles, bool hasBitmaps);
+    // An unpacked document of one artboard holding `count` slices and `count` bitmaps on the squares of a
+    // checkerboard, 200 squares wide: each slice touches bitmaps along its edges and overlaps none.
+    static void writeSlicesBesideBitmaps(const std::filesystem::path& folder, std::size_t count);
     // An unpacked document of one page holding `count` symbol masters at one spot and, far from them, three whose
     // tops lie 4 points apart in turn and whose lefts go the other way, so that reading them by rows goes round in
     // a circle.

@@ -396,6 +396,20 @@ void onStackedArtboards(benchmark::State& state, Measure measure) {
     measure(state, unzipFolder, folder.path());
 }
 
+// Seconds (or instructions) of the command per layer of the document: flat as the document grows when no step of
+// the conversion costs more per layer in a larger document.
+void reportPerLayer(benchmark::State& state, std::size_t layerCount) {
+    auto layers = static_cast<double>(layerCount);
+    state.counters["layers"] = layers;
+    auto& counters = state.counters;
+    if (counters.contains("parseSeconds")) {
+        counters["microsecondsPerLayer"] = 1e6 * counters["parseSeconds"].value / layers;
+    }
+    if (counters.contains("parseMInstructions")) {
+        counters["instructionsPerLayer"] = 1e6 * counters["parseMInstructions"].value / layers;
+    }
+}
+
 // One artboard holding groups nested 50, 100, 200 and 400 deep, the innermost holding 25 times as many rectangles as
 // there are groups, every group with an export format or (second argument 0) none: each exportable group asks whether
 // a bitmap lies anywhere below it, and the answer should cost no more than converting the layers does. Per layer, the
@@ -408,15 +422,31 @@ void onNestedGroups(benchmark::State& state, Measure measure) {
     bench::DocumentGenerator::writeNestedGroups(unzipFolder, depth, rectangles, state.range(1) != 0);
     state.SetLabel(state.range(1) != 0 ? "exportable groups" : "plain groups");
     measure(state, unzipFolder, folder.path());
-    auto layers = static_cast<double>(depth + rectangles);
-    state.counters["layers"] = layers;
-    auto& counters = state.counters;
-    if (counters.contains("parseSeconds")) {
-        counters["microsecondsPerLayer"] = 1e6 * counters["parseSeconds"].value / layers;
+    reportPerLayer(state, depth + rectangles);
+}
+
+// Slices that ask whether a bitmap lies under them, none finding one: in groups nested 50, 100, 200 and 400 deep, each
+// group holding a slice that exports its group only and a bitmap beside the slices, the innermost also holding 25
+// times as many rectangles as there are groups (second argument 0); or 1,250 to 10,000 slices beside as many bitmaps
+// (second argument 1). Each slice looks among the bitmaps of its scope, and the answers should cost no more than
+// converting the layers does: per layer, the time or instructions of the nested slices should match those of as
+// many plain nested groups (ParseNestedGroups), and those of the slices beside bitmaps stay flat as they double.
+void onSlices(benchmark::State& state, Measure measure) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    auto count = static_cast<std::size_t>(state.range(0));
+    std::size_t layers = 0;
+    if (state.range(1) == 0) {
+        bench::DocumentGenerator::writeNestedGroupOnlySlices(unzipFolder, count, 25 * count, true);
+        state.SetLabel("nested group-only slices");
+        layers = 3 * count + 25 * count;
+    } else {
+        bench::DocumentGenerator::writeSlicesBesideBitmaps(unzipFolder, count);
+        state.SetLabel("slices beside bitmaps");
+        layers = 2 * count;
     }
-    if (counters.contains("parseMInstructions")) {
-        counters["instructionsPerLayer"] = 1e6 * counters["parseMInstructions"].value / layers;
-    }
+    measure(state, unzipFolder, folder.path());
+    reportPerLayer(state, layers);
 }
 
 // 1,000 to 8,000 symbol masters on one spot, and far from them three whose rows go round in a circle, so that the
@@ -445,6 +475,8 @@ void ParseUnevenIconSheets(benchmark::State& state) { onUnevenIconSheets(state, 
 void CountInstructionsUnevenIconSheets(benchmark::State& state) { onUnevenIconSheets(state, countParseInstructions); }
 void ParseNestedGroups(benchmark::State& state) { onNestedGroups(state, parseRepeatedly); }
 void CountInstructionsNestedGroups(benchmark::State& state) { onNestedGroups(state, countParseInstructions); }
+void ParseSlices(benchmark::State& state) { onSlices(state, parseRepeatedly); }
+void CountInstructionsSlices(benchmark::State& state) { onSlices(state, countParseInstructions); }
 void ParsePileOfSymbolMasters(benchmark::State& state) { onPileOfSymbolMasters(state, parseRepeatedly); }
 void CountInstructionsPileOfSymbolMasters(benchmark::State& state) {
     onPileOfSymbolMasters(state, countParseInstructions);
@@ -464,12 +496,14 @@ BENCHMARK(ParseArtboardLayout)
 BENCHMARK(ParseStackedArtboards)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(ParseUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParseNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseSlices)->Args({50, 0})->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({1250, 1})->Args({2500, 1})->Args({5000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParsePileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CountInstructionsLargestCorpusDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGrowingCorpusDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CountInstructionsSlices)->Args({50, 0})->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({1250, 1})->Args({2500, 1})->Args({5000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsPileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Run as the child, the executable is the tool itself.
