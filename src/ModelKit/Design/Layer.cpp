@@ -215,8 +215,7 @@ void Layer::setKind(std::optional<Kind> kind) {
 }
 
 void Layer::modifyKind(const std::function<void(std::optional<Kind>&)>& change) {
-    kind_.modify(*this, change);
-    passSnapshotToChildren();
+    kind_.modify(*this, change, [this] { passSnapshotToChildren(); });
 }
 
 void Layer::setSnapshot(const std::weak_ptr<Snapshot>& snapshot) noexcept {

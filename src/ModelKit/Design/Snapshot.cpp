@@ -149,8 +149,7 @@ void Snapshot::setLayers(std::optional<Layers> layers) {
 }
 
 void Snapshot::modifyLayers(const std::function<void(std::optional<Layers>&)>& change) {
-    layers_.modify(*this, change);
-    walkLayers();
+    layers_.modify(*this, change, [this] { walkLayers(); });
 }
 
 void Snapshot::walkLayers() {

@@ -103,6 +103,11 @@ template <class Child, class Target> struct BackReferenceTraits<void (Child::*)(
     using OwnerType = Target;
 };
 
+// What an owner does after a change of its list when it passes nothing down to the children.
+struct NothingAfterwards {
+    void operator()() const noexcept {}
+};
+
 // The failures of a list's programming errors, which end the program.
 [[noreturn, gnu::cold]] void failUnsharedOwner(std::string_view listName) noexcept;
 [[noreturn, gnu::cold]] void failNestedChange(std::string_view listName) noexcept;
@@ -137,11 +142,19 @@ public:
         install(owner, std::move(children));
     }
 
-    template <class Owner, class Change> void modify(Owner& owner, const Change& change) {
-        Changing changing(*this);
-        Holder changed = children_;
-        change(changed);
-        install(owner, std::move(changed));
+    // `afterwards` is what the owner does once the children are linked, such as passing something of its own down to
+    // them. The owner is held until both are done: a change may let go of the owner's last holder (a child dropped by
+    // its parent from within a change of the child's own list), and the change still ends on an owner that exists.
+    template <class Owner, class Change, class Afterwards = detail::NothingAfterwards>
+    void modify(Owner& owner, const Change& change, const Afterwards& afterwards = {}) {
+        auto heldOwner = holderOf(owner);
+        {
+            Changing changing(*this);
+            Holder changed = children_;
+            change(changed);
+            install(owner, std::move(changed));
+        }
+        afterwards();
     }
 
     // Points every child at the owner again: for an owner that passes something of its own down with the
@@ -149,6 +162,15 @@ public:
     template <class Owner> void link(Owner& owner) const noexcept { pointBack(ownerReference(owner)); }
 
 private:
+    // A strong reference to an owner that shares itself, none for one that does not.
+    template <class Owner> static auto holderOf(Owner& owner) noexcept {
+        if constexpr (requires { owner.weak_from_this(); }) {
+            return owner.weak_from_this().lock();
+        } else {
+            return nullptr;
+        }
+    }
+
     // Marks the list as changing while it lives.
     class Changing {
     public:

@@ -107,8 +107,7 @@ void ComponentSection::setSections(std::optional<Sections> sections) {
 }
 
 void ComponentSection::modifySections(const std::function<void(std::optional<Sections>&)>& change) {
-    sections_.modify(*this, change);
-    passBarrelToSections();
+    sections_.modify(*this, change, [this] { passBarrelToSections(); });
 }
 
 void ComponentSection::setComponents(std::optional<Components> components) {
@@ -117,8 +116,7 @@ void ComponentSection::setComponents(std::optional<Components> components) {
 }
 
 void ComponentSection::modifyComponents(const std::function<void(std::optional<Components>&)>& change) {
-    components_.modify(*this, change);
-    passBarrelToComponents();
+    components_.modify(*this, change, [this] { passBarrelToComponents(); });
 }
 
 void ComponentSection::setVariant(std::shared_ptr<Variant> variant) {

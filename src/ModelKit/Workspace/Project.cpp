@@ -133,8 +133,7 @@ void Project::setVariantGroups(std::optional<VariantGroups> variantGroups) {
 }
 
 void Project::modifyVariantGroups(const std::function<void(std::optional<VariantGroups>&)>& change) {
-    variantGroups_.modify(*this, change);
-    linkScreensToVariantGroups();
+    variantGroups_.modify(*this, change, [this] { linkScreensToVariantGroups(); });
 }
 
 void Project::setComponentAnnotations(std::optional<ComponentAnnotations> componentAnnotations) {
@@ -151,8 +150,7 @@ void Project::setTagsByIdentifier(std::optional<ByIdentifier<Tag>> tagsByIdentif
 }
 
 void Project::modifyTagsByIdentifier(const std::function<void(std::optional<ByIdentifier<Tag>>&)>& change) {
-    tagsByIdentifier_.modify(*this, change);
-    linkTagsToTagGroups();
+    tagsByIdentifier_.modify(*this, change, [this] { linkTagsToTagGroups(); });
 }
 
 void Project::setTagGroups(std::optional<TagGroups> tagGroups) {
