@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,10 +69,13 @@ void signalGroup(pid_t pid, int signalNumber) {
     }
 }
 
-// The children not reaped yet, so that a signal ending this process can reach them and whatever they started. A child
-// is listed as it is spawned and taken off as it is reaped, both under the lock: the process group a listed child's
-// identifier names is its own, never another's that took the identifier over. The slots are fixed, so that neither
-// listing nor ending allocates.
+// The children not reaped yet, and the process groups they started, so that a signal ending this process can reach
+// them and whatever they started, also what a child left running in its group when it ended. A child is listed as it
+// is spawned and taken off as it is reaped, both under the lock: the process group a listed child's identifier names
+// is its own, never another's that took the identifier over. Its group stays listed after it was reaped as long as
+// the group holds a process: this process adopts what the group's processes leave behind (it is the children's
+// subreaper) and reaps none of it before the end, so the group's identifier stays in use, never another's, until the
+// group has ended. The slots are fixed, so that neither listing nor ending allocates.
 class LiveChildren {
 public:
     // Spawns a child with `spawnChild` and lists it; once a signal is ending the process, waits for that end instead.
@@ -83,14 +87,17 @@ public:
             awaitEndIfEnding();
         }
         pid_t pid = spawnChild();
-        auto freeSlot = std::find(slots_.begin(), slots_.end(), 0);
-        if (freeSlot != slots_.end()) {
-            *freeSlot = pid;
+        auto freeChild = std::find(children_.begin(), children_.end(), 0);
+        auto freeGroup = std::find(groups_.begin(), groups_.end(), 0);
+        if (freeChild != children_.end() && freeGroup != groups_.end()) {
+            *freeChild = pid;
+            *freeGroup = pid;
         }
         return pid;
     }
 
-    // Waits for the child to end, reaps it and takes it off the list; returns its status.
+    // Waits for the child to end, reaps it and takes it off the list, and its group too once nothing runs in it;
+    // returns the child's status.
     int reap(pid_t pid) {
         siginfo_t ended{};
         while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
@@ -100,7 +107,8 @@ public:
             std::lock_guard lock(mutex_);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            std::replace(slots_.begin(), slots_.end(), pid, 0);
+            std::replace(children_.begin(), children_.end(), pid, 0);
+            forgetGroupIfEnded(pid);
         }
         changed_.notify_all();
         return status;
@@ -112,30 +120,74 @@ public:
         endingSignal.store(signalNumber);
     }
 
-    // Hands the signal on to every child's group and gives the children the ending time to end; the groups of those
-    // still running then are killed, and the children awaited as long again, which SIGKILL leaves them no say in.
+    // Hands the signal on to every listed group and gives what runs in them the ending time to end; the groups that
+    // still hold a process then are killed, and awaited as long again, which SIGKILL leaves them no say in.
     void end(int signalNumber, std::chrono::steady_clock::duration endingTime) {
         std::unique_lock lock(mutex_);
-        auto isEmpty = [this] { return std::all_of(slots_.begin(), slots_.end(), [](pid_t pid) { return pid == 0; }); };
         signalAll(signalNumber);
-        changed_.wait_until(lock, std::chrono::steady_clock::now() + endingTime, isEmpty);
+        awaitEnd(lock, std::chrono::steady_clock::now() + endingTime);
         signalAll(SIGKILL);
-        changed_.wait_until(lock, std::chrono::steady_clock::now() + endingTime, isEmpty);
+        awaitEnd(lock, std::chrono::steady_clock::now() + endingTime);
     }
 
+    // Makes this process the one that adopts the orphans of its descendants.
+    static void adoptOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
 private:
+    bool isListedChild(pid_t pid) const { return std::find(children_.begin(), children_.end(), pid) != children_.end(); }
+
     void signalAll(int signalNumber) const {
-        for (pid_t pid : slots_) {
-            if (pid != 0) {
-                signalGroup(pid, signalNumber);
+        for (pid_t group : groups_) {
+            if (group == 0) {
+                continue;
+            }
+            if (isListedChild(group)) {
+                signalGroup(group, signalNumber);
+            } else {
+                ::kill(-group, signalNumber);
             }
         }
     }
 
+    void forgetGroupIfEnded(pid_t group) {
+        if (::kill(-group, 0) != 0 && errno == ESRCH) {
+            std::replace(groups_.begin(), groups_.end(), group, 0);
+        }
+    }
+
+    // Reaps what the groups of reaped children left to this process, and forgets the groups that hold nothing any
+    // more. A group whose leader is still listed is left alone, for its leader is reaped by whoever awaits it.
+    void reapOrphans() {
+        for (pid_t group : groups_) {
+            if (group == 0 || isListedChild(group)) {
+                continue;
+            }
+            siginfo_t ended{};
+            while (::waitid(P_PGID, static_cast<id_t>(group), &ended, WEXITED | WNOHANG) == 0 && ended.si_pid != 0) {
+                ended = {};
+            }
+            forgetGroupIfEnded(group);
+        }
+    }
+
+    bool hasEnded() {
+        reapOrphans();
+        return std::all_of(groups_.begin(), groups_.end(), [](pid_t group) { return group == 0; });
+    }
+
+    // Orphans are not announced, so the groups are looked at again every few milliseconds.
+    void awaitEnd(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline) {
+        while (!hasEnded() && std::chrono::steady_clock::now() < deadline) {
+            changed_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + lookingInterval));
+        }
+    }
+
     static constexpr std::size_t capacity = 1024;
+    static constexpr std::chrono::milliseconds lookingInterval{10};
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::array<pid_t, capacity> slots_{};
+    std::array<pid_t, capacity> children_{};
+    std::array<pid_t, capacity> groups_{};
 };
 
 LiveChildren &liveChildren() {
@@ -442,6 +494,7 @@ void Process::endChildrenWhenTerminated() {
     if (!isWaitedFor) {
         return;
     }
+    LiveChildren::adoptOrphans();
     // Blocked before any other thread starts, so that every thread inherits the mask and only the waiting thread
     // takes the signals.
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);

@@ -54,9 +54,11 @@ public:
     // Has SIGTERM, SIGINT and SIGHUP end this process only after every child still running has ended, so that no
     // child outlives the process that started it, and after what the command listed in SignalCleanup is undone.
     // The signals are blocked in every thread and taken by one thread of its own, which hands the signal on to each
-    // child's process group and waits up to five seconds for the children to end (a child that handles the signal
-    // decides itself whether to end); then it kills the groups of those still running (SIGKILL), waits for them to be
-    // reaped, undoes the listed steps and ends the process by the same signal. Meanwhile no child starts, and the
+    // child's process group and waits up to five seconds for what runs in them to end (a child that handles the signal
+    // decides itself whether to end), also what a child that has ended already left running in its group; then it
+    // kills the groups that still hold a process (SIGKILL), waits for what they held to be reaped, undoes the listed
+    // steps and ends the process by the same signal. The process adopts the orphans of its descendants, so what a
+    // child leaves behind stays within its reach. Meanwhile no child starts, and the
     // end of a child is not reported: whoever launches or awaits one waits for the process to end. A signal the
     // process was started to ignore stays ignored. Called once, before the process starts any other thread.
     static void endChildrenWhenTerminated();

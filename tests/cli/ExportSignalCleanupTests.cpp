@@ -227,4 +227,32 @@ TEST_F(ExportSignalCleanup, ASketchtoolRunThatIgnoresTheSignalIsKilledBeforeTheT
     EXPECT_FALSE(fs::exists(output));
 }
 
+// A sketchtool that leaves a helper in its process group: the run itself ends at once on the signal, its helper
+// ignores it and would go on writing.
+TEST_F(ExportSignalCleanup, AHelperThatASketchtoolRunLeftInItsProcessGroupDoesNotOutliveTheTool) {
+    control.holdRuns();
+    auto helperFile = folder / "helper.pid";
+    auto sketchtool = folder / "sketchtool-with-helper";
+    auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+    std::string script = "#!/bin/sh\ntrap '' TERM INT HUP\nsleep 60 &\n";
+    script += "echo $! > " + quoted(helperFile) + "\n";
+    script += "trap - TERM INT HUP\nexec " + quoted(FakeSketchToolControl::executable) + " \"$@\"\n";
+    platform::fs::writeFile(sketchtool, script);
+    fs::permissions(sketchtool, fs::perms::owner_all);
+    fixture::artboardDirectives()
+        .with("sketchtoolPath", Plist::text(sketchtool.string()))
+        .with("version", Plist::text("2025"))
+        .write(directivesFile, fixture::PlistFormat::binary);
+
+    auto termination = exportEndedBy(SIGTERM, folder / "assets");
+
+    EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
+    auto helper = static_cast<pid_t>(std::stol(platform::fs::readFile(helperFile)));
+    bool isHelperRunning = isRunning(helper, std::chrono::seconds(2));
+    if (isHelperRunning) {
+        ::kill(helper, SIGKILL);
+    }
+    EXPECT_FALSE(isHelperRunning) << "the helper of the sketchtool run outlived the tool";
+}
+
 } // namespace
