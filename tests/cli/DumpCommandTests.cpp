@@ -4,10 +4,10 @@
 #include "QuarvelTool/DeflatedZip.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/LoopbackPackageServer.hpp"
-#include "Support/PropertyListFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
 #include "Support/CorpusDocument.hpp"
+#include "Support/PropertyListFixture.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Coding.hpp"
@@ -399,28 +399,34 @@ TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
         const char* version;
         bool whileSketchtoolRuns;
         int signalNumber;
+        // A folder the dump makes for itself inside the temporary folder, or none.
+        const char* madeFolder;
     };
-    // Last the one that holds every sketchtool run from then on.
+    // Last the ones that hold every sketchtool run from then on.
     const Moment moments[] = {
-        {"the unpacked folder of a detached document is made", "2025", false, SIGINT},
-        {"the unpacked folder of the document is made", "52", false, SIGHUP},
-        {"sketchtool has written the detached document", "2025", true, SIGTERM},
+        {"the unpacked folder of a detached document is made", "2025", false, SIGINT, ""},
+        {"the unpacked folder of the document is made", "52", false, SIGHUP, ""},
+        {"sketchtool has written the detached document", "2025", true, SIGTERM, ""},
+        {"sketchtool has written into a folder the dump made", "2025", true, SIGTERM, "made/by/dump"},
     };
     auto directivesFile = folder / "directives.plist";
+    bool holdsRuns = false;
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.name);
         fs::remove_all(temporaryDirectory);
         fs::create_directories(temporaryDirectory);
         directives(moment.version).write(directivesFile, fixture::PlistFormat::binary);
-        if (moment.whileSketchtoolRuns) {
+        if (moment.whileSketchtoolRuns && !holdsRuns) {
             control.holdRunsAfterWriting();
+            holdsRuns = true;
         }
         cli::FolderChanges changes(temporaryDirectory);
+        auto dumpFolder = temporaryDirectory / moment.madeFolder;
         cli::StoppableToolRun tool(
-            {"dump", temporaryDirectory.string(), directivesFile.string(), "--use-symbol-instance-names", "false"});
+            {"dump", dumpFolder.string(), directivesFile.string(), "--use-symbol-instance-names", "false"});
         if (moment.whileSketchtoolRuns) {
             control.awaitStart();
-            EXPECT_EQ(entriesOf(temporaryDirectory).size(), 1u) << "the detached document";
+            EXPECT_EQ(entriesOf(dumpFolder).size(), 1u) << "the detached document";
         } else {
             ASSERT_TRUE(changes.awaitChanges(1, [](const std::string& name) { return name.ends_with(".unzip"); }));
         }
@@ -428,17 +434,23 @@ TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
 
         cli::expectEndedByOrComplete(tool.endBy(moment.signalNumber), moment.signalNumber);
 
-        // Nothing is left, or, when the run had completed its output just before, all of it.
-        auto left = entriesOf(temporaryDirectory);
+        EXPECT_EQ(platform::fs::readFile(document), large.bytes());
+        // Nothing is left, not even the folder the dump made, or, when the run had completed its output just before,
+        // all of it.
+        if (!fs::exists(dumpFolder)) {
+            EXPECT_TRUE(fs::is_empty(temporaryDirectory));
+            continue;
+        }
+        auto left = entriesOf(dumpFolder);
+        EXPECT_TRUE(!left.empty() || std::string(moment.madeFolder).empty()) << "the made folder was left";
         if (!left.empty()) {
             bool detaches = moment.version == std::string("2025");
             ASSERT_EQ(left.size(), detaches ? 2u : 1u);
-            EXPECT_EQ(filesBelow(temporaryDirectory / left.back()), members) << left.back();
+            EXPECT_EQ(filesBelow(dumpFolder / left.back()), members) << left.back();
             if (detaches) {
-                EXPECT_EQ(platform::fs::readFile(temporaryDirectory / left.front()), large.bytes()) << left.front();
+                EXPECT_EQ(platform::fs::readFile(dumpFolder / left.front()), large.bytes()) << left.front();
             }
         }
-        EXPECT_EQ(platform::fs::readFile(document), large.bytes());
     }
 }
 

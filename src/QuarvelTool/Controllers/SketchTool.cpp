@@ -197,16 +197,20 @@ void removeIfPresent(const std::filesystem::path& path) {
     }
 }
 
-// A folder of its own inside the work folder, named apart from every folder the tool rendered into.
+// A folder of its own inside the work folder, named apart from every folder the tool rendered into. It is made under
+// the clean-up's lock: a signal removing the work folder meanwhile would otherwise leave the folder made after it
+// looked inside.
 std::filesystem::path makeFolderForEarlierImages(const std::filesystem::path& workDirectory) {
     std::string pattern = (workDirectory / "earlier-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        int error = errno;
-        throw platform::FileError(platform::FileError::Code::writeFailed,
-                                  "Creating a folder in “" + workDirectory.string() +
-                                      "” failed: " + std::strerror(error),
-                                  workDirectory.string());
-    }
+    platform::SignalCleanup::change([&pattern, &workDirectory] {
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            int error = errno;
+            throw platform::FileError(platform::FileError::Code::writeFailed,
+                                      "Creating a folder in “" + workDirectory.string() +
+                                          "” failed: " + std::strerror(error),
+                                      workDirectory.string());
+        }
+    });
     return pattern;
 }
 

@@ -9,8 +9,8 @@
 #include "QuarvelTool/Extensions/FileManager.hpp"
 #include "QuarvelTool/Extensions/Util.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
-#include "QuarvelTool/Models/RefusedDocumentError.hpp"
 #include "QuarvelTool/Models/Output.hpp"
+#include "QuarvelTool/Models/RefusedDocumentError.hpp"
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 #include "QuarvelTool/Subcommands/CommandRun.hpp"
 
@@ -139,7 +139,7 @@ void Dump::run() const {
 
 Dump::OutputBody Dump::dump(const std::filesystem::path& temporaryDirectoryURL, const SketchDirectives& directives,
                             SketchTool& sketchTool, bool useSymbolInstanceNames, Logger& logger) {
-    platform::fs::createDirectories(temporaryDirectoryURL);
+    platform::SignalCleanup::createDirectories(temporaryDirectoryURL);
     auto method = detachMethod(directives);
     std::filesystem::path documentPath = directives.documentFileURL.path();
     auto sketchFile = documentPath;
