@@ -1,3 +1,4 @@
+#include "cli/ProcessLimit.hpp"
 #include "cli/StoppableToolRun.hpp"
 #include "cli/ToolRun.hpp"
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
 
 using cli::runTool;
 
@@ -174,6 +176,21 @@ TEST_F(InstallCommandTest, UsesAPluginPathWithShellCharactersAsAPathOnly) {
     EXPECT_EQ(marker(target), "offered");
     EXPECT_FALSE(std::filesystem::exists("injected"));
     EXPECT_FALSE(std::filesystem::exists(root / "injected"));
+}
+
+// The limit is set on a thread of its own: it binds the growth of this process's main stack as well, which then
+// waits.
+TEST_F(InstallCommandTest, InstallsWhateverTheStackLimit) {
+    std::filesystem::create_directories(plugins);
+    makeBundle(offered, "1.2.0", "offered");
+    cli::ToolRun run;
+    std::thread([&] {
+        fixture::ProcessLimit stack(RLIMIT_STACK, rlim_t{32} << 10);
+        run = runTool({"install", "--plugin-path", offered.string()});
+    }).join();
+
+    expectLine(run, successLine("1.2.0", "[" + record("debug", "Copied Sketch plugin to " + targetURL()) + "]"));
+    EXPECT_EQ(marker(target), "offered");
 }
 
 TEST_F(InstallCommandTest, ASignalWhileThePluginIsReplacedLeavesTheInstalledOneOrTheCompleteNewOne) {

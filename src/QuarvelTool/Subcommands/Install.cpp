@@ -10,6 +10,7 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/SignalCleanup.hpp"
+#include "Platform/WorkThread.hpp"
 
 #include <CLI/App.hpp>
 
@@ -111,13 +112,16 @@ void Install::setup(CLI::App& root) {
     subcommand->callback([command] { command->run(); });
 }
 
+// The work runs on the stack every command works on, whatever the stack limit of the main thread.
 void Install::run() const {
     Logger logger;
     try {
-        auto version = installedVersion(logger);
-        // The plugin is in place: from here on a signal leaves it.
-        platform::SignalCleanup::keepAll();
-        Util::print(Output<OutputBody>{true, {std::move(version)}, logger.logs});
+        platform::runWithStack(CommandRun::workStackSize, [this, &logger] {
+            auto version = installedVersion(logger);
+            // The plugin is in place: from here on a signal leaves it.
+            platform::SignalCleanup::keepAll();
+            Util::print(Output<OutputBody>{true, {std::move(version)}, logger.logs});
+        });
     } catch (const std::exception& error) {
         handle(error, logger);
     }
