@@ -56,13 +56,15 @@ public:
 
 private:
     void startPage(std::string_view identifier) {
-        out_ = fmt::format(R"({{"_class":"page","do_objectID":"{}","name":"Page","frame":{{"_class":"rect","x":0,"y":0,"width":0,"height":0}},"layers":[)",
-                           identifier);
+        out_ = fmt::format(
+            R"({{"_class":"page","do_objectID":"{}","name":"Page","frame":{{"_class":"rect","x":0,"y":0,"width":0,"height":0}},"layers":[)",
+            identifier);
     }
 
     std::string identifier() {
         auto number = counter_++;
-        return fmt::format("{:08X}-{:04X}-4000-8000-{:012X}", number & 0xFFFFFFFF, number >> 32, number & 0xFFFFFFFFFFFF);
+        return fmt::format("{:08X}-{:04X}-4000-8000-{:012X}", number & 0xFFFFFFFF, number >> 32,
+                           number & 0xFFFFFFFFFFFF);
     }
     double number(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
     platform::Rect randomFrame(double minimumWidth, double maximumWidth, double minimumHeight, double maximumHeight) {
@@ -72,8 +74,9 @@ private:
     }
 
     void writeFrame(double x, double y, double width, double height) {
-        out_ += fmt::format(R"("frame":{{"_class":"rect","constrainProportions":false,"x":{},"y":{},"width":{},"height":{}}})",
-                            x, y, width, height);
+        out_ += fmt::format(
+            R"("frame":{{"_class":"rect","constrainProportions":false,"x":{},"y":{},"width":{},"height":{}}})", x, y,
+            width, height);
     }
 
     void writeStyle() {
@@ -104,10 +107,12 @@ private:
     void writeRectangle() {
         out_ += '{';
         writeCommon("rectangle", "Rectangle", randomFrame(4, 200, 4, 200));
-        out_ += R"(,"edited":false,"isClosed":true,"pointRadiusBehaviour":1,"fixedRadius":4,"hasConvertedToNewRoundCorners":true,"points":[)";
+        out_ +=
+            R"(,"edited":false,"isClosed":true,"pointRadiusBehaviour":1,"fixedRadius":4,"hasConvertedToNewRoundCorners":true,"points":[)";
         for (int corner = 0; corner < 4; ++corner) {
-            out_ += fmt::format(R"({}{{"_class":"curvePoint","cornerRadius":4,"curveFrom":"{{{}, {}}}","curveMode":1,"curveTo":"{{{}, {}}}","hasCurveFrom":false,"hasCurveTo":false,"point":"{{{}, {}}}"}})",
-                                corner ? "," : "", corner % 2, corner / 2, corner % 2, corner / 2, corner % 2, corner / 2);
+            out_ += fmt::format(
+                R"({}{{"_class":"curvePoint","cornerRadius":4,"curveFrom":"{{{}, {}}}","curveMode":1,"curveTo":"{{{}, {}}}","hasCurveFrom":false,"hasCurveTo":false,"point":"{{{}, {}}}"}})",
+                corner ? "," : "", corner % 2, corner / 2, corner % 2, corner / 2, corner % 2, corner / 2);
         }
         out_ += "]}";
     }
@@ -175,15 +180,18 @@ constexpr std::uint64_t identifiersPerPage = std::uint64_t(1) << 32;
 void writeDocumentJSON(const std::filesystem::path& folder, std::size_t pageCount) {
     std::string pageReferences;
     for (std::size_t index = 0; index < pageCount; ++index) {
-        pageReferences += fmt::format(R"({}{{"_class":"MSJSONFileReference","_ref_class":"MSImmutablePage","_ref":"pages/PAGE-{}"}})",
-                                      index ? "," : "", index + 1);
+        pageReferences +=
+            fmt::format(R"({}{{"_class":"MSJSONFileReference","_ref_class":"MSImmutablePage","_ref":"pages/PAGE-{}"}})",
+                        index ? "," : "", index + 1);
     }
-    writeText(folder / "document.json",
-              fmt::format(R"({{"_class":"document","do_objectID":"DOCUMENT-1","assets":{{"_class":"assetCollection","colorAssets":[],"colors":[]}},)"
-                          R"("colorSpace":1,"currentPageIndex":0,"foreignLayerStyles":[],"foreignSymbols":[],"foreignTextStyles":[],)"
-                          R"("layerStyles":{{"_class":"sharedStyleContainer","objects":[]}},"layerTextStyles":{{"_class":"sharedTextStyleContainer","objects":[]}},)"
-                          R"("pages":[{}]}})",
-                          pageReferences));
+    writeText(
+        folder / "document.json",
+        fmt::format(
+            R"({{"_class":"document","do_objectID":"DOCUMENT-1","assets":{{"_class":"assetCollection","colorAssets":[],"colors":[]}},)"
+            R"("colorSpace":1,"currentPageIndex":0,"foreignLayerStyles":[],"foreignSymbols":[],"foreignTextStyles":[],)"
+            R"("layerStyles":{{"_class":"sharedStyleContainer","objects":[]}},"layerTextStyles":{{"_class":"sharedTextStyleContainer","objects":[]}},)"
+            R"("pages":[{}]}})",
+            pageReferences));
     writeText(folder / "meta.json", R"({"appVersion":"95.3","version":146})");
 }
 
@@ -201,7 +209,8 @@ std::vector<platform::Rect> symbolSheet(std::size_t count) {
         for (std::size_t row = 0; row < 4 + block % 3 && frames.size() < count; ++row) {
             double x = blockX;
             for (std::size_t column = 0; column < 6 && frames.size() < count; ++column) {
-                frames.push_back(platform::Rect::make(x, blockY + static_cast<double>(row) * (height + 8), widths[column], height));
+                frames.push_back(
+                    platform::Rect::make(x, blockY + static_cast<double>(row) * (height + 8), widths[column], height));
                 x += widths[column] + 8;
             }
         }
@@ -237,14 +246,38 @@ std::filesystem::path pagePath(const std::filesystem::path& folder, std::size_t 
     return folder / "pages" / fmt::format("PAGE-{}.json", index + 1);
 }
 
+// One page with one artboard of the width holding `opening`, the openings of `depth` nested groups, and in the
+// innermost one rectangles of 8 by 8 points in rows of 100.
+void writeNestedGroupsPage(const std::filesystem::path& folder, std::string opening, std::size_t depth,
+                           std::size_t rectangles, int artboardWidth) {
+    constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    std::string layers = std::move(opening);
+    for (std::size_t index = 0; index < rectangles; ++index) {
+        layers +=
+            fmt::format(R"({}{{"_class":"rectangle","do_objectID":"RECTANGLE-{}","name":"Rectangle {}",{},"points":[],)"
+                        R"("frame":{{"_class":"rect","x":{},"y":{},"width":8,"height":8}}}})",
+                        index ? "," : "", index, index, flags, index % 100 * 10, index / 100 % 100 * 10);
+    }
+    for (std::size_t level = 1; level <= depth; ++level) {
+        layers += "]}";
+    }
+    writeText(pagePath(folder, 0),
+              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
+                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
+                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":{},"height":1000}},)"
+                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
+                          flags, artboardWidth, layers));
+    writeDocumentJSON(folder, 1);
+}
+
 } // namespace
 
 std::string DocumentGenerator::page(std::size_t targetBytes, unsigned seed) {
     return PageWriter(seed, 1).page(targetBytes, "PAGE-1");
 }
 
-void DocumentGenerator::writeDocument(const std::filesystem::path& folder, std::size_t targetBytes, std::size_t pageCount,
-                                      std::size_t groupsPerArtboard) {
+void DocumentGenerator::writeDocument(const std::filesystem::path& folder, std::size_t targetBytes,
+                                      std::size_t pageCount, std::size_t groupsPerArtboard) {
     std::filesystem::create_directories(folder / "pages");
     for (std::size_t index = 0; index < pageCount; ++index) {
         PageWriter writer(static_cast<unsigned>(index + 1), 1 + index * identifiersPerPage, groupsPerArtboard);
@@ -328,22 +361,7 @@ void DocumentGenerator::writeNestedGroups(const std::filesystem::path& folder, s
                               R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}}{},"layers":[)",
                               level, level, flags, exportOptions);
     }
-    for (std::size_t index = 0; index < rectangles; ++index) {
-        layers +=
-            fmt::format(R"({}{{"_class":"rectangle","do_objectID":"RECTANGLE-{}","name":"Rectangle {}",{},"points":[],)"
-                        R"("frame":{{"_class":"rect","x":{},"y":{},"width":8,"height":8}}}})",
-                        index ? "," : "", index, index, flags, index % 100 * 10, index / 100 % 100 * 10);
-    }
-    for (std::size_t level = 1; level <= depth; ++level) {
-        layers += "]}";
-    }
-    writeText(pagePath(folder, 0),
-              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
-                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
-                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}},)"
-                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
-                          flags, layers));
-    writeDocumentJSON(folder, 1);
+    writeNestedGroupsPage(folder, std::move(layers), depth, rectangles, 1000);
 }
 
 void DocumentGenerator::writeNestedGroupOnlySlices(const std::filesystem::path& folder, std::size_t depth,
@@ -352,36 +370,20 @@ void DocumentGenerator::writeNestedGroupOnlySlices(const std::filesystem::path& 
     constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
     std::string layers;
     for (std::size_t level = 1; level <= depth; ++level) {
-        layers += fmt::format(
-            R"({{"_class":"group","do_objectID":"GROUP-{}","name":"Group {}",{},)"
-            R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}},"layers":[)"
-            R"({{"_class":"slice","do_objectID":"SLICE-{}","name":"Slice {}",{},)"
-            R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}},)"
-            R"("exportOptions":{{"_class":"exportOptions","layerOptions":2,)"
-            R"("exportFormats":[{{"_class":"exportFormat","fileFormat":"png","scale":1}}]}}}},)",
-            level, level, flags, level, level, flags);
+        layers += fmt::format(R"({{"_class":"group","do_objectID":"GROUP-{}","name":"Group {}",{},)"
+                              R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}},"layers":[)"
+                              R"({{"_class":"slice","do_objectID":"SLICE-{}","name":"Slice {}",{},)"
+                              R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}},)"
+                              R"("exportOptions":{{"_class":"exportOptions","layerOptions":2,)"
+                              R"("exportFormats":[{{"_class":"exportFormat","fileFormat":"png","scale":1}}]}}}},)",
+                              level, level, flags, level, level, flags);
         if (hasBitmaps) {
             layers += fmt::format(R"({{"_class":"bitmap","do_objectID":"BITMAP-{}","name":"Bitmap {}",{},)"
                                   R"("frame":{{"_class":"rect","x":1500,"y":{},"width":10,"height":10}}}},)",
                                   level, level, flags, level % 100 * 10);
         }
     }
-    for (std::size_t index = 0; index < rectangles; ++index) {
-        layers +=
-            fmt::format(R"({}{{"_class":"rectangle","do_objectID":"RECTANGLE-{}","name":"Rectangle {}",{},"points":[],)"
-                        R"("frame":{{"_class":"rect","x":{},"y":{},"width":8,"height":8}}}})",
-                        index ? "," : "", index, index, flags, index % 100 * 10, index / 100 % 100 * 10);
-    }
-    for (std::size_t level = 1; level <= depth; ++level) {
-        layers += "]}";
-    }
-    writeText(pagePath(folder, 0),
-              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
-                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
-                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":2000,"height":1000}},)"
-                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
-                          flags, layers));
-    writeDocumentJSON(folder, 1);
+    writeNestedGroupsPage(folder, std::move(layers), depth, rectangles, 2000);
 }
 
 void DocumentGenerator::writeSlicesBesideBitmaps(const std::filesystem::path& folder, std::size_t count) {
@@ -394,13 +396,14 @@ void DocumentGenerator::writeSlicesBesideBitmaps(const std::filesystem::path& fo
         auto row = square / columns;
         auto column = square % columns;
         bool isBitmap = (row + column) % 2 == 0;
-        layers += fmt::format(R"({}{{"_class":"{}","do_objectID":"LAYER-{}","name":"Layer {}",{},)"
-                              R"("frame":{{"_class":"rect","x":{},"y":{},"width":{},"height":{}}}{}}})",
-                              square ? "," : "", isBitmap ? "bitmap" : "slice", square, square, flags,
-                              column * side, row * side, side, side,
-                              isBitmap ? ""
-                                       : R"(,"exportOptions":{"_class":"exportOptions",)"
-                                         R"("exportFormats":[{"_class":"exportFormat","fileFormat":"png","scale":1}]})");
+        layers +=
+            fmt::format(R"({}{{"_class":"{}","do_objectID":"LAYER-{}","name":"Layer {}",{},)"
+                        R"("frame":{{"_class":"rect","x":{},"y":{},"width":{},"height":{}}}{}}})",
+                        square ? "," : "", isBitmap ? "bitmap" : "slice", square, square, flags, column * side,
+                        row * side, side, side,
+                        isBitmap ? ""
+                                 : R"(,"exportOptions":{"_class":"exportOptions",)"
+                                   R"("exportFormats":[{"_class":"exportFormat","fileFormat":"png","scale":1}]})");
     }
     auto rows = (2 * count + columns - 1) / columns;
     writeText(pagePath(folder, 0),
