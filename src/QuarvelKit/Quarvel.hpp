@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ModelKit/Workspace/Barrel.hpp"
 #include "ModelKit/Design/Color.hpp"
 #include "ModelKit/Design/VersionCollection.hpp"
 #include "ModelKit/Design/VirtualComponentDump.hpp"
+#include "ModelKit/Workspace/Barrel.hpp"
 #include "QuarvelKit/FontProvider.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
@@ -139,9 +139,12 @@ public:
                                             const std::optional<std::string>& sourceFileName,
                                             std::size_t outputBytes = std::numeric_limits<std::size_t>::max()) const;
     // The document's colours and candidate text styles, each listed once. Built with the document colours and text
-    // styles.
-    std::vector<std::shared_ptr<ModelKit::Color>> colors() const;
-    std::vector<ModelKit::Barrel::CandidateTextStyle> textStyles() const;
+    // styles. Each list may write at most `outputBytes`: building it fails with a platform::json::TextLimitError as
+    // soon as what the colours or text styles it keeps write at least (OutputBudget) passes it.
+    std::vector<std::shared_ptr<ModelKit::Color>>
+    colors(std::size_t outputBytes = std::numeric_limits<std::size_t>::max()) const;
+    std::vector<ModelKit::Barrel::CandidateTextStyle>
+    textStyles(std::size_t outputBytes = std::numeric_limits<std::size_t>::max()) const;
 
     // ---- Selection ----
 

@@ -1,5 +1,7 @@
 #include "QuarvelKit/Support/ConversionFixtures.hpp"
 
+#include "Platform/Json/Writer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -149,3 +151,61 @@ TEST(DocumentStyles, RepeatedCallsGiveTheSameValues) {
 }
 
 } // namespace
+
+// Fifty text styles that all take one name of 10,000 characters, from the swatch their colour refers to or the family
+// their font belongs to, would hold and write 500 KB: building the list stops as its budget of 100 KB is passed. Layer
+// styles whose colours all refer to that swatch are one colour, which is held and charged once.
+TEST(DocumentStyles, StylesThatShareALongNameAreChargedToTheBudgetOfTheirList) {
+    constexpr std::size_t budget = 100'000;
+    const std::string longName(10'000, 'n');
+    auto longSwatch = fmt::format(R"("sharedSwatches": {})", objects({swatch("SW", longName, color(0, 0, 0, 1))}));
+    auto styles = [](const auto& style) {
+        std::string joined;
+        for (int index = 0; index < 50; ++index) {
+            joined += (index ? "," : "") + style(index);
+        }
+        return fmt::format(R"({{"objects": [{}]}})", joined);
+    };
+    auto distinctColour = [](int index) { return color(index / 255.0, 0, 0, 1, "SW"); };
+    const struct {
+        std::string name;
+        std::string document;
+        bool isColors;
+        bool isRefused;
+    } cases[] = {
+        {"text styles take the swatch's name", longSwatch + R"(, "layerTextStyles": )" + styles([&](int index) {
+                                                   return textStyle("T" + std::to_string(index), "Text", "Inter-Bold",
+                                                                    distinctColour(index));
+                                               }),
+         false, true},
+        {"text styles take the family's name",
+         R"("fontReferences": [{"fontFamilyName": ")" + longName + R"(", "postscriptNames": ["Inter-Bold"]}],
+             "layerTextStyles": )" +
+             styles([&](int index) {
+                 return textStyle("T" + std::to_string(index), "Text", "Inter-Bold", color(0, 0, 0, 1));
+             }),
+         false, true},
+        {"layer styles of distinct channels that name one swatch keep it once",
+         longSwatch + R"(, "layerStyles": )" +
+             styles([&](int index) { return solidStyle("L" + std::to_string(index), "Fill", distinctColour(index)); }),
+         true, false},
+        {"layer styles of one colour keep it once", longSwatch + R"(, "layerStyles": )" + styles([&](int index) {
+                                                        return solidStyle("L" + std::to_string(index), "Fill",
+                                                                          color(0, 0, 0, 1, "SW"));
+                                                    }),
+         true, false},
+    };
+    for (const auto& testCase : cases) {
+        ConversionFixture fixture({}, documentWith(testCase.document));
+        auto converter = converterOf(fixture);
+        auto build = [&](std::size_t bytes) {
+            return testCase.isColors ? importJson(converter->colors(bytes)) : importJson(converter->textStyles(bytes));
+        };
+        if (testCase.isRefused) {
+            EXPECT_THROW(build(budget), platform::json::TextLimitError) << testCase.name;
+            EXPECT_NO_THROW(build(std::numeric_limits<std::size_t>::max())) << testCase.name;
+        } else {
+            EXPECT_EQ(converter->colors(budget).size(), 1u) << testCase.name;
+        }
+    }
+}

@@ -1,6 +1,5 @@
 #include "QuarvelKit/Converter/ColorCandidates.hpp"
 
-#include "QuarvelKit/Extensions/Foundation/StringEquality.hpp"
 #include "QuarvelKit/Extensions/ModelKit/ColorFromSketch.hpp"
 
 #include <algorithm>
@@ -33,20 +32,9 @@ const Color* plainFillColor(const Style& style) {
     return color && color->alpha > 0 ? color : nullptr;
 }
 
-const SharedSwatch* referencedSwatch(const Color& color, std::span<const SharedSwatch> swatches) {
-    if (!color.sourceIdentifier) {
-        return nullptr;
-    }
-    auto found = std::ranges::find_if(swatches, [&](const SharedSwatch& swatch) {
-        return swatch.matchingOverrideIdentifier &&
-               isCanonicallyEqual(*swatch.matchingOverrideIdentifier, *color.sourceIdentifier);
-    });
-    return found == swatches.end() ? nullptr : &*found;
-}
-
 } // namespace
 
-std::shared_ptr<ModelKit::Color> candidateColor(const SharedStyle& style, std::span<const SharedSwatch> swatches,
+std::shared_ptr<ModelKit::Color> candidateColor(const SharedStyle& style, const SwatchReferences& swatches,
                                                 QuarvelOptions options) {
     if (!paintsOnlyItsFills(style.style)) {
         return nullptr;
@@ -57,55 +45,43 @@ std::shared_ptr<ModelKit::Color> candidateColor(const SharedStyle& style, std::s
     }
     Color color = *fillColor;
     color.alpha *= style.style.opacity;
-    if (auto swatch = referencedSwatch(color, swatches)) {
+    if (auto swatch = color.sourceIdentifier ? swatches.swatch(*color.sourceIdentifier) : nullptr) {
         return makeColor(swatch->identifier, swatch->name, color, options);
     }
     return makeColor(color.sourceIdentifier, style.name, color, options);
 }
 
-std::vector<std::shared_ptr<ModelKit::Color>> colorsFromSwatches(std::span<const SharedSwatch> swatches,
-                                                                 QuarvelOptions options) {
-    std::vector<std::shared_ptr<ModelKit::Color>> colors;
-    colors.reserve(swatches.size());
+void addColorsFromSwatches(std::span<const SharedSwatch> swatches, QuarvelOptions options, const ColorSink& add) {
     for (const auto& swatch : swatches) {
-        colors.push_back(makeColor(swatch.identifier, swatch.name, swatch.color, options));
+        add(makeColor(swatch.identifier, swatch.name, swatch.color, options));
     }
-    return colors;
 }
 
-std::vector<std::shared_ptr<ModelKit::Color>>
-colorsFromForeignSwatches(std::span<const ForeignSharedSwatch> foreignSwatches, QuarvelOptions options) {
-    std::vector<std::shared_ptr<ModelKit::Color>> colors;
-    colors.reserve(foreignSwatches.size());
+void addColorsFromForeignSwatches(std::span<const ForeignSharedSwatch> foreignSwatches, QuarvelOptions options,
+                                  const ColorSink& add) {
     for (const auto& foreignSwatch : foreignSwatches) {
         const auto& copy = foreignSwatch.sharedSwatch;
-        colors.push_back(makeColor(copy.identifier, copy.name, copy.color, options));
+        add(makeColor(copy.identifier, copy.name, copy.color, options));
     }
-    return colors;
 }
 
-std::vector<std::shared_ptr<ModelKit::Color>> candidateColorsFromStyles(std::span<const SharedStyle> styles,
-                                                                        std::span<const SharedSwatch> swatches,
-                                                                        QuarvelOptions options) {
-    std::vector<std::shared_ptr<ModelKit::Color>> colors;
+void addCandidateColorsFromStyles(std::span<const SharedStyle> styles, const SwatchReferences& swatches,
+                                  QuarvelOptions options, const ColorSink& add) {
     for (const auto& style : styles) {
         if (auto color = candidateColor(style, swatches, options)) {
-            colors.push_back(std::move(color));
+            add(std::move(color));
         }
     }
-    return colors;
 }
 
-std::vector<std::shared_ptr<ModelKit::Color>>
-candidateColorsFromForeignStyles(std::span<const ForeignSharedStyle> foreignStyles,
-                                 std::span<const SharedSwatch> swatches, QuarvelOptions options) {
-    std::vector<std::shared_ptr<ModelKit::Color>> colors;
+void addCandidateColorsFromForeignStyles(std::span<const ForeignSharedStyle> foreignStyles,
+                                         const SwatchReferences& swatches, QuarvelOptions options,
+                                         const ColorSink& add) {
     for (const auto& foreignStyle : foreignStyles) {
         if (auto color = candidateColor(foreignStyle.sharedStyle, swatches, options)) {
-            colors.push_back(std::move(color));
+            add(std::move(color));
         }
     }
-    return colors;
 }
 
 } // namespace QuarvelKit

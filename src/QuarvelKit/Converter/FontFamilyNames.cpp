@@ -25,7 +25,10 @@ FontFamilyNames::FontFamilyNames(std::span<const FontReference> fontReferences) 
 }
 
 std::optional<std::string> FontFamilyNames::adjustedFontName(const ModelKit::TextStyle& textStyle) const {
-    const std::string& fontName = textStyle.fontName();
+    return adjustedFontName(textStyle.fontName());
+}
+
+std::optional<std::string> FontFamilyNames::adjustedFontName(const std::string& fontName) const {
     auto separator = fontName.rfind(Quarvel::fontWeightSeparator);
     if (separator == std::string::npos) {
         return std::nullopt;

@@ -21,6 +21,7 @@ public:
     // and the name has a weight part at all; otherwise none. "Foo-Bar-Baz" of the family "Foo Bar" gives
     // "FooBar-Baz".
     std::optional<std::string> adjustedFontName(const ModelKit::TextStyle& textStyle) const;
+    std::optional<std::string> adjustedFontName(const std::string& fontName) const;
 
     // Gives the text style its adjusted font name, when there is one; whether that changed the name.
     bool adjustFontName(ModelKit::TextStyle& textStyle) const;

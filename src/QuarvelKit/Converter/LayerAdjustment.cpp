@@ -102,6 +102,7 @@ void applyParentShadows(Layer& layer, const Layer& parent, const platform::Rect&
 
 std::shared_ptr<Layer> adjustedLayer(const Layer& layer, const platform::Rect& frame,
                                      std::span<const ParentLayer> sublayerOf, const Document& document,
+                                     const SwatchReferences& swatches,
                                      std::span<const std::string_view> excludedFontNames, LayerCopyStore& copies) {
     auto adjusted = copies.copy(layer);
     if (const auto* identifier = generatedIdentifier(layer); identifier && *identifier) {
@@ -115,7 +116,7 @@ std::shared_ptr<Layer> adjustedLayer(const Layer& layer, const platform::Rect& f
         applyParentShadows(*adjusted, parent, frame);
         applyEnclosingTint(*adjusted, sublayerOf);
     }
-    applySwatchIdentities(*adjusted, document);
+    applySwatchIdentities(*adjusted, swatches);
     return adjusted;
 }
 

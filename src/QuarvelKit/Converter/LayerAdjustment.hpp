@@ -3,6 +3,7 @@
 #include "Platform/Geometry.hpp"
 #include "QuarvelKit/Converter/LayerCopyStore.hpp"
 #include "QuarvelKit/Converter/ParentLayer.hpp"
+#include "QuarvelKit/Converter/SwatchReferences.hpp"
 #include "QuarvelKit/Models/Sketch/Document.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 
@@ -29,6 +30,7 @@ namespace QuarvelKit {
 // where it is going to be shared, so that it is never moved.
 std::shared_ptr<Layer> adjustedLayer(const Layer& layer, const platform::Rect& frame,
                                      std::span<const ParentLayer> sublayerOf, const Document& document,
+                                     const SwatchReferences& swatches,
                                      std::span<const std::string_view> excludedFontNames, LayerCopyStore& copies);
 
 } // namespace QuarvelKit

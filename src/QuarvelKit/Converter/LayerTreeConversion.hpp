@@ -9,6 +9,7 @@
 #include "QuarvelKit/Converter/NameIndex.hpp"
 #include "QuarvelKit/Converter/OutputBudget.hpp"
 #include "QuarvelKit/Converter/ParentLayer.hpp"
+#include "QuarvelKit/Converter/SwatchReferences.hpp"
 #include "QuarvelKit/Converter/VirtualComponents.hpp"
 #include "QuarvelKit/FontProvider.hpp"
 #include "QuarvelKit/Models/Path.hpp"
@@ -135,6 +136,7 @@ private:
     const NameIndex& names_;
     VirtualComponents& virtualComponents_;
     OutputBudget& budget_;
+    SwatchReferences swatches_;
     std::shared_ptr<const Layer> rootLayer_;
     // The enclosing containers of the level being converted, outermost first, each with its working frame, and
     // beside them the flips down to each.

@@ -32,10 +32,6 @@ void count(const std::vector<Element>& elements, std::map<std::string, std::size
     }
 }
 
-void append(std::vector<std::shared_ptr<ModelKit::Color>>& colors, std::vector<std::shared_ptr<ModelKit::Color>> more) {
-    colors.insert(colors.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-}
-
 } // namespace
 
 std::map<std::string, std::size_t> libraryReferenceCounts(const Document& document) {
@@ -82,16 +78,13 @@ foreignLibrarySources(const Document& document, std::span<const std::shared_ptr<
     return sources;
 }
 
-std::vector<std::shared_ptr<ModelKit::Color>> libraryColors(std::span<const std::shared_ptr<const Source>> sources,
-                                                            std::span<const SharedSwatch> swatches,
-                                                            QuarvelOptions options) {
-    std::vector<std::shared_ptr<ModelKit::Color>> colors;
+void addLibraryColors(std::span<const std::shared_ptr<const Source>> sources, const SwatchReferences& swatches,
+                      QuarvelOptions options, const ColorSink& add) {
     for (const auto& source : sources) {
         const auto& library = source->document();
-        append(colors, colorsFromSwatches(library.swatches, options));
-        append(colors, candidateColorsFromStyles(library.styles, swatches, options));
+        addColorsFromSwatches(library.swatches, options, add);
+        addCandidateColorsFromStyles(library.styles, swatches, options, add);
     }
-    return colors;
 }
 
 std::vector<SharedTextStyle> libraryTextStyles(const Document& document,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ModelKit/Design/Color.hpp"
+#include "QuarvelKit/Converter/ColorCandidates.hpp"
+#include "QuarvelKit/Converter/SwatchReferences.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 #include "QuarvelKit/Models/Sketch/Document.hpp"
 #include "QuarvelKit/Models/Sketch/SharedSwatch.hpp"
@@ -40,9 +42,8 @@ foreignLibrarySources(const Document& document, std::span<const std::shared_ptr<
 
 // For each library document in turn, the colours of its swatches and then the candidate colours of its layer
 // styles. The styles' swatch references are resolved against `swatches`, the main document's, not the library's.
-std::vector<std::shared_ptr<ModelKit::Color>> libraryColors(std::span<const std::shared_ptr<const Source>> sources,
-                                                            std::span<const SharedSwatch> swatches,
-                                                            QuarvelOptions options);
+void addLibraryColors(std::span<const std::shared_ptr<const Source>> sources, const SwatchReferences& swatches,
+                      QuarvelOptions options, const ColorSink& add);
 
 // All text styles of the library documents whose text styles the document has copies of, in the order of the
 // paths, whatever the reference counts.

@@ -30,6 +30,7 @@ constexpr std::size_t borderText = std::string_view(R"({"thickness":0})").size()
 constexpr std::size_t shadowText = std::string_view(R"({"x":0,"y":0,"blurRadius":0,"spread":0,"color":})").size();
 constexpr std::size_t rangedTextStyleText =
     std::string_view(R"({"range":{"location":0,"length":0},"style":{"fontFace":"","fontSize":0}})").size();
+constexpr std::size_t candidateTextStyleText = std::string_view(R"({"name":"","fontFace":"","fontSize":0})").size();
 constexpr std::size_t componentPropertyText = std::string_view(R"({"name":"","value":"","sourceIds":[]})").size();
 
 // Local identifiers are never written.
@@ -57,15 +58,7 @@ std::size_t textSize(const std::optional<VariableReferences>& references) {
 }
 
 std::size_t textSize(const std::shared_ptr<ModelKit::Color>& color) {
-    if (!color) {
-        return 0;
-    }
-    std::size_t size = colorText + textSize(color->sourceIdentifier) + textSize(color->name);
-    if (color->variableInfo) {
-        size += objectText + textSize(color->variableInfo->sourceIdentifier) +
-                textSize(color->variableInfo->collectionSourceIdentifier);
-    }
-    return size;
+    return color ? OutputBudget::leastTextSize(*color) : 0;
 }
 
 std::size_t textSize(const std::shared_ptr<ModelKit::Gradient>& gradient) {
@@ -108,18 +101,19 @@ std::size_t textSize(const ModelKit::Border& border) {
     return size + textSize(border.fill->variableReferences);
 }
 
-std::size_t textSize(const ModelKit::RangedTextStyle& run) {
-    std::size_t size = rangedTextStyleText;
-    if (const auto& style = run.textStyle) {
-        size += style->fontName().size() + textSize(style->color()) + textSize(style->hyperlink()) +
-                textSize(style->variableReferences());
-        if (const auto& settings = style->fontVariationSettings()) {
-            for (const auto& [axis, value] : *settings) {
-                size += axis.size();
-            }
+std::size_t textSize(const ModelKit::TextStyle& style) {
+    std::size_t size = style.fontName().size() + textSize(style.color()) + textSize(style.hyperlink()) +
+                       textSize(style.variableReferences());
+    if (const auto& settings = style.fontVariationSettings()) {
+        for (const auto& [axis, value] : *settings) {
+            size += axis.size();
         }
     }
     return size;
+}
+
+std::size_t textSize(const ModelKit::RangedTextStyle& run) {
+    return rangedTextStyleText + (run.textStyle ? textSize(*run.textStyle) : 0);
 }
 
 std::size_t textSize(const ModelKit::ComponentProperty& property) {
@@ -170,13 +164,33 @@ void OutputBudget::charge(const ModelKit::Link& link) {
     charge(leastTextSize(link));
 }
 
+void OutputBudget::charge(const ModelKit::Color& color) {
+    charge(leastTextSize(color));
+}
+
+void OutputBudget::charge(const ModelKit::Barrel::CandidateTextStyle& textStyle) {
+    charge(leastTextSize(textStyle));
+}
+
+void OutputBudget::refund(const ModelKit::Color& color) {
+    refund(leastTextSize(color));
+}
+
+void OutputBudget::refund(const ModelKit::Barrel::CandidateTextStyle& textStyle) {
+    refund(leastTextSize(textStyle));
+}
+
 void OutputBudget::refund(const ModelKit::Layer& layer) {
-    charged_ -= std::min(charged_, leastTextSize(layer));
+    refund(leastTextSize(layer));
     if (const auto* group = layer.kind() ? layer.kind()->asGroup() : nullptr) {
         for (const auto& sublayer : group->layers) {
             refund(*sublayer);
         }
     }
+}
+
+void OutputBudget::refund(std::size_t bytes) {
+    charged_ -= std::min(charged_, bytes);
 }
 
 void OutputBudget::charge(std::size_t bytes) {
@@ -212,6 +226,20 @@ std::size_t OutputBudget::leastTextSize(const ModelKit::Link& link) {
         size += screen->name.size() + textSize(screen->sourceIdentifier);
     }
     return size;
+}
+
+std::size_t OutputBudget::leastTextSize(const ModelKit::Color& color) {
+    std::size_t size = colorText + textSize(color.sourceIdentifier) + textSize(color.name);
+    if (color.variableInfo) {
+        size += objectText + textSize(color.variableInfo->sourceIdentifier) +
+                textSize(color.variableInfo->collectionSourceIdentifier);
+    }
+    return size;
+}
+
+std::size_t OutputBudget::leastTextSize(const ModelKit::Barrel::CandidateTextStyle& textStyle) {
+    return candidateTextStyleText + textStyle.name.size() + textSize(textStyle.sourceIdentifier) +
+           (textStyle.textStyle ? textSize(*textStyle.textStyle) : 0);
 }
 
 // Walked without recursion, since pages may nest as deep as the reader allows. What decides whether a layer shows and

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ModelKit/Design/Color.hpp"
 #include "ModelKit/Design/Layer.hpp"
 #include "ModelKit/Design/Link.hpp"
+#include "ModelKit/Workspace/Barrel.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 
 #include <cstddef>
@@ -24,14 +26,23 @@ public:
     // without its sublayers, which are charged on their own.
     void charge(const ModelKit::Layer& layer);
     void charge(const ModelKit::Link& link);
+    // The document's colours and candidate text styles, charged as each is kept for the output: a long swatch or font
+    // family name that many styles take is held once by each of them.
+    void charge(const ModelKit::Color& color);
+    void charge(const ModelKit::Barrel::CandidateTextStyle& textStyle);
     // Takes back the charges of a layer and its sublayers that are left out of the output after all: converted for
     // what they hold alone (the links and components below a group taken without its sublayers), they are charged
     // while they are held.
     void refund(const ModelKit::Layer& layer);
+    // Takes back the charge of a colour or candidate text style that is let go or changed after all.
+    void refund(const ModelKit::Color& color);
+    void refund(const ModelKit::Barrel::CandidateTextStyle& textStyle);
 
     // What the layer writes at least, its sublayers aside; never more than it writes.
     static std::size_t leastTextSize(const ModelKit::Layer& layer);
     static std::size_t leastTextSize(const ModelKit::Link& link);
+    static std::size_t leastTextSize(const ModelKit::Color& color);
+    static std::size_t leastTextSize(const ModelKit::Barrel::CandidateTextStyle& textStyle);
     // What the design layers converted from the Sketch layer and its sublayers write at least where all of them show:
     // the least text of a layer and its text, for each layer that is not hidden. Known before converting, it weighs a
     // layer that is to be copied many times.
@@ -39,6 +50,7 @@ public:
 
 private:
     void charge(std::size_t bytes);
+    void refund(std::size_t bytes);
 
     std::size_t bytes_;
     std::size_t charged_ = 0;

@@ -20,6 +20,7 @@
 
 #include <CLI/App.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <typeinfo>
@@ -119,6 +120,8 @@ public:
 
     // The bytes appended so far.
     std::size_t size() const { return flushedSize_ + buffer_.size(); }
+    // The bytes that may still be appended.
+    std::size_t sizeLeft() const { return limit_ - std::min(limit_, size()); }
 
     void finish() {
         appendText("}");
@@ -221,8 +224,8 @@ void writeArtboards(const Quarvel& converter, Quarvel::PageLevelConversion& conv
     ObjectWriter writer(file, context, limit);
     writeConvertedCollections<ModelKit::Screen>(writer, Keys::screens, conversion, release);
     writeConvertedCollections<ModelKit::Component>(writer, Keys::components, conversion, release);
-    writer.appendEach(Keys::colors, converter.colors());
-    writer.appendEach(Keys::textStyles, converter.textStyles());
+    writer.appendEach(Keys::colors, converter.colors(writer.sizeLeft()));
+    writer.appendEach(Keys::textStyles, converter.textStyles(writer.sizeLeft()));
     writer.appendEach(Keys::virtualComponents, conversion.virtualComponents());
     writer.append(Keys::exportIdentifierBySourceIdentifier, conversion.exportIdentifierBySourceIdentifier());
     writer.finish();
@@ -246,9 +249,9 @@ void writeResponse(const Quarvel& converter, const SketchDirectives& directives,
     }
     auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
     if (std::holds_alternative<SketchDirectives::Colors>(directives.kind)) {
-        Parse::ParseColorsResponse{converter.colors()}.write(*file, context, limit);
+        Parse::ParseColorsResponse{converter.colors(limit)}.write(*file, context, limit);
     } else {
-        Parse::ParseTextStylesResponse{converter.textStyles()}.write(*file, context, limit);
+        Parse::ParseTextStylesResponse{converter.textStyles(limit)}.write(*file, context, limit);
     }
     file->commitAsLastStep();
 }

@@ -15,6 +15,17 @@ using QuarvelKit::SharedStyle;
 
 namespace {
 
+using Colors = std::vector<std::shared_ptr<ModelKit::Color>>;
+
+// What a group of colours hands on, in order.
+template <class Add> Colors added(Add addGroup) {
+    Colors colors;
+    addGroup([&colors](std::shared_ptr<ModelKit::Color> color) { colors.push_back(std::move(color)); });
+    return colors;
+}
+
+const QuarvelKit::SwatchReferences noSwatches{std::span<const QuarvelKit::SharedSwatch>{}};
+
 std::string color(double red, double green, double blue, double alpha, const std::string& swatchIdentifier = "") {
     auto swatch = swatchIdentifier.empty() ? "" : fmt::format(R"(, "swatchID": "{}")", swatchIdentifier);
     return fmt::format(R"({{"_class": "color", "red": {}, "green": {}, "blue": {}, "alpha": {}{}}})", red, green, blue,
@@ -116,13 +127,14 @@ TEST(ColorCandidates, OnlyStylesThatPaintOnePlainColourAreCandidates) {
         {"unknown blend mode", style("S", R"(, "fills": [)" + red + "]", 1, 99), false},
     };
     for (const auto& testCase : cases) {
-        auto candidate = QuarvelKit::candidateColor(testCase.style, {}, QuarvelOptions());
+        auto candidate = QuarvelKit::candidateColor(testCase.style, noSwatches, QuarvelOptions());
         EXPECT_EQ(candidate != nullptr, testCase.isCandidate) << testCase.description;
     }
 }
 
 TEST(ColorCandidates, CandidatesTakeTheSwatchTheyReferToOrTheStylesName) {
-    auto swatches = swatchDocument().allSwatches();
+    auto swatchList = swatchDocument().allSwatches();
+    QuarvelKit::SwatchReferences swatches(swatchList);
     auto fillOf = [](const std::string& swatchIdentifier) {
         return R"(, "fills": [)" + fill(color(0.2, 0.4, 0.6, 0.8, swatchIdentifier)) + "]";
     };
@@ -156,13 +168,15 @@ TEST(ColorCandidates, CandidatesTakeTheSwatchTheyReferToOrTheStylesName) {
 }
 
 TEST(ColorCandidates, StyleListsKeepTheirCandidatesInOrder) {
-    auto swatches = swatchDocument().allSwatches();
+    auto swatchList = swatchDocument().allSwatches();
+    QuarvelKit::SwatchReferences swatches(swatchList);
     const std::vector<SharedStyle> styles = {
         style("First", R"(, "fills": [)" + red + "]"),
         style("Shadowed", R"(, "fills": [)" + red + R"(], "shadows": [)" + shadow("shadow", true) + "]"),
         style("Second", R"(, "fills": [)" + fill(color(0, 1, 0, 1)) + "]"),
     };
-    auto colors = QuarvelKit::candidateColorsFromStyles(styles, swatches, QuarvelOptions());
+    auto colors = added(
+        [&](const auto& add) { QuarvelKit::addCandidateColorsFromStyles(styles, swatches, QuarvelOptions(), add); });
     ASSERT_EQ(colors.size(), 2u);
     EXPECT_EQ(colors[0]->name, "First");
     EXPECT_EQ(colors[1]->name, "Second");
@@ -172,22 +186,29 @@ TEST(ColorCandidates, StyleListsKeepTheirCandidatesInOrder) {
             {"libraryID": "LIB", "remoteStyleID": "REMOTE-STYLE", "localSharedStyle": {"_class": "sharedStyle",
             "do_objectID": "LOCAL-STYLE", "name": "Library Red", "value": {"fills": [)" +
         red + "]}}}]}");
-    auto foreignColors = QuarvelKit::candidateColorsFromForeignStyles(document.foreignStyles, swatches, {});
+    auto foreignColors = added([&](const auto& add) {
+        QuarvelKit::addCandidateColorsFromForeignStyles(document.foreignStyles, swatches, {}, add);
+    });
     ASSERT_EQ(foreignColors.size(), 1u);
     expectColor(foreignColors[0], {std::nullopt, "Library Red", 255, 0, 0, 1}, "library style");
-    EXPECT_TRUE(QuarvelKit::candidateColorsFromStyles({}, swatches, {}).empty());
+    EXPECT_TRUE(
+        added([&](const auto& add) { QuarvelKit::addCandidateColorsFromStyles({}, swatches, {}, add); }).empty());
 }
 
 TEST(ColorCandidates, SwatchesGiveOneColourEachUnderTheirIdentifiers) {
     auto document = swatchDocument();
-    auto colors = QuarvelKit::colorsFromSwatches(document.swatches, QuarvelOptions::deterministicOutput);
+    auto colors = added([&](const auto& add) {
+        QuarvelKit::addColorsFromSwatches(document.swatches, QuarvelOptions::deterministicOutput, add);
+    });
     ASSERT_EQ(colors.size(), 3u);
     expectColor(colors[0], {"OWN", "Primary", 127.5, 63.75, 255, 1}, "own swatch");
     expectColor(colors[1], {"TWIN", "Twin", 127.5, 63.75, 255, 1}, "equal swatch stays");
     expectColor(colors[2], {"HEX", std::nullopt, 255, 0, 0, 1}, "swatch named after its colour");
     EXPECT_EQ(colors[0]->identifier.rawValue(), QuarvelOptions::deterministicIdentifier);
 
-    auto foreign = QuarvelKit::colorsFromForeignSwatches(document.foreignSwatches, QuarvelOptions::roundColors);
+    auto foreign = added([&](const auto& add) {
+        QuarvelKit::addColorsFromForeignSwatches(document.foreignSwatches, QuarvelOptions::roundColors, add);
+    });
     ASSERT_EQ(foreign.size(), 1u);
     expectColor(foreign[0], {"REMOTE", "Brand", 0, 0, 255, 0.5}, "library copy");
     EXPECT_NE(foreign[0]->identifier.rawValue(), QuarvelOptions::deterministicIdentifier);
@@ -198,7 +219,7 @@ TEST(ColorCandidates, SwatchesWithoutIdentifierKeepTheirColoursReference) {
         R"({"_class": "document", "do_objectID": "DOC", "assets": {"colorAssets": [
             {"name": "Named", "color": )" +
         color(1, 1, 1, 1, "REFERENCED") + R"(}, {"name": "", "color": )" + color(0, 0, 0, 1) + "}]}}");
-    auto colors = QuarvelKit::colorsFromSwatches(document.swatches, {});
+    auto colors = added([&](const auto& add) { QuarvelKit::addColorsFromSwatches(document.swatches, {}, add); });
     ASSERT_EQ(colors.size(), 2u);
     expectColor(colors[0], {"REFERENCED", "Named", 255, 255, 255, 1}, "colour with a reference");
     expectColor(colors[1], {std::nullopt, std::nullopt, 0, 0, 0, 1}, "colour without one");
@@ -206,9 +227,9 @@ TEST(ColorCandidates, SwatchesWithoutIdentifierKeepTheirColoursReference) {
 
 TEST(ColorCandidates, RoundingToWholeNumbersTakesHalvesAwayFromZero) {
     auto half = style("Half", R"(, "fills": [)" + fill(color(0.5, 0.3, 1.2, 0.12345)) + "]");
-    expectColor(QuarvelKit::candidateColor(half, {}, QuarvelOptions::roundColors),
+    expectColor(QuarvelKit::candidateColor(half, noSwatches, QuarvelOptions::roundColors),
                 {std::nullopt, "Half", 128, 77, 255, 0.123}, "whole numbers");
-    expectColor(QuarvelKit::candidateColor(half, {}, {}), {std::nullopt, "Half", 127.5, 76.5, 255, 0.123},
+    expectColor(QuarvelKit::candidateColor(half, noSwatches, {}), {std::nullopt, "Half", 127.5, 76.5, 255, 0.123},
                 "three decimals");
 }
 

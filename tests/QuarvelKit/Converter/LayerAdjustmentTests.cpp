@@ -36,7 +36,8 @@ Layer adjusted(const std::string& json, const std::vector<std::string>& parents 
         chain.push_back({sharedLayer(parent), nullptr});
     }
     QuarvelKit::LayerCopyStore copies;
-    return *QuarvelKit::adjustedLayer(decodeLayer(json), frame, chain, document, excludedFontNames, copies);
+    return *QuarvelKit::adjustedLayer(decodeLayer(json), frame, chain, document, QuarvelKit::SwatchReferences(document),
+                                      excludedFontNames, copies);
 }
 
 std::string rectangle(const std::string& members = "") {
@@ -239,7 +240,9 @@ TEST(LayerAdjustment, TheSwatchStepAlsoRunsAtTheRoot) {
 TEST(LayerAdjustment, TheCopySharesItsSublayersWithTheLayer) {
     auto group = decodeLayer(groupJson("G", rectangle() + "," + rectangle(), styleMember(1)));
     QuarvelKit::LayerCopyStore copies;
-    auto copy = QuarvelKit::adjustedLayer(group, sameSize, {}, Document{}, excludedFontNames, copies);
+    Document document;
+    auto copy = QuarvelKit::adjustedLayer(group, sameSize, {}, document, QuarvelKit::SwatchReferences(document),
+                                          excludedFontNames, copies);
     const auto& original = std::get<Layer::Kind::Group>(group.kind->value).layers;
     const auto& shared = std::get<Layer::Kind::Group>(copy->kind->value).layers;
     ASSERT_EQ(shared.size(), 2u);

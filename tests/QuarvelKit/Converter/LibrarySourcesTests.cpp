@@ -149,7 +149,10 @@ TEST_F(LibrarySources, NoLibraryPathsGiveNothing) {
     auto document = mainDocument();
     EXPECT_TRUE(QuarvelKit::foreignLibrarySources(document, paths_).empty());
     EXPECT_TRUE(QuarvelKit::libraryTextStyles(document, paths_).empty());
-    EXPECT_TRUE(QuarvelKit::libraryColors({}, document.allSwatches(), {}).empty());
+    std::vector<std::shared_ptr<ModelKit::Color>> colors;
+    QuarvelKit::addLibraryColors({}, QuarvelKit::SwatchReferences(document), {},
+                                 [&colors](auto color) { colors.push_back(std::move(color)); });
+    EXPECT_TRUE(colors.empty());
 }
 
 TEST_F(LibrarySources, ANormalDocumentIsNeverALibrary) {
@@ -180,7 +183,10 @@ TEST_F(LibrarySources, LibraryColoursResolveSwatchesAgainstTheMainDocument) {
     auto libraryA = QuarvelKit::librarySources("LIBA", paths_);
     sources.insert(sources.end(), libraryA.begin(), libraryA.end());
 
-    auto colors = QuarvelKit::libraryColors(sources, mainDocument().allSwatches(), QuarvelOptions::roundColors);
+    auto main = mainDocument();
+    std::vector<std::shared_ptr<ModelKit::Color>> colors;
+    QuarvelKit::addLibraryColors(sources, QuarvelKit::SwatchReferences(main), QuarvelOptions::roundColors,
+                                 [&colors](auto color) { colors.push_back(std::move(color)); });
     struct Expected {
         std::optional<std::string> sourceIdentifier;
         std::string name;

@@ -44,14 +44,16 @@ Color color(std::optional<std::string> sourceIdentifier, std::optional<std::stri
 }
 
 Layer layerWithSwatchIdentities(Layer layer) {
-    QuarvelKit::applySwatchIdentities(layer, document());
+    auto swatches = document();
+    QuarvelKit::applySwatchIdentities(layer, QuarvelKit::SwatchReferences(swatches));
     return layer;
 }
 
 } // namespace
 
 TEST(SwatchIdentities, ColoursTakeTheIdentityOfTheSwatchTheyReferTo) {
-    auto swatches = document();
+    auto swatchDocument = document();
+    QuarvelKit::SwatchReferences swatches(swatchDocument);
     const struct {
         std::string name;
         Color color;
