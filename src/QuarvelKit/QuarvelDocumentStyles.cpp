@@ -7,7 +7,7 @@
 #include "QuarvelKit/Converter/OutputBudget.hpp"
 #include "QuarvelKit/Converter/RepeatedFontNameAdjustment.hpp"
 #include "QuarvelKit/Converter/SwatchIdentities.hpp"
-#include "QuarvelKit/Converter/SwatchReferences.hpp"
+#include "QuarvelKit/Converter/SharedReferences.hpp"
 #include "QuarvelKit/Extensions/ModelKit/CandidateTextStyleFromSketch.hpp"
 
 #include <set>

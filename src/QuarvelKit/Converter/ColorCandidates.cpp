@@ -45,7 +45,7 @@ std::shared_ptr<ModelKit::Color> candidateColor(const SharedStyle& style, const 
     }
     Color color = *fillColor;
     color.alpha *= style.style.opacity;
-    if (auto swatch = color.sourceIdentifier ? swatches.swatch(*color.sourceIdentifier) : nullptr) {
+    if (auto swatch = color.sourceIdentifier ? swatches.find(*color.sourceIdentifier) : nullptr) {
         return makeColor(swatch->identifier, swatch->name, color, options);
     }
     return makeColor(color.sourceIdentifier, style.name, color, options);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/Color.hpp"
-#include "QuarvelKit/Converter/SwatchReferences.hpp"
+#include "QuarvelKit/Converter/SharedReferences.hpp"
 #include "QuarvelKit/Models/Sketch/ForeignSharedStyle.hpp"
 #include "QuarvelKit/Models/Sketch/ForeignSharedSwatch.hpp"
 #include "QuarvelKit/Models/Sketch/SharedStyle.hpp"

@@ -44,7 +44,7 @@ bool isDetachedFromSymbolInstance(const Layer& layer) {
     return layer.pluginUserInfo && layer.pluginUserInfo->sketchDetach;
 }
 
-void adjustForKind(Layer& layer, std::span<const ParentLayer> sublayerOf, const Document& document,
+void adjustForKind(Layer& layer, std::span<const ParentLayer> sublayerOf, const TextStyleReferences& textStyles,
                    std::span<const std::string_view> excludedFontNames) {
     if (!layer.kind) {
         return;
@@ -52,7 +52,7 @@ void adjustForKind(Layer& layer, std::span<const ParentLayer> sublayerOf, const 
     auto& kind = layer.kind->value;
     if (auto text = std::get_if<Layer::Kind::Text>(&kind)) {
         if (layer.sharedStyleIdentifier) {
-            if (auto shared = sharedTextStyle(*layer.sharedStyleIdentifier, document)) {
+            if (auto shared = textStyles.find(*layer.sharedStyleIdentifier)) {
                 layer.sharedStyleIdentifier = shared->identifier;
             }
         }
@@ -101,15 +101,15 @@ void applyParentShadows(Layer& layer, const Layer& parent, const platform::Rect&
 } // namespace
 
 std::shared_ptr<Layer> adjustedLayer(const Layer& layer, const platform::Rect& frame,
-                                     std::span<const ParentLayer> sublayerOf, const Document& document,
-                                     const SwatchReferences& swatches,
+                                     std::span<const ParentLayer> sublayerOf, const SwatchReferences& swatches,
+                                     const TextStyleReferences& textStyles,
                                      std::span<const std::string_view> excludedFontNames, LayerCopyStore& copies) {
     auto adjusted = copies.copy(layer);
     if (const auto* identifier = generatedIdentifier(layer); identifier && *identifier) {
         adjusted->identifier = ModelKit::Identifier(**identifier);
     }
     adjusted->frame = frame;
-    adjustForKind(*adjusted, sublayerOf, document, excludedFontNames);
+    adjustForKind(*adjusted, sublayerOf, textStyles, excludedFontNames);
     if (!sublayerOf.empty()) {
         const auto& parent = *sublayerOf.back().layer;
         applyParentOpacity(*adjusted, parent);

@@ -126,7 +126,7 @@ bool recordsVirtualComponents(const Layer& rootLayer) {
 LayerTreeConversion::LayerTreeConversion(Settings settings, const NameIndex& names,
                                          VirtualComponents& virtualComponents, OutputBudget& budget)
     : settings_(std::move(settings)), names_(names), virtualComponents_(virtualComponents), budget_(budget),
-      swatches_(settings_.source->document()) {}
+      swatches_(settings_.source->document()), textStyles_(settings_.source->document()) {}
 
 LayerTree LayerTreeConversion::convert(std::shared_ptr<const Layer> layer, std::shared_ptr<const Layer> rootLayer) {
     rootLayer_ = std::move(rootLayer);
@@ -191,8 +191,8 @@ LayerTreeConversion::placedSiblings(std::span<const std::shared_ptr<const Layer>
         if (!sibling->isVisible) {
             continue;
         }
-        auto layer = adjustedLayer(*sibling, frame, parents_, settings_.source->document(), swatches_,
-                                   Quarvel::excludedFontNames, copies_);
+        auto layer =
+            adjustedLayer(*sibling, frame, parents_, swatches_, textStyles_, Quarvel::excludedFontNames, copies_);
         layer->frame = frames.workingFrame;
         placed.push_back({sibling.get(), std::move(layer), frames, mask});
     }

@@ -9,7 +9,7 @@
 #include "QuarvelKit/Converter/NameIndex.hpp"
 #include "QuarvelKit/Converter/OutputBudget.hpp"
 #include "QuarvelKit/Converter/ParentLayer.hpp"
-#include "QuarvelKit/Converter/SwatchReferences.hpp"
+#include "QuarvelKit/Converter/SharedReferences.hpp"
 #include "QuarvelKit/Converter/VirtualComponents.hpp"
 #include "QuarvelKit/FontProvider.hpp"
 #include "QuarvelKit/Models/Path.hpp"
@@ -137,6 +137,7 @@ private:
     VirtualComponents& virtualComponents_;
     OutputBudget& budget_;
     SwatchReferences swatches_;
+    TextStyleReferences textStyles_;
     std::shared_ptr<const Layer> rootLayer_;
     // The enclosing containers of the level being converted, outermost first, each with its working frame, and
     // beside them the flips down to each.

@@ -2,7 +2,7 @@
 
 #include "ModelKit/Design/Color.hpp"
 #include "QuarvelKit/Converter/ColorCandidates.hpp"
-#include "QuarvelKit/Converter/SwatchReferences.hpp"
+#include "QuarvelKit/Converter/SharedReferences.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 #include "QuarvelKit/Models/Sketch/Document.hpp"
 #include "QuarvelKit/Models/Sketch/SharedSwatch.hpp"

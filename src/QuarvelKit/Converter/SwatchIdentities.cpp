@@ -17,7 +17,7 @@ Color colorWithSwatchIdentity(Color color, const SwatchReferences& swatches) {
     if (!color.sourceIdentifier) {
         return color;
     }
-    auto match = swatches.swatch(*color.sourceIdentifier);
+    auto match = swatches.find(*color.sourceIdentifier);
     if (!match) {
         return color;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuarvelKit/Converter/SwatchReferences.hpp"
+#include "QuarvelKit/Converter/SharedReferences.hpp"
 #include "QuarvelKit/Models/Sketch/Color.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 

@@ -142,23 +142,6 @@ std::vector<TextStyle> withFinalCharacterJoined(std::vector<TextStyle> textStyle
 
 } // namespace
 
-const SharedTextStyle* sharedTextStyle(std::string_view matchingOverrideIdentifier, const Document& document) {
-    auto matches = [&](const SharedTextStyle& style) {
-        return isCanonicallyEqual(style.matchingOverrideIdentifier, matchingOverrideIdentifier);
-    };
-    for (const auto& style : document.textStyles) {
-        if (matches(style)) {
-            return &style;
-        }
-    }
-    for (const auto& foreignTextStyle : document.foreignTextStyles) {
-        if (matches(foreignTextStyle.sharedTextStyle)) {
-            return &foreignTextStyle.sharedTextStyle;
-        }
-    }
-    return nullptr;
-}
-
 std::vector<TextStyle> cleanedTextStyles(std::string_view content, std::vector<TextStyle> textStyles,
                                          std::span<const std::string_view> excludedFontNames) {
     auto text =

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "QuarvelKit/Models/Sketch/Document.hpp"
-#include "QuarvelKit/Models/Sketch/SharedTextStyle.hpp"
 #include "QuarvelKit/Models/Sketch/TextStyle.hpp"
 
 #include <span>
@@ -9,10 +7,6 @@
 #include <vector>
 
 namespace QuarvelKit {
-
-// The first of the document's shared text styles, its own before the local copies of library styles, that layers
-// refer to by this identifier; null when there is none.
-const SharedTextStyle* sharedTextStyle(std::string_view matchingOverrideIdentifier, const Document& document);
 
 // The text styles of a text layer as the converter uses them, each with the range of its run in UTF-16 code units
 // of the content: runs lose the whitespace at their ends and disappear when nothing else is left, runs set in an

@@ -36,8 +36,8 @@ Layer adjusted(const std::string& json, const std::vector<std::string>& parents 
         chain.push_back({sharedLayer(parent), nullptr});
     }
     QuarvelKit::LayerCopyStore copies;
-    return *QuarvelKit::adjustedLayer(decodeLayer(json), frame, chain, document, QuarvelKit::SwatchReferences(document),
-                                      excludedFontNames, copies);
+    return *QuarvelKit::adjustedLayer(decodeLayer(json), frame, chain, QuarvelKit::SwatchReferences(document),
+                                      QuarvelKit::TextStyleReferences(document), excludedFontNames, copies);
 }
 
 std::string rectangle(const std::string& members = "") {
@@ -241,8 +241,8 @@ TEST(LayerAdjustment, TheCopySharesItsSublayersWithTheLayer) {
     auto group = decodeLayer(groupJson("G", rectangle() + "," + rectangle(), styleMember(1)));
     QuarvelKit::LayerCopyStore copies;
     Document document;
-    auto copy = QuarvelKit::adjustedLayer(group, sameSize, {}, document, QuarvelKit::SwatchReferences(document),
-                                          excludedFontNames, copies);
+    auto copy = QuarvelKit::adjustedLayer(group, sameSize, {}, QuarvelKit::SwatchReferences(document),
+                                          QuarvelKit::TextStyleReferences(document), excludedFontNames, copies);
     const auto& original = std::get<Layer::Kind::Group>(group.kind->value).layers;
     const auto& shared = std::get<Layer::Kind::Group>(copy->kind->value).layers;
     ASSERT_EQ(shared.size(), 2u);

@@ -8,9 +8,6 @@
 #include <string_view>
 #include <vector>
 
-using QuarvelKit::Document;
-using QuarvelKit::ForeignSharedTextStyle;
-using QuarvelKit::SharedTextStyle;
 using QuarvelKit::TextStyle;
 
 namespace {
@@ -167,21 +164,4 @@ TEST(TextRuns, WithoutExcludedFontNamesTheEmojiFontStays) {
     auto cleaned = QuarvelKit::cleanedTextStyles("a\U0001F600", styles, {});
     ASSERT_EQ(cleaned.size(), 2u);
     EXPECT_EQ(cleaned[1].fontName, emoji);
-}
-
-TEST(TextRuns, FindsTheSharedTextStyleByItsMatchingOverrideIdentifier) {
-    Document document;
-    document.textStyles.push_back(SharedTextStyle{"OWN", "OWN", "Title", {}});
-    document.foreignTextStyles.push_back(ForeignSharedTextStyle{"LIB", SharedTextStyle{"REMOTE", "COPY", "Body", {}}});
-    document.foreignTextStyles.push_back(ForeignSharedTextStyle{"LIB2", SharedTextStyle{"LATER", "OWN", "Again", {}}});
-
-    const struct {
-        std::string reference;
-        std::optional<std::string> identifier;
-    } lookups[] = {{"OWN", "OWN"}, {"COPY", "REMOTE"}, {"REMOTE", std::nullopt}, {"NONE", std::nullopt}};
-    for (const auto& lookup : lookups) {
-        auto found = QuarvelKit::sharedTextStyle(lookup.reference, document);
-        EXPECT_EQ(found ? std::optional<std::string>(found->identifier) : std::nullopt, lookup.identifier)
-            << lookup.reference;
-    }
 }
