@@ -177,7 +177,12 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
 // Far enough apart that no page's identifiers reach the next page's.
 constexpr std::uint64_t identifiersPerPage = std::uint64_t(1) << 32;
 
-void writeDocumentJSON(const std::filesystem::path& folder, std::size_t pageCount) {
+constexpr std::string_view noSharedObjects =
+    R"("layerStyles":{"_class":"sharedStyleContainer","objects":[]},"layerTextStyles":{"_class":"sharedTextStyleContainer","objects":[]},)";
+
+// The document's members that list its shared objects, each followed by a comma, go in as they are.
+void writeDocumentJSON(const std::filesystem::path& folder, std::size_t pageCount,
+                       std::string_view sharedObjects = noSharedObjects) {
     std::string pageReferences;
     for (std::size_t index = 0; index < pageCount; ++index) {
         pageReferences +=
@@ -189,9 +194,8 @@ void writeDocumentJSON(const std::filesystem::path& folder, std::size_t pageCoun
         fmt::format(
             R"({{"_class":"document","do_objectID":"DOCUMENT-1","assets":{{"_class":"assetCollection","colorAssets":[],"colors":[]}},)"
             R"("colorSpace":1,"currentPageIndex":0,"foreignLayerStyles":[],"foreignSymbols":[],"foreignTextStyles":[],)"
-            R"("layerStyles":{{"_class":"sharedStyleContainer","objects":[]}},"layerTextStyles":{{"_class":"sharedTextStyleContainer","objects":[]}},)"
-            R"("pages":[{}]}})",
-            pageReferences));
+            R"({}"pages":[{}]}})",
+            sharedObjects, pageReferences));
     writeText(folder / "meta.json", R"({"appVersion":"95.3","version":146})");
 }
 
@@ -268,6 +272,61 @@ void writeNestedGroupsPage(const std::filesystem::path& folder, std::string open
                           R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
                           flags, artboardWidth, layers));
     writeDocumentJSON(folder, 1);
+}
+
+// The colour of swatch `index`, each swatch's its own; naming the swatch as a reference to it.
+std::string swatchColor(std::size_t index, bool namesSwatch) {
+    return fmt::format(R"({{"_class":"color",{}"red":{},"green":{},"blue":0.5,"alpha":1}})",
+                       namesSwatch ? fmt::format(R"("swatchID":"SWATCH-{}",)", index) : std::string(),
+                       static_cast<double>(index % 256) / 255, static_cast<double>(index / 256 % 256) / 255);
+}
+
+// A style of one solid fill in the colour of swatch `index`, naming the swatch.
+std::string swatchFillStyle(std::size_t index) {
+    return fmt::format(R"({{"_class":"style","fills":[{{"_class":"fill","isEnabled":true,"fillType":0,"color":{},)"
+                       R"("contextSettings":{{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}}}}],)"
+                       R"("contextSettings":{{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}}}})",
+                       swatchColor(index, true));
+}
+
+// Text attributes of the font "A-X" in the colour of swatch `index`, naming the swatch.
+std::string swatchTextAttributes(std::size_t index) {
+    return fmt::format(
+        R"({{"MSAttributedStringFontAttribute":{{"_class":"fontDescriptor","attributes":{{"name":"A-X","size":14}}}},)"
+        R"("MSAttributedStringColorAttribute":{},"paragraphStyle":{{"_class":"paragraphStyle","alignment":0}}}})",
+        swatchColor(index, true));
+}
+
+std::string swatchTextStyle(std::size_t index) {
+    return fmt::format(R"({{"_class":"style","textStyle":{{"_class":"textStyle","encodedAttributes":{},)"
+                       R"("verticalAlignment":0}}}})",
+                       swatchTextAttributes(index));
+}
+
+// `count` swatches, layer styles and text styles, the i-th styles in the i-th swatch's colour, and font references
+// under which "A-X" is of the family "B" and "B-X" of the family "A".
+std::string sharedStyleObjects(std::size_t count) {
+    std::string swatches;
+    std::string layerStyles;
+    std::string textStyles;
+    for (std::size_t index = 0; index < count; ++index) {
+        auto separator = index ? "," : "";
+        swatches += fmt::format(R"({}{{"_class":"swatch","do_objectID":"SWATCH-{}","name":"Swatch {}","value":{}}})",
+                                separator, index, index, swatchColor(index, false));
+        layerStyles += fmt::format(
+            R"({}{{"_class":"sharedStyle","do_objectID":"LAYERSTYLE-{}","name":"Layer style {}","value":{}}})",
+            separator, index, index, swatchFillStyle(index));
+        textStyles += fmt::format(
+            R"({}{{"_class":"sharedTextStyle","do_objectID":"TEXTSTYLE-{}","name":"Text style {}","value":{}}})",
+            separator, index, index, swatchTextStyle(index));
+    }
+    return fmt::format(
+        R"("sharedSwatches":{{"_class":"swatchContainer","objects":[{}]}},)"
+        R"("layerStyles":{{"_class":"sharedStyleContainer","objects":[{}]}},)"
+        R"("layerTextStyles":{{"_class":"sharedTextStyleContainer","objects":[{}]}},)"
+        R"("fontReferences":[{{"_class":"fontReference","do_objectID":"FONT-1","fontFamilyName":"B","postscriptNames":["A-X"]}},)"
+        R"({{"_class":"fontReference","do_objectID":"FONT-2","fontFamilyName":"A","postscriptNames":["B-X"]}}],)",
+        swatches, layerStyles, textStyles);
 }
 
 } // namespace
@@ -436,6 +495,37 @@ void DocumentGenerator::writePileOfSymbolMasters(const std::filesystem::path& fo
     writeText(pagePath(folder, 0),
               fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{}]}})", layers));
     writeDocumentJSON(folder, 1);
+}
+
+void DocumentGenerator::writeSharedStyles(const std::filesystem::path& folder, std::size_t count) {
+    std::filesystem::create_directories(folder / "pages");
+    constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    constexpr std::size_t columns = 100;
+    auto rows = (count + columns - 1) / columns;
+    std::string layers;
+    for (std::size_t index = 0; index < count; ++index) {
+        auto content = fmt::format("Text {}", index);
+        layers += fmt::format(
+            R"({}{{"_class":"text","do_objectID":"TEXT-{}","name":"Text {}",{},"sharedStyleID":"TEXTSTYLE-{}",)"
+            R"("frame":{{"_class":"rect","x":{},"y":{},"width":100,"height":20}},"style":{},)"
+            R"("attributedString":{{"_class":"attributedString","string":"{}","attributes":[{{"_class":"stringAttribute",)"
+            R"("location":0,"length":{},"attributes":{}}}]}}}})",
+            index ? "," : "", index, index, flags, index, index % columns * 120, index / columns * 30,
+            swatchTextStyle(index), content, content.size(), swatchTextAttributes(index));
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        layers += fmt::format(
+            R"(,{{"_class":"rectangle","do_objectID":"RECTANGLE-{}","name":"Rectangle {}",{},"sharedStyleID":"LAYERSTYLE-{}",)"
+            R"("points":[],"frame":{{"_class":"rect","x":{},"y":{},"width":20,"height":20}},"style":{}}})",
+            index, index, flags, index, index % columns * 120, (rows + index / columns) * 30, swatchFillStyle(index));
+    }
+    writeText(pagePath(folder, 0),
+              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
+                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
+                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":{},"height":{}}},)"
+                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
+                          flags, columns * 120, 2 * rows * 30, layers));
+    writeDocumentJSON(folder, 1, sharedStyleObjects(count));
 }
 
 } // namespace bench

@@ -51,6 +51,11 @@ struct DocumentGenerator {
     // tops lie 4 points apart in turn and whose lefts go the other way, so that reading them by rows goes round in
     // a circle.
     static void writePileOfSymbolMasters(const std::filesystem::path& folder, std::size_t count);
+    // An unpacked document of `count` swatches of distinct colours, `count` shared layer styles whose one fill names
+    // swatch i, `count` shared text styles in swatch i's colour and the font "A-X", font references under which
+    // "A-X" is of the family "B" and "B-X" of the family "A", and one artboard holding `count` text layers, the
+    // i-th of text style i, and `count` rectangles, the i-th of layer style i.
+    static void writeSharedStyles(const std::filesystem::path& folder, std::size_t count);
 };
 
 } // namespace bench

@@ -124,17 +124,27 @@ std::vector<std::string> requestedIdentifiers(const fs::path& unzipFolder) {
     return identifiers;
 }
 
-fs::path writeDirectives(const fs::path& folder, const std::vector<std::string>& artboardIdentifiers) {
+// What the directives ask for: the artboards (with the document's colours and text styles), or the colours or the
+// text styles alone.
+constexpr std::string_view artboardsKind = "artboards";
+constexpr std::string_view directivesKinds[] = {artboardsKind, "colors", "textStyles"};
+
+fs::path writeDirectives(const fs::path& folder, const std::vector<std::string>& artboardIdentifiers,
+                         std::string_view kind) {
     std::string text = R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
                        "<key>path</key><string>Benchmark.sketch</string>"
                        "<key>sketchtoolPath</key><string>/usr/bin/false</string>"
                        "<key>version</key><string>100</string>"
-                       "<key>type</key><string>artboards</string>"
-                       "<key>containsArtboard</key><true/><key>artboardIds</key><array>";
-    for (const auto& identifier : artboardIdentifiers) {
-        text += "<string>" + identifier + "</string>";
+                       "<key>type</key><string>" +
+                       std::string(kind) + "</string>";
+    if (kind == artboardsKind) {
+        text += "<key>containsArtboard</key><true/><key>artboardIds</key><array>";
+        for (const auto& identifier : artboardIdentifiers) {
+            text += "<string>" + identifier + "</string>";
+        }
+        text += "</array>";
     }
-    text += "</array></dict></plist>";
+    text += "</dict></plist>";
     auto path = folder / "directives.plist";
     platform::fs::writeFile(path, text);
     return path;
@@ -157,8 +167,9 @@ ChildRun runFloor(const std::vector<fs::path>& files, std::size_t outputBytes, c
                     "/dev/null");
 }
 
-std::vector<std::string> parseArguments(const fs::path& unzipFolder, const fs::path& workFolder) {
-    auto directives = writeDirectives(workFolder, requestedIdentifiers(unzipFolder));
+std::vector<std::string> parseArguments(const fs::path& unzipFolder, const fs::path& workFolder,
+                                        std::string_view kind) {
+    auto directives = writeDirectives(workFolder, requestedIdentifiers(unzipFolder), kind);
     return {std::string(childFlag),
             "parse",
             (workFolder / "Benchmark.sketch").string(),
@@ -179,9 +190,10 @@ std::vector<std::string> parseArguments(const fs::path& unzipFolder, const fs::p
             "position"};
 }
 
-void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const fs::path& workFolder) {
+void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const fs::path& workFolder,
+                     std::string_view kind) {
     auto files = inputFiles(unzipFolder);
-    auto arguments = parseArguments(unzipFolder, workFolder);
+    auto arguments = parseArguments(unzipFolder, workFolder, kind);
     auto outputFolder = workFolder / "output";
     double parseTotal = 0;
     double baselineTotal = 0;
@@ -219,6 +231,10 @@ void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const
     state.counters["floorPeakMB"] = static_cast<double>(floorPeakKilobytes) / 1024;
 }
 
+void parseRepeatedly(benchmark::State& state, const fs::path& unzipFolder, const fs::path& workFolder) {
+    parseRepeatedly(state, unzipFolder, workFolder, artboardsKind);
+}
+
 constexpr std::string_view valgrindPath = "/usr/bin/valgrind";
 
 // The instructions the command executes under callgrind, or nothing when the run failed.
@@ -247,13 +263,14 @@ std::optional<double> countInstructions(const std::string& program, const std::v
     return static_cast<double>(count);
 }
 
-void countParseInstructions(benchmark::State& state, const fs::path& unzipFolder, const fs::path& workFolder) {
+void countParseInstructions(benchmark::State& state, const fs::path& unzipFolder, const fs::path& workFolder,
+                            std::string_view kind) {
     if (!fs::exists(valgrindPath)) {
         state.SkipWithError("valgrind is missing: bench/instructions.sh installs it");
         return;
     }
     auto files = inputFiles(unzipFolder);
-    auto arguments = parseArguments(unzipFolder, workFolder);
+    auto arguments = parseArguments(unzipFolder, workFolder, kind);
     auto self = fs::read_symlink("/proc/self/exe").string();
     double parseInstructions = 0;
     double floorInstructions = 0;
@@ -279,7 +296,13 @@ void countParseInstructions(benchmark::State& state, const fs::path& unzipFolder
     state.counters["instructionRatio"] = parseInstructions / floorInstructions;
 }
 
+void countParseInstructions(benchmark::State& state, const fs::path& unzipFolder, const fs::path& workFolder) {
+    countParseInstructions(state, unzipFolder, workFolder, artboardsKind);
+}
+
 using Measure = void (*)(benchmark::State&, const fs::path& unzipFolder, const fs::path& workFolder);
+using MeasureOfKind = void (*)(benchmark::State&, const fs::path& unzipFolder, const fs::path& workFolder,
+                               std::string_view kind);
 
 using bench::largestCorpusDocument;
 
@@ -460,6 +483,23 @@ void onPileOfSymbolMasters(benchmark::State& state, Measure measure) {
     reportPerCollection(state, unzipFolder);
 }
 
+// 1,000 to 8,000 swatches, as many shared layer styles and text styles in their colours, font references that name
+// each other's families, and one artboard of as many text layers and rectangles, each of a shared style of its own
+// (DocumentGenerator::writeSharedStyles); the directives ask for the artboards, the colours or the text styles
+// (second argument 0, 1 or 2). Every style and layer finds its swatch and shared style, every colour is kept once and
+// every text style's font name is adjusted once per candidate after it: per layer, the time or instructions should
+// stay flat as the document doubles.
+void onSharedStyles(benchmark::State& state, MeasureOfKind measure) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    auto count = static_cast<std::size_t>(state.range(0));
+    bench::DocumentGenerator::writeSharedStyles(unzipFolder, count);
+    auto kind = directivesKinds[state.range(1)];
+    state.SetLabel(std::string(kind));
+    measure(state, unzipFolder, folder.path(), kind);
+    reportPerLayer(state, 2 * count);
+}
+
 void ParseLargestCorpusDocument(benchmark::State& state) { onLargestCorpusDocument(state, parseRepeatedly); }
 void ParseGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, parseRepeatedly); }
 void CountInstructionsLargestCorpusDocument(benchmark::State& state) {
@@ -481,6 +521,8 @@ void ParsePileOfSymbolMasters(benchmark::State& state) { onPileOfSymbolMasters(s
 void CountInstructionsPileOfSymbolMasters(benchmark::State& state) {
     onPileOfSymbolMasters(state, countParseInstructions);
 }
+void ParseSharedStyles(benchmark::State& state) { onSharedStyles(state, parseRepeatedly); }
+void CountInstructionsSharedStyles(benchmark::State& state) { onSharedStyles(state, countParseInstructions); }
 
 } // namespace
 
@@ -498,6 +540,7 @@ BENCHMARK(ParseUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmar
 BENCHMARK(ParseNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParseSlices)->Args({50, 0})->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({1250, 1})->Args({2500, 1})->Args({5000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParsePileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseSharedStyles)->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(CountInstructionsLargestCorpusDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGrowingCorpusDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -505,6 +548,7 @@ BENCHMARK(CountInstructionsUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->U
 BENCHMARK(CountInstructionsNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsSlices)->Args({50, 0})->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({1250, 1})->Args({2500, 1})->Args({5000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsPileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CountInstructionsSharedStyles)->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Run as the child, the executable is the tool itself.
 int main(int argc, char** argv) {
