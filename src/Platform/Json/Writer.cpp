@@ -3,7 +3,9 @@
 #include "Platform/Json/TextWriter.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace platform::json {
@@ -18,7 +20,10 @@ void TextBuffer::append(std::string_view text) {
 }
 
 // Grows fourfold, so that the text is copied less than a third of a time per character on the whole, but never past
-// the limit. Room that is never written costs no memory in use: the new characters are left unfilled.
+// the limit. Room that is never written costs no memory in use: the new characters are left unfilled. The buffer grows
+// in place through realloc, which moves the pages of a large buffer to its new room rather than copying them, so that
+// the text is never held twice: the last step to the limit would otherwise hold most of it in the old buffer and
+// again in the new one.
 void TextBuffer::reserve(std::size_t used, std::size_t count) {
     if (used > sizeLimit_ || count > sizeLimit_ - used) {
         throw TextLimitError(sizeLimit_);
@@ -27,11 +32,12 @@ void TextBuffer::reserve(std::size_t used, std::size_t count) {
         return;
     }
     auto capacity = std::min(std::max({4 * capacity_, used + count, std::size_t(256)}), sizeLimit_);
-    auto characters = std::make_unique_for_overwrite<char[]>(capacity);
-    if (used > 0) {
-        std::memcpy(characters.get(), characters_.get(), used);
+    auto* characters = static_cast<char*>(std::realloc(characters_.get(), capacity));
+    if (characters == nullptr) {
+        throw std::bad_alloc();
     }
-    characters_ = std::move(characters);
+    static_cast<void>(characters_.release());
+    characters_.reset(characters);
     capacity_ = capacity;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -49,7 +50,11 @@ private:
     // Room for at least `count` characters after the first `used` ones, keeping those.
     void reserve(std::size_t used, std::size_t count);
 
-    std::unique_ptr<char[]> characters_;
+    struct FreeCharacters {
+        void operator()(char* characters) const { std::free(characters); }
+    };
+
+    std::unique_ptr<char[], FreeCharacters> characters_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
     std::size_t sizeLimit_ = std::numeric_limits<std::size_t>::max();

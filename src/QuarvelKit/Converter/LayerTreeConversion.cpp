@@ -336,6 +336,10 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::group(const PlacedSibling&
         shown = std::make_shared<const Layer>(std::move(copy));
     }
     auto node = makeLayer(shown, settings_.options, settings_.fontProvider);
+    // The design layer refers to the layer it was converted from rather than to the copy that names it after its
+    // symbol: nothing read through that reference depends on the name, and a long symbol name would be held twice
+    // by each of many detached groups.
+    node->sketchLayer = layer;
     node->exportsBitmap =
         !shown->exportFormats.empty() && containedBitmaps_.containsBitmap(*sibling.stored, groupKind.layers);
     bool isInteractive = groupKind.behavior != Layer::Kind::GroupBehavior::group || sibling.frames.isDetachResized;

@@ -1,5 +1,6 @@
 #include "Platform/Json/Coding.hpp"
 #include "Platform/Json/Writer.hpp"
+#include "Support/LittleAddressSpace.hpp"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,21 @@ TEST(JsonWriter, ALimitedBufferRefusesTextBeyondItsLimit) {
     EXPECT_THROW(output.append(std::string(993, 'x')), TextLimitError);
     output.append(std::string(992, 'x'));
     EXPECT_EQ(output.size(), 1000u);
+}
+
+// Growing to its limit, a buffer never holds its text twice: with room for a little more than its limit, it takes
+// text up to that limit, although its last step grows it from a quarter of the limit to all of it.
+TEST(JsonWriter, ABufferGrowingToItsLimitNeedsNoMoreRoomThanThat) {
+    constexpr std::size_t limit = std::size_t{256} << 20;
+    auto fill = [] {
+        TextBuffer output;
+        output.limitSize(limit);
+        std::string piece(std::size_t{1} << 20, 'x');
+        while (output.size() + piece.size() <= limit) {
+            output.append(piece);
+        }
+    };
+    EXPECT_EXIT(fixture::runWithLittleRoom(fill, limit + (std::size_t{40} << 20)), ::testing::ExitedWithCode(2), "");
 }
 
 // Growing fourfold as it fills, a limited buffer still takes a long value that comes close to its limit.

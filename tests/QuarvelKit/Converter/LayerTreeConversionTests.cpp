@@ -1,6 +1,13 @@
 #include "QuarvelKit/Support/ConversionFixtures.hpp"
 
 #include "ModelKit/Design/Snapshot.hpp"
+#include "QuarvelKit/Converter/LayerTreeConversion.hpp"
+#include "QuarvelKit/Converter/NameIndex.hpp"
+#include "QuarvelKit/Converter/OutputBudget.hpp"
+#include "QuarvelKit/Converter/VirtualComponents.hpp"
+#include "QuarvelKit/Extensions/ModelKit/LayerFromSketch.hpp"
+#include "QuarvelKit/Models/Source.hpp"
+#include "QuarvelKit/Support/FixedFontProvider.hpp"
 
 #include <gtest/gtest.h>
 
@@ -414,6 +421,31 @@ TEST(LayerTreeConversion, RecordsEachSymbolBehindInstancesOnceForAllScreens) {
         R"("blendMode":"normal","exportable":false,"fills":[],"borders":[],"shadows":[],"exportsBitmap":false}])");
     EXPECT_EQ(snapshot.componentIdentifiers, std::vector{ModelKit::Identifier("M1")});
     EXPECT_EQ(snapshot.componentNames, std::vector<std::string>{"Primary"});
+}
+
+// An instance named after its symbol holds that name once, in its design layer: the Sketch layer it refers to is the
+// group as the document names it, not a copy renamed after the symbol, which each of many instances of one symbol
+// with a long name would hold again.
+TEST(LayerTreeConversion, AnInstanceHoldsTheNameOfItsSymbolOnce) {
+    auto source = QuarvelKit::Source::make(*documentWithInstances().path(), std::nullopt);
+    FixedFontProvider fonts;
+    QuarvelKit::ComponentIdentity::LibraryNamesBySymbolIdentifier libraryNames;
+    QuarvelKit::NameIndex names(*source);
+    QuarvelKit::VirtualComponents virtualComponents;
+    QuarvelKit::OutputBudget budget(std::size_t{1} << 20);
+    QuarvelKit::LayerTreeConversion conversion(
+        {source, {}, libraryNames, QuarvelKit::QuarvelOptions::deterministicOutput, fonts}, names, virtualComponents,
+        budget);
+    const auto& artboard = source->pages().front().layers.at(1);
+    ASSERT_EQ(artboard->identifier.rawValue(), "A1");
+
+    auto tree = conversion.convert(artboard, artboard);
+
+    const auto& instance = *tree.layers.at(0)->kind()->asGroup()->layers.at(0);
+    EXPECT_EQ(instance.name, "Primary");
+    auto sketch = QuarvelKit::sketchLayer(instance);
+    ASSERT_TRUE(sketch);
+    EXPECT_EQ(sketch->name, "Own name");
 }
 
 TEST(LayerTreeConversion, InstancesKeepTheirOwnNamesWhenAsked) {

@@ -102,11 +102,14 @@ ConversionFixture::ConversionFixture(const std::vector<std::string>& pages, std:
     document_.writeDocument(fmt::format("{{{}}}", documentMembers));
 }
 
+std::shared_ptr<const QuarvelKit::Path> ConversionFixture::path() const {
+    return QuarvelKit::Path::make(QuarvelKit::DocumentKind::normal(), document_.sketchFile(), document_.directory(),
+                                  QuarvelKit::Path::Page::identifiers(pageFiles_));
+}
+
 std::unique_ptr<Quarvel> ConversionFixture::converter(QuarvelKit::QuarvelOptions options,
                                                       Quarvel::SortKind sortKind) const {
-    auto path = QuarvelKit::Path::make(QuarvelKit::DocumentKind::normal(), document_.sketchFile(),
-                                       document_.directory(), QuarvelKit::Path::Page::identifiers(pageFiles_));
-    return std::make_unique<Quarvel>(*path, std::vector<std::shared_ptr<const QuarvelKit::Path>>{}, std::nullopt,
+    return std::make_unique<Quarvel>(*path(), std::vector<std::shared_ptr<const QuarvelKit::Path>>{}, std::nullopt,
                                      options, sortKind, std::make_shared<FixedFontProvider>());
 }
 

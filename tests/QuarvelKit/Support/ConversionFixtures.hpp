@@ -47,6 +47,9 @@ public:
     explicit ConversionFixture(const std::vector<std::string>& pages,
                                std::string_view documentMembers = R"("do_objectID": "DOC")");
 
+    // The unpacked document with its pages, for converting it step by step.
+    std::shared_ptr<const QuarvelKit::Path> path() const;
+
     std::unique_ptr<QuarvelKit::Quarvel>
     converter(QuarvelKit::QuarvelOptions options = QuarvelKit::QuarvelOptions::deterministicOutput,
               QuarvelKit::Quarvel::SortKind sortKind = QuarvelKit::Quarvel::SortKind::layerList) const;
