@@ -550,7 +550,7 @@ TEST(TextStyleAttributesTests, ColorDictionariesReadAsTheirJsonTextReads) {
         with(plain, "swatchID", value(std::string("0A1B-C2"))),
         with(plain, "swatchID", value(std::string("Gr\xC3\xBCn"))),
         with(plain, "swatchID", value(std::string("\xFF"))),
-        with(plain, "swatchID", value(std::string("tab\there\n\"quoted\"", 19))),
+        with(plain, "swatchID", value(std::string("tab\there\n\"quoted\"\0after", 23))),
         with(plain, "swatchID", value(std::monostate{})),
         with(plain, "swatchID", value(std::int64_t{7})),
         with(plain, "swatchID", value(false)),
