@@ -91,6 +91,11 @@ bool exists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, error);
 }
 
+bool isOccupied(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+}
+
 bool isDirectory(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);

@@ -14,6 +14,8 @@ std::string readFile(const std::filesystem::path& path);
 // Writes the whole file, replacing it; fails with a FileError naming the path.
 void writeFile(const std::filesystem::path& path, std::string_view contents);
 bool exists(const std::filesystem::path& path);
+// Whether anything is at the path, a link included whatever it points to.
+bool isOccupied(const std::filesystem::path& path);
 bool isDirectory(const std::filesystem::path& path);
 // The entries of a folder, sorted by name; fails with a FileError naming the folder.
 std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path);

@@ -43,11 +43,6 @@ void removeQuietly(const std::filesystem::path& path) {
     std::filesystem::remove_all(path, ignored);
 }
 
-bool isOccupied(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 bool isAtOrBelow(const std::filesystem::path& path, const std::filesystem::path& folder) {
     // "a/b/" names the folder "a/b".
     auto named = folder.has_filename() ? folder : folder.parent_path();
@@ -58,9 +53,7 @@ bool isAtOrBelow(const std::filesystem::path& path, const std::filesystem::path&
 // The outermost of the folder and its parents that does not exist yet, or none when the folder exists.
 std::optional<std::filesystem::path> outermostMissing(const std::filesystem::path& folder) {
     std::optional<std::filesystem::path> missing;
-    std::error_code error;
-    for (auto path = folder; !std::filesystem::exists(std::filesystem::symlink_status(path, error));
-         path = path.parent_path()) {
+    for (auto path = folder; !fs::isOccupied(path); path = path.parent_path()) {
         missing = path;
         if (path.parent_path() == path) {
             break;
@@ -182,7 +175,7 @@ void SignalCleanup::createDirectories(const std::filesystem::path& folder) {
 void SignalCleanup::replace(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
                             const std::filesystem::path& aside) {
     std::lock_guard lock(listing().mutex);
-    if (isOccupied(path)) {
+    if (fs::isOccupied(path)) {
         setAside(path, replacement, aside);
         listing().add(path, aside, false);
     } else if (replacement) {

@@ -52,11 +52,6 @@ std::filesystem::path sideName(const std::filesystem::path& destination, std::st
            ("." + destination.filename().string() + "-" + std::string(purpose) + "-" + platform::makeUuidString());
 }
 
-bool isOccupied(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 bool liesInside(const std::filesystem::path& folder, const std::filesystem::path& item) {
     auto [folderRest, itemRest] = std::mismatch(folder.begin(), folder.end(), item.begin(), item.end());
     return folderRest == folder.end() && itemRest != item.end();
@@ -217,7 +212,7 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
     platform::SignalCleanup::reserve(staging);
     auto fail = [&] {
         platform::SignalCleanup::change([&] {
-            if (isOccupied(staging)) {
+            if (platform::fs::isOccupied(staging)) {
                 remove({staging}, logger);
             }
         });

@@ -191,8 +191,7 @@ std::vector<Move> imageMoves(const std::filesystem::path& workDirectory, const s
 
 // Removes what is at the path, a link itself rather than what it points to; nothing there is no failure.
 void removeIfPresent(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+    if (platform::fs::isOccupied(path)) {
         platform::fs::removeItem(path);
     }
 }

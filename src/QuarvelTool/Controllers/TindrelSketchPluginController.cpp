@@ -84,11 +84,6 @@ void requireUpdate(const std::string& version, const std::string& remoteVersion)
     }
 }
 
-bool isOccupied(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
 // A release is complete when its archive held the bundle as a real folder whose version can be read. An incomplete
 // one is named by the address of its archive: the unpacked copy goes with the staging folder.
 void requireCompleteBundle(const std::filesystem::path& bundle, const platform::Url& archiveURL) {
@@ -102,7 +97,7 @@ void requireCompleteBundle(const std::filesystem::path& bundle, const platform::
 // The installed copy steps aside into the staging folder, which removes it afterwards; if the new copy cannot
 // take its place, the installed copy goes back.
 void swapIn(const std::filesystem::path& newBundle, const std::filesystem::path& bundle, const StagingFolder& staging) {
-    if (!isOccupied(bundle)) {
+    if (!platform::fs::isOccupied(bundle)) {
         platform::fs::moveItem(newBundle, bundle);
         return;
     }

@@ -5,29 +5,19 @@
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 namespace quarveltool {
 
 namespace {
 
-// Whether anything is at the path, a dangling symbolic link included.
-bool isOccupied(const std::filesystem::path& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-bool liesAtOrBelow(const std::filesystem::path& path, const std::filesystem::path& folder) {
-    auto [folderRest, pathRest] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return folderRest == folder.end();
-}
-
 // Appends the paths below the subfolder, relative to the listed folder, in the order of a recursive listing:
 // each entry, then what is below it. A subfolder further down that cannot be listed is left out with everything
-// below it, so one unreadable corner hides nothing else. Links to folders are not followed. Returns why the
-// subfolder itself could not be listed, if it could not.
+// below it, so one unreadable corner hides nothing else. Links to folders are not followed, and the excluded folder,
+// if any, is passed over with everything below it. Returns why the subfolder itself could not be listed, if it could
+// not.
 std::error_code appendSubpaths(const std::filesystem::path& directory, const std::filesystem::path& subfolder,
+                               const std::filesystem::path& excludedFolder,
                                std::vector<std::filesystem::path>& subpaths) {
     std::error_code error;
     std::filesystem::directory_iterator entries(directory / subfolder, error);
@@ -35,20 +25,25 @@ std::error_code appendSubpaths(const std::filesystem::path& directory, const std
         return error;
     }
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (entries->path() == excludedFolder) {
+            continue;
+        }
         auto subpath = subfolder / entries->path().filename();
         subpaths.push_back(subpath);
         std::error_code ignored;
         if (entries->symlink_status(ignored).type() == std::filesystem::file_type::directory) {
-            appendSubpaths(directory, subpath, subpaths);
+            appendSubpaths(directory, subpath, excludedFolder, subpaths);
         }
     }
     return {};
 }
 
-// Lists every path below the folder, relative to it; fails when the folder itself cannot be listed.
-std::vector<std::filesystem::path> allSubpaths(const std::filesystem::path& directory) {
+// Lists every path below the folder, relative to it, but the excluded folder's; fails when the folder itself cannot
+// be listed.
+std::vector<std::filesystem::path> allSubpaths(const std::filesystem::path& directory,
+                                               const std::filesystem::path& excludedFolder = {}) {
     std::vector<std::filesystem::path> subpaths;
-    if (auto error = appendSubpaths(directory, {}, subpaths)) {
+    if (auto error = appendSubpaths(directory, {}, excludedFolder, subpaths)) {
         throw platform::FileError(platform::FileError::Code::readFailed,
                                   "Listing the folder “" + directory.string() + "” failed: " + error.message(),
                                   directory.string());
@@ -84,7 +79,7 @@ std::filesystem::path throughLastDotComponent(const std::filesystem::path& path)
 } // namespace
 
 void FileManager::replaceItem(const std::filesystem::path& source, const std::filesystem::path& destination) {
-    if (isOccupied(destination)) {
+    if (platform::fs::isOccupied(destination)) {
         platform::fs::removeItem(destination);
     } else if (destination.has_parent_path()) {
         platform::fs::createDirectories(destination.parent_path());
@@ -107,11 +102,8 @@ std::vector<std::filesystem::path> FileManager::paths(const std::filesystem::pat
                                                       const std::filesystem::path& excludedFolder) {
     std::vector<std::filesystem::path> files;
     try {
-        for (const auto& subpath : allSubpaths(directory)) {
+        for (const auto& subpath : allSubpaths(directory, excludedFolder)) {
             auto path = directory / subpath;
-            if (!excludedFolder.empty() && liesAtOrBelow(path, excludedFolder)) {
-                continue;
-            }
             if (platform::fs::exists(path) && !platform::fs::isDirectory(path)) {
                 files.push_back(std::move(path));
             }
