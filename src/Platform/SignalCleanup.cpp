@@ -64,7 +64,7 @@ std::optional<std::filesystem::path> outermostMissing(const std::filesystem::pat
 
 // Moves the earlier entry back in place of whatever the command put there: the two swap places and the replacement
 // goes, or, where the file system cannot swap entries, the earlier one is moved back over it.
-void putBack(const std::filesystem::path& earlier, const std::filesystem::path& path) {
+void bringBack(const std::filesystem::path& earlier, const std::filesystem::path& path) {
     if (fs::exchangeItems(earlier, path)) {
         removeQuietly(earlier);
         return;
@@ -79,7 +79,7 @@ void putBack(const std::filesystem::path& earlier, const std::filesystem::path& 
 
 void undo(const Step& step) {
     if (step.earlier) {
-        putBack(*step.earlier, step.path);
+        bringBack(*step.earlier, step.path);
     } else {
         removeQuietly(step.path);
     }
@@ -102,33 +102,6 @@ void undoSince(std::vector<Step>& steps, std::uint64_t first) {
         undo(*step);
     }
     steps.erase(begin, steps.end());
-}
-
-// Sets the earlier entry at the path aside and puts the replacement, if any, in its place. The two swap places in one
-// step where the file system can swap entries. A move over the earlier file would also be one step, but ext4 then
-// writes the moved file out at once, and removing 1,331 such images in the next export waited seconds for the disk;
-// a swap writes nothing out. Otherwise the earlier entry is moved aside first.
-void setAside(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
-              const std::filesystem::path& aside) {
-    if (replacement && fs::exchangeItems(*replacement, path)) {
-        try {
-            fs::moveItem(*replacement, aside);
-        } catch (...) {
-            fs::exchangeItems(*replacement, path);
-            throw;
-        }
-        return;
-    }
-    fs::moveItem(path, aside);
-    if (!replacement) {
-        return;
-    }
-    try {
-        fs::moveItem(*replacement, path);
-    } catch (...) {
-        putBack(aside, path);
-        throw;
-    }
 }
 
 } // namespace
@@ -176,7 +149,15 @@ void SignalCleanup::replace(const std::filesystem::path& path, const std::option
                             const std::filesystem::path& aside) {
     std::lock_guard lock(listing().mutex);
     if (fs::isOccupied(path)) {
-        setAside(path, replacement, aside);
+        try {
+            fs::replaceItem(path, replacement, aside);
+        } catch (const fs::ReplacementError& error) {
+            // An earlier entry that could not be put back waits aside: listed, it comes back with the undo.
+            if (error.puttingBackFailure()) {
+                listing().add(path, aside, false);
+            }
+            throw;
+        }
         listing().add(path, aside, false);
     } else if (replacement) {
         fs::moveItem(*replacement, path);

@@ -1,6 +1,7 @@
 #include "Platform/SignalCleanup.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "Support/RefusedFileSystemCalls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -145,33 +146,40 @@ TEST_F(SignalCleanupTest, AReplacedEntryComesBackOnASignalAndGivesWayOnceTheComm
     };
     for (const auto& c : cases) {
         for (bool isKept : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (isKept ? ", kept" : ", signalled"));
-            fs::remove_all(folder / "out");
-            fs::remove_all(folder / "work");
-            fs::create_directories(folder / "out");
-            SignalCleanup::createDirectories(folder / "work");
-            if (c.earlier) {
-                put(folder / "out" / "image", c.earlier, "earlier");
-            }
-            std::optional<fs::path> replacement;
-            if (c.replacement) {
-                replacement = folder / "work" / "new";
-                put(*replacement, c.replacement, "new");
-            }
-            auto before = held(folder / "out" / "image");
-            auto after = c.replacement ? held(*replacement) : "nothing";
+            for (bool takesRenameFlags : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (isKept ? ", kept" : ", signalled") +
+                             (takesRenameFlags ? "" : ", rename flags refused"));
+                std::optional<fixture::RefusedRenameFlags> refused;
+                if (!takesRenameFlags) {
+                    refused.emplace();
+                }
+                fs::remove_all(folder / "out");
+                fs::remove_all(folder / "work");
+                fs::create_directories(folder / "out");
+                SignalCleanup::createDirectories(folder / "work");
+                if (c.earlier) {
+                    put(folder / "out" / "image", c.earlier, "earlier");
+                }
+                std::optional<fs::path> replacement;
+                if (c.replacement) {
+                    replacement = folder / "work" / "new";
+                    put(*replacement, c.replacement, "new");
+                }
+                auto before = held(folder / "out" / "image");
+                auto after = c.replacement ? held(*replacement) : "nothing";
 
-            SignalCleanup::replace(folder / "out" / "image", replacement, folder / "work" / "aside");
-            EXPECT_EQ(held(folder / "out" / "image"), after);
-            if (isKept) {
-                SignalCleanup::keepAll();
-            } else {
-                removeAsASignalWould();
-            }
+                SignalCleanup::replace(folder / "out" / "image", replacement, folder / "work" / "aside");
+                EXPECT_EQ(held(folder / "out" / "image"), after);
+                if (isKept) {
+                    SignalCleanup::keepAll();
+                } else {
+                    removeAsASignalWould();
+                }
 
-            EXPECT_EQ(held(folder / "out" / "image"), isKept ? after : before);
-            EXPECT_EQ(fs::exists(folder / "work"), isKept);
-            EXPECT_FALSE(fs::exists(folder / "work" / "aside"));
+                EXPECT_EQ(held(folder / "out" / "image"), isKept ? after : before);
+                EXPECT_EQ(fs::exists(folder / "work"), isKept);
+                EXPECT_FALSE(fs::exists(folder / "work" / "aside"));
+            }
         }
     }
 }
@@ -180,12 +188,36 @@ TEST_F(SignalCleanupTest, AFailedReplacementLeavesTheEarlierEntryAndListsNothing
     platform::fs::writeFile(folder / "image.png", "earlier");
     fs::create_directories(folder / "work");
 
-    EXPECT_THROW(
-        SignalCleanup::replace(folder / "image.png", folder / "work" / "missing.png", folder / "work" / "aside"),
-        platform::FileError);
+    for (bool takesRenameFlags : {true, false}) {
+        SCOPED_TRACE(takesRenameFlags ? "rename flags taken" : "rename flags refused");
+        std::optional<fixture::RefusedRenameFlags> refused;
+        if (!takesRenameFlags) {
+            refused.emplace();
+        }
+        EXPECT_THROW(
+            SignalCleanup::replace(folder / "image.png", folder / "work" / "missing.png", folder / "work" / "aside"),
+            platform::FileError);
+        removeAsASignalWould();
+
+        EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "work"}));
+        EXPECT_EQ(platform::fs::readFile(folder / "image.png"), "earlier");
+    }
+}
+
+TEST_F(SignalCleanupTest, AnEarlierEntryThatCouldNotBePutBackComesBackWithTheUndo) {
+    platform::fs::writeFile(folder / "image.png", "earlier");
+    fs::create_directories(folder / "work");
+    platform::fs::writeFile(folder / "work" / "new.png", "new");
+    {
+        fixture::EntryPutFirst entryPutFirst(
+            [this](const fs::path&, const fs::path& target) { return target == folder / "image.png"; });
+        EXPECT_THROW(
+            SignalCleanup::replace(folder / "image.png", folder / "work" / "new.png", folder / "work" / "aside"),
+            platform::FileError);
+    }
     removeAsASignalWould();
 
-    EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "work"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "work", "work/new.png"}));
     EXPECT_EQ(platform::fs::readFile(folder / "image.png"), "earlier");
 }
 

@@ -87,16 +87,6 @@ void logCopyFailure(const std::filesystem::path& destination, const platform::Er
         "Copying Sketch plugin to directory " + urlText(destination) + " failed with " + error.description(), "");
 }
 
-bool moveAside(const std::filesystem::path& installed, const std::filesystem::path& aside, Logger& logger) {
-    try {
-        platform::fs::moveItem(installed, aside);
-        return true;
-    } catch (const platform::Error& error) {
-        logger.logError("Removing Sketch plugin at " + urlText(installed) + " failed with " + error.description(), "");
-        return false;
-    }
-}
-
 bool putInPlace(const std::filesystem::path& staging, const std::filesystem::path& destination, Logger& logger) {
     try {
         platform::fs::moveItem(staging, destination);
@@ -107,12 +97,17 @@ bool putInPlace(const std::filesystem::path& staging, const std::filesystem::pat
     }
 }
 
-void putBack(const std::filesystem::path& aside, const std::filesystem::path& destination, Logger& logger) {
-    try {
-        platform::fs::moveItem(aside, destination);
-    } catch (const platform::Error& error) {
-        logger.logError("Restoring Sketch plugin at " + urlText(destination) + " from " + urlText(aside) +
-                            " failed with " + error.description(),
+void logReplacementFailure(const platform::fs::ReplacementError& error, const std::filesystem::path& destination,
+                           const std::filesystem::path& previous, Logger& logger) {
+    if (error.step() == platform::fs::ReplacementError::Step::settingAside) {
+        logger.logError("Removing Sketch plugin at " + urlText(destination) + " failed with " + error.description(),
+                        "");
+        return;
+    }
+    logCopyFailure(destination, error, logger);
+    if (const auto& puttingBack = error.puttingBackFailure()) {
+        logger.logError("Restoring Sketch plugin at " + urlText(destination) + " from " + urlText(previous) +
+                            " failed with " + puttingBack->description(),
                         "");
     }
 }
@@ -247,16 +242,16 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
 
 bool Controller::swapIn(const std::filesystem::path& staging, const std::filesystem::path& destination,
                         const std::optional<std::filesystem::path>& previous, Logger& logger) {
-    if (previous && !moveAside(destination, *previous, logger)) {
+    if (!previous) {
+        return putInPlace(staging, destination, logger);
+    }
+    try {
+        platform::fs::replaceItem(destination, staging, *previous);
+        return true;
+    } catch (const platform::fs::ReplacementError& error) {
+        logReplacementFailure(error, destination, *previous, logger);
         return false;
     }
-    if (!putInPlace(staging, destination, logger)) {
-        if (previous) {
-            putBack(*previous, destination, logger);
-        }
-        return false;
-    }
-    return true;
 }
 
 } // namespace quarveltool

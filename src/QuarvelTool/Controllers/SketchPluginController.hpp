@@ -63,8 +63,9 @@ private:
     static void remove(const std::vector<std::filesystem::path>& bundles, Logger& logger);
     static void replace(const std::vector<std::filesystem::path>& copies, const std::filesystem::path& bundle,
                         const std::filesystem::path& destination, Logger& logger);
-    // Moves the installed copy, if any, aside to `previous` and the staged copy to the destination; when the staged
-    // copy cannot take its place, the installed one goes back. Failures are logged and reported false.
+    // Puts the staged copy at the destination, the installed copy, if any, going aside to `previous`
+    // (platform::fs::replaceItem: the two swap places in one step where the file system can); when the staged copy
+    // cannot take its place, the installed one goes back. Failures are logged and reported false.
     static bool swapIn(const std::filesystem::path& staging, const std::filesystem::path& destination,
                        const std::optional<std::filesystem::path>& previous, Logger& logger);
 };

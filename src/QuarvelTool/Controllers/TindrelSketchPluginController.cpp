@@ -101,15 +101,7 @@ void swapIn(const std::filesystem::path& newBundle, const std::filesystem::path&
         platform::fs::moveItem(newBundle, bundle);
         return;
     }
-    auto previousBundle = staging / "previous";
-    platform::fs::moveItem(bundle, previousBundle);
-    try {
-        platform::fs::moveItem(newBundle, bundle);
-    } catch (const platform::Error&) {
-        std::error_code ignored;
-        std::filesystem::rename(previousBundle, bundle, ignored);
-        throw;
-    }
+    platform::fs::replaceItem(bundle, newBundle, staging / "previous");
 }
 
 // The swap is made whole under the clean-up lock, so that a signal finds the installed copy or the complete new one

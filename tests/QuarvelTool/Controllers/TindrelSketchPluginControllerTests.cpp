@@ -7,10 +7,13 @@
 #include "QuarvelTool/LoopbackPackageServer.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
+#include "Support/RefusedFileSystemCalls.hpp"
 
 #include "Platform/FileSystem.hpp"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace quarveltool {
 namespace {
@@ -127,31 +130,38 @@ TEST_F(TindrelInstallTests, UpdatesWithinTheMajorVersionOnly) {
         {"9", "10.0", Case::incompatible},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.installed) + " with the latest " + c.latest);
-        installCopy(c.installed);
-        server.serveTindrelRelease(c.latest, releaseArchive(c.latest).bytes());
-        switch (c.outcome) {
-        case Case::installs:
-            Controller::install(bundle);
-            EXPECT_EQ(Controller::version(bundle), c.latest);
-            EXPECT_EQ(installedScript(), std::string("// release ") + c.latest);
-            break;
-        case Case::incompatible: {
-            auto failure = expectInstallError<InstallError::Incompatible>();
-            ASSERT_TRUE(failure);
-            EXPECT_EQ(failure->version, c.installed);
-            EXPECT_EQ(failure->remoteVersion, c.latest);
-            EXPECT_EQ(installedScript(), std::string("// installed ") + c.installed);
-            break;
+        for (bool takesRenameFlags : {true, false}) {
+            SCOPED_TRACE(std::string(c.installed) + " with the latest " + c.latest +
+                         (takesRenameFlags ? "" : ", rename flags refused"));
+            std::optional<fixture::RefusedRenameFlags> refused;
+            if (!takesRenameFlags) {
+                refused.emplace();
+            }
+            installCopy(c.installed);
+            server.serveTindrelRelease(c.latest, releaseArchive(c.latest).bytes());
+            switch (c.outcome) {
+            case Case::installs:
+                Controller::install(bundle);
+                EXPECT_EQ(Controller::version(bundle), c.latest);
+                EXPECT_EQ(installedScript(), std::string("// release ") + c.latest);
+                break;
+            case Case::incompatible: {
+                auto failure = expectInstallError<InstallError::Incompatible>();
+                ASSERT_TRUE(failure);
+                EXPECT_EQ(failure->version, c.installed);
+                EXPECT_EQ(failure->remoteVersion, c.latest);
+                EXPECT_EQ(installedScript(), std::string("// installed ") + c.installed);
+                break;
+            }
+            case Case::current:
+                EXPECT_EQ(expectInstallError<InstallError::Installed>().value_or(InstallError::Installed{}).version,
+                          c.installed);
+                EXPECT_EQ(installedScript(), std::string("// installed ") + c.installed);
+                break;
+            }
+            expectOnlyTheBundleInItsFolder();
+            fs::remove_all(support);
         }
-        case Case::current:
-            EXPECT_EQ(expectInstallError<InstallError::Installed>().value_or(InstallError::Installed{}).version,
-                      c.installed);
-            EXPECT_EQ(installedScript(), std::string("// installed ") + c.installed);
-            break;
-        }
-        expectOnlyTheBundleInItsFolder();
-        fs::remove_all(support);
     }
 }
 
