@@ -27,8 +27,18 @@ struct Listing {
     std::vector<Step> steps;
     std::uint64_t nextNumber = 0;
 
-    void add(std::filesystem::path path, std::optional<std::filesystem::path> earlier, bool isTemporary) {
-        steps.push_back({nextNumber++, std::move(path), std::move(earlier), isTemporary});
+    // Room for one more step, made before the change the step stands for: a change that fails for want of memory is
+    // one that was not made, never one made but left off the list.
+    void makeRoomForOneMore() {
+        if (steps.size() == steps.capacity()) {
+            steps.reserve(std::max<std::size_t>(16, 2 * steps.capacity()));
+        }
+    }
+
+    // Lists a step whose paths were copied before its change, into the room made for it: nothing here allocates.
+    void add(Step step) noexcept {
+        step.number = nextNumber++;
+        steps.push_back(std::move(step));
     }
 };
 
@@ -121,7 +131,8 @@ SignalCleanup::UndoOnFailure::~UndoOnFailure() {
 
 void SignalCleanup::make(const std::function<std::filesystem::path()>& create) {
     std::lock_guard lock(listing().mutex);
-    listing().add(create(), std::nullopt, false);
+    listing().makeRoomForOneMore();
+    listing().add({.path = create(), .earlier = std::nullopt, .isTemporary = false});
 }
 
 void SignalCleanup::reserve(const std::filesystem::path& path) {
@@ -130,7 +141,8 @@ void SignalCleanup::reserve(const std::filesystem::path& path) {
 
 void SignalCleanup::makeTemporary(const std::function<std::filesystem::path()>& create) {
     std::lock_guard lock(listing().mutex);
-    listing().add(create(), std::nullopt, true);
+    listing().makeRoomForOneMore();
+    listing().add({.path = create(), .earlier = std::nullopt, .isTemporary = true});
 }
 
 void SignalCleanup::createDirectories(const std::filesystem::path& folder) {
@@ -148,20 +160,23 @@ void SignalCleanup::createDirectories(const std::filesystem::path& folder) {
 void SignalCleanup::replace(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
                             const std::filesystem::path& aside) {
     std::lock_guard lock(listing().mutex);
+    listing().makeRoomForOneMore();
     if (fs::isOccupied(path)) {
+        Step step{.path = path, .earlier = aside, .isTemporary = false};
         try {
             fs::replaceItem(path, replacement, aside);
         } catch (const fs::ReplacementError& error) {
             // An earlier entry that could not be put back waits aside: listed, it comes back with the undo.
             if (error.puttingBackFailure()) {
-                listing().add(path, aside, false);
+                listing().add(std::move(step));
             }
             throw;
         }
-        listing().add(path, aside, false);
+        listing().add(std::move(step));
     } else if (replacement) {
+        Step step{.path = path, .earlier = std::nullopt, .isTemporary = false};
         fs::moveItem(*replacement, path);
-        listing().add(path, std::nullopt, false);
+        listing().add(std::move(step));
     }
 }
 

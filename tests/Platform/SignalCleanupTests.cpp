@@ -1,6 +1,7 @@
 #include "Platform/SignalCleanup.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "Platform/Support/FailingAllocation.hpp"
 #include "Support/RefusedFileSystemCalls.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::SignalCleanup;
@@ -219,6 +222,55 @@ TEST_F(SignalCleanupTest, AnEarlierEntryThatCouldNotBePutBackComesBackWithTheUnd
 
     EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "work", "work/new.png"}));
     EXPECT_EQ(platform::fs::readFile(folder / "image.png"), "earlier");
+}
+
+// Memory may run out at any allocation: where it does within a change, the change is either not made or made and
+// listed, so that a signal still finds every earlier entry in its place.
+TEST_F(SignalCleanupTest, AChangeThatRunsOutOfMemoryIsNotMadeOrIsListed) {
+    // The paths are made before any allocation may fail, so that only the clean-up's own allocations fail.
+    const auto image = folder / "image.png";
+    const std::optional<fs::path> replacement = folder / "work" / "new.png";
+    const auto aside = folder / "work" / "aside";
+    bool hasStruck = true;
+    for (int allocationsBefore = 0; hasStruck; ++allocationsBefore) {
+        SCOPED_TRACE("a replacement failing at allocation " + std::to_string(allocationsBefore));
+        fs::remove_all(folder / "work");
+        fs::create_directories(folder / "work");
+        platform::fs::writeFile(image, "earlier");
+        platform::fs::writeFile(*replacement, "new");
+        {
+            fixture::FailingAllocation failing(allocationsBefore);
+            try {
+                SignalCleanup::replace(image, replacement, aside);
+            } catch (const std::bad_alloc&) {
+                EXPECT_EQ(platform::fs::readFile(image), "earlier") << "replaced, but failed";
+            }
+            hasStruck = failing.struck();
+        }
+        removeAsASignalWould();
+        EXPECT_EQ(platform::fs::readFile(image), "earlier");
+    }
+
+    // The list grows as steps are listed, so some step meets a failing allocation once the list is full.
+    std::optional<fs::path> failedToList;
+    for (int index = 0; index < 4096 && !failedToList; ++index) {
+        const auto path = folder / ("made-" + std::to_string(index));
+        auto pending = path;
+        std::function<fs::path()> create = [&pending] {
+            ::mkdir(pending.c_str(), 0700);
+            return std::move(pending);
+        };
+        fixture::FailingAllocation failing(0);
+        try {
+            SignalCleanup::make(create);
+        } catch (const std::bad_alloc&) {
+            failedToList = path;
+        }
+    }
+    ASSERT_TRUE(failedToList) << "no allocation failed";
+    EXPECT_FALSE(fs::exists(*failedToList)) << "made, but failed";
+    removeAsASignalWould();
+    EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "work"}));
 }
 
 TEST_F(SignalCleanupTest, AFailureUndoesTheStepsListedInItsScopeAndLeavesTheOthersListed) {
