@@ -1,6 +1,7 @@
 #include "QuarvelTool/Controllers/SketchPluginController.hpp"
 
 #include "QuarvelTool/Extensions/FileManager.hpp"
+#include "QuarvelTool/Extensions/FolderClaim.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
 
 #include "Platform/FatalError.hpp"
@@ -11,6 +12,7 @@
 #include "Platform/Uuid.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace quarveltool {
 
@@ -45,11 +47,25 @@ std::string joined(const std::vector<std::string>& texts) {
     return result;
 }
 
+constexpr std::string_view stagingPurpose = "installing";
+constexpr std::string_view replacedPurpose = "replaced";
+constexpr std::array<std::string_view, 2> sidePurposes{stagingPurpose, replacedPurpose};
+
+std::string sideNamePrefix(std::string_view purpose) {
+    return "." + bundleFileName() + "-" + std::string(purpose) + "-";
+}
+
 // A hidden name beside the destination that Sketch does not take for a plugin, on the same file system so that
 // moving from it to the destination is a rename.
 std::filesystem::path sideName(const std::filesystem::path& destination, std::string_view purpose) {
-    return destination.parent_path() /
-           ("." + destination.filename().string() + "-" + std::string(purpose) + "-" + platform::makeUuidString());
+    return destination.parent_path() / (sideNamePrefix(purpose) + platform::makeUuidString());
+}
+
+bool isSideName(std::string_view name) {
+    return std::any_of(sidePurposes.begin(), sidePurposes.end(), [name](std::string_view purpose) {
+        auto prefix = sideNamePrefix(purpose);
+        return name.starts_with(prefix) && platform::isUuidString(name.substr(prefix.size()));
+    });
 }
 
 bool liesInside(const std::filesystem::path& folder, const std::filesystem::path& item) {
@@ -135,6 +151,8 @@ std::string Controller::install(const std::filesystem::path& bundle, Logger& log
     if (!offeredVersion) {
         throw Error(Error::ReadingBundlePluginVersionFailed{});
     }
+    // Side copies that killed installs left go first, also where the installed copy proves current.
+    FolderClaim claim(pluginsDirectory, isSideName);
     auto relativePaths = relativeCopies(pluginsDirectory, logger);
     std::vector<std::filesystem::path> copies;
     for (const auto& relativePath : relativePaths) {
@@ -203,7 +221,7 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
     // Every change below is made whole under the clean-up lock, and the side names are listed before anything is
     // there, so that a signal finds the installed copy or the complete new one at the destination and removes the
     // side copies.
-    auto staging = sideName(destination, "installing");
+    auto staging = sideName(destination, stagingPurpose);
     platform::SignalCleanup::reserve(staging);
     auto fail = [&] {
         platform::SignalCleanup::change([&] {
@@ -222,7 +240,7 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
     std::optional<std::filesystem::path> previous;
     for (const auto& installed : copies) {
         if (installed == destination) {
-            previous = sideName(destination, "replaced");
+            previous = sideName(destination, replacedPurpose);
             platform::SignalCleanup::reserve(*previous);
         } else {
             obsolete.push_back(installed);

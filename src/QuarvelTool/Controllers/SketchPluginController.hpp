@@ -49,7 +49,8 @@ struct SketchPluginController {
     // copy is made under a staging name and swapped in, so a failed install leaves the installed copies in place.
     // The copy, the swap and the removal of the old copies are each made whole under platform::SignalCleanup's lock,
     // with the side names listed, so that a signal leaves the installed copy or the complete new one, and no side
-    // copy.
+    // copy. The install claims the plugin folder while it works (FolderClaim), so that the side copies a killed
+    // install left go with the next install that runs alone, and those of an install still running stay.
     // Fails with ReadingBundlePluginVersionFailed before changing anything, and with InstallingBundlePluginFailed
     // when the new copy cannot be made or put in place; problems with clearing old copies are logged only.
     static std::string install(const std::filesystem::path& bundle, Logger& logger,

@@ -1,5 +1,6 @@
 #include "QuarvelTool/Controllers/SketchPluginController.hpp"
 
+#include "QuarvelTool/Extensions/FolderClaim.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/RefusedFileSystemCalls.hpp"
 
@@ -117,6 +118,47 @@ TEST_F(SketchPluginControllerTest, ReplacesTheInstalledCopyOnlyWithAStrictlyNewe
             auto upToDate = Log{Log::Kind::debug,
                                 "Sketch plugin at " + fileURL(target) + " is up-to-date (" + testCase.result + ")", ""};
             EXPECT_EQ(logger.logs, std::vector<Log>{testCase.isReplaced ? copied() : upToDate}) << label;
+        }
+    }
+}
+
+// A run killed while it installed leaves its side copies beside the destination; an install that runs alone takes
+// them away, and one that runs beside another leaves them, as they may be the other's.
+TEST_F(SketchPluginControllerTest, RemovesTheSideCopiesOfKilledInstallsUnlessAnotherInstallRuns) {
+    const std::string uuid = "0C5B2E61-8F4A-4D3B-9E2C-7A1D6F0B3C48";
+    const std::vector<std::string> sideCopies = {".Brevon.sketchplugin-installing-" + uuid,
+                                                 ".Brevon.sketchplugin-replaced-" + uuid};
+    const std::vector<std::string> others = {
+        ".Brevon.sketchplugin-replaced-" + uuid + "0", ".Brevon.sketchplugin-previous-" + uuid,
+        ".Other.sketchplugin-replaced-" + uuid, "Brevon.sketchplugin-replaced-" + uuid};
+    for (bool isCurrent : {false, true}) {
+        for (bool anotherRuns : {false, true}) {
+            SCOPED_TRACE(std::string(isCurrent ? "current" : "older") + (anotherRuns ? ", another install runs" : ""));
+            std::filesystem::remove_all(plugins);
+            std::filesystem::remove_all(root / "Shipped");
+            makeBundle(target, "1.0.0", "installed");
+            makeBundle(offered, isCurrent ? "1.0.0" : "2.0.0", "offered");
+            for (const auto& name : sideCopies) {
+                makeBundle(plugins / name, "0.9.0", "left");
+            }
+            for (const auto& name : others) {
+                makeBundle(plugins / name, "0.9.0", "other");
+            }
+            std::optional<quarveltool::FolderClaim> anotherInstall;
+            if (anotherRuns) {
+                anotherInstall.emplace(plugins, [](std::string_view) { return false; });
+            }
+
+            install();
+
+            std::vector<std::string> expected = others;
+            expected.push_back("Brevon.sketchplugin");
+            if (anotherRuns) {
+                expected.insert(expected.end(), sideCopies.begin(), sideCopies.end());
+            }
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(entries(plugins), expected);
+            EXPECT_EQ(marker(target), isCurrent ? "installed" : "offered");
         }
     }
 }
