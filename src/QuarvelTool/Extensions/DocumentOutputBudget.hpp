@@ -23,9 +23,20 @@ struct DocumentOutputBudget {
     // (some 300 MB) pass.
     static constexpr GenerousBound defaultBound{.amount = std::uint64_t{512} << 20, .ratio = 16};
 
-    // The failure of a document whose output would take more than the budget.
+    // What an output is made of, in bytes, as far as it was made when it passed its budget: of what the screens and
+    // components write, the names of their pages and the rest (their layers, mostly), and the colours and the text
+    // styles.
+    struct Parts {
+        std::size_t pageNames = 0;
+        std::size_t layers = 0;
+        std::size_t colors = 0;
+        std::size_t textStyles = 0;
+    };
+
+    // The failure of a document whose output would take more than the budget. It names the largest part of the
+    // output, with what multiplies it.
     static RefusedDocumentError refusal(const std::filesystem::path& document, std::size_t budget,
-                                        std::uintmax_t jsonBytes);
+                                        std::uintmax_t jsonBytes, const Parts& parts);
 };
 
 } // namespace quarveltool
