@@ -1,5 +1,6 @@
 #include "Platform/Process.hpp"
 
+#include "Platform/FatalError.hpp"
 #include "Platform/SignalCleanup.hpp"
 #include "Platform/WorkThread.hpp"
 
@@ -19,6 +20,7 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char **environ;
 
@@ -69,35 +71,38 @@ void signalGroup(pid_t pid, int signalNumber) {
     }
 }
 
-// The children not reaped yet, and the process groups they started, so that a signal ending this process can reach
-// them and whatever they started, also what a child left running in its group when it ended. A child is listed as it
-// is spawned and taken off as it is reaped, both under the lock: the process group a listed child's identifier names
-// is its own, never another's that took the identifier over. Its group stays listed after it was reaped as long as
-// the group holds a process: this process adopts what the group's processes leave behind (it is the children's
-// subreaper) and reaps none of it before the end, so the group's identifier stays in use, never another's, until the
-// group has ended. The slots are fixed, so that neither listing nor ending allocates.
+// The process groups of the children, so that a signal ending this process, or the end of the command, reaches them
+// and whatever they started, also what a child left running in its group when it ended. A group's number is the
+// process ID of its leader, the child. The group is listed as the child is spawned, under the lock, so that no child
+// starts unseen while the signal is handed on.
+//
+// A listed number must never pass to another group while it is listed, or a signal would reach a stranger. The system
+// keeps a group's number in use while the group holds a process, a zombie included, so a group is unlisted, under the
+// same lock, as the last of its processes is reaped. The child itself is reaped by whoever awaits it; what the group's
+// processes leave behind is this process's to reap, for it adopts the orphans of its descendants (it is their
+// subreaper), and it reaps each as it ends: on SIGCHLD, and again after each child it reaps, since the orphans that
+// had ended by then could not be seen past that child's zombie. So a group that outlived its child keeps neither its
+// place nor its zombies once it has ended. Where orphans are not adopted they end elsewhere, unseen, and a group is
+// unlisted as soon as its child is reaped.
 class LiveChildren {
 public:
-    // Spawns a child with `spawnChild` and lists it; once a signal is ending the process, waits for that end instead.
-    // A child beyond the slots is not listed, and not reached by signals that end the process.
+    // Spawns a child with `spawnChild` and lists its group; once a signal is ending the process, waits for that end
+    // instead. Room for the group is made before the child is spawned, so that no child runs unlisted: without memory
+    // for it, the start fails (std::bad_alloc) and no child exists.
     template <typename SpawnChild> pid_t spawn(const SpawnChild &spawnChild) {
         std::unique_lock lock(mutex_);
         if (endingSignal.load() != 0) {
             lock.unlock();
             awaitEndIfEnding();
         }
+        groups_.reserve(groups_.size() + 1);
         pid_t pid = spawnChild();
-        auto freeChild = std::find(children_.begin(), children_.end(), 0);
-        auto freeGroup = std::find(groups_.begin(), groups_.end(), 0);
-        if (freeChild != children_.end() && freeGroup != groups_.end()) {
-            *freeChild = pid;
-            *freeGroup = pid;
-        }
+        groups_.push_back({pid, true});
         return pid;
     }
 
-    // Waits for the child to end, reaps it and takes it off the list, and its group too once nothing runs in it;
-    // returns the child's status.
+    // Waits for the child to end and reaps it, then reaps what has ended of what it left and unlists the groups that
+    // hold nothing any more; returns the child's status.
     int reap(pid_t pid) {
         siginfo_t ended{};
         while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
@@ -107,11 +112,20 @@ public:
             std::lock_guard lock(mutex_);
             while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
             }
-            std::replace(children_.begin(), children_.end(), pid, 0);
-            forgetGroupIfEnded(pid);
+            childReaped(pid);
+            reapEndedOrphans();
         }
         changed_.notify_all();
         return status;
+    }
+
+    // For SIGCHLD: reaps the orphans that have ended.
+    void reapOrphans() {
+        {
+            std::lock_guard lock(mutex_);
+            reapEndedOrphans();
+        }
+        changed_.notify_all();
     }
 
     // From the thread the ending signal reached: no child starts from now on.
@@ -131,68 +145,108 @@ public:
     }
 
     // Makes this process the one that adopts the orphans of its descendants.
-    static void adoptOrphans() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+    void adoptOrphans() {
+        std::lock_guard lock(mutex_);
+        isAdoptingOrphans_ = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
+    }
 
 private:
-    bool isListedChild(pid_t pid) const { return std::find(children_.begin(), children_.end(), pid) != children_.end(); }
+    struct Group {
+        pid_t number;
+        // Its leader, the child, is not reaped yet: whoever awaits it reaps it.
+        bool isChildAwaited;
+    };
+
+    std::vector<Group>::iterator listed(pid_t number) {
+        return std::find_if(groups_.begin(), groups_.end(), [number](const Group &group) {
+            return group.number == number;
+        });
+    }
+
+    bool isAwaitedChild(pid_t pid) {
+        auto group = listed(pid);
+        return group != groups_.end() && group->isChildAwaited;
+    }
+
+    void childReaped(pid_t pid) {
+        auto group = listed(pid);
+        if (group == groups_.end()) {
+            return;
+        }
+        group->isChildAwaited = false;
+        if (!isAdoptingOrphans_) {
+            groups_.erase(group);
+            return;
+        }
+        forgetIfEnded(pid);
+    }
+
+    // Unlists the group once it holds no process, unless its child is still awaited: the child's ID keeps the number.
+    void forgetIfEnded(pid_t number) {
+        auto group = listed(number);
+        if (group != groups_.end() && !group->isChildAwaited && ::kill(-number, 0) != 0 && errno == ESRCH) {
+            groups_.erase(group);
+        }
+    }
+
+    // Reaps every ended child of this process that nobody awaits, each with its group's unlisting, until none is left
+    // or an awaited child's zombie comes first: whoever awaits that child reaps it, and then looks again.
+    void reapEndedOrphans() {
+        if (!isAdoptingOrphans_) {
+            return;
+        }
+        while (true) {
+            siginfo_t ended{};
+            if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0 ||
+                isAwaitedChild(ended.si_pid)) {
+                return;
+            }
+            // A zombie still tells its group.
+            pid_t group = ::getpgid(ended.si_pid);
+            while (::waitpid(ended.si_pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            forgetIfEnded(group);
+        }
+    }
 
     void signalAll(int signalNumber) const {
-        for (pid_t group : groups_) {
-            if (group == 0) {
-                continue;
-            }
-            if (isListedChild(group)) {
-                signalGroup(group, signalNumber);
+        for (const auto &group : groups_) {
+            if (group.isChildAwaited) {
+                signalGroup(group.number, signalNumber);
             } else {
-                ::kill(-group, signalNumber);
+                ::kill(-group.number, signalNumber);
             }
-        }
-    }
-
-    void forgetGroupIfEnded(pid_t group) {
-        if (::kill(-group, 0) != 0 && errno == ESRCH) {
-            std::replace(groups_.begin(), groups_.end(), group, 0);
-        }
-    }
-
-    // Reaps what the groups of reaped children left to this process, and forgets the groups that hold nothing any
-    // more. A group whose leader is still listed is left alone, for its leader is reaped by whoever awaits it.
-    void reapOrphans() {
-        for (pid_t group : groups_) {
-            if (group == 0 || isListedChild(group)) {
-                continue;
-            }
-            siginfo_t ended{};
-            while (::waitid(P_PGID, static_cast<id_t>(group), &ended, WEXITED | WNOHANG) == 0 && ended.si_pid != 0) {
-                ended = {};
-            }
-            forgetGroupIfEnded(group);
         }
     }
 
     bool hasEnded() {
-        reapOrphans();
-        return std::all_of(groups_.begin(), groups_.end(), [](pid_t group) { return group == 0; });
+        reapEndedOrphans();
+        std::erase_if(groups_, [](const Group &group) {
+            return !group.isChildAwaited && ::kill(-group.number, 0) != 0 && errno == ESRCH;
+        });
+        return groups_.empty();
     }
 
-    // Orphans are not announced, so the groups are looked at again every few milliseconds.
+    // Not every end in a group is announced to this process (a process whose parent lives is that parent's to reap),
+    // so the groups are looked at again every few milliseconds.
     void awaitEnd(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline) {
         while (!hasEnded() && std::chrono::steady_clock::now() < deadline) {
             changed_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + lookingInterval));
         }
     }
 
-    static constexpr std::size_t capacity = 1024;
     static constexpr std::chrono::milliseconds lookingInterval{10};
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::array<pid_t, capacity> children_{};
-    std::array<pid_t, capacity> groups_{};
+    std::vector<Group> groups_;
+    bool isAdoptingOrphans_ = false;
 };
 
+// Never destroyed: the threads that collect the children's outputs and the one that takes the signals are detached,
+// and may still list, reap or signal while the process exits.
 LiveChildren &liveChildren() {
-    static LiveChildren children;
-    return children;
+    static auto *const children = new LiveChildren();
+    return *children;
 }
 
 class FileDescriptor {
@@ -400,6 +454,7 @@ Process::LaunchError::LaunchError(const std::string &executablePath, int errorNu
 
 std::shared_ptr<Process> Process::launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                          TerminationHandler terminationHandler) {
+    requireCleanupUnlocked();
     Pipe output = makePipe(executablePath);
     Pipe error = makePipe(executablePath);
     SpawnSettings settings;
@@ -467,7 +522,14 @@ constexpr std::chrono::seconds childEndingTime{5};
 // process. Nothing the command started runs on to write into its output once the process has ended.
 [[noreturn]] void endOnSignal(sigset_t signals) {
     int signalNumber = 0;
-    while (::sigwait(&signals, &signalNumber) != 0) {
+    while (true) {
+        if (::sigwait(&signals, &signalNumber) != 0) {
+            continue;
+        }
+        if (signalNumber != SIGCHLD) {
+            break;
+        }
+        liveChildren().reapOrphans();
     }
     liveChildren().stopStarts(signalNumber);
     auto stopped = SignalCleanup::stopChanges();
@@ -479,22 +541,17 @@ constexpr std::chrono::seconds childEndingTime{5};
 } // namespace
 
 void Process::endChildrenWhenTerminated() {
-    liveChildren();
     sigset_t signals;
     sigemptyset(&signals);
-    bool isWaitedFor = false;
+    // The orphans this process adopts are reaped as they end.
+    sigaddset(&signals, SIGCHLD);
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction current {};
         // A signal the process was started to ignore (nohup) stays ignored.
         if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
             sigaddset(&signals, signalNumber);
-            isWaitedFor = true;
         }
     }
-    if (!isWaitedFor) {
-        return;
-    }
-    LiveChildren::adoptOrphans();
     // Blocked before any other thread starts, so that every thread inherits the mask and only the waiting thread
     // takes the signals.
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -502,6 +559,21 @@ void Process::endChildrenWhenTerminated() {
         ::pthread_detach(startThread(smallStackSize, [signals] { endOnSignal(signals); }));
     } catch (const std::bad_alloc &) {
         ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        return;
+    }
+    liveChildren().adoptOrphans();
+}
+
+void Process::endWhatChildrenLeftRunning() {
+    awaitEndIfEnding();
+    liveChildren().end(SIGTERM, childEndingTime);
+    awaitEndIfEnding();
+}
+
+void Process::requireCleanupUnlocked() {
+    if (SignalCleanup::isLockedByThisThread()) {
+        fatalError("A child process is started or awaited while this thread holds the signal clean-up's lock: a "
+                   "signal arriving meanwhile would wait for that lock for ever.");
     }
 }
 

@@ -58,10 +58,23 @@ public:
     // decides itself whether to end), also what a child that has ended already left running in its group; then it
     // kills the groups that still hold a process (SIGKILL), waits for what they held to be reaped, undoes the listed
     // steps and ends the process by the same signal. The process adopts the orphans of its descendants, so what a
-    // child leaves behind stays within its reach. Meanwhile no child starts, and the
-    // end of a child is not reported: whoever launches or awaits one waits for the process to end. A signal the
-    // process was started to ignore stays ignored. Called once, before the process starts any other thread.
+    // child leaves behind stays within its reach, and that thread reaps each of them as it ends (SIGCHLD), whether or
+    // not a signal is taken. Meanwhile no child starts, and the end of a child is not reported: whoever launches or
+    // awaits one waits for the process to end. A signal the process was started to ignore stays ignored. Called once,
+    // before the process starts any other thread.
     static void endChildrenWhenTerminated();
+
+    // For the end of the command, after endChildrenWhenTerminated: ends what the children left running in their
+    // process groups, and any child still running, as a signal does (SIGTERM, then SIGKILL to the groups that still
+    // hold a process after five seconds), and returns once they are reaped. Once a signal is ending the process, waits
+    // for that end instead.
+    static void endWhatChildrenLeftRunning();
+
+    // Ends the program, naming the misuse, when the calling thread holds SignalCleanup's lock: a child must be neither
+    // started nor awaited under it, since the thread that ends the process on a signal stops the children's starts
+    // and the reports of their ends before it takes that lock, and would wait for it for ever. launch checks it
+    // itself; whoever awaits a child that another thread starts checks it before.
+    static void requireCleanupUnlocked();
 
     pid_t processIdentifier() const;
     bool isRunning() const;

@@ -23,7 +23,7 @@ struct Step {
 };
 
 struct Listing {
-    std::mutex mutex;
+    SignalCleanup::Lock mutex;
     std::vector<Step> steps;
     std::uint64_t nextNumber = 0;
 
@@ -205,11 +205,29 @@ void SignalCleanup::keepAll(const std::function<void()>& lastStep) {
     steps.clear();
 }
 
-std::unique_lock<std::mutex> SignalCleanup::stopChanges() {
+void SignalCleanup::Lock::lock() {
+    mutex_.lock();
+    holder_.store(std::this_thread::get_id());
+}
+
+void SignalCleanup::Lock::unlock() {
+    holder_.store(std::thread::id());
+    mutex_.unlock();
+}
+
+bool SignalCleanup::Lock::isHeldByThisThread() const {
+    return holder_.load() == std::this_thread::get_id();
+}
+
+bool SignalCleanup::isLockedByThisThread() {
+    return listing().mutex.isHeldByThisThread();
+}
+
+std::unique_lock<SignalCleanup::Lock> SignalCleanup::stopChanges() {
     return std::unique_lock(listing().mutex);
 }
 
-void SignalCleanup::undoAll(const std::unique_lock<std::mutex>&) {
+void SignalCleanup::undoAll(const std::unique_lock<Lock>&) {
     undoSince(listing().steps, 0);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace platform {
 
@@ -59,8 +61,11 @@ public:
     static void replace(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
                         const std::filesystem::path& aside);
     // Runs a change that leaves nothing new to list (removing what an earlier run left, swapping entries inside a
-    // listed folder, starting a child that the signal must reach) under the lock, so that it is done whole or not at
-    // all once a signal is ending the process.
+    // listed folder) under the lock, so that it is done whole or not at all once a signal is ending the process. A
+    // change never starts or awaits a child process: the thread that ends the process on a signal takes this lock
+    // only after it has stopped the children's starts and the reports of their ends, so a child started or awaited
+    // under the lock would wait for that thread, and that thread for the lock, for ever. Children are listed for the
+    // signal apart from this lock (Process), and Process ends the program when one is started or awaited under it.
     static void change(const std::function<void()>& change);
     // Removes what is at the path (a folder with everything in it, a link itself) and takes every step for it or
     // below it off the list, a replacement whose earlier entry waits there included. Failures are ignored: it serves
@@ -73,12 +78,28 @@ public:
     // process to end instead.
     static void keepAll(const std::function<void()>& lastStep = {});
 
+    // The lock every change to the list is made under. It knows the thread that holds it, so that what must never
+    // wait under it can be refused.
+    class Lock {
+    public:
+        void lock();
+        void unlock();
+        bool isHeldByThisThread() const;
+
+    private:
+        std::mutex mutex_;
+        std::atomic<std::thread::id> holder_{};
+    };
+
+    // Whether the calling thread holds the lock: it is inside a change, a make, a replace, a removal or keepAll.
+    static bool isLockedByThisThread();
+
     // For the thread that ends the process on a signal: takes the lock, so that nothing is changed or listed until
     // the lock is released, which that thread never does.
-    [[nodiscard]] static std::unique_lock<std::mutex> stopChanges();
+    [[nodiscard]] static std::unique_lock<Lock> stopChanges();
     // Undoes every listed step, latest first (removes what the command made, moves back what it replaced), and
     // empties the list. The caller holds the lock from stopChanges.
-    static void undoAll(const std::unique_lock<std::mutex>& stopped);
+    static void undoAll(const std::unique_lock<Lock>& stopped);
 };
 
 } // namespace platform

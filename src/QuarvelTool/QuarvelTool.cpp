@@ -45,6 +45,8 @@ int QuarvelTool::main(int argc, const char* const* argv) {
     if (root.get_subcommands().empty()) {
         run();
     }
+    // Nothing a command's children left running in their process groups outlives the command.
+    platform::Process::endWhatChildrenLeftRunning();
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "Platform/Process.hpp"
 
+#include "Platform/SignalCleanup.hpp"
+
 #include "Support/RefusedStarts.hpp"
 
 #include <gtest/gtest.h>
@@ -206,6 +208,76 @@ TEST(ProcessTests, aChildStartsWithDefaultSignalHandlingEvenWhenWeIgnoreSIGINT) 
     process->interrupt();
 
     EXPECT_EQ(ended.get_future().get().status, SIGINT);
+}
+
+// The thread that ends the process on a signal stops the children's starts and the reports of their ends, and then
+// waits for the clean-up's lock: a child started under that lock would leave both waiting for ever.
+TEST(ProcessTests, startingAChildWhileHoldingTheCleanupLockEndsTheProgramNamingTheMisuse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(platform::SignalCleanup::change([] { Process::launch("/bin/true", {}, [](Process::Termination) {}); }),
+                 "A child process is started or awaited while this thread holds the signal clean-up's lock");
+}
+
+// Runs as many children as asked that leave a process behind (tests/fakes/EndedProcessLeaver.cpp), 64 at a time, and
+// awaits each.
+void runLeavingEndedProcesses(int count) {
+    constexpr int atOnce = 64;
+    for (int first = 0; first < count; first += atOnce) {
+        std::vector<std::future<Process::Termination>> ends;
+        std::vector<std::shared_ptr<Process>> running;
+        for (int run = first; run < std::min(count, first + atOnce); ++run) {
+            auto ended = std::make_shared<std::promise<Process::Termination>>();
+            ends.push_back(ended->get_future());
+            running.push_back(Process::launch(ENDED_PROCESS_LEAVER, {}, [ended](Process::Termination termination) {
+                ended->set_value(std::move(termination));
+            }));
+        }
+        for (auto &end : ends) {
+            end.get();
+        }
+    }
+}
+
+// In a process of its own, which adopts the orphans of its children as the tool does: what a child left behind when it
+// ended is reaped by the time the child's end is reported.
+TEST(ProcessTests, whatAChildLeftBehindIsReapedAsItEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Process::endChildrenWhenTerminated();
+            runLeavingEndedProcesses(32);
+            siginfo_t ended{};
+            bool isZombieLeft = ::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0;
+            std::exit(isZombieLeft ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// As many groups as were once listed at most (1,024) outlive their children: the group of a child started after them
+// is still listed, and a signal ending the process reaches it. That child writes "ended" to the
+// process's standard error when SIGTERM reaches it, having announced with SIGUSR1 that it is ready for it.
+TEST(ProcessTests, aSignalReachesAChildStartedAfterManyGroupsOutlivedTheirChildren) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            sigset_t ready;
+            sigemptyset(&ready);
+            sigaddset(&ready, SIGUSR1);
+            ::pthread_sigmask(SIG_BLOCK, &ready, nullptr);
+            Process::endChildrenWhenTerminated();
+            runLeavingEndedProcesses(1024);
+            auto child = Process::launch(
+                "/bin/sh",
+                {"-c", "trap 'echo ended >> /proc/$PPID/fd/2; exit 0' TERM; kill -USR1 $PPID; sleep 20 & wait"},
+                [](Process::Termination) {});
+            int signalNumber = 0;
+            ::sigwait(&ready, &signalNumber);
+            ::kill(::getpid(), SIGTERM);
+            while (true) {
+                ::pause();
+            }
+        },
+        ::testing::KilledBySignal(SIGTERM), "ended");
 }
 
 } // namespace

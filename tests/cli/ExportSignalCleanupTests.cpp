@@ -71,6 +71,24 @@ protected:
                 "0.8"};
     }
 
+    // Has the export run, in place of the fake sketchtool, a script that leaves a helper (sleep) running in its process
+    // group and writes the helper's process ID to the file, and then becomes the fake. The helper ignores SIGTERM,
+    // SIGINT and SIGHUP when asked to.
+    void useSketchtoolLeavingAHelper(const fs::path& helperFile, bool helperIgnoresSignals) {
+        auto sketchtool = folder / "sketchtool-with-helper";
+        auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
+        std::string script = "#!/bin/sh\n";
+        script += helperIgnoresSignals ? "trap '' TERM INT HUP\nsleep 60 &\ntrap - TERM INT HUP\n" : "sleep 60 &\n";
+        script += "echo $! > " + quoted(helperFile) + "\n";
+        script += "exec " + quoted(FakeSketchToolControl::executable) + " \"$@\"\n";
+        platform::fs::writeFile(sketchtool, script);
+        fs::permissions(sketchtool, fs::perms::owner_all);
+        fixture::artboardDirectives()
+            .with("sketchtoolPath", Plist::text(sketchtool.string()))
+            .with("version", Plist::text("2025"))
+            .write(directivesFile, fixture::PlistFormat::binary);
+    }
+
     // Starts an export into the output folder, waits until its sketchtool run is held, and sends the signal to the
     // tool; returns once the tool has ended.
     platform::Process::Termination exportEndedBy(int signalNumber, const fs::path& output,
@@ -237,17 +255,7 @@ TEST_F(ExportSignalCleanup, ASketchtoolRunThatIgnoresTheSignalIsKilledBeforeTheT
 TEST_F(ExportSignalCleanup, AHelperThatASketchtoolRunLeftInItsProcessGroupDoesNotOutliveTheTool) {
     control.holdRuns();
     auto helperFile = folder / "helper.pid";
-    auto sketchtool = folder / "sketchtool-with-helper";
-    auto quoted = [](const fs::path& path) { return "'" + path.string() + "'"; };
-    std::string script = "#!/bin/sh\ntrap '' TERM INT HUP\nsleep 60 &\n";
-    script += "echo $! > " + quoted(helperFile) + "\n";
-    script += "trap - TERM INT HUP\nexec " + quoted(FakeSketchToolControl::executable) + " \"$@\"\n";
-    platform::fs::writeFile(sketchtool, script);
-    fs::permissions(sketchtool, fs::perms::owner_all);
-    fixture::artboardDirectives()
-        .with("sketchtoolPath", Plist::text(sketchtool.string()))
-        .with("version", Plist::text("2025"))
-        .write(directivesFile, fixture::PlistFormat::binary);
+    useSketchtoolLeavingAHelper(helperFile, true);
 
     auto termination = exportEndedBy(SIGTERM, folder / "assets");
 
@@ -258,6 +266,26 @@ TEST_F(ExportSignalCleanup, AHelperThatASketchtoolRunLeftInItsProcessGroupDoesNo
         ::kill(helper, SIGKILL);
     }
     EXPECT_FALSE(isHelperRunning) << "the helper of the sketchtool run outlived the tool";
+}
+
+// The run itself ends as usual, and the export succeeds: the helper it left running in its group is ended with the
+// command, so that nothing it would write comes after the tool has ended. The tool has reaped it before it ends.
+TEST_F(ExportSignalCleanup, AHelperThatASketchtoolRunLeftRunningEndsWithTheSuccessfulCommand) {
+    auto helperFile = folder / "helper.pid";
+    useSketchtoolLeavingAHelper(helperFile, false);
+    auto output = folder / "assets";
+
+    auto run = cli::runTool(exportArguments(output));
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.standardOutput.rfind(R"({"success":true,)", 0), 0u) << run.standardOutput;
+    EXPECT_TRUE(fs::exists(output / "export_output.json"));
+    auto helper = static_cast<pid_t>(std::stol(platform::fs::readFile(helperFile)));
+    bool isHelperRunning = isRunning(helper);
+    if (isHelperRunning) {
+        ::kill(helper, SIGKILL);
+    }
+    EXPECT_FALSE(isHelperRunning) << "the helper of the sketchtool run outlived the command";
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "QuarvelTool/Controllers/ProcessOperation.hpp"
 
+#include "Platform/Process.hpp"
+
 #include <future>
 #include <memory>
 #include <sched.h>
@@ -43,6 +45,8 @@ void ProcessManager::launchProcess(const std::string &path, const std::vector<st
                                    platform::QualityOfService qualityOfService,
                                    platform::Operation::QueuePriority priority, std::optional<std::string> tag,
                                    Completion block) {
+    // The child starts on a thread of the queue, and its caller goes on to await it.
+    platform::Process::requireCleanupUnlocked();
     auto operation = ProcessOperation::make(path, arguments, qualityOfService, std::move(tag));
     operation->setQueuePriority(priority);
     operation->setTerminationHandler([block = std::move(block)](ProcessOperation::Result result) {

@@ -4,6 +4,8 @@
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "Support/RefusedStarts.hpp"
 
+#include "Platform/SignalCleanup.hpp"
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -297,6 +299,18 @@ struct RecordedChange {
     bool isPrior;
     bool operator==(const RecordedChange &) const = default;
 };
+
+// The child starts on a thread of the queue; its caller, holding the clean-up's lock, would await its end while a
+// signal ending the process waits for that lock.
+TEST(ProcessManagerTests, awaitingAChildWhileHoldingTheCleanupLockEndsTheProgramNamingTheMisuse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(platform::SignalCleanup::change([] {
+                     ProcessManager manager(1);
+                     manager.launchProcess("/bin/true", {}, QualityOfService::userInitiated,
+                                           Operation::QueuePriority::normal, std::nullopt);
+                 }),
+                 "A child process is started or awaited while this thread holds the signal clean-up's lock");
+}
 
 TEST(AsynchronousOperationTests, everyStateChangeIsAnnouncedToTheObserversOfAllThreeStates) {
     ManualOperation operation;
