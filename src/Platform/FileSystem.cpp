@@ -1,5 +1,7 @@
 #include "Platform/FileSystem.hpp"
 
+#include "Platform/OpenFileShortage.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -27,10 +29,12 @@ FileError::Code codeForErrno(int error, FileError::Code fallback) {
     return fallback;
 }
 
+// A shortage of descriptors is no failure of the file's: it is told apart as such.
 [[noreturn]] void failWithErrno(std::string_view action, const std::filesystem::path& path, int error,
                                 FileError::Code fallback) {
-    throw FileError(codeForErrno(error, fallback),
-                    std::string(action) + " “" + path.string() + "” failed: " + std::strerror(error), path.string());
+    auto whatFailed = std::string(action) + " “" + path.string() + "”";
+    OpenFileShortage::throwIfShortage(error, whatFailed);
+    throw FileError(codeForErrno(error, fallback), whatFailed + " failed: " + std::strerror(error), path.string());
 }
 
 [[noreturn]] void failWith(std::string_view action, const std::filesystem::path& path,

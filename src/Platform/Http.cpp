@@ -1,5 +1,7 @@
 #include "Platform/Http.hpp"
 
+#include "Platform/OpenFileShortage.hpp"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -26,13 +28,16 @@ constexpr const char* curlLibraryName = "libcurl.so.4";
 // locale, so the texts are never translated.
 constexpr std::array<std::string_view, 2> memoryShortageReports{"failed to map segment from shared object",
                                                                 "Cannot allocate memory"};
+// Its report of a library it could not open for want of descriptors, the process's (EMFILE) or the system's (ENFILE).
+constexpr std::array<std::string_view, 1> openFileShortageReports{"Too many open files"};
 
-bool isMemoryShortage(const char* loadFailure) {
+template <std::size_t count>
+bool reportsAny(const char* loadFailure, const std::array<std::string_view, count>& reports) {
     if (loadFailure == nullptr) {
         return false;
     }
     std::string_view text(loadFailure);
-    return std::any_of(memoryShortageReports.begin(), memoryShortageReports.end(),
+    return std::any_of(reports.begin(), reports.end(),
                        [text](std::string_view report) { return text.find(report) != std::string_view::npos; });
 }
 
@@ -49,12 +54,16 @@ public:
     decltype(&::curl_easy_getinfo) easyGetinfo = nullptr;
     decltype(&::curl_easy_strerror) easyStrerror = nullptr;
 
-    // The loaded and initialised library; a library that cannot be loaded fails the request for `url`, and one that
-    // cannot be loaded or initialised for want of memory fails it as any allocation does.
+    // The loaded and initialised library; a library that cannot be loaded fails the request for `url`, one that
+    // cannot be loaded or initialised for want of memory fails it as any allocation does, and one that cannot be
+    // opened for want of descriptors as a shortage of open files.
     static const CurlLibrary& shared(const Url& url) {
         static const CurlLibrary library(curlLibraryName);
         if (library.isOutOfMemory) {
             throw std::bad_alloc();
+        }
+        if (library.isOutOfDescriptors) {
+            throw OpenFileShortage(library.loadFailure);
         }
         if (!library.loadFailure.empty()) {
             throw Http::TransportError(url, -1, library.loadFailure);
@@ -65,6 +74,7 @@ public:
 private:
     std::string loadFailure;
     bool isOutOfMemory = false;
+    bool isOutOfDescriptors = false;
 
     explicit CurlLibrary(const char* fileName) {
         void* handle = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
@@ -97,7 +107,8 @@ private:
 
     void fail(const char* fileName) {
         const char* reason = ::dlerror();
-        isOutOfMemory = isMemoryShortage(reason);
+        isOutOfMemory = reportsAny(reason, memoryShortageReports);
+        isOutOfDescriptors = reportsAny(reason, openFileShortageReports);
         loadFailure = std::string("the HTTP client library ") + fileName + " could not be loaded" +
                       (reason != nullptr ? std::string(": ") + reason : std::string());
     }
@@ -162,10 +173,16 @@ EasyHandle makeRequest(const CurlLibrary& curl, const Url& url, std::chrono::sec
     return handle;
 }
 
-// An allocation the HTTP client could not make fails as any other does.
-[[noreturn]] void failTransport(const CurlLibrary& curl, const Url& url, CURLcode code, const char* errorBuffer) {
+// An allocation the HTTP client could not make fails as any other does. A connection it could not make for want of a
+// descriptor for its socket fails as a shortage of open files: the client reports no more than that it could not
+// connect, and the system's error number of the socket it could not open is what the transfer leaves.
+[[noreturn]] void failTransport(const CurlLibrary& curl, const Url& url, CURLcode code, int transferError,
+                                const char* errorBuffer) {
     if (code == CURLE_OUT_OF_MEMORY) {
         throw std::bad_alloc();
+    }
+    if (code == CURLE_COULDNT_CONNECT) {
+        OpenFileShortage::throwIfShortage(transferError, "Requesting " + url.absoluteString());
     }
     std::string reason = errorBuffer[0] != '\0' ? errorBuffer : curl.easyStrerror(code);
     throw Http::TransportError(url, transportErrorCode(code), reason);
@@ -207,6 +224,7 @@ std::size_t appendToFile(char* bytes, std::size_t size, std::size_t count, void*
 
 [[noreturn]] void failFile(FileError::Code code, std::string_view action, const std::filesystem::path& file,
                            int error) {
+    OpenFileShortage::throwIfShortage(error, std::string(action) + " “" + file.string() + "”");
     throw FileError(code, std::string(action) + " “" + file.string() + "” failed: " + std::strerror(error),
                     file.string());
 }
@@ -239,9 +257,11 @@ Http::Response Http::get(const Url& url, std::chrono::seconds timeout) {
     Response response;
     curl.easySetopt(request.get(), CURLOPT_WRITEFUNCTION, appendToText);
     curl.easySetopt(request.get(), CURLOPT_WRITEDATA, &response.body);
+    errno = 0;
     CURLcode result = curl.easyPerform(request.get());
+    int transferError = errno;
     if (result != CURLE_OK) {
-        failTransport(curl, url, result, errorBuffer);
+        failTransport(curl, url, result, transferError, errorBuffer);
     }
     response.statusCode = statusCode(curl, request.get());
     return response;
@@ -254,7 +274,9 @@ long Http::download(const Url& url, const std::filesystem::path& file, std::chro
     FileTarget target{createNewFile(file)};
     curl.easySetopt(request.get(), CURLOPT_WRITEFUNCTION, appendToFile);
     curl.easySetopt(request.get(), CURLOPT_WRITEDATA, &target);
+    errno = 0;
     CURLcode result = curl.easyPerform(request.get());
+    int transferError = errno;
     int closeError = ::close(target.descriptor) == 0 ? 0 : errno;
     if (result != CURLE_OK || target.writeError != 0 || closeError != 0) {
         ::unlink(file.c_str());
@@ -264,7 +286,7 @@ long Http::download(const Url& url, const std::filesystem::path& file, std::chro
                  target.writeError != 0 ? target.writeError : closeError);
     }
     if (result != CURLE_OK) {
-        failTransport(curl, url, result, errorBuffer);
+        failTransport(curl, url, result, transferError, errorBuffer);
     }
     return statusCode(curl, request.get());
 }

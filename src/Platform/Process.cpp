@@ -1,6 +1,7 @@
 #include "Platform/Process.hpp"
 
 #include "Platform/FatalError.hpp"
+#include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 #include "Platform/WorkThread.hpp"
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -103,20 +105,29 @@ public:
 
     // Waits for the child to end and reaps it, then reaps what has ended of what it left and unlists the groups that
     // hold nothing any more; returns the child's status.
-    int reap(pid_t pid) {
-        siginfo_t ended{};
-        while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-        }
-        int status = 0;
-        {
-            std::lock_guard lock(mutex_);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            childReaped(pid);
-            reapEndedOrphans();
-        }
-        changed_.notify_all();
-        return status;
+    int reap(pid_t pid) { return reapChild(pid, true); }
+
+    // Kills a child whose start could not be completed, and reaps it; it counts as no child that ended.
+    void discard(pid_t pid) {
+        signalGroup(pid, SIGKILL);
+        reapChild(pid, false);
+    }
+
+    // How many children have ended so far; each frees the descriptors of its pipes and of its own.
+    std::uint64_t endedChildren() {
+        std::lock_guard lock(mutex_);
+        return endedChildren_;
+    }
+
+    // For a start that found no descriptor left: waits, while another child is running, until a child has ended since
+    // `endedBefore` was counted, and tells whether one has. With none running, nothing will give descriptors back.
+    bool awaitEndOfAnother(std::uint64_t endedBefore) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this, endedBefore] {
+            return endedChildren_ != endedBefore ||
+                   std::none_of(groups_.begin(), groups_.end(), [](const Group &group) { return group.isChildAwaited; });
+        });
+        return endedChildren_ != endedBefore;
     }
 
     // For SIGCHLD: reaps the orphans that have ended.
@@ -151,6 +162,23 @@ public:
     }
 
 private:
+    int reapChild(pid_t pid, bool isCounted) {
+        siginfo_t ended{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+        int status = 0;
+        {
+            std::lock_guard lock(mutex_);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            childReaped(pid);
+            reapEndedOrphans();
+            endedChildren_ += isCounted ? 1 : 0;
+        }
+        changed_.notify_all();
+        return status;
+    }
+
     struct Group {
         pid_t number;
         // Its leader, the child, is not reaped yet: whoever awaits it reaps it.
@@ -239,6 +267,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Group> groups_;
+    std::uint64_t endedChildren_ = 0;
     bool isAdoptingOrphans_ = false;
 };
 
@@ -281,11 +310,14 @@ struct Pipe {
     FileDescriptor writingEnd;
 };
 
-// A start the system refuses for want of memory or of process slots is the memory failure, whatever the executable.
+// A start the system refuses for want of memory or of process slots is the memory failure, and one it refuses for want
+// of descriptors (for the pipes, the child's standard input or the descriptor that names the child) the shortage of
+// open files, whatever the executable.
 [[noreturn]] void failLaunch(const std::string &executablePath, int errorNumber) {
     if (errorNumber == EAGAIN || errorNumber == ENOMEM) {
         throw std::bad_alloc();
     }
+    OpenFileShortage::throwIfShortage(errorNumber, "Launching “" + executablePath + "”");
     throw Process::LaunchError(executablePath, errorNumber);
 }
 
@@ -447,21 +479,16 @@ void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> stream
     terminationHandler(std::move(termination));
 }
 
-} // namespace
-
-Process::LaunchError::LaunchError(const std::string &executablePath, int errorNumber)
-    : Error(errorDomain, errorNumber, "Launching “" + executablePath + "” failed: " + std::strerror(errorNumber)) {}
-
-std::shared_ptr<Process> Process::launch(const std::string &executablePath, const std::vector<std::string> &arguments,
-                                         TerminationHandler terminationHandler) {
-    requireCleanupUnlocked();
+// Starts the child, its outputs' collection and its supervision. The handler is taken only once the child runs: a
+// start that fails leaves it to the caller, with no child left.
+std::shared_ptr<Process::Child> startChild(const std::string &executablePath, const std::vector<std::string> &arguments,
+                                           Process::TerminationHandler &terminationHandler) {
     Pipe output = makePipe(executablePath);
     Pipe error = makePipe(executablePath);
     SpawnSettings settings;
     settings.configure(output.writingEnd.get(), error.writingEnd.get(), executablePath);
     auto argumentVector = argumentVectorOf(executablePath, arguments);
-    auto child = std::make_shared<Child>();
-    std::shared_ptr<Process> process(new Process(child));
+    auto child = std::make_shared<Process::Child>();
     child->pid = liveChildren().spawn([&] { return settings.spawn(executablePath, argumentVector); });
     // End of file comes only once every writer is gone: the child's copies are the only ones that may remain.
     output.writingEnd.reset();
@@ -480,12 +507,31 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
         });
         ::pthread_detach(collector);
     } catch (...) {
-        signalGroup(child->pid, SIGKILL);
-        liveChildren().reap(child->pid);
+        liveChildren().discard(child->pid);
         child->running = false;
         throw;
     }
-    return process;
+    return child;
+}
+
+} // namespace
+
+Process::LaunchError::LaunchError(const std::string &executablePath, int errorNumber)
+    : Error(errorDomain, errorNumber, "Launching “" + executablePath + "” failed: " + std::strerror(errorNumber)) {}
+
+std::shared_ptr<Process> Process::launch(const std::string &executablePath, const std::vector<std::string> &arguments,
+                                         TerminationHandler terminationHandler) {
+    requireCleanupUnlocked();
+    while (true) {
+        auto endedBefore = liveChildren().endedChildren();
+        try {
+            return std::shared_ptr<Process>(new Process(startChild(executablePath, arguments, terminationHandler)));
+        } catch (const OpenFileShortage &) {
+            if (!liveChildren().awaitEndOfAnother(endedBefore)) {
+                throw;
+            }
+        }
+    }
 }
 
 pid_t Process::processIdentifier() const {

@@ -1,10 +1,13 @@
 #include "QuarvelKit/FontconfigFontProvider.hpp"
 
+#include "Platform/OpenFileShortage.hpp"
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_MULTIPLE_MASTERS_H
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -62,10 +65,17 @@ std::optional<FontFile> findFontFile(FcConfig* configuration, const std::string&
     return found;
 }
 
+// A font file that cannot be opened for want of descriptors is no font without axes: the run fails as it does on any
+// other shortage of open files. FreeType reports only that it could not open the file; the system's error number of
+// that opening is left in errno.
 std::optional<std::vector<FontProvider::VariationAxis>> readVariationAxes(FT_Library freeType, const FontFile& file) {
     FT_Face face = nullptr;
+    errno = 0;
     if (auto error = FT_New_Face(freeType, file.path.c_str(), file.faceIndex, &face); error != 0) {
         requireMemory(error);
+        if (error == FT_Err_Cannot_Open_Resource) {
+            platform::OpenFileShortage::throwIfShortage(errno, "Opening the font file “" + file.path + "”");
+        }
         return std::nullopt;
     }
     std::optional<std::vector<FontProvider::VariationAxis>> axes;

@@ -1,5 +1,6 @@
 #include "Platform/Process.hpp"
 
+#include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 
 #include "Support/RefusedStarts.hpp"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <future>
 #include <new>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,6 +172,69 @@ TEST(ProcessTests, aChildThatCannotBeStartedForWantOfMemoryOrProcessSlotsIsAShor
     fixture::RefusedThreadStarts refused;
     expectShortageOfMemory();
     EXPECT_EQ(refused.refused(), 1);
+}
+
+// Takes every descriptor this process may still open, under a limit of 64, for one scope.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp() {
+        ::getrlimit(RLIMIT_NOFILE, &previous_);
+        rlimit few{64, previous_.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+        for (int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC); descriptor >= 0;
+             descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
+            held_.push_back(descriptor);
+        }
+    }
+    ~DescriptorsUsedUp() {
+        for (int descriptor : held_) {
+            ::close(descriptor);
+        }
+        ::setrlimit(RLIMIT_NOFILE, &previous_);
+    }
+    DescriptorsUsedUp(const DescriptorsUsedUp &) = delete;
+    DescriptorsUsedUp &operator=(const DescriptorsUsedUp &) = delete;
+
+private:
+    rlimit previous_{};
+    std::vector<int> held_;
+};
+
+// The pipes to the child, its standard input and the descriptor that names it all need descriptors of this process.
+TEST(ProcessTests, aChildThatCannotBeStartedForWantOfDescriptorsIsAShortageOfOpenFiles) {
+    bool handlerCalled = false;
+    {
+        DescriptorsUsedUp usedUp;
+        EXPECT_THROW(
+            Process::launch("/bin/true", {}, [&handlerCalled](Process::Termination) { handlerCalled = true; }),
+            platform::OpenFileShortage);
+    }
+    EXPECT_FALSE(handlerCalled);
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child was left behind";
+}
+
+// Each running child holds three descriptors of this process, which its end gives back: a start that finds none left
+// waits for the running children to end, and starts then. Two must end before there are enough for it.
+TEST(ProcessTests, aChildThatFindsNoDescriptorLeftStartsOnceRunningChildrenHaveEnded) {
+    std::promise<Process::Termination> firstEnded;
+    std::promise<Process::Termination> secondEnded;
+    auto first = Process::launch("/bin/sleep", {"0.5"}, [&firstEnded](Process::Termination termination) {
+        firstEnded.set_value(std::move(termination));
+    });
+    auto second = Process::launch("/bin/sleep", {"0.5"}, [&secondEnded](Process::Termination termination) {
+        secondEnded.set_value(std::move(termination));
+    });
+    std::promise<Process::Termination> lastEnded;
+    {
+        DescriptorsUsedUp usedUp;
+        Process::launch("/bin/true", {}, [&lastEnded](Process::Termination termination) {
+            lastEnded.set_value(std::move(termination));
+        });
+    }
+
+    EXPECT_EQ(lastEnded.get_future().get().status, 0);
+    EXPECT_EQ(firstEnded.get_future().get().status, 0);
+    EXPECT_EQ(secondEnded.get_future().get().status, 0);
 }
 
 TEST(ProcessTests, interruptEndsARunningChildWithSIGINT) {

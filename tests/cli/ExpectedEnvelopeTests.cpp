@@ -229,4 +229,61 @@ TEST_F(ExpectedEnvelope, OfSourceWithoutSources) {
     expectEnvelope("source-none", cli::runTool({"source", "com.example.versions"}));
 }
 
+// With too few open files for its work, every command still prints one envelope line and ends with status 0: its
+// result, or the failure that says the tool ran out of open files. Never the unusual error, and never an export whose
+// sketchtool runs could not be started taken for runs that rendered nothing. Below four open files the system cannot
+// load the tool at all.
+TEST_F(ExpectedEnvelope, EveryCommandWithFewOpenFilesSucceedsOrSaysItRanOutOfThem) {
+    const std::string shortage = "The tool ran out of open files.\\n\\n\u261D\uFE0F Close other applications or raise "
+                                 "the limit of open files, then try again.";
+    auto directives = sampleDirectives("artboards");
+    // A Sketch version whose documents dump detaches through sketchtool before unzipping them.
+    auto detaching = folder / "detaching.plist";
+    platform::fs::writeFile(detaching, replacedEverywhere(platform::fs::readFile(directives), "<string>52.6</string>",
+                                                          "<string>2025</string>"));
+    auto unzipped = bodyText(dump(directives), "unzipPath");
+    auto models = bodyText(cli::runTool(parseArguments(document, unzipped, directives, folder / "parse")),
+                           "responseFilePath");
+    auto bundle = folder / "Shipped" / "Brevon.sketchplugin";
+    auto plugins = home / "Library" / "Application Support" / "com.bohemiancoding.sketch3" / "Plugins";
+    fs::create_directories(bundle / "Contents" / "Sketch");
+    fs::create_directories(plugins);
+    platform::fs::writeFile(bundle / "Contents" / "Sketch" / "manifest.json", R"({"version":"1.2.0"})");
+    platform::fs::writeFile(folder / "Kept.sketch", "zip");
+    auto record =
+        fixture::Plist::dictionary({{"Bookmark", fixture::Plist::data(fixture::bookmarkData(folder / "Kept.sketch"))}});
+    fixture::Plist::dictionary({{"VersionSources", fixture::Plist::dictionary({{"V1", record}})}})
+        .write(preferences / "com.example.versions.plist", fixture::PlistFormat::binary);
+
+    for (int openFiles = 4; openFiles <= 12; ++openFiles) {
+        auto output = folder / ("limit-" + std::to_string(openFiles));
+        // Each install copies the plugin anew.
+        fs::remove_all(plugins / "Brevon.sketchplugin");
+        const std::vector<std::vector<std::string>> commands{
+            {"dump", (output / "dump").string(), directives.string(), "--use-symbol-instance-names", "false"},
+            {"dump", (output / "detached").string(), detaching.string(), "--use-symbol-instance-names", "false"},
+            parseArguments(document, unzipped, directives, output / "parse"),
+            {"export", document.string(), models, directives.string(), (output / "export").string(), "--density-scale",
+             "2", "--platform", "ios", "--jpg-quality", "0.8"},
+            {"install", "--plugin-path", bundle.string()},
+            {"directives", directives.string()},
+            {"source", "com.example.versions"},
+        };
+        for (const auto& arguments : commands) {
+            SCOPED_TRACE(arguments[0] + " with " + std::to_string(openFiles) + " open files");
+            auto run = cli::runToolWithOpenFiles(arguments, openFiles);
+            EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+            ASSERT_FALSE(run.standardOutput.empty());
+            EXPECT_EQ(run.standardOutput.find('\n'), run.standardOutput.size() - 1) << run.standardOutput;
+            if (run.standardOutput.starts_with(R"({"success":false,)")) {
+                EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":false,"body":{"kind":"fileManager",)"
+                                                           R"("description":")" +
+                                                           shortage + R"("},)"))
+                    << run.standardOutput;
+            }
+            EXPECT_EQ(run.standardOutput.find("No files in directory"), std::string::npos) << run.standardOutput;
+        }
+    }
+}
+
 } // namespace

@@ -61,6 +61,56 @@ void drain(int output, int error, ToolRun& run) {
     }
 }
 
+// Runs the program, the command's first element, with the arguments that follow it.
+ToolRun runProgram(std::vector<std::string> command, const std::string& standardOutputFile) {
+    ToolRun run;
+    Pipe output;
+    Pipe error;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (standardOutputFile.empty()) {
+        posix_spawn_file_actions_adddup2(&actions, output.writeEnd, STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutputFile.c_str(), O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_adddup2(&actions, error.writeEnd, STDERR_FILENO);
+    // The program starts with its standard streams only, whatever the test holds open.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+
+    std::vector<char*> argv;
+    for (auto& argument : command) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    pid_t child = -1;
+    int spawned = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output.writeEnd);
+    ::close(error.writeEnd);
+    if (spawned != 0) {
+        ADD_FAILURE() << "Starting " << argv[0] << " failed: " << spawned;
+        ::close(output.readEnd);
+        ::close(error.readEnd);
+        return run;
+    }
+    drain(output.readEnd, error.readEnd, run);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+// The command that runs the tool with the arguments, as toolCommand gives it.
+std::vector<std::string> toolCommandLine(const std::vector<std::string>& arguments) {
+    auto [executable, toolArguments] = toolCommand(arguments);
+    std::vector<std::string> command{executable};
+    command.insert(command.end(), toolArguments.begin(), toolArguments.end());
+    return command;
+}
+
 } // namespace
 
 bool renameFlagsRefused() {
@@ -77,45 +127,16 @@ ToolCommand toolCommand(const std::vector<std::string>& arguments) {
 }
 
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& standardOutputFile) {
-    ToolRun run;
-    Pipe output;
-    Pipe error;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (standardOutputFile.empty()) {
-        posix_spawn_file_actions_adddup2(&actions, output.writeEnd, STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, standardOutputFile.c_str(), O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_adddup2(&actions, error.writeEnd, STDERR_FILENO);
+    return runProgram(toolCommandLine(arguments), standardOutputFile);
+}
 
-    auto [executable, toolArguments] = toolCommand(arguments);
-    std::vector<std::string> command{executable};
-    command.insert(command.end(), toolArguments.begin(), toolArguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : command) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
-    pid_t child = -1;
-    int spawned = ::posix_spawn(&child, executable.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output.writeEnd);
-    ::close(error.writeEnd);
-    if (spawned != 0) {
-        ADD_FAILURE() << "Starting " << executable << " failed: " << spawned;
-        ::close(output.readEnd);
-        ::close(error.readEnd);
-        return run;
-    }
-    drain(output.readEnd, error.readEnd, run);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
+// The shell lowers the limit of its own process and then becomes the tool, which keeps it.
+ToolRun runToolWithOpenFiles(const std::vector<std::string>& arguments, int openFiles) {
+    std::vector<std::string> command{"/bin/sh", "-c", R"(ulimit -S -n "$1" && shift && exec "$@")", "sh",
+                                     std::to_string(openFiles)};
+    auto tool = toolCommandLine(arguments);
+    command.insert(command.end(), tool.begin(), tool.end());
+    return runProgram(std::move(command), "");
 }
 
 std::vector<std::string> ParseOptions::arguments() const {

@@ -25,8 +25,12 @@ struct ToolRun {
 };
 
 // Runs the built quarveltool with the arguments, without a shell, and collects both outputs to the end. Standard
-// output goes to the file instead when one is named.
+// output goes to the file instead when one is named. The tool holds no other descriptor of the test's.
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& standardOutputFile = "");
+
+// Runs the built quarveltool as runTool does, with a soft limit of open files of its own: the test's process keeps its
+// own limit, and with it the descriptors it needs to start the tool and collect its outputs.
+ToolRun runToolWithOpenFiles(const std::vector<std::string>& arguments, int openFiles);
 
 // The options of parse, written out in full as every run must give them.
 struct ParseOptions {

@@ -2,6 +2,7 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/Memory.hpp"
+#include "Platform/OpenFileShortage.hpp"
 #include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
@@ -165,11 +166,13 @@ void markOutsizedNumbers(detail::SharedDocument& document, std::vector<SetAsideN
     }
 }
 
-// The system's want of memory is the run's, not the file's: it fails as any allocation does.
+// The system's want of memory is the run's, not the file's: it fails as any allocation does. Its want of descriptors
+// is the run's too.
 [[noreturn]] void failReading(const std::filesystem::path& path, int error) {
     if (error == ENOMEM) {
         throw std::bad_alloc();
     }
+    OpenFileShortage::throwIfShortage(error, "Reading the file “" + path.string() + "”");
     auto code = error == ENOENT || error == ENOTDIR ? FileError::Code::noSuchFile : FileError::Code::readFailed;
     throw FileError(code, "Reading the file “" + path.string() + "” failed: " + std::strerror(error), path.string());
 }

@@ -7,6 +7,7 @@
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/OpenFileShortage.hpp"
 
 #include <new>
 #include <string_view>
@@ -97,6 +98,9 @@ OutputError ErrorManager::handle(const std::exception& error, const Logger&) {
     }
     if (dynamic_cast<const std::bad_alloc*>(&error)) {
         return {OutputError::Kind::fileManager, std::string(insufficientMemoryMessage)};
+    }
+    if (dynamic_cast<const platform::OpenFileShortage*>(&error)) {
+        return {OutputError::Kind::fileManager, std::string(openFileShortageMessage)};
     }
     if (auto platformError = dynamic_cast<const platform::Error*>(&error)) {
         return platformErrorOutput(*platformError);

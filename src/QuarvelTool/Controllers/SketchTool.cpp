@@ -5,6 +5,7 @@
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 
 #include <algorithm>
@@ -128,13 +129,16 @@ FileType entryType(const std::filesystem::directory_entry& entry) {
     return entry.symlink_status(error).type();
 }
 
+// The entries of a folder that can be listed; none of one that cannot, unless that is for want of descriptors.
 std::vector<std::filesystem::directory_entry> entriesOf(const std::filesystem::path& folder) {
     std::vector<std::filesystem::directory_entry> entries;
-    try {
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            entries.push_back(entry);
-        }
-    } catch (const std::filesystem::filesystem_error&) {
+    std::error_code error;
+    std::filesystem::directory_iterator listing(folder, error);
+    for (; !error && listing != std::filesystem::directory_iterator(); listing.increment(error)) {
+        entries.push_back(*listing);
+    }
+    if (error) {
+        platform::OpenFileShortage::throwIfShortage(error, "Listing the folder “" + folder.string() + "”");
         entries.clear();
     }
     // Warnings and the order of the moves must not depend on the file system's order.

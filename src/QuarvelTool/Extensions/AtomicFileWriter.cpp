@@ -1,6 +1,7 @@
 #include "QuarvelTool/Extensions/AtomicFileWriter.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 #include "Platform/Uuid.hpp"
 
@@ -33,10 +34,12 @@ bool isTemporaryFileOf(const std::filesystem::path& path, std::string_view name)
 }
 
 // Removes the file if it is a regular file that no live writer holds. The lock is taken without waiting, and the
-// file is opened without blocking, so that nothing that lies there can hold up the run.
+// file is opened without blocking, so that nothing that lies there can hold up the run. Only a shortage of
+// descriptors fails the tidying.
 void removeIfAbandoned(const std::filesystem::path& file) {
     int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
+        platform::OpenFileShortage::throwIfShortage(errno, "Opening the file “" + file.string() + "”");
         return;
     }
     struct stat status {};
@@ -48,13 +51,15 @@ void removeIfAbandoned(const std::filesystem::path& file) {
 
 // A run killed while it wrote leaves its hidden file behind; the next run into the folder tidies up after it.
 void removeAbandonedTemporaryFiles(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
     std::error_code error;
-    std::filesystem::directory_iterator entries(path.parent_path().empty() ? "." : path.parent_path(), error);
+    std::filesystem::directory_iterator entries(folder, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         if (isTemporaryFileOf(path, entries->path().filename().string())) {
             removeIfAbandoned(entries->path());
         }
     }
+    platform::OpenFileShortage::throwIfShortage(error, "Listing the folder “" + folder.string() + "”");
 }
 
 // Whether the open file is still linked into the folder: another run's tidying may have taken it between its
@@ -110,7 +115,9 @@ void AtomicFileWriter::write(std::string_view contents) {
 
 void AtomicFileWriter::commit() {
     // The lock lasts while any descriptor of the file is open: a duplicate keeps it until the writer ends, so that no
-    // other run takes the closed file for an abandoned one before it is renamed.
+    // other run takes the closed file for an abandoned one before it is renamed. With no descriptor left for the
+    // duplicate the file goes unlocked for that moment; another run that took it then would fail the rename, and leave
+    // no file half written.
     int lock = ::dup(descriptor_);
     int closed = ::close(descriptor_);
     descriptor_ = lock;
@@ -137,6 +144,7 @@ void AtomicFileWriter::commitAsLastStep() {
 }
 
 void AtomicFileWriter::fail(int error) const {
+    platform::OpenFileShortage::throwIfShortage(error, "Writing the file “" + path_.string() + "”");
     throw platform::FileError(platform::FileError::Code::writeFailed,
                               "Writing the file “" + path_.string() + "” failed: " + std::strerror(error),
                               path_.string());

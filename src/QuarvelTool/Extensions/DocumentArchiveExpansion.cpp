@@ -1,6 +1,7 @@
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/OpenFileShortage.hpp"
 #include "QuarvelTool/Models/RefusedDocumentError.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 
@@ -95,6 +96,7 @@ public:
 
 private:
     [[noreturn]] void fail(int error) const {
+        platform::OpenFileShortage::throwIfShortage(error, "Reading the file “" + path_.string() + "”");
         throw platform::FileError(platform::FileError::Code::readFailed,
                                   "Reading the file “" + path_.string() + "” failed: " + std::strerror(error),
                                   path_.string());

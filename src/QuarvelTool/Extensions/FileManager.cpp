@@ -4,6 +4,7 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/OpenFileShortage.hpp"
 
 #include <cstring>
 
@@ -15,13 +16,15 @@ namespace {
 // each entry, then what is below it. A subfolder further down that cannot be listed is left out with everything
 // below it, so one unreadable corner hides nothing else. Links to folders are not followed, and the excluded folder,
 // if any, is passed over with everything below it. Returns why the subfolder itself could not be listed, if it could
-// not.
+// not. A shortage of descriptors hides nothing: it fails the listing.
 std::error_code appendSubpaths(const std::filesystem::path& directory, const std::filesystem::path& subfolder,
                                const std::filesystem::path& excludedFolder,
                                std::vector<std::filesystem::path>& subpaths) {
     std::error_code error;
     std::filesystem::directory_iterator entries(directory / subfolder, error);
     if (error) {
+        platform::OpenFileShortage::throwIfShortage(error, "Listing the folder “" + (directory / subfolder).string() +
+                                                               "”");
         return error;
     }
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {

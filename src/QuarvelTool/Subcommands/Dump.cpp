@@ -18,6 +18,7 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 #include "Platform/Uuid.hpp"
 
@@ -55,11 +56,15 @@ void createPrivateFolder(const std::filesystem::path& folder) {
     }
 }
 
-// Documents saved before Sketch 43 are SQLite databases, which unzip can only call a broken archive.
+// Documents saved before Sketch 43 are SQLite databases, which unzip can only call a broken archive. A document that
+// cannot be opened is left to the steps that read it to fail over, but for want of descriptors.
 bool isSQLiteDocument(const std::filesystem::path& sketchFile) {
     constexpr std::string_view signature("SQLite format 3\0", 16);
     std::string start(signature.size(), '\0');
     std::ifstream stream(sketchFile, std::ios::binary);
+    if (!stream.is_open()) {
+        platform::OpenFileShortage::throwIfShortage(errno, "Reading the file “" + sketchFile.string() + "”");
+    }
     stream.read(start.data(), static_cast<std::streamsize>(start.size()));
     return stream && start == signature;
 }

@@ -8,6 +8,7 @@
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Errors.hpp"
+#include "Platform/OpenFileShortage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,11 @@ TEST(ErrorManager, MapsEveryFailureToItsKindAndMessage) {
              " Close other applications or divide the document into smaller ones, then try again."},
         {"allocation failure of an array", [] { throw std::bad_array_new_length(); }, Kind::fileManager,
          std::string(quarveltool::ErrorManager::insufficientMemoryMessage)},
+        {"no descriptor left",
+         [] { throw platform::OpenFileShortage("Reading the file “/a/b.json” failed: Too many open files"); },
+         Kind::fileManager,
+         "The tool ran out of open files.\n\n" + pointingFinger +
+             " Close other applications or raise the limit of open files, then try again."},
     };
     quarveltool::Logger logger;
     for (const auto& c : cases) {

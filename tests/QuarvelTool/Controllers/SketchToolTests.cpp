@@ -4,6 +4,7 @@
 #include "Support/RefusedStarts.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 
 #include <gtest/gtest.h>
@@ -235,20 +236,40 @@ TEST_F(SketchToolTests, aFailedRunOnlyLeavesItsImagesOut) {
     EXPECT_EQ(fileNames(output), (std::vector<std::string>{"A@1x.png", "C@3x.png"}));
 }
 
-// Its images left out, the export would be reported as complete.
-TEST_F(SketchToolTests, aRunThatCannotBeStartedForWantOfMemoryFailsTheExportAndLeavesTheEarlierImages) {
-    fs::create_directories(output);
-    std::ofstream(output / "A@1x.png") << "earlier";
-    SketchTool tool(control.executable, "TAG", manager);
-    fixture::RefusedSpawns refused(EAGAIN, 2);
+// Its images left out, the export would be reported as complete. A run refused for want of memory or process slots
+// fails it for want of memory, one refused for want of descriptors for want of open files.
+TEST_F(SketchToolTests, aRunThatCannotBeStartedFailsTheExportAndLeavesTheEarlierImages) {
+    struct Case {
+        int refusal;
+        bool isShortageOfOpenFiles;
+    };
+    for (const auto& c : {Case{EAGAIN, false}, Case{EMFILE, true}, Case{ENFILE, true}}) {
+        SCOPED_TRACE(c.refusal);
+        fs::remove_all(output);
+        fs::create_directories(output);
+        std::ofstream(output / "A@1x.png") << "earlier";
+        SketchTool tool(control.executable, "TAG", manager);
+        fixture::RefusedSpawns refused(c.refusal, 2);
 
-    EXPECT_THROW(exportLayers(tool, {pngRequest(identifiers({"A"}), 1, "1x"), pngRequest(identifiers({"B"}), 2, "2x"),
-                                     pngRequest(identifiers({"C"}), 3, "3x")}),
-                 std::bad_alloc);
+        try {
+            exportLayers(tool, {pngRequest(identifiers({"A"}), 1, "1x"), pngRequest(identifiers({"B"}), 2, "2x"),
+                                pngRequest(identifiers({"C"}), 3, "3x")});
+            ADD_FAILURE() << "the export succeeded";
+        } catch (const platform::OpenFileShortage&) {
+            EXPECT_TRUE(c.isShortageOfOpenFiles);
+        } catch (const std::bad_alloc&) {
+            EXPECT_FALSE(c.isShortageOfOpenFiles);
+        }
 
-    EXPECT_EQ(refused.refused(), 1);
-    EXPECT_EQ(fileNames(output), std::vector<std::string>{"A@1x.png"});
-    EXPECT_EQ(contents(output / "A@1x.png"), "earlier");
+        if (c.isShortageOfOpenFiles) {
+            // Tried again as each other run ends, until none is left running.
+            EXPECT_GE(refused.refused(), 1);
+        } else {
+            EXPECT_EQ(refused.refused(), 1);
+        }
+        EXPECT_EQ(fileNames(output), std::vector<std::string>{"A@1x.png"});
+        EXPECT_EQ(contents(output / "A@1x.png"), "earlier");
+    }
 }
 
 TEST_F(SketchToolTests, exportWithoutAnyImageFailsAndRemovesTheWorkFolder) {
