@@ -37,19 +37,36 @@ std::atomic<Process::ChildSpawning> Process::childSpawning{::posix_spawn};
 // runs; the identifiers are set as soon as it does.
 struct Process::Child {
     Child() = default;
-    ~Child() {
-        if (pidDescriptor >= 0) {
-            ::close(pidDescriptor);
-        }
-    }
+    ~Child() { closeDescriptor(); }
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
 
+    // Once the child is reaped, nothing may be signalled through its descriptor, which is given back.
+    void reaped() {
+        std::lock_guard lock(signalling);
+        running = false;
+        closeDescriptor();
+    }
+
+    void signal(int signalNumber) {
+        std::lock_guard lock(signalling);
+        if (running) {
+            ::syscall(SYS_pidfd_send_signal, pidDescriptor, signalNumber, nullptr, 0);
+        }
+    }
+
+    void closeDescriptor() {
+        if (pidDescriptor >= 0) {
+            ::close(pidDescriptor);
+            pidDescriptor = -1;
+        }
+    }
+
     pid_t pid = 0;
-    // Names this very child even after it has been reaped and its identifier reused, so a late signal cannot
-    // reach an unrelated process.
+    // Names this very child until it is reaped, so that no signal can reach a process that took its identifier over.
     int pidDescriptor = -1;
     std::atomic<bool> running{true};
+    std::mutex signalling;
 };
 
 namespace {
@@ -105,29 +122,45 @@ public:
 
     // Waits for the child to end and reaps it, then reaps what has ended of what it left and unlists the groups that
     // hold nothing any more; returns the child's status.
-    int reap(pid_t pid) { return reapChild(pid, true); }
-
-    // Kills a child whose start could not be completed, and reaps it; it counts as no child that ended.
-    void discard(pid_t pid) {
-        signalGroup(pid, SIGKILL);
-        reapChild(pid, false);
+    int reap(pid_t pid) {
+        siginfo_t ended{};
+        while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+        }
+        int status = 0;
+        {
+            std::lock_guard lock(mutex_);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            childReaped(pid);
+            reapEndedOrphans();
+        }
+        changed_.notify_all();
+        return status;
     }
 
-    // How many children have ended so far; each frees the descriptors of its pipes and of its own.
-    std::uint64_t endedChildren() {
+    // Children start one at a time, so that a start that finds no descriptor left knows that what the children hold
+    // is all that their ends will give back.
+    [[nodiscard]] std::unique_lock<std::mutex> startAlone() { return std::unique_lock(starting_); }
+
+    // A started child holds descriptors of this process (its pipes, the descriptor that names it) until its outputs
+    // are collected; the count of the children that gave theirs back tells a start that found none left when to try
+    // again. A start that fails after its child was counted gives nothing back that the start did not take itself.
+    void childHoldsDescriptors() { changeDescriptorHolders(1, 0); }
+    void childGaveDescriptorsBack() { changeDescriptorHolders(-1, 1); }
+    void childStartFailed() { changeDescriptorHolders(-1, 0); }
+    std::uint64_t returnedDescriptors() {
         std::lock_guard lock(mutex_);
-        return endedChildren_;
+        return returnedDescriptors_;
     }
 
-    // For a start that found no descriptor left: waits, while another child is running, until a child has ended since
-    // `endedBefore` was counted, and tells whether one has. With none running, nothing will give descriptors back.
-    bool awaitEndOfAnother(std::uint64_t endedBefore) {
+    // For a start that found no descriptor left: waits, while children hold some, until a child has given its back
+    // since `returnedBefore` was counted, and tells whether one has. With none held, no end will give any back.
+    bool awaitDescriptorsReturned(std::uint64_t returnedBefore) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this, endedBefore] {
-            return endedChildren_ != endedBefore ||
-                   std::none_of(groups_.begin(), groups_.end(), [](const Group &group) { return group.isChildAwaited; });
+        changed_.wait(lock, [this, returnedBefore] {
+            return returnedDescriptors_ != returnedBefore || descriptorHolders_ == 0;
         });
-        return endedChildren_ != endedBefore;
+        return returnedDescriptors_ != returnedBefore;
     }
 
     // For SIGCHLD: reaps the orphans that have ended.
@@ -162,21 +195,13 @@ public:
     }
 
 private:
-    int reapChild(pid_t pid, bool isCounted) {
-        siginfo_t ended{};
-        while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-        }
-        int status = 0;
+    void changeDescriptorHolders(int holders, std::uint64_t returns) {
         {
             std::lock_guard lock(mutex_);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            childReaped(pid);
-            reapEndedOrphans();
-            endedChildren_ += isCounted ? 1 : 0;
+            descriptorHolders_ += holders;
+            returnedDescriptors_ += returns;
         }
         changed_.notify_all();
-        return status;
     }
 
     struct Group {
@@ -267,7 +292,9 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Group> groups_;
-    std::uint64_t endedChildren_ = 0;
+    std::mutex starting_;
+    int descriptorHolders_ = 0;
+    std::uint64_t returnedDescriptors_ = 0;
     bool isAdoptingOrphans_ = false;
 };
 
@@ -466,7 +493,11 @@ void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> stream
         }
     }
     int status = liveChildren().reap(child->pid);
-    child->running = false;
+    child->reaped();
+    for (auto &stream : streams) {
+        stream.descriptor.reset();
+    }
+    liveChildren().childGaveDescriptorsBack();
     awaitEndIfEnding();
     if (WIFSIGNALED(status)) {
         termination.reason = Process::Termination::Reason::uncaughtSignal;
@@ -493,6 +524,7 @@ std::shared_ptr<Process::Child> startChild(const std::string &executablePath, co
     // End of file comes only once every writer is gone: the child's copies are the only ones that may remain.
     output.writingEnd.reset();
     error.writingEnd.reset();
+    liveChildren().childHoldsDescriptors();
 
     try {
         child->pidDescriptor = static_cast<int>(::syscall(SYS_pidfd_open, child->pid, 0));
@@ -507,8 +539,10 @@ std::shared_ptr<Process::Child> startChild(const std::string &executablePath, co
         });
         ::pthread_detach(collector);
     } catch (...) {
-        liveChildren().discard(child->pid);
+        signalGroup(child->pid, SIGKILL);
+        liveChildren().reap(child->pid);
         child->running = false;
+        liveChildren().childStartFailed();
         throw;
     }
     return child;
@@ -522,12 +556,16 @@ Process::LaunchError::LaunchError(const std::string &executablePath, int errorNu
 std::shared_ptr<Process> Process::launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                          TerminationHandler terminationHandler) {
     requireCleanupUnlocked();
+    // Made first, so that nothing is left to allocate once the child runs.
+    std::shared_ptr<Process> process(new Process(nullptr));
     while (true) {
-        auto endedBefore = liveChildren().endedChildren();
+        auto returnedBefore = liveChildren().returnedDescriptors();
         try {
-            return std::shared_ptr<Process>(new Process(startChild(executablePath, arguments, terminationHandler)));
+            auto alone = liveChildren().startAlone();
+            process->child_ = startChild(executablePath, arguments, terminationHandler);
+            return process;
         } catch (const OpenFileShortage &) {
-            if (!liveChildren().awaitEndOfAnother(endedBefore)) {
+            if (!liveChildren().awaitDescriptorsReturned(returnedBefore)) {
                 throw;
             }
         }
@@ -624,9 +662,7 @@ void Process::requireCleanupUnlocked() {
 }
 
 void Process::interrupt() {
-    if (child_->running) {
-        ::syscall(SYS_pidfd_send_signal, child_->pidDescriptor, SIGINT, nullptr, 0);
-    }
+    child_->signal(SIGINT);
 }
 
 } // namespace platform

@@ -48,8 +48,8 @@ public:
     // the executable cannot be started, std::bad_alloc when the system has no memory or no process slot left for
     // the child or for the thread that collects its outputs, and OpenFileShortage when no file descriptor is left for
     // its pipes, its standard input or the descriptor that names it; either way no child is left and the handler is
-    // never called. A start refused for want of descriptors while other children run waits until one of them has ended,
-    // giving its descriptors back, and tries again.
+    // never called. Children start one at a time; a start refused for want of descriptors while other children run
+    // waits until one of them has ended and given its descriptors back, and tries again.
     static std::shared_ptr<Process> launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                            TerminationHandler terminationHandler);
 

@@ -174,16 +174,20 @@ TEST(ProcessTests, aChildThatCannotBeStartedForWantOfMemoryOrProcessSlotsIsAShor
     EXPECT_EQ(refused.refused(), 1);
 }
 
-// Takes every descriptor this process may still open, under a limit of 64, for one scope.
+// Takes every descriptor this process may still open under a limit of 64 but the spare ones, for one scope.
 class DescriptorsUsedUp {
 public:
-    DescriptorsUsedUp() {
+    explicit DescriptorsUsedUp(std::size_t spare = 0) {
         ::getrlimit(RLIMIT_NOFILE, &previous_);
         rlimit few{64, previous_.rlim_max};
         EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
         for (int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC); descriptor >= 0;
              descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
             held_.push_back(descriptor);
+        }
+        for (; spare > 0 && !held_.empty(); --spare) {
+            ::close(held_.back());
+            held_.pop_back();
         }
     }
     ~DescriptorsUsedUp() {
@@ -235,6 +239,24 @@ TEST(ProcessTests, aChildThatFindsNoDescriptorLeftStartsOnceRunningChildrenHaveE
     EXPECT_EQ(lastEnded.get_future().get().status, 0);
     EXPECT_EQ(firstEnded.get_future().get().status, 0);
     EXPECT_EQ(secondEnded.get_future().get().status, 0);
+}
+
+// Room for one start at a time: a start never fails because another one holds the descriptors it needs for a moment.
+TEST(ProcessTests, childrenStartedAllAtOnceWithRoomForOneStartAllRun) {
+    constexpr int count = 16;
+    std::vector<std::future<int>> statuses;
+    {
+        DescriptorsUsedUp usedUp(5);
+        for (int run = 0; run < count; ++run) {
+            statuses.push_back(std::async(std::launch::async, [] { return runToEnd("/bin/true", {}).status; }));
+        }
+        for (auto &status : statuses) {
+            status.wait();
+        }
+    }
+    for (auto &status : statuses) {
+        EXPECT_EQ(status.get(), 0);
+    }
 }
 
 TEST(ProcessTests, interruptEndsARunningChildWithSIGINT) {

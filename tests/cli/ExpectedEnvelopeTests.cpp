@@ -232,7 +232,8 @@ TEST_F(ExpectedEnvelope, OfSourceWithoutSources) {
 // With too few open files for its work, every command still prints one envelope line and ends with status 0: its
 // result, or the failure that says the tool ran out of open files. Never the unusual error, and never an export whose
 // sketchtool runs could not be started taken for runs that rendered nothing. Below four open files the system cannot
-// load the tool at all.
+// load the tool at all. From twelve, three more than any command of the sample needs, every command succeeds: runs
+// that find no descriptor left wait for those that hold some.
 TEST_F(ExpectedEnvelope, EveryCommandWithFewOpenFilesSucceedsOrSaysItRanOutOfThem) {
     const std::string shortage = "The tool ran out of open files.\\n\\n\u261D\uFE0F Close other applications or raise "
                                  "the limit of open files, then try again.";
@@ -255,7 +256,8 @@ TEST_F(ExpectedEnvelope, EveryCommandWithFewOpenFilesSucceedsOrSaysItRanOutOfThe
     fixture::Plist::dictionary({{"VersionSources", fixture::Plist::dictionary({{"V1", record}})}})
         .write(preferences / "com.example.versions.plist", fixture::PlistFormat::binary);
 
-    for (int openFiles = 4; openFiles <= 12; ++openFiles) {
+    constexpr int enoughOpenFiles = 12;
+    for (int openFiles = 4; openFiles <= enoughOpenFiles + 2; ++openFiles) {
         auto output = folder / ("limit-" + std::to_string(openFiles));
         // Each install copies the plugin anew.
         fs::remove_all(plugins / "Brevon.sketchplugin");
@@ -275,7 +277,9 @@ TEST_F(ExpectedEnvelope, EveryCommandWithFewOpenFilesSucceedsOrSaysItRanOutOfThe
             EXPECT_EQ(run.exitStatus, 0) << run.standardError;
             ASSERT_FALSE(run.standardOutput.empty());
             EXPECT_EQ(run.standardOutput.find('\n'), run.standardOutput.size() - 1) << run.standardOutput;
-            if (run.standardOutput.starts_with(R"({"success":false,)")) {
+            if (openFiles >= enoughOpenFiles) {
+                EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":true,)")) << run.standardOutput;
+            } else if (run.standardOutput.starts_with(R"({"success":false,)")) {
                 EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":false,"body":{"kind":"fileManager",)"
                                                            R"("description":")" +
                                                            shortage + R"("},)"))
