@@ -38,7 +38,115 @@ FileError::Code codeForErrno(int error, FileError::Code fallback) {
     failWithErrno(action, path, error.code().value(), fallback);
 }
 
+int renameWithFlags(const char* source, const char* target, unsigned int flags) {
+    return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, source, AT_FDCWD, target, flags));
+}
+
+int linkItself(const char* source, const char* target) {
+    return ::linkat(AT_FDCWD, source, AT_FDCWD, target, 0);
+}
+
+// A file system that cannot rename with flags says so with EINVAL; a kernel or sandbox that does not know the call,
+// with ENOSYS.
+bool refusesRenameFlags(int error) {
+    return error == EINVAL || error == ENOSYS;
+}
+
+// A file system without hard links, a file of another user where the system protects such links, a file with as many
+// links as it may have.
+bool refusesLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
+}
+
+// The file's old name goes once it has its new one; where it cannot go, the new one goes again. Returns 0 or the
+// error number.
+int removeOldName(const std::filesystem::path& source, const std::filesystem::path& target) {
+    if (::unlink(source.c_str()) == 0) {
+        return 0;
+    }
+    int error = errno;
+    ::unlink(target.c_str());
+    return error;
+}
+
+int makePlaceholder(const std::filesystem::path& target, bool isFolder) {
+    if (isFolder) {
+        return ::mkdir(target.c_str(), 0700);
+    }
+    int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return -1;
+    }
+    ::close(descriptor);
+    return 0;
+}
+
+// A rename may replace an empty folder by a folder and a file by a file or link: an empty one made at the target, which
+// fails where anything is there, is the one entry it can replace. Returns 0 or the error number.
+int moveOntoPlaceholder(const std::filesystem::path& source, const std::filesystem::path& target, bool isFolder) {
+    if (makePlaceholder(target, isFolder) != 0) {
+        return errno;
+    }
+    if (::rename(source.c_str(), target.c_str()) == 0) {
+        return 0;
+    }
+    int error = errno;
+    if (isFolder) {
+        ::rmdir(target.c_str());
+    } else {
+        ::unlink(target.c_str());
+    }
+    return error;
+}
+
+// A move that never replaces, without renameat2's flags (see moveItem). Returns 0 or the error number.
+int moveWithoutRenameFlags(const std::filesystem::path& source, const std::filesystem::path& target) {
+    struct stat status {};
+    if (::lstat(source.c_str(), &status) != 0) {
+        return errno;
+    }
+    bool isFolder = S_ISDIR(status.st_mode);
+    if (!isFolder) {
+        if (hardLinking.load()(source.c_str(), target.c_str()) == 0) {
+            return removeOldName(source, target);
+        }
+        if (!refusesLinks(errno)) {
+            return errno;
+        }
+    }
+    return moveOntoPlaceholder(source, target, isFolder);
+}
+
+// Moves the earlier entry at the path aside by swapping it with the replacement first; false, with nothing changed,
+// where the two cannot swap. Should the earlier entry not reach `aside`, they swap back (the same two names swap again
+// at once, so that swap is not expected to fail).
+bool swapAside(const std::filesystem::path& path, const std::filesystem::path& replacement,
+               const std::filesystem::path& aside) {
+    if (!exchangeItems(replacement, path)) {
+        return false;
+    }
+    try {
+        moveItem(replacement, aside);
+    } catch (const FileError& error) {
+        exchangeItems(replacement, path);
+        throw ReplacementError(ReplacementError::Step::settingAside, error);
+    }
+    return true;
+}
+
+std::optional<FileError> putBack(const std::filesystem::path& aside, const std::filesystem::path& path) {
+    try {
+        moveItem(aside, path);
+        return std::nullopt;
+    } catch (const FileError& error) {
+        return error;
+    }
+}
+
 } // namespace
+
+std::atomic<FlaggedRenaming> flaggedRenaming{renameWithFlags};
+std::atomic<HardLinking> hardLinking{linkItself};
 
 std::string readFile(const std::filesystem::path& path) {
     int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -141,14 +249,46 @@ void removeItem(const std::filesystem::path& path) {
 }
 
 void moveItem(const std::filesystem::path& source, const std::filesystem::path& target) {
-    if (::syscall(SYS_renameat2, AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-        int error = errno;
+    if (flaggedRenaming.load()(source.c_str(), target.c_str(), RENAME_NOREPLACE) == 0) {
+        return;
+    }
+    int error = errno;
+    if (refusesRenameFlags(error)) {
+        error = moveWithoutRenameFlags(source, target);
+    }
+    if (error != 0) {
         failWithErrno("Moving “" + source.string() + "” to", target, error, FileError::Code::writeFailed);
     }
 }
 
 bool exchangeItems(const std::filesystem::path& first, const std::filesystem::path& second) {
-    return ::syscall(SYS_renameat2, AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+    return flaggedRenaming.load()(first.c_str(), second.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+ReplacementError::ReplacementError(Step step, const FileError& cause, std::optional<FileError> puttingBackFailure)
+    : FileError(static_cast<Code>(cause.code()), cause.message(), cause.path()), step_(step),
+      puttingBackFailure_(std::move(puttingBackFailure)) {}
+
+// A move over the earlier file would also be one step, but ext4 then writes the moved file out at once, and removing
+// 1,331 such images in the next export waited seconds for the disk; a swap writes nothing out.
+void replaceItem(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
+                 const std::filesystem::path& aside) {
+    if (replacement && swapAside(path, *replacement, aside)) {
+        return;
+    }
+    try {
+        moveItem(path, aside);
+    } catch (const FileError& error) {
+        throw ReplacementError(ReplacementError::Step::settingAside, error);
+    }
+    if (!replacement) {
+        return;
+    }
+    try {
+        moveItem(*replacement, path);
+    } catch (const FileError& error) {
+        throw ReplacementError(ReplacementError::Step::puttingInPlace, error, putBack(aside, path));
+    }
 }
 
 void copyItem(const std::filesystem::path& source, const std::filesystem::path& target) {

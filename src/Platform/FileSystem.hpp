@@ -2,6 +2,7 @@
 
 #include "Platform/Error.hpp"
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,13 +24,54 @@ void createDirectories(const std::filesystem::path& path);
 // Creates a folder only its owner may enter (0700), with any missing parents.
 void createPrivateDirectories(const std::filesystem::path& path);
 void removeItem(const std::filesystem::path& path);
-// Moves without replacing: fails with a FileError when the target exists.
+// Moves without replacing: fails with a FileError when the target exists. The system is asked to rename unless the
+// target exists (renameat2's RENAME_NOREPLACE); where the file system refuses that flag, as network and FUSE file
+// systems do, a file gets its new name as a second link before it loses its old one, so that an entry at the target
+// makes the link fail, and a folder, or a file where links are refused too, first takes the target with an empty
+// placeholder of its own kind, which the rename then replaces. Only a placeholder is ever replaced, then: an entry
+// that another process puts at the target while it waits there, having removed it, would be replaced in its stead.
+// Meanwhile the target names a folder or file that is empty, or, for a file, the file has both names.
 void moveItem(const std::filesystem::path& source, const std::filesystem::path& target);
 // Swaps two existing entries (files, folders, links, each of any kind) in one step; false, with nothing changed, where
-// that fails or the file system cannot swap entries.
+// that fails or the file system cannot swap entries (RENAME_EXCHANGE refused).
 bool exchangeItems(const std::filesystem::path& first, const std::filesystem::path& second);
+
+// A replacement that failed: setting the earlier entry aside, or putting the replacement in its place, after which the
+// earlier entry was put back. Code, message and path are those of the move that failed.
+class ReplacementError : public FileError {
+public:
+    enum class Step { settingAside, puttingInPlace };
+
+    ReplacementError(Step step, const FileError& cause, std::optional<FileError> puttingBackFailure = std::nullopt);
+
+    Step step() const { return step_; }
+    // Why the earlier entry could not be put back after the replacement failed to move in; it then waits aside.
+    const std::optional<FileError>& puttingBackFailure() const { return puttingBackFailure_; }
+
+private:
+    Step step_;
+    std::optional<FileError> puttingBackFailure_;
+};
+
+// Puts the replacement at the path in place of the entry there, which goes to `aside`; without a replacement, only
+// sets the entry aside. The path must hold an entry, and the replacement and aside must lie on its file system. Where
+// the file system can swap entries, the replacement and the earlier entry swap places in one step and the earlier
+// entry then moves aside, so that the path names the one or the other at every moment; otherwise the earlier entry
+// is moved aside first and the replacement moved in after it, the path empty in between. Moves never replace. Fails
+// with a ReplacementError, the earlier entry back at the path unless putting it back failed too.
+void replaceItem(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
+                 const std::filesystem::path& aside);
 // Copies a file or folder; fails with a FileError when the target exists.
 void copyItem(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// How moves and swaps ask the system to rename with flags: renameat2, returning 0 or -1 with errno set. Tests replace
+// it to see a file system refuse the flags (EINVAL), as network and FUSE file systems do.
+using FlaggedRenaming = int (*)(const char* source, const char* target, unsigned int flags);
+extern std::atomic<FlaggedRenaming> flaggedRenaming;
+// How a move without those flags gives a file its second name: linkat, a link itself linked rather than what it names.
+// Tests replace it to see a file system refuse hard links (EPERM).
+using HardLinking = int (*)(const char* source, const char* target);
+extern std::atomic<HardLinking> hardLinking;
 
 } // namespace platform::fs
 

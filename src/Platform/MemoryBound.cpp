@@ -113,38 +113,39 @@ void MemoryBound::countAllocation(std::size_t bytes) {
 
 } // namespace platform
 
-// The global allocation functions, in every form the language has: each counts against its thread's bound.
+// The global allocation functions, in every form the language has: each counts against its thread's bound. They are
+// weak, so that a test program may still put one of its own in place of one of them.
 
-void* operator new(std::size_t size) { return platform::allocateBlock(size); }
-void* operator new[](std::size_t size) { return platform::allocateBlock(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
+[[gnu::weak]] void* operator new(std::size_t size) { return platform::allocateBlock(size); }
+[[gnu::weak]] void* operator new[](std::size_t size) { return platform::allocateBlock(size); }
+[[gnu::weak]] void* operator new(std::size_t size, std::align_val_t alignment) {
     return platform::allocateAlignedBlock(size, alignment);
 }
-void* operator new[](std::size_t size, std::align_val_t alignment) {
+[[gnu::weak]] void* operator new[](std::size_t size, std::align_val_t alignment) {
     return platform::allocateAlignedBlock(size, alignment);
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+[[gnu::weak]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     return platform::allocateOrNull([size] { return platform::allocateBlock(size); });
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+[[gnu::weak]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return platform::allocateOrNull([size] { return platform::allocateBlock(size); });
 }
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+[[gnu::weak]] void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     return platform::allocateOrNull([size, alignment] { return platform::allocateAlignedBlock(size, alignment); });
 }
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+[[gnu::weak]] void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     return platform::allocateOrNull([size, alignment] { return platform::allocateAlignedBlock(size, alignment); });
 }
 
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete[](void* block) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { std::free(block); }

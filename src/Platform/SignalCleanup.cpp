@@ -27,8 +27,18 @@ struct Listing {
     std::vector<Step> steps;
     std::uint64_t nextNumber = 0;
 
-    void add(std::filesystem::path path, std::optional<std::filesystem::path> earlier, bool isTemporary) {
-        steps.push_back({nextNumber++, std::move(path), std::move(earlier), isTemporary});
+    // Room for one more step, made before the change the step stands for: a change that fails for want of memory is
+    // one that was not made, never one made but left off the list.
+    void makeRoomForOneMore() {
+        if (steps.size() == steps.capacity()) {
+            steps.reserve(std::max<std::size_t>(16, 2 * steps.capacity()));
+        }
+    }
+
+    // Lists a step whose paths were copied before its change, into the room made for it: nothing here allocates.
+    void add(Step step) noexcept {
+        step.number = nextNumber++;
+        steps.push_back(std::move(step));
     }
 };
 
@@ -64,7 +74,7 @@ std::optional<std::filesystem::path> outermostMissing(const std::filesystem::pat
 
 // Moves the earlier entry back in place of whatever the command put there: the two swap places and the replacement
 // goes, or, where the file system cannot swap entries, the earlier one is moved back over it.
-void putBack(const std::filesystem::path& earlier, const std::filesystem::path& path) {
+void bringBack(const std::filesystem::path& earlier, const std::filesystem::path& path) {
     if (fs::exchangeItems(earlier, path)) {
         removeQuietly(earlier);
         return;
@@ -79,7 +89,7 @@ void putBack(const std::filesystem::path& earlier, const std::filesystem::path& 
 
 void undo(const Step& step) {
     if (step.earlier) {
-        putBack(*step.earlier, step.path);
+        bringBack(*step.earlier, step.path);
     } else {
         removeQuietly(step.path);
     }
@@ -104,33 +114,6 @@ void undoSince(std::vector<Step>& steps, std::uint64_t first) {
     steps.erase(begin, steps.end());
 }
 
-// Sets the earlier entry at the path aside and puts the replacement, if any, in its place. The two swap places in one
-// step where the file system can swap entries. A move over the earlier file would also be one step, but ext4 then
-// writes the moved file out at once, and removing 1,331 such images in the next export waited seconds for the disk;
-// a swap writes nothing out. Otherwise the earlier entry is moved aside first.
-void setAside(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
-              const std::filesystem::path& aside) {
-    if (replacement && fs::exchangeItems(*replacement, path)) {
-        try {
-            fs::moveItem(*replacement, aside);
-        } catch (...) {
-            fs::exchangeItems(*replacement, path);
-            throw;
-        }
-        return;
-    }
-    fs::moveItem(path, aside);
-    if (!replacement) {
-        return;
-    }
-    try {
-        fs::moveItem(*replacement, path);
-    } catch (...) {
-        putBack(aside, path);
-        throw;
-    }
-}
-
 } // namespace
 
 SignalCleanup::UndoOnFailure::UndoOnFailure() : exceptionsBefore_(std::uncaught_exceptions()) {
@@ -148,7 +131,8 @@ SignalCleanup::UndoOnFailure::~UndoOnFailure() {
 
 void SignalCleanup::make(const std::function<std::filesystem::path()>& create) {
     std::lock_guard lock(listing().mutex);
-    listing().add(create(), std::nullopt, false);
+    listing().makeRoomForOneMore();
+    listing().add({.path = create(), .earlier = std::nullopt, .isTemporary = false});
 }
 
 void SignalCleanup::reserve(const std::filesystem::path& path) {
@@ -157,7 +141,8 @@ void SignalCleanup::reserve(const std::filesystem::path& path) {
 
 void SignalCleanup::makeTemporary(const std::function<std::filesystem::path()>& create) {
     std::lock_guard lock(listing().mutex);
-    listing().add(create(), std::nullopt, true);
+    listing().makeRoomForOneMore();
+    listing().add({.path = create(), .earlier = std::nullopt, .isTemporary = true});
 }
 
 void SignalCleanup::createDirectories(const std::filesystem::path& folder) {
@@ -175,12 +160,23 @@ void SignalCleanup::createDirectories(const std::filesystem::path& folder) {
 void SignalCleanup::replace(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
                             const std::filesystem::path& aside) {
     std::lock_guard lock(listing().mutex);
+    listing().makeRoomForOneMore();
     if (fs::isOccupied(path)) {
-        setAside(path, replacement, aside);
-        listing().add(path, aside, false);
+        Step step{.path = path, .earlier = aside, .isTemporary = false};
+        try {
+            fs::replaceItem(path, replacement, aside);
+        } catch (const fs::ReplacementError& error) {
+            // An earlier entry that could not be put back waits aside: listed, it comes back with the undo.
+            if (error.puttingBackFailure()) {
+                listing().add(std::move(step));
+            }
+            throw;
+        }
+        listing().add(std::move(step));
     } else if (replacement) {
+        Step step{.path = path, .earlier = std::nullopt, .isTemporary = false};
         fs::moveItem(*replacement, path);
-        listing().add(path, std::nullopt, false);
+        listing().add(std::move(step));
     }
 }
 

@@ -52,8 +52,10 @@ public:
     // step that brings the earlier entry back from `aside`, where it waits until the command keeps its output (and is
     // then removed); all under the lock. Replacement and aside must lie on the path's file system. Where the file
     // system can swap two entries in one step, the replacement and the earlier entry swap places, so that the path
-    // names the one or the other at every moment; otherwise the earlier entry is moved aside first. Nothing at the
-    // path lists the replacement as made. Fails with a FileError, leaving the earlier entry at the path.
+    // names the one or the other at every moment; otherwise the earlier entry is moved aside first
+    // (platform::fs::replaceItem). Nothing at the path lists the replacement as made. Fails with a FileError, leaving
+    // the earlier entry at the path, or, where it could not be put back, aside with its step listed. Room for the step
+    // is made before anything changes, so a change that is made is listed.
     static void replace(const std::filesystem::path& path, const std::optional<std::filesystem::path>& replacement,
                         const std::filesystem::path& aside);
     // Runs a change that leaves nothing new to list (removing what an earlier run left, swapping entries inside a

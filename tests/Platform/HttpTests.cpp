@@ -10,14 +10,11 @@ namespace {
 
 // The HTTP client library is loaded on the first request; each case runs in a fresh process, where it is not yet.
 TEST(HttpMemory, AClientLibraryThatCannotBeLoadedForWantOfMemoryIsAShortageOfMemory) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (std::size_t room : {std::size_t{256} << 10, std::size_t{1} << 20, std::size_t{4} << 20}) {
         SCOPED_TRACE(room);
-        EXPECT_EXIT(
-            fixture::runWithLittleRoom(
-                [] { platform::Http::get(*platform::Url::make("http://127.0.0.1:1/"), std::chrono::seconds(1)); },
-                room),
-            ::testing::ExitedWithCode(0), "");
+        fixture::expectOutcomeWithLittleRoom(
+            [] { platform::Http::get(*platform::Url::make("http://127.0.0.1:1/"), std::chrono::seconds(1)); }, room,
+            fixture::RoomOutcome::outOfMemory);
     }
 }
 

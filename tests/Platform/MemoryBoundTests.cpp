@@ -14,19 +14,20 @@ using platform::MemoryBoundError;
 
 constexpr std::size_t mebibyte = std::size_t{1} << 20;
 
-// Blocks taken from operator new itself, which the compiler may not leave out as it may an unused new-expression.
+// Blocks taken from operator new[] itself, which the compiler may not leave out as it may an unused new-expression;
+// the plain form is this program's own (FailingAllocation).
 class HeldBlocks {
 public:
     HeldBlocks() { blocks_.reserve(256); }
     ~HeldBlocks() {
         for (void* block : blocks_) {
-            ::operator delete(block);
+            ::operator delete[](block);
         }
     }
     HeldBlocks(const HeldBlocks&) = delete;
     HeldBlocks& operator=(const HeldBlocks&) = delete;
 
-    void add(std::size_t size) { blocks_.push_back(::operator new(size)); }
+    void add(std::size_t size) { blocks_.push_back(::operator new[](size)); }
     std::size_t count() const { return blocks_.size(); }
 
 private:

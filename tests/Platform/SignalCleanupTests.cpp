@@ -1,6 +1,8 @@
 #include "Platform/SignalCleanup.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "Platform/Support/FailingAllocation.hpp"
+#include "Support/RefusedFileSystemCalls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using platform::SignalCleanup;
@@ -145,33 +149,40 @@ TEST_F(SignalCleanupTest, AReplacedEntryComesBackOnASignalAndGivesWayOnceTheComm
     };
     for (const auto& c : cases) {
         for (bool isKept : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (isKept ? ", kept" : ", signalled"));
-            fs::remove_all(folder / "out");
-            fs::remove_all(folder / "work");
-            fs::create_directories(folder / "out");
-            SignalCleanup::createDirectories(folder / "work");
-            if (c.earlier) {
-                put(folder / "out" / "image", c.earlier, "earlier");
-            }
-            std::optional<fs::path> replacement;
-            if (c.replacement) {
-                replacement = folder / "work" / "new";
-                put(*replacement, c.replacement, "new");
-            }
-            auto before = held(folder / "out" / "image");
-            auto after = c.replacement ? held(*replacement) : "nothing";
+            for (bool takesRenameFlags : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (isKept ? ", kept" : ", signalled") +
+                             (takesRenameFlags ? "" : ", rename flags refused"));
+                std::optional<fixture::RefusedRenameFlags> refused;
+                if (!takesRenameFlags) {
+                    refused.emplace();
+                }
+                fs::remove_all(folder / "out");
+                fs::remove_all(folder / "work");
+                fs::create_directories(folder / "out");
+                SignalCleanup::createDirectories(folder / "work");
+                if (c.earlier) {
+                    put(folder / "out" / "image", c.earlier, "earlier");
+                }
+                std::optional<fs::path> replacement;
+                if (c.replacement) {
+                    replacement = folder / "work" / "new";
+                    put(*replacement, c.replacement, "new");
+                }
+                auto before = held(folder / "out" / "image");
+                auto after = c.replacement ? held(*replacement) : "nothing";
 
-            SignalCleanup::replace(folder / "out" / "image", replacement, folder / "work" / "aside");
-            EXPECT_EQ(held(folder / "out" / "image"), after);
-            if (isKept) {
-                SignalCleanup::keepAll();
-            } else {
-                removeAsASignalWould();
-            }
+                SignalCleanup::replace(folder / "out" / "image", replacement, folder / "work" / "aside");
+                EXPECT_EQ(held(folder / "out" / "image"), after);
+                if (isKept) {
+                    SignalCleanup::keepAll();
+                } else {
+                    removeAsASignalWould();
+                }
 
-            EXPECT_EQ(held(folder / "out" / "image"), isKept ? after : before);
-            EXPECT_EQ(fs::exists(folder / "work"), isKept);
-            EXPECT_FALSE(fs::exists(folder / "work" / "aside"));
+                EXPECT_EQ(held(folder / "out" / "image"), isKept ? after : before);
+                EXPECT_EQ(fs::exists(folder / "work"), isKept);
+                EXPECT_FALSE(fs::exists(folder / "work" / "aside"));
+            }
         }
     }
 }
@@ -180,13 +191,86 @@ TEST_F(SignalCleanupTest, AFailedReplacementLeavesTheEarlierEntryAndListsNothing
     platform::fs::writeFile(folder / "image.png", "earlier");
     fs::create_directories(folder / "work");
 
-    EXPECT_THROW(
-        SignalCleanup::replace(folder / "image.png", folder / "work" / "missing.png", folder / "work" / "aside"),
-        platform::FileError);
+    for (bool takesRenameFlags : {true, false}) {
+        SCOPED_TRACE(takesRenameFlags ? "rename flags taken" : "rename flags refused");
+        std::optional<fixture::RefusedRenameFlags> refused;
+        if (!takesRenameFlags) {
+            refused.emplace();
+        }
+        EXPECT_THROW(
+            SignalCleanup::replace(folder / "image.png", folder / "work" / "missing.png", folder / "work" / "aside"),
+            platform::FileError);
+        removeAsASignalWould();
+
+        EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "work"}));
+        EXPECT_EQ(platform::fs::readFile(folder / "image.png"), "earlier");
+    }
+}
+
+TEST_F(SignalCleanupTest, AnEarlierEntryThatCouldNotBePutBackComesBackWithTheUndo) {
+    platform::fs::writeFile(folder / "image.png", "earlier");
+    fs::create_directories(folder / "work");
+    platform::fs::writeFile(folder / "work" / "new.png", "new");
+    {
+        fixture::EntryPutFirst entryPutFirst(
+            [this](const fs::path&, const fs::path& target) { return target == folder / "image.png"; });
+        EXPECT_THROW(
+            SignalCleanup::replace(folder / "image.png", folder / "work" / "new.png", folder / "work" / "aside"),
+            platform::FileError);
+    }
     removeAsASignalWould();
 
-    EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "work"}));
+    EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "work", "work/new.png"}));
     EXPECT_EQ(platform::fs::readFile(folder / "image.png"), "earlier");
+}
+
+// Memory may run out at any allocation: where it does within a change, the change is either not made or made and
+// listed, so that a signal still finds every earlier entry in its place.
+TEST_F(SignalCleanupTest, AChangeThatRunsOutOfMemoryIsNotMadeOrIsListed) {
+    // The paths are made before any allocation may fail, so that only the clean-up's own allocations fail.
+    const auto image = folder / "image.png";
+    const std::optional<fs::path> replacement = folder / "work" / "new.png";
+    const auto aside = folder / "work" / "aside";
+    bool hasStruck = true;
+    for (int allocationsBefore = 0; hasStruck; ++allocationsBefore) {
+        SCOPED_TRACE("a replacement failing at allocation " + std::to_string(allocationsBefore));
+        fs::remove_all(folder / "work");
+        fs::create_directories(folder / "work");
+        platform::fs::writeFile(image, "earlier");
+        platform::fs::writeFile(*replacement, "new");
+        {
+            fixture::FailingAllocation failing(allocationsBefore);
+            try {
+                SignalCleanup::replace(image, replacement, aside);
+            } catch (const std::bad_alloc&) {
+                EXPECT_EQ(platform::fs::readFile(image), "earlier") << "replaced, but failed";
+            }
+            hasStruck = failing.struck();
+        }
+        removeAsASignalWould();
+        EXPECT_EQ(platform::fs::readFile(image), "earlier");
+    }
+
+    // The list grows as steps are listed, so some step meets a failing allocation once the list is full.
+    std::optional<fs::path> failedToList;
+    for (int index = 0; index < 4096 && !failedToList; ++index) {
+        const auto path = folder / ("made-" + std::to_string(index));
+        auto pending = path;
+        std::function<fs::path()> create = [&pending] {
+            ::mkdir(pending.c_str(), 0700);
+            return std::move(pending);
+        };
+        fixture::FailingAllocation failing(0);
+        try {
+            SignalCleanup::make(create);
+        } catch (const std::bad_alloc&) {
+            failedToList = path;
+        }
+    }
+    ASSERT_TRUE(failedToList) << "no allocation failed";
+    EXPECT_FALSE(fs::exists(*failedToList)) << "made, but failed";
+    removeAsASignalWould();
+    EXPECT_EQ(entries(), (std::set<std::string>{"image.png", "work"}));
 }
 
 TEST_F(SignalCleanupTest, AFailureUndoesTheStepsListedInItsScopeAndLeavesTheOthersListed) {

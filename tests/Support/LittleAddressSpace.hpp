@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
@@ -20,24 +22,43 @@ inline std::size_t addressSpace() {
     return pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// Runs the work under a limit of the address space a little above what the process holds already, and exits 0 when
-// the work fails for want of memory, 1 when it fails otherwise and 2 when it succeeds. Meant for the child of a death
-// test, so that the limit ends with it.
-[[noreturn]] inline void runWithLittleRoom(const std::function<void()>& work, std::size_t room) {
+// How work run with little room ended, as the status of the process it ran in.
+enum class RoomOutcome { outOfMemory = 0, failed = 1, succeeded = 2 };
+
+// Runs `run` in a process of its own and expects it to return the status. The process is this test program started
+// afresh for the running test alone (the "threadsafe" style of death tests), not a copy of this one: a copy would hold
+// what earlier tests left behind, free heap that work could fill without asking the system for room and room that a
+// limit of the address space counts, so that what ran before would decide what a limit set there leaves. The fresh
+// process runs the test again up to this call, then `run`, and ends: what the test makes before this call it makes
+// again there and never removes, so a test that makes files makes and removes them within `run`.
+inline void expectInFreshProcess(const std::function<int()>& run, int status) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(status), "");
+}
+
+// Runs the work under a limit of the address space a little above what the process holds already, and tells how it
+// ended: for want of memory, otherwise failing (saying why on standard error), or succeeding. The limit stays, so
+// this runs in a process of its own.
+inline RoomOutcome runWithLittleRoom(const std::function<void()>& work, std::size_t room) {
     rlimit limit{};
     limit.rlim_cur = addressSpace() + room;
     limit.rlim_max = RLIM_INFINITY;
     ::setrlimit(RLIMIT_AS, &limit);
-    int status = 2;
     try {
         work();
     } catch (const std::bad_alloc&) {
-        status = 0;
+        return RoomOutcome::outOfMemory;
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
-        status = 1;
+        return RoomOutcome::failed;
     }
-    std::exit(status);
+    return RoomOutcome::succeeded;
+}
+
+// Runs the work with little room in a fresh process, and expects it to end so.
+inline void expectOutcomeWithLittleRoom(const std::function<void()>& work, std::size_t room, RoomOutcome outcome) {
+    expectInFreshProcess([&work, room] { return static_cast<int>(runWithLittleRoom(work, room)); },
+                         static_cast<int>(outcome));
 }
 
 } // namespace fixture

@@ -395,10 +395,11 @@ TEST_F(ExportCommand, ATerminatedRunEndsTheSketchtoolRunsItStartedAndDiesOfTheSa
         auto before = control.folder() / "sync" / "live";
         std::set<std::string> earlier = fs::exists(before) ? liveRuns() : std::set<std::string>{};
         std::promise<platform::Process::Termination> ended;
+        auto command =
+            cli::toolCommand({"export", document.string(), modelsFile.string(), directivesFile.string(),
+                              output.string(), "--density-scale", "2", "--platform", "ios", "--jpg-quality", "0.8"});
         auto tool = platform::Process::launch(
-            QUARVELTOOL_EXECUTABLE,
-            {"export", document.string(), modelsFile.string(), directivesFile.string(), output.string(),
-             "--density-scale", "2", "--platform", "ios", "--jpg-quality", "0.8"},
+            command.executable, command.arguments,
             [&ended](platform::Process::Termination termination) { ended.set_value(std::move(termination)); });
         control.awaitStart();
         std::vector<std::string> started;

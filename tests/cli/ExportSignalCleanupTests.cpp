@@ -76,8 +76,9 @@ protected:
     platform::Process::Termination exportEndedBy(int signalNumber, const fs::path& output,
                                                  const std::function<void()>& whileHeld = {}) {
         std::promise<platform::Process::Termination> ended;
+        auto command = cli::toolCommand(exportArguments(output));
         auto tool = platform::Process::launch(
-            QUARVELTOOL_EXECUTABLE, exportArguments(output),
+            command.executable, command.arguments,
             [&ended](platform::Process::Termination termination) { ended.set_value(std::move(termination)); });
         control.awaitStart();
         if (whileHeld) {
@@ -182,18 +183,22 @@ TEST_F(ExportSignalCleanup, ASignalWhileTheRunReplacesEarlierImagesLeavesEveryEa
         tool.stop();
 
         // Whatever the moment, each name holds its earlier file or its complete new one, and until the new output
-        // file is in place the earlier one describes the folder.
+        // file is in place the earlier one describes the folder. Where the file system cannot swap entries, the one
+        // name being replaced is empty for that moment.
         bool isComplete =
             platform::fs::readFile(output / "export_output.json") != earlierFiles.at("export_output.json");
         std::vector<std::string> namesHoldingNeither;
+        std::vector<std::string> emptyNames;
         for (const auto& [name, contents] : newFiles) {
-            auto held = platform::fs::exists(output / name) ? platform::fs::readFile(output / name) : "";
+            bool isEmpty = !platform::fs::exists(output / name);
+            auto held = isEmpty ? "" : platform::fs::readFile(output / name);
             if (isImage(name) && held != contents && (isComplete || held != earlierFiles.at(name))) {
-                namesHoldingNeither.push_back(name);
+                (isEmpty ? emptyNames : namesHoldingNeither).push_back(name);
             }
         }
         EXPECT_TRUE(namesHoldingNeither.empty())
             << namesHoldingNeither.size() << " names, the first " << namesHoldingNeither.front();
+        EXPECT_LE(emptyNames.size(), cli::renameFlagsRefused() ? 1u : 0u) << "the first " << emptyNames.front();
         auto termination = tool.endBy(moment.signalNumber);
 
         EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);

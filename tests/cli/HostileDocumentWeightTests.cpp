@@ -2,6 +2,7 @@
 #include "cli/ToolRun.hpp"
 
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/LittleAddressSpace.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Coding.hpp"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -212,23 +214,31 @@ TEST_F(HostileDocumentWeight, RefusesAGroupOfManyLayersCopiedIntoStackedArtboard
 }
 
 // A page of one text of 40 MB, parsed with less memory than the parser's buffers for it need (some 700 MB of address
-// space): the failure is the one any allocation that fails ends in, not an unusual error.
+// space): the failure is the one any allocation that fails ends in, not an unusual error. The limit is set in a fresh
+// process of this program, which holds little, and the tool it starts inherits it.
 TEST_F(HostileDocumentWeight, ReportsAParseWithoutTheMemoryItNeedsAsSuch) {
-    {
-        auto page = writeDocument({"A"});
-        page.addText("T", std::size_t{40} << 20);
-        page.add(artboardJSON("A"));
-    }
-
-    cli::ToolRun toolRun;
-    {
-        ProcessLimit addressSpace(RLIMIT_AS, rlim_t{480} << 20);
-        toolRun = run();
-    }
-
-    auto reported = failure(toolRun);
-    EXPECT_EQ(reported.kind, "fileManager");
-    EXPECT_EQ(reported.description, memoryFailure);
+    fixture::expectInFreshProcess(
+        [this] {
+            {
+                auto page = writeDocument({"A"});
+                page.addText("T", std::size_t{40} << 20);
+                page.add(artboardJSON("A"));
+            }
+            cli::ToolRun toolRun;
+            {
+                ProcessLimit addressSpace(RLIMIT_AS, rlim_t{480} << 20);
+                toolRun = run();
+            }
+            auto reported = failure(toolRun);
+            // The fresh process's own folder, which nothing else removes.
+            fs::remove_all(folder.path());
+            if (reported.kind != "fileManager" || reported.description != memoryFailure) {
+                std::cerr << toolRun.standardOutput << toolRun.standardError;
+                return 1;
+            }
+            return 0;
+        },
+        0);
 }
 
 namespace {

@@ -73,6 +73,14 @@ std::map<std::string, std::string> bundleFiles(const std::filesystem::path& bund
     return files;
 }
 
+// A bundle of many files, so that copying it takes a while.
+void makeLargeBundle(const std::filesystem::path& path, const std::string& version, const std::string& mark) {
+    makeBundle(path, version, mark);
+    for (int index = 0; index < 200; ++index) {
+        std::ofstream(path / "Contents" / "Resources" / ("part" + std::to_string(index))) << mark << " part " << index;
+    }
+}
+
 // The tool runs with a home and folders of the test's own.
 class InstallCommandTest : public testing::Test {
 protected:
@@ -81,6 +89,17 @@ protected:
         environment.set("XDG_DATA_HOME", (root / "data").string());
         environment.set("TMPDIR", (root / "tmp").string());
         std::filesystem::create_directories(root / "tmp");
+    }
+
+    // Runs the tool, freezes it right after the given number of changes to the folder, and ends it by the signal.
+    static platform::Process::Termination endedAfterChanges(const std::filesystem::path& folder,
+                                                            const std::vector<std::string>& arguments, int changes,
+                                                            int signalNumber) {
+        cli::FolderChanges folderChanges(folder);
+        cli::StoppableToolRun tool(arguments);
+        EXPECT_TRUE(folderChanges.awaitChanges(changes, [](const std::string&) { return true; }));
+        tool.stop();
+        return tool.endBy(signalNumber);
     }
 
     static void expectLine(const cli::ToolRun& run, const std::string& line) {
@@ -194,14 +213,6 @@ TEST_F(InstallCommandTest, InstallsWhateverTheStackLimit) {
 }
 
 TEST_F(InstallCommandTest, ASignalWhileThePluginIsReplacedLeavesTheInstalledOneOrTheCompleteNewOne) {
-    // Copies of many files, so that copying the new one takes a while.
-    auto makeLargeBundle = [](const std::filesystem::path& path, const std::string& version, const std::string& mark) {
-        makeBundle(path, version, mark);
-        for (int index = 0; index < 200; ++index) {
-            std::ofstream(path / "Contents" / "Resources" / ("part" + std::to_string(index)))
-                << mark << " part " << index;
-        }
-    };
     std::filesystem::remove_all(root / "reference");
     makeLargeBundle(root / "reference" / "installed", "1.0.0", "installed");
     makeLargeBundle(offered, "2.0.0", "offered");
@@ -215,17 +226,36 @@ TEST_F(InstallCommandTest, ASignalWhileThePluginIsReplacedLeavesTheInstalledOneO
             std::filesystem::remove_all(plugins);
             std::filesystem::create_directories(plugins);
             std::filesystem::copy(root / "reference" / "installed", target, std::filesystem::copy_options::recursive);
-            cli::FolderChanges folderChanges(plugins);
-            cli::StoppableToolRun tool({"install", "--plugin-path", offered.string()});
-            ASSERT_TRUE(folderChanges.awaitChanges(changes, [](const std::string&) { return true; }));
-            tool.stop();
 
-            cli::expectEndedByOrComplete(tool.endBy(signalNumber), signalNumber);
+            cli::expectEndedByOrComplete(
+                endedAfterChanges(plugins, {"install", "--plugin-path", offered.string()}, changes, signalNumber),
+                signalNumber);
 
             EXPECT_EQ(entryNames(plugins), std::set<std::string>{"Brevon.sketchplugin"});
             auto files = bundleFiles(target);
             EXPECT_TRUE(files == installedFiles || files == offeredFiles) << marker(target);
         }
+    }
+}
+
+// SIGKILL ends an install before it can take its side copies away; the next install does.
+TEST_F(InstallCommandTest, AnInstallRemovesTheSideCopiesThatAKilledInstallLeft) {
+    makeLargeBundle(root / "reference" / "installed", "1.0.0", "installed");
+    makeLargeBundle(offered, "2.0.0", "offered");
+    const auto offeredFiles = bundleFiles(offered);
+    for (int changes = 1; changes <= 6; ++changes) {
+        SCOPED_TRACE("killed after change " + std::to_string(changes));
+        std::filesystem::remove_all(plugins);
+        std::filesystem::create_directories(plugins);
+        std::filesystem::copy(root / "reference" / "installed", target, std::filesystem::copy_options::recursive);
+        endedAfterChanges(plugins, {"install", "--plugin-path", offered.string()}, changes, SIGKILL);
+
+        auto run = runTool({"install", "--plugin-path", offered.string()});
+
+        EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":true,"body":{"installedVersion":"2.0.0"})"))
+            << run.standardOutput;
+        EXPECT_EQ(entryNames(plugins), std::set<std::string>{"Brevon.sketchplugin"});
+        EXPECT_EQ(bundleFiles(target), offeredFiles);
     }
 }
 
@@ -309,12 +339,9 @@ TEST_F(TindrelInstallCommandTest, ASignalWhileTheUpdateIsPutInPlaceLeavesTheInst
         SCOPED_TRACE("after change " + std::to_string(changes));
         std::filesystem::remove_all(applicationSupport);
         installCopy("1.0.0");
-        cli::FolderChanges folderChanges(applicationSupport);
-        cli::StoppableToolRun tool({"install", "--tindrel"});
-        ASSERT_TRUE(folderChanges.awaitChanges(changes, [](const std::string&) { return true; }));
-        tool.stop();
 
-        cli::expectEndedByOrComplete(tool.endBy(SIGTERM), SIGTERM);
+        cli::expectEndedByOrComplete(endedAfterChanges(applicationSupport, {"install", "--tindrel"}, changes, SIGTERM),
+                                     SIGTERM);
 
         EXPECT_EQ(entryNames(applicationSupport), std::set<std::string>{tindrelBundleName});
         auto version = installedVersion();
@@ -322,6 +349,27 @@ TEST_F(TindrelInstallCommandTest, ASignalWhileTheUpdateIsPutInPlaceLeavesTheInst
         auto files = bundleFiles(tindrelBundle);
         EXPECT_TRUE(files.size() == 1 || files.size() == 2) << "the installed copy alone, or the release's two files";
         auto downloads = root / "tmp" / "io.quarvel.quarvelTool";
+        EXPECT_TRUE(!std::filesystem::exists(downloads) || entryNames(downloads).empty()) << "no download is left";
+    }
+}
+
+// SIGKILL ends an update before it can take its staging folder and download away; the next install does.
+TEST_F(TindrelInstallCommandTest, AnInstallRemovesWhatAKilledInstallLeft) {
+    server.serveTindrelRelease("1.1.0", releaseArchive("1.1.0"));
+    auto applicationSupport = tindrelBundle.parent_path();
+    auto downloads = root / "tmp" / "io.quarvel.quarvelTool";
+    for (int changes = 1; changes <= 4; ++changes) {
+        SCOPED_TRACE("killed after change " + std::to_string(changes));
+        std::filesystem::remove_all(applicationSupport);
+        installCopy("1.0.0");
+        endedAfterChanges(applicationSupport, {"install", "--tindrel"}, changes, SIGKILL);
+
+        auto run = runTool({"install", "--tindrel"});
+
+        EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":true,"body":{"installedVersion":"1.1.0"})"))
+            << run.standardOutput;
+        EXPECT_EQ(entryNames(applicationSupport), std::set<std::string>{tindrelBundleName});
+        EXPECT_EQ(installedVersion(), tindrelManifest("1.1.0"));
         EXPECT_TRUE(!std::filesystem::exists(downloads) || entryNames(downloads).empty()) << "no download is left";
     }
 }

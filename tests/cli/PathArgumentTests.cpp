@@ -118,7 +118,7 @@ protected:
     }
 };
 
-TEST_F(PathArguments, EveryPathIsResolvedAsTheSystemResolvesItAndOneThatNamesNoPlaceFailsAsAMissingOne) {
+TEST_F(PathArguments, EveryPathIsResolvedAsTheSystemResolvesItAndOneThatNamesNoPlaceFailsWhereItIsUsed) {
     // For the system, "sym/L/../item" is "sym/real/item", since "L" leads to "sym/real/deep"; by its text, it would
     // be "sym/item".
     const auto linkTarget = folder / "sym" / "real" / "deep";
@@ -133,8 +133,9 @@ TEST_F(PathArguments, EveryPathIsResolvedAsTheSystemResolvesItAndOneThatNamesNoP
         // "{}" stands for the path under test, unless it stands in the directives.
         std::vector<std::string> arguments;
         // The failure of a missing path, with "{}" for its last component; for an output folder, which is made when
-        // it is missing, the failure of one that cannot be made.
-        Failure failure;
+        // it is missing, the failure of one that cannot be made; for a path of the directives, the failure naming its
+        // entry. None for a path of the directives that the command does not use: it runs whatever the path is.
+        std::optional<Failure> failure;
         // Puts what the path should name at a place; nothing for an output folder, which the run makes.
         std::function<void(const fs::path&)> place;
         // The key whose value in the directives is the path under test; the directives are written to
@@ -169,6 +170,12 @@ TEST_F(PathArguments, EveryPathIsResolvedAsTheSystemResolvesItAndOneThatNamesNoP
     auto missingFile = [](const std::string& prefix) {
         return Failure{"fileManager", copyingFailed("{}"), prefix + "Resolving the path"};
     };
+    auto entryNamingNoPlace = [](const std::string& prefix, const std::string& key) {
+        return Failure{"fileManager", "The entry \u201C" + key + "\u201D of the directives file names no place.",
+                       prefix + "Resolving the path"};
+    };
+    const std::optional<Failure> unused;
+    auto detachingDirectives = artboardsDirectives.with("path", Plist::text((folder / "Absent.sketch").string()));
     const Case cases[] = {
         {"dump temporary folder",
          {"dump", "{}", colorsDirectivesFile.string(), dumpOptions[0], dumpOptions[1]},
@@ -176,79 +183,86 @@ TEST_F(PathArguments, EveryPathIsResolvedAsTheSystemResolvesItAndOneThatNamesNoP
          madeByTheRun},
         {"dump directives",
          {"dump", output, "{}", dumpOptions[0], dumpOptions[1]},
-         {"sketchDirectives", unreadableDirectives, dumpPrefix + "invalidData"},
+         Failure{"sketchDirectives", unreadableDirectives, dumpPrefix + "invalidData"},
          writeColorsDirectives},
         {"dump document in the directives",
          {"dump", output, paths, dumpOptions[0], dumpOptions[1]},
-         missingFile(dumpPrefix),
+         entryNamingNoPlace(dumpPrefix, "path"),
          writeZipDocument,
          "path",
          colorsDirectives},
-        {"dump temporary copy in the directives",
+        {"dump temporary copy in the directives, detaching nothing",
          {"dump", output, paths, dumpOptions[0], dumpOptions[1]},
-         missingFile(dumpPrefix),
+         unused,
          writeZipDocument,
          "temporaryPath",
          colorsDirectives},
+        {"dump temporary copy in the directives, detaching it",
+         {"dump", output, paths, dumpOptions[0], dumpOptions[1]},
+         entryNamingNoPlace(dumpPrefix, "temporaryPath"),
+         writeZipDocument,
+         "temporaryPath",
+         detachingDirectives},
         {"dump sketchtool in the directives",
          {"dump", output, paths, dumpOptions[0], dumpOptions[1]},
-         missingFile(dumpPrefix),
+         entryNamingNoPlace(dumpPrefix, "sketchtoolPath"),
          linkSketchtool,
          "sketchtoolPath",
          colorsDirectives},
         {"parse document", parseArguments({"{}", unzipFolder.string(), colorsDirectivesFile.string(), output}),
          missingFile(parsePrefix), writeText},
-        {"parse unpacked folder",
-         parseArguments({document.string(), "{}", colorsDirectivesFile.string(), output}),
-         {"fileManager", copyingFailed("document.json"), parsePrefix + "Resolving the path"},
+        {"parse unpacked folder", parseArguments({document.string(), "{}", colorsDirectivesFile.string(), output}),
+         Failure{"fileManager", copyingFailed("document.json"), parsePrefix + "Resolving the path"},
          [this](const fs::path& place) { fs::copy(unzipFolder, place, fs::copy_options::recursive); }},
-        {"parse directives",
-         parseArguments({document.string(), unzipFolder.string(), "{}", output}),
-         {"sketchDirectives", unreadableDirectives, parsePrefix + "invalidData"},
-         writeColorsDirectives},
+        {"parse directives", parseArguments({document.string(), unzipFolder.string(), "{}", output}),
+         Failure{"sketchDirectives", unreadableDirectives, parsePrefix + "invalidData"}, writeColorsDirectives},
         {"parse output folder",
          parseArguments({document.string(), unzipFolder.string(), colorsDirectivesFile.string(), "{}"}),
          missingFile(parsePrefix), madeByTheRun},
         {"parse document in the directives", parseArguments({document.string(), unzipFolder.string(), paths, output}),
-         missingFile(parsePrefix), writeZipDocument, "path", colorsDirectives},
+         unused, writeZipDocument, "path", colorsDirectives},
         {"parse sketchtool in the directives", parseArguments({document.string(), unzipFolder.string(), paths, output}),
-         missingFile(parsePrefix), linkSketchtool, "sketchtoolPath", colorsDirectives},
+         unused, linkSketchtool, "sketchtoolPath", colorsDirectives},
         {"export document", exportArguments({"{}", modelsFile.string(), directivesFile.string(), output}),
          missingFile(exportPrefix), writeText},
         {"export models file", exportArguments({document.string(), "{}", directivesFile.string(), output}),
          missingFile(exportPrefix), [this](const fs::path& place) { fs::copy_file(modelsFile, place); }},
-        {"export directives",
-         exportArguments({document.string(), modelsFile.string(), "{}", output}),
-         {"sketchDirectives", unreadableDirectives, exportPrefix + "invalidData"},
-         writeArtboardsDirectives},
+        {"export directives", exportArguments({document.string(), modelsFile.string(), "{}", output}),
+         Failure{"sketchDirectives", unreadableDirectives, exportPrefix + "invalidData"}, writeArtboardsDirectives},
         {"export output folder",
          exportArguments({document.string(), modelsFile.string(), directivesFile.string(), "{}"}),
          missingFile(exportPrefix), madeByTheRun},
         {"export document in the directives", exportArguments({document.string(), modelsFile.string(), paths, output}),
-         missingFile(exportPrefix), writeText, "path", artboardsDirectives},
+         unused, writeText, "path", artboardsDirectives},
         {"export sketchtool in the directives",
-         exportArguments({document.string(), modelsFile.string(), paths, output}), missingFile(exportPrefix),
-         linkSketchtool, "sketchtoolPath", artboardsDirectives},
+         exportArguments({document.string(), modelsFile.string(), paths, output}),
+         entryNamingNoPlace(exportPrefix, "sketchtoolPath"), linkSketchtool, "sketchtoolPath", artboardsDirectives},
         {"install plugin",
          {"install", "--plugin-path", "{}"},
-         {"processManager", unusual, "Reading plugin version from plugin path failed"},
+         Failure{"processManager", unusual, "Reading plugin version from plugin path failed"},
          [](const fs::path& place) {
              fs::create_directories(place / "Contents" / "Sketch");
              platform::fs::writeFile(place / "Contents" / "Sketch" / "manifest.json", R"({"version":"1.0"})");
          }},
         {"directives",
          {"directives", "{}"},
-         {"sketchDirectives", unreadableDirectives, directivesPrefix + "invalidData"},
+         Failure{"sketchDirectives", unreadableDirectives, directivesPrefix + "invalidData"},
          writeColorsDirectives},
         {"directives document in the directives",
          {"directives", paths},
-         missingFile(directivesPrefix),
+         entryNamingNoPlace(directivesPrefix, "path"),
          writeText,
          "path",
          colorsDirectives},
         {"directives sketchtool in the directives",
          {"directives", paths},
-         missingFile(directivesPrefix),
+         entryNamingNoPlace(directivesPrefix, "sketchtoolPath"),
+         linkSketchtool,
+         "sketchtoolPath",
+         colorsDirectives},
+        {"kind of the directives, with the sketchtool in them",
+         {"directives", "--type", paths},
+         unused,
          linkSketchtool,
          "sketchtoolPath",
          colorsDirectives},
@@ -290,21 +304,21 @@ TEST_F(PathArguments, EveryPathIsResolvedAsTheSystemResolvesItAndOneThatNamesNoP
             auto run =
                 value.runsFromARemovedFolder ? runFromARemovedFolder(arguments, folder.path()) : runTool(arguments);
 
-            if (value.namesThePlaceOfTheLink) {
+            if (value.namesThePlaceOfTheLink || !c.failure) {
                 EXPECT_EQ(run.exitStatus, 0) << run.standardError;
                 EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":true,)")) << run.standardOutput;
-                EXPECT_TRUE(fs::exists(systemPlace));
+                EXPECT_TRUE(!value.namesThePlaceOfTheLink || fs::exists(systemPlace));
                 EXPECT_FALSE(fs::exists(folder / "sym" / "item")) << "nothing goes where the text leads";
                 continue;
             }
             auto failure = failureOf(run);
-            auto description = c.failure.description;
+            auto description = c.failure->description;
             if (auto slot = description.find("{}"); slot != std::string::npos) {
                 description.replace(slot, 2, value.lastComponent);
             }
-            EXPECT_EQ(failure.kind, c.failure.kind);
+            EXPECT_EQ(failure.kind, c.failure->kind);
             EXPECT_EQ(failure.description, description);
-            EXPECT_TRUE(failure.errorMessage.starts_with(c.failure.errorMessage)) << failure.errorMessage;
+            EXPECT_TRUE(failure.errorMessage.starts_with(c.failure->errorMessage)) << failure.errorMessage;
             EXPECT_EQ(pathsBelow(folder.path()), before) << "nothing is written";
             EXPECT_EQ(control.recordedArguments().size(), sketchtoolRuns) << "no sketchtool runs";
         }

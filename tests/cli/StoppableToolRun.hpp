@@ -3,6 +3,8 @@
 // Runs the built tool so that a test can freeze it right after a chosen change to a folder, look at the folder while
 // nothing moves, and then end the tool by a signal: a signal at that very moment, without timing.
 
+#include "cli/ToolRun.hpp"
+
 #include "Platform/Process.hpp"
 
 #include <gtest/gtest.h>
@@ -89,10 +91,7 @@ private:
 // The tool running as a child of the test.
 class StoppableToolRun {
 public:
-    explicit StoppableToolRun(const std::vector<std::string>& arguments)
-        : process_(platform::Process::launch(
-              QUARVELTOOL_EXECUTABLE, arguments,
-              [this](platform::Process::Termination termination) { ended_.set_value(std::move(termination)); })) {}
+    explicit StoppableToolRun(const std::vector<std::string>& arguments) : StoppableToolRun(toolCommand(arguments)) {}
     // A run the test left early is killed, so that it reports its end to nobody.
     ~StoppableToolRun() {
         if (termination_.valid()) {
@@ -116,6 +115,11 @@ public:
     platform::Process::Termination await() { return termination_.get(); }
 
 private:
+    explicit StoppableToolRun(const ToolCommand& command)
+        : process_(platform::Process::launch(
+              command.executable, command.arguments,
+              [this](platform::Process::Termination termination) { ended_.set_value(std::move(termination)); })) {}
+
     std::promise<platform::Process::Termination> ended_;
     std::future<platform::Process::Termination> termination_ = ended_.get_future();
     std::shared_ptr<platform::Process> process_;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -62,6 +63,19 @@ void drain(int output, int error, ToolRun& run) {
 
 } // namespace
 
+bool renameFlagsRefused() {
+    return std::getenv("QUARVEL_TEST_RENAME_FLAGS_REFUSED") != nullptr;
+}
+
+ToolCommand toolCommand(const std::vector<std::string>& arguments) {
+    if (!renameFlagsRefused()) {
+        return {QUARVELTOOL_EXECUTABLE, arguments};
+    }
+    std::vector<std::string> wrapped{QUARVELTOOL_EXECUTABLE};
+    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+    return {RENAME_FLAGS_REFUSED_EXECUTABLE, std::move(wrapped)};
+}
+
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& standardOutputFile) {
     ToolRun run;
     Pipe output;
@@ -76,8 +90,9 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& st
     }
     posix_spawn_file_actions_adddup2(&actions, error.writeEnd, STDERR_FILENO);
 
-    std::vector<std::string> command{QUARVELTOOL_EXECUTABLE};
-    command.insert(command.end(), arguments.begin(), arguments.end());
+    auto [executable, toolArguments] = toolCommand(arguments);
+    std::vector<std::string> command{executable};
+    command.insert(command.end(), toolArguments.begin(), toolArguments.end());
     std::vector<char*> argv;
     for (auto& argument : command) {
         argv.push_back(argument.data());
@@ -85,12 +100,12 @@ ToolRun runTool(const std::vector<std::string>& arguments, const std::string& st
     argv.push_back(nullptr);
 
     pid_t child = -1;
-    int spawned = ::posix_spawn(&child, QUARVELTOOL_EXECUTABLE, &actions, nullptr, argv.data(), environ);
+    int spawned = ::posix_spawn(&child, executable.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(output.writeEnd);
     ::close(error.writeEnd);
     if (spawned != 0) {
-        ADD_FAILURE() << "Starting " << QUARVELTOOL_EXECUTABLE << " failed: " << spawned;
+        ADD_FAILURE() << "Starting " << executable << " failed: " << spawned;
         ::close(output.readEnd);
         ::close(error.readEnd);
         return run;

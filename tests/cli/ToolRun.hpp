@@ -5,6 +5,19 @@
 
 namespace cli {
 
+// Whether the environment asks for a file system that refuses renameat2's flags (QUARVEL_TEST_RENAME_FLAGS_REFUSED
+// set), as network and FUSE file systems do.
+bool renameFlagsRefused();
+
+// The program that runs the built tool with the arguments, and the arguments it takes: the tool itself, or, where
+// rename flags are to be refused, the tool under RenameFlagsRefused, which has the system refuse them for the tool and
+// every child it starts.
+struct ToolCommand {
+    std::string executable;
+    std::vector<std::string> arguments;
+};
+ToolCommand toolCommand(const std::vector<std::string>& arguments);
+
 struct ToolRun {
     int exitStatus = -1;
     std::string standardOutput;

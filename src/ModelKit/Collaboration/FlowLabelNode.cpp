@@ -5,6 +5,10 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
+namespace {
+constexpr RequiredPart positionPart{"Flow.LabelNode", Flow::Node::CodingKeys::position};
+} // namespace
+
 Flow::LabelNode::LabelNode(Identifier identifier, platform::Point position, std::optional<double> width,
                            std::string text)
     : Node(std::move(identifier), Kind::label, position), text(std::move(text)), width(width) {}
@@ -27,7 +31,7 @@ void Flow::LabelNode::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(LabelNodeCodingKeys::text, text);
     keys.encodeIfPresent(LabelNodeCodingKeys::width, width);
-    Node::encode(encoder);
+    encodeNodeKeys(encoder, positionPart);
 }
 
 } // namespace ModelKit

@@ -7,6 +7,10 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
+namespace {
+constexpr RequiredPart positionPart{"Flow.Node", Flow::Node::CodingKeys::position};
+} // namespace
+
 Flow::Node::Node(Identifier identifier, Kind kind, std::optional<platform::Point> position)
     : identifier(std::move(identifier)), kind(kind), position(position) {}
 
@@ -15,7 +19,7 @@ std::shared_ptr<Flow::Node> Flow::Node::make(Identifier identifier, std::optiona
     std::shared_ptr<Node> node(new Node());
     node->identifier = std::move(identifier);
     node->kind = kind;
-    node->position = position;
+    node->position = givenPart(positionPart, position);
     return node;
 }
 
@@ -33,12 +37,15 @@ void Flow::Node::decodeNodeKeys(const Decoder& decoder) {
 }
 
 void Flow::Node::encode(Encoder& encoder) const {
+    encodeNodeKeys(encoder, positionPart);
+}
+
+void Flow::Node::encodeNodeKeys(Encoder& encoder, const RequiredPart& positionPart) const {
     auto keys = encoder.container();
     encodeIdentifier(keys, CodingKeys::identifier, identifier);
     keys.encodeIfPresent(CodingKeys::kind, kind);
-    if (position) {
-        encodePoint(keys, CodingKeys::position, *position);
-    }
+    requirePart(keys, positionPart, position);
+    encodePoint(keys, CodingKeys::position, *position);
 }
 
 } // namespace ModelKit

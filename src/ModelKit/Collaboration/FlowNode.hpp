@@ -2,6 +2,7 @@
 
 #include "ModelKit/Collaboration/Flow.hpp"
 #include "ModelKit/Design/Identifier.hpp"
+#include "ModelKit/Extensions/RequiredPart.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
 
@@ -25,14 +26,17 @@ public:
     Identifier identifier;
     // Lenient: a node of a kind this model does not know has none.
     std::optional<Kind> kind;
+    // Required: a factory refuses a node without it and encoding fails without it, as the decoder does, each naming
+    // the node's own class ("Flow.ScreenNode.position").
     std::optional<platform::Point> position;
     // Set by the flow that holds the node; never coded.
     std::weak_ptr<Flow> flow;
 
     virtual ~Node() = default;
 
-    static std::shared_ptr<Node> make(Identifier identifier, std::optional<Kind> kind = {},
-                                      std::optional<platform::Point> position = {});
+    // A missing position is refused with a MissingPartError.
+    static std::shared_ptr<Node> make(Identifier identifier, std::optional<Kind> kind,
+                                      std::optional<platform::Point> position);
     static std::shared_ptr<Node> decode(const platform::json::Decoder& decoder);
     virtual void encode(platform::json::Encoder& encoder) const;
 
@@ -42,6 +46,9 @@ protected:
 
     // Reads the node's keys from the subclass's JSON object, after the subclass has read its own.
     void decodeNodeKeys(const platform::json::Decoder& decoder);
+    // Writes the node's keys into the subclass's JSON object, after the subclass has written its own; a missing
+    // position fails as the subclass's part.
+    void encodeNodeKeys(platform::json::Encoder& encoder, const RequiredPart& positionPart) const;
 };
 
 } // namespace ModelKit

@@ -5,6 +5,10 @@ namespace ModelKit {
 using platform::json::Decoder;
 using platform::json::Encoder;
 
+namespace {
+constexpr RequiredPart positionPart{"Flow.PlaceholderNode", Flow::Node::CodingKeys::position};
+} // namespace
+
 Flow::PlaceholderNode::PlaceholderNode(Identifier identifier, platform::Point position,
                                        std::optional<PlaceholderKind> placeholderKind, platform::Size size,
                                        std::string text, std::optional<Template> placeholderTemplate)
@@ -38,7 +42,7 @@ void Flow::PlaceholderNode::encode(Encoder& encoder) const {
     keys.encode(PlaceholderNodeCodingKeys::width, size.width);
     keys.encode(PlaceholderNodeCodingKeys::height, size.height);
     keys.encodeIfPresent(PlaceholderNodeCodingKeys::placeholderTemplate, placeholderTemplate);
-    Node::encode(encoder);
+    encodeNodeKeys(encoder, positionPart);
 }
 
 } // namespace ModelKit

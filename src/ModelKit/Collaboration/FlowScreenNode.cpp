@@ -9,6 +9,7 @@ using platform::json::Encoder;
 
 namespace {
 constexpr RequiredPart screenPart{"Flow.ScreenNode", Flow::ScreenNode::ScreenNodeCodingKeys::screen};
+constexpr RequiredPart positionPart{"Flow.ScreenNode", Flow::Node::CodingKeys::position};
 } // namespace
 
 Flow::ScreenNode::ScreenNode(Identifier identifier, std::optional<platform::Point> position,
@@ -17,8 +18,8 @@ Flow::ScreenNode::ScreenNode(Identifier identifier, std::optional<platform::Poin
 
 std::shared_ptr<Flow::ScreenNode> Flow::ScreenNode::make(Identifier identifier, std::optional<platform::Point> position,
                                                          std::shared_ptr<Screen> screen) {
-    return std::shared_ptr<ScreenNode>(
-        new ScreenNode(std::move(identifier), position, givenPart(screenPart, std::move(screen))));
+    return std::shared_ptr<ScreenNode>(new ScreenNode(std::move(identifier), givenPart(positionPart, position),
+                                                      givenPart(screenPart, std::move(screen))));
 }
 
 std::shared_ptr<Flow::ScreenNode> Flow::ScreenNode::decode(const Decoder& decoder) {
@@ -33,7 +34,7 @@ void Flow::ScreenNode::encode(Encoder& encoder) const {
     auto keys = encoder.container();
     requirePart(keys, screenPart, screen);
     encodeIdentifier(keys, ScreenNodeCodingKeys::screen, screen->identifier);
-    Node::encode(encoder);
+    encodeNodeKeys(encoder, positionPart);
 }
 
 } // namespace ModelKit

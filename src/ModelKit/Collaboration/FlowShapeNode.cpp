@@ -9,6 +9,7 @@ using platform::json::Encoder;
 
 namespace {
 constexpr RequiredPart colorPart{"Flow.ShapeNode", Flow::ShapeNode::ShapeNodeCodingKeys::color};
+constexpr RequiredPart positionPart{"Flow.ShapeNode", Flow::Node::CodingKeys::position};
 } // namespace
 
 Flow::ShapeNode::ShapeNode(Identifier identifier, platform::Point position, std::optional<ShapeKind> shapeKind,
@@ -45,7 +46,7 @@ void Flow::ShapeNode::encode(Encoder& encoder) const {
     keys.encode(ShapeNodeCodingKeys::height, size.height);
     encodeRequired(keys, colorPart, color);
     keys.encode(ShapeNodeCodingKeys::hasFlexibleHeight, hasFlexibleHeight);
-    Node::encode(encoder);
+    encodeNodeKeys(encoder, positionPart);
 }
 
 } // namespace ModelKit

@@ -10,6 +10,7 @@ using platform::json::Encoder;
 namespace {
 constexpr RequiredPart variantGroupPart{"Flow.VariantGroupNode",
                                         Flow::VariantGroupNode::VariantGroupNodeCodingKeys::variantGroup};
+constexpr RequiredPart positionPart{"Flow.VariantGroupNode", Flow::Node::CodingKeys::position};
 } // namespace
 
 Flow::VariantGroupNode::VariantGroupNode(Identifier identifier, std::optional<platform::Point> position,
@@ -22,9 +23,9 @@ std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::make(Identifier 
                                                                      std::optional<platform::Point> position,
                                                                      std::shared_ptr<VariantGroup> variantGroup,
                                                                      Identifier defaultVariantIdentifier) {
-    return std::shared_ptr<VariantGroupNode>(new VariantGroupNode(std::move(identifier), position,
-                                                                  givenPart(variantGroupPart, std::move(variantGroup)),
-                                                                  std::move(defaultVariantIdentifier)));
+    return std::shared_ptr<VariantGroupNode>(new VariantGroupNode(
+        std::move(identifier), givenPart(positionPart, position), givenPart(variantGroupPart, std::move(variantGroup)),
+        std::move(defaultVariantIdentifier)));
 }
 
 std::shared_ptr<Flow::VariantGroupNode> Flow::VariantGroupNode::decode(const Decoder& decoder) {
@@ -41,7 +42,7 @@ void Flow::VariantGroupNode::encode(Encoder& encoder) const {
     requirePart(keys, variantGroupPart, variantGroup);
     encodeIdentifier(keys, VariantGroupNodeCodingKeys::variantGroup, variantGroup->identifier);
     encodeIdentifier(keys, VariantGroupNodeCodingKeys::defaultVariantIdentifier, defaultVariantIdentifier);
-    Node::encode(encoder);
+    encodeNodeKeys(encoder, positionPart);
 }
 
 } // namespace ModelKit

@@ -91,7 +91,7 @@ std::shared_ptr<Component> Component::decode(const Decoder& decoder) {
 }
 
 void Component::encode(Encoder& encoder) const {
-    VersionCollection::encode(encoder);
+    encodeCollectionKeys(encoder, latestVersionPart);
     auto keys = encoder.container();
     keys.encodeIfPresent(ComponentCodingKeys::variant, variant_.get());
     if (encoder.userInfo().isOn(CodingUserInfoKey::forExtension)) {

@@ -112,6 +112,9 @@ public:
         std::optional<Properties> properties{};
     };
 
+    // The part that the factory refuses missing and that the encoding requires.
+    static constexpr RequiredPart latestVersionPart{"Component", CodingKeys::latestVersion};
+
     // A missing latest version is refused with a MissingPartError.
     static std::shared_ptr<Component> make(Fields fields);
     static std::shared_ptr<Component> decode(const platform::json::Decoder& decoder);

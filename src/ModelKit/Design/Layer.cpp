@@ -43,8 +43,11 @@ Layer::Layer(const ConstructionKey<Layer>&, Fields&& fields)
       constraints(std::move(fields.constraints)), variableReferences(std::move(fields.variableReferences)) {}
 
 std::shared_ptr<Layer> Layer::make(Fields fields) {
+    // The kind is read before the fields are handed on, which leaves them moved from; it joins the layer once the
+    // layer is shared.
+    auto kind = std::move(fields.kind);
     auto layer = std::make_shared<Layer>(ConstructionKey<Layer>(), std::move(fields));
-    layer->kind_.assign(*layer, std::move(fields.kind));
+    layer->kind_.assign(*layer, std::move(kind));
     return layer;
 }
 

@@ -9,6 +9,7 @@
 namespace ModelKit {
 
 using platform::json::Decoder;
+using platform::json::Encoder;
 
 std::shared_ptr<Screen> Screen::make(Fields fields) {
     std::shared_ptr<Screen> screen(new Screen());
@@ -32,6 +33,10 @@ std::shared_ptr<Screen> Screen::decode(const Decoder& decoder) {
     screen->setDots(keys.decodeIfPresent<Dots>(ScreenCodingKeys::dots));
     screen->variantGroup = keys.decodeIfPresent<std::shared_ptr<VariantGroup>>(ScreenCodingKeys::variantGroup);
     return screen;
+}
+
+void Screen::encode(Encoder& encoder) const {
+    encodeCollectionKeys(encoder, latestVersionPart);
 }
 
 void Screen::setAnnotations(std::optional<Annotations> annotations) {

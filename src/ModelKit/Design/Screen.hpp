@@ -53,9 +53,14 @@ public:
         std::optional<std::vector<std::shared_ptr<Approval>>> approvals{};
     };
 
+    // The part that the factory refuses missing and that the encoding requires.
+    static constexpr RequiredPart latestVersionPart{"Screen", CodingKeys::latestVersion};
+
     // A missing latest version is refused with a MissingPartError.
     static std::shared_ptr<Screen> make(Fields fields);
     static std::shared_ptr<Screen> decode(const platform::json::Decoder& decoder);
+    // The collection's keys.
+    void encode(platform::json::Encoder& encoder) const override;
 
     // Annotations and dots point back to this screen whenever their lists are assigned or changed.
     const std::optional<Annotations>& annotations() const { return annotations_.get(); }

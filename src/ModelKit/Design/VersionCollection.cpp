@@ -51,7 +51,7 @@ void VersionCollection::decodeCollectionKeys(const Decoder& decoder) {
     nodeIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::nodeIdentifier);
 }
 
-void VersionCollection::encode(Encoder& encoder) const {
+void VersionCollection::encodeCollectionKeys(Encoder& encoder, const RequiredPart& latestVersionPart) const {
     auto keys = encoder.container();
     if (encoder.userInfo().isOn(CodingUserInfoKey::forStorybookSuggestion)) {
         encodeIdentifier(keys, CodingKeys::identifier, identifier);

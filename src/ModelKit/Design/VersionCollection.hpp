@@ -33,8 +33,6 @@ public:
         std::int64_t index = 0;
     };
     using Versions = std::vector<std::shared_ptr<Version>>;
-    // The part that the factories of screens and components refuse missing and that their encoding requires.
-    static constexpr RequiredPart latestVersionPart{"VersionCollection", CodingKeys::latestVersion};
 
     Identifier identifier;
     std::string name;
@@ -66,10 +64,7 @@ public:
     // Where the service lists the collection's versions.
     virtual std::string versionsPath() const = 0;
 
-    // Writes the collection's keys. With `forExtension` only the descriptive keys are written; the identifier is
-    // written only for `forStorybookSuggestion`. Otherwise a collection without its latest version fails with an
-    // EncodingError.
-    virtual void encode(platform::json::Encoder& encoder) const;
+    virtual void encode(platform::json::Encoder& encoder) const = 0;
 
 protected:
     VersionCollection() = default;
@@ -81,6 +76,10 @@ protected:
                              std::optional<std::vector<Identifier>> tagIdentifiers, std::optional<Versions> versions);
     // Reads the collection's keys from the subclass's JSON object and links the versions to this collection.
     void decodeCollectionKeys(const platform::json::Decoder& decoder);
+    // Writes the collection's keys. With `forExtension` only the descriptive keys are written; the identifier is
+    // written only for `forStorybookSuggestion`. Otherwise a collection without its latest version fails with an
+    // EncodingError naming the latest version as the subclass's part.
+    void encodeCollectionKeys(platform::json::Encoder& encoder, const RequiredPart& latestVersionPart) const;
 
 private:
     ChildList<std::shared_ptr<Version>, BackReference<&Version::collection>, "VersionCollection.latestVersion">

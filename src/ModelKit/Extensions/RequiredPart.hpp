@@ -12,8 +12,10 @@
 namespace ModelKit {
 
 // A part a type cannot be without, named from the type's name and the part's key, "Flow.Connector.start": the one
-// name that both the factory refusing it and the encoding missing it give. A part whose keys join its holder's own
-// object has no key; its member's name stands in.
+// name that both the factory refusing it and the encoding missing it give. A part a base class holds is named after
+// the class the caller holds, "Screen.latestVersion". A part whose keys join its holder's own object has no key; its
+// member's name stands in. The part is held by pointer, or by value as an optional where the type reads and writes
+// it as a value.
 struct RequiredPart {
     std::string_view type;
     std::string_view key;
@@ -31,11 +33,17 @@ inline std::string missingPartMessage(const RequiredPart& part) {
     throw platform::json::EncodingError(std::move(codingPath), missingPartMessage(part));
 }
 
+// What holds a part that may be missing: a pointer or an optional.
+template <class Holder>
+concept PartHolder = requires(const Holder& holder) {
+    {static_cast<bool>(holder)};
+    *holder;
+};
+
 // Fails the encoding for a part the type cannot be without, at the key's coding path from the root of the encoded
-// value: a `null` written there would be refused by the type's own decoder.
-template <class Part>
-void requirePart(const platform::json::KeyedEncodingContainer& keys, const RequiredPart& part,
-                 const std::shared_ptr<Part>& value) {
+// value: a `null` written there, or the key left out, would be refused by the type's own decoder.
+template <PartHolder Holder>
+void requirePart(const platform::json::KeyedEncodingContainer& keys, const RequiredPart& part, const Holder& value) {
     if (!value) [[unlikely]] {
         auto codingPath = keys.codingPath();
         codingPath.emplace_back(part.key);
@@ -44,9 +52,9 @@ void requirePart(const platform::json::KeyedEncodingContainer& keys, const Requi
 }
 
 // The same for a part whose keys join its holder's own object: the error's coding path is the holder's.
-template <class Part>
+template <PartHolder Holder>
 void requireMergedPart(const platform::json::KeyedEncodingContainer& keys, const RequiredPart& part,
-                       const std::shared_ptr<Part>& value) {
+                       const Holder& value) {
     if (!value) [[unlikely]] {
         failMissingPart(keys.codingPath(), part);
     }
@@ -59,7 +67,7 @@ public:
 };
 
 // The part itself, or a `MissingPartError` naming it when there is none.
-template <class Part> std::shared_ptr<Part> givenPart(const RequiredPart& part, std::shared_ptr<Part> value) {
+template <PartHolder Holder> Holder givenPart(const RequiredPart& part, Holder value) {
     if (!value) {
         throw MissingPartError(part);
     }

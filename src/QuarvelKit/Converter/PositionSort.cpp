@@ -510,8 +510,7 @@ private:
     // The first remaining element and every later one within the threshold of the rectangle that the group covers
     // when it is examined.
     Group proximityGroup(const Indices& remaining) const {
-        const Rect& first = frame(remaining.front());
-        Group group{{remaining.front()}, {first.origin, {first.width(), first.height()}}};
+        Group group{{remaining.front()}, frame(remaining.front())};
         for (std::size_t position = 1; position < remaining.size(); ++position) {
             std::size_t element = remaining[position];
             if (isWithinThreshold(frame(element), group.mergeRect, threshold_)) {
@@ -571,22 +570,39 @@ private:
         return groups;
     }
 
-    // A group's rectangle only grows, and gaps to it only shrink, so an element belongs to the group when it lies
-    // within the threshold of the rectangle as it stood at the element's position. The elements are looked up as
-    // the placement asks for them: those left without a cell are never looked at.
+    // An element belongs to the group when it lies within the threshold of the rectangle as it stood when the
+    // element was reached, before the element grew it. The elements are looked up as the placement asks for them:
+    // those left without a cell are never looked at.
     Group indexedGroup(RowOrderIndex& index, const Indices& rowSorted, std::size_t start) {
         auto growths = proximityGrowths(index, start);
-        const Rect& mergeRect = growths.back().mergeRect;
         auto isMember = [&](std::size_t position) {
-            auto growth = std::upper_bound(growths.begin(), growths.end(), position,
-                                           [](std::size_t at, const Growth& growth) { return at < growth.start; });
+            if (position == start) {
+                return true;
+            }
+            auto growth = std::lower_bound(growths.begin(), growths.end(), position,
+                                           [](const Growth& growth, std::size_t at) { return growth.start < at; });
             return isWithinThreshold(index.frame(position), std::prev(growth)->mergeRect, threshold_);
         };
-        auto mergeEdges = Edges::of(mergeRect);
+        auto mergeEdges = coveringEdges(growths);
         auto mayBeMember = [&](const Extents& extents) {
             return mayBeWithinThreshold(extents, mergeEdges, threshold_);
         };
-        return {orderIndexedGroup(index, rowSorted, start, mayBeMember, isMember), mergeRect};
+        return {orderIndexedGroup(index, rowSorted, start, mayBeMember, isMember), growths.back().mergeRect};
+    }
+
+    // The edges of all that the group's rectangle covered as it grew. Mostly the last rectangle's: a rectangle of
+    // non-negative size only grows. One that starts as a frame of negative size, which reaches back from its origin,
+    // covers other ground once an element has grown it past its origin.
+    static Edges coveringEdges(const std::vector<Growth>& growths) {
+        auto edges = Edges::of(growths.front().mergeRect);
+        for (const auto& growth : growths) {
+            auto grown = Edges::of(growth.mergeRect);
+            edges.left = std::min(edges.left, grown.left);
+            edges.top = std::min(edges.top, grown.top);
+            edges.right = std::max(edges.right, grown.right);
+            edges.bottom = std::max(edges.bottom, grown.bottom);
+        }
+        return edges;
     }
 
     // A group whose elements must be sorted among themselves: all of them are found first, those left without a
@@ -596,14 +612,18 @@ private:
         return {orderFoundGroup(index, rowSorted, std::move(members.stacks)), members.mergeRect};
     }
 
-    // The group's elements as stacks of the row order, each with all its copies that remain, found in one pass as
-    // scanning finds them: the index passes over the parts of the row order that lie beyond the threshold of the
-    // rectangle as it stands when they are reached, and since none of their elements joins, the rectangle stands so
-    // through them. The copies of a stack remain next to each other in the row order, and the rectangle takes each
-    // of them as it took the first, so they join or stay out together.
+    // The group's elements as stacks of the row order, each with the copies that remain of it and join, found in
+    // one pass as scanning finds them: the index passes over the parts of the row order that lie beyond the threshold
+    // of the rectangle as it stands when they are reached, and since none of their elements joins, the rectangle
+    // stands so through them. The copies of a stack remain next to each other in the row order, and the first copy
+    // that joins grows the rectangle as far as any copy would: the others join with it when they lie within the
+    // threshold of the rectangle so grown, which only a rectangle of negative size, grown past its origin, can keep
+    // from them. Every copy of the first stack joins, the second growing the rectangle from the first's frame.
     Members groupMembers(const RowOrderIndex& index, std::size_t start) const {
-        const Rect& first = index.frame(start);
-        Members members{{stacks_.remaining(start)}, {first.origin, {first.width(), first.height()}}};
+        Members members{{stacks_.remaining(start)}, index.frame(start)};
+        if (members.stacks.front().count > 1) {
+            grow(members.mergeRect, index.frame(start));
+        }
         auto mergeEdges = Edges::of(members.mergeRect);
         index.visit(
             stacks_.end(start),
@@ -616,6 +636,9 @@ private:
                 members.stacks.push_back(stacks_.remaining(position));
                 grow(members.mergeRect, candidate);
                 mergeEdges = Edges::of(members.mergeRect);
+                if (!isWithinThreshold(candidate, members.mergeRect, threshold_)) {
+                    members.stacks.back().count = 1;
+                }
                 return stacks_.end(position);
             });
         return members;
@@ -623,8 +646,7 @@ private:
 
     // The group's rectangle as it grows, from the first element that remains on.
     std::vector<Growth> proximityGrowths(const RowOrderIndex& index, std::size_t start) const {
-        const Rect& first = index.frame(start);
-        std::vector<Growth> growths{{start, {first.origin, {first.width(), first.height()}}}};
+        std::vector<Growth> growths{{start, index.frame(start)}};
         Rect mergeRect = growths.back().mergeRect;
         auto mergeEdges = Edges::of(mergeRect);
         while (auto next = index.first(

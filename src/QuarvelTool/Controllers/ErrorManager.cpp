@@ -88,6 +88,10 @@ OutputError ErrorManager::handle(const std::exception& error, const Logger&) {
     if (auto exportingImageError = dynamic_cast<const ExportingImageError*>(&error)) {
         return {OutputError::Kind::exportingImage, exportingImageMessage(*exportingImageError)};
     }
+    if (auto directivesPath = dynamic_cast<const SketchDirectives::PathError*>(&error)) {
+        return {OutputError::Kind::fileManager,
+                "The entry \u201C" + directivesPath->key() + "\u201D of the directives file names no place."};
+    }
     if (auto refusedDocument = dynamic_cast<const RefusedDocumentError*>(&error)) {
         return {OutputError::Kind::fileManager, refusedDocument->message()};
     }

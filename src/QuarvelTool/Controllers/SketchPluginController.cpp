@@ -1,6 +1,7 @@
 #include "QuarvelTool/Controllers/SketchPluginController.hpp"
 
 #include "QuarvelTool/Extensions/FileManager.hpp"
+#include "QuarvelTool/Extensions/FolderClaim.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
 
 #include "Platform/FatalError.hpp"
@@ -11,6 +12,7 @@
 #include "Platform/Uuid.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace quarveltool {
 
@@ -45,11 +47,25 @@ std::string joined(const std::vector<std::string>& texts) {
     return result;
 }
 
+constexpr std::string_view stagingPurpose = "installing";
+constexpr std::string_view replacedPurpose = "replaced";
+constexpr std::array<std::string_view, 2> sidePurposes{stagingPurpose, replacedPurpose};
+
+std::string sideNamePrefix(std::string_view purpose) {
+    return "." + bundleFileName() + "-" + std::string(purpose) + "-";
+}
+
 // A hidden name beside the destination that Sketch does not take for a plugin, on the same file system so that
 // moving from it to the destination is a rename.
 std::filesystem::path sideName(const std::filesystem::path& destination, std::string_view purpose) {
-    return destination.parent_path() /
-           ("." + destination.filename().string() + "-" + std::string(purpose) + "-" + platform::makeUuidString());
+    return destination.parent_path() / (sideNamePrefix(purpose) + platform::makeUuidString());
+}
+
+bool isSideName(std::string_view name) {
+    return std::any_of(sidePurposes.begin(), sidePurposes.end(), [name](std::string_view purpose) {
+        auto prefix = sideNamePrefix(purpose);
+        return name.starts_with(prefix) && platform::isUuidString(name.substr(prefix.size()));
+    });
 }
 
 bool liesInside(const std::filesystem::path& folder, const std::filesystem::path& item) {
@@ -87,16 +103,6 @@ void logCopyFailure(const std::filesystem::path& destination, const platform::Er
         "Copying Sketch plugin to directory " + urlText(destination) + " failed with " + error.description(), "");
 }
 
-bool moveAside(const std::filesystem::path& installed, const std::filesystem::path& aside, Logger& logger) {
-    try {
-        platform::fs::moveItem(installed, aside);
-        return true;
-    } catch (const platform::Error& error) {
-        logger.logError("Removing Sketch plugin at " + urlText(installed) + " failed with " + error.description(), "");
-        return false;
-    }
-}
-
 bool putInPlace(const std::filesystem::path& staging, const std::filesystem::path& destination, Logger& logger) {
     try {
         platform::fs::moveItem(staging, destination);
@@ -107,12 +113,17 @@ bool putInPlace(const std::filesystem::path& staging, const std::filesystem::pat
     }
 }
 
-void putBack(const std::filesystem::path& aside, const std::filesystem::path& destination, Logger& logger) {
-    try {
-        platform::fs::moveItem(aside, destination);
-    } catch (const platform::Error& error) {
-        logger.logError("Restoring Sketch plugin at " + urlText(destination) + " from " + urlText(aside) +
-                            " failed with " + error.description(),
+void logReplacementFailure(const platform::fs::ReplacementError& error, const std::filesystem::path& destination,
+                           const std::filesystem::path& previous, Logger& logger) {
+    if (error.step() == platform::fs::ReplacementError::Step::settingAside) {
+        logger.logError("Removing Sketch plugin at " + urlText(destination) + " failed with " + error.description(),
+                        "");
+        return;
+    }
+    logCopyFailure(destination, error, logger);
+    if (const auto& puttingBack = error.puttingBackFailure()) {
+        logger.logError("Restoring Sketch plugin at " + urlText(destination) + " from " + urlText(previous) +
+                            " failed with " + puttingBack->description(),
                         "");
     }
 }
@@ -140,6 +151,8 @@ std::string Controller::install(const std::filesystem::path& bundle, Logger& log
     if (!offeredVersion) {
         throw Error(Error::ReadingBundlePluginVersionFailed{});
     }
+    // Side copies that killed installs left go first, also where the installed copy proves current.
+    FolderClaim claim(pluginsDirectory, isSideName);
     auto relativePaths = relativeCopies(pluginsDirectory, logger);
     std::vector<std::filesystem::path> copies;
     for (const auto& relativePath : relativePaths) {
@@ -208,7 +221,7 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
     // Every change below is made whole under the clean-up lock, and the side names are listed before anything is
     // there, so that a signal finds the installed copy or the complete new one at the destination and removes the
     // side copies.
-    auto staging = sideName(destination, "installing");
+    auto staging = sideName(destination, stagingPurpose);
     platform::SignalCleanup::reserve(staging);
     auto fail = [&] {
         platform::SignalCleanup::change([&] {
@@ -227,7 +240,7 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
     std::optional<std::filesystem::path> previous;
     for (const auto& installed : copies) {
         if (installed == destination) {
-            previous = sideName(destination, "replaced");
+            previous = sideName(destination, replacedPurpose);
             platform::SignalCleanup::reserve(*previous);
         } else {
             obsolete.push_back(installed);
@@ -247,16 +260,16 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
 
 bool Controller::swapIn(const std::filesystem::path& staging, const std::filesystem::path& destination,
                         const std::optional<std::filesystem::path>& previous, Logger& logger) {
-    if (previous && !moveAside(destination, *previous, logger)) {
+    if (!previous) {
+        return putInPlace(staging, destination, logger);
+    }
+    try {
+        platform::fs::replaceItem(destination, staging, *previous);
+        return true;
+    } catch (const platform::fs::ReplacementError& error) {
+        logReplacementFailure(error, destination, *previous, logger);
         return false;
     }
-    if (!putInPlace(staging, destination, logger)) {
-        if (previous) {
-            putBack(*previous, destination, logger);
-        }
-        return false;
-    }
-    return true;
 }
 
 } // namespace quarveltool

@@ -49,7 +49,8 @@ struct SketchPluginController {
     // copy is made under a staging name and swapped in, so a failed install leaves the installed copies in place.
     // The copy, the swap and the removal of the old copies are each made whole under platform::SignalCleanup's lock,
     // with the side names listed, so that a signal leaves the installed copy or the complete new one, and no side
-    // copy.
+    // copy. The install claims the plugin folder while it works (FolderClaim), so that the side copies a killed
+    // install left go with the next install that runs alone, and those of an install still running stay.
     // Fails with ReadingBundlePluginVersionFailed before changing anything, and with InstallingBundlePluginFailed
     // when the new copy cannot be made or put in place; problems with clearing old copies are logged only.
     static std::string install(const std::filesystem::path& bundle, Logger& logger,
@@ -63,8 +64,9 @@ private:
     static void remove(const std::vector<std::filesystem::path>& bundles, Logger& logger);
     static void replace(const std::vector<std::filesystem::path>& copies, const std::filesystem::path& bundle,
                         const std::filesystem::path& destination, Logger& logger);
-    // Moves the installed copy, if any, aside to `previous` and the staged copy to the destination; when the staged
-    // copy cannot take its place, the installed one goes back. Failures are logged and reported false.
+    // Puts the staged copy at the destination, the installed copy, if any, going aside to `previous`
+    // (platform::fs::replaceItem: the two swap places in one step where the file system can); when the staged copy
+    // cannot take its place, the installed one goes back. Failures are logged and reported false.
     static bool swapIn(const std::filesystem::path& staging, const std::filesystem::path& destination,
                        const std::optional<std::filesystem::path>& previous, Logger& logger);
 };

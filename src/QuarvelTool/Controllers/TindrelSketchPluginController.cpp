@@ -30,6 +30,7 @@ constexpr std::string_view unzipPath = "/usr/bin/unzip";
 constexpr std::string_view manifestPathComponent = "Contents/Sketch/manifest.json";
 constexpr std::string_view versionKey = "version";
 constexpr std::string_view printedPrefix = "Detaching symbol instances via Sketch tindrel plugin printed ";
+constexpr std::string_view installStagingPrefix = ".install-";
 
 std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
@@ -101,15 +102,7 @@ void swapIn(const std::filesystem::path& newBundle, const std::filesystem::path&
         platform::fs::moveItem(newBundle, bundle);
         return;
     }
-    auto previousBundle = staging / "previous";
-    platform::fs::moveItem(bundle, previousBundle);
-    try {
-        platform::fs::moveItem(newBundle, bundle);
-    } catch (const platform::Error&) {
-        std::error_code ignored;
-        std::filesystem::rename(previousBundle, bundle, ignored);
-        throw;
-    }
+    platform::fs::replaceItem(bundle, newBundle, staging / "previous");
 }
 
 // The swap is made whole under the clean-up lock, so that a signal finds the installed copy or the complete new one
@@ -273,6 +266,8 @@ std::string Controller::version(const std::filesystem::path& bundle) {
 }
 
 void Controller::install(const std::filesystem::path& bundle) {
+    // What a killed install left beside the bundle goes first, also where the installed copy proves current.
+    auto claim = StagingFolder::claimParent(bundle.parent_path(), installStagingPrefix);
     auto localVersion = readableVersion(bundle);
     auto remoteVersion = S3Controller::latestRelease(application()).version;
     if (localVersion) {
@@ -282,7 +277,7 @@ void Controller::install(const std::filesystem::path& bundle) {
 }
 
 void Controller::installLatestRelease(const std::filesystem::path& bundle) {
-    auto staging = StagingFolder::make(bundle.parent_path(), ".install-");
+    auto staging = StagingFolder::make(bundle.parent_path(), installStagingPrefix);
     auto archive = staging / (std::string(pluginName) + ".zip");
     auto archiveURL = application().downloadURL();
     S3Controller::downloadLatestRelease(archiveURL, archive);

@@ -138,7 +138,8 @@ struct TindrelSketchPluginController {
     // staging folder beside the bundle, and the installed copy is replaced only once the new one is complete and
     // has a readable version, so a failed update leaves the installed copy as it was. The staging folder is listed in
     // platform::SignalCleanup and the copies are swapped under its lock, so that a signal leaves the installed copy
-    // or the complete new one, and no staging folder.
+    // or the complete new one, and no staging folder; staging folders that killed installs left beside the bundle go
+    // first, unless another install is running.
     static void install(const std::filesystem::path& bundle = applicationSupportPath());
 
     // Runs the detach action of the plugin bundle, by default the tool's own copy, and returns the document it

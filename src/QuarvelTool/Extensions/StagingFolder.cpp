@@ -4,6 +4,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/SignalCleanup.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -39,21 +40,41 @@ void requirePrivateParent(const std::filesystem::path& parent) {
     }
 }
 
+constexpr std::string_view uniqueNamePattern = "XXXXXX";
+
+// A name that mkdtemp makes of the prefix: the pattern's letters replaced by letters and digits.
+bool isStagingFolderName(std::string_view name, std::string_view namePrefix) {
+    if (name.size() != namePrefix.size() + uniqueNamePattern.size() || !name.starts_with(namePrefix)) {
+        return false;
+    }
+    auto unique = name.substr(namePrefix.size());
+    return std::all_of(unique.begin(), unique.end(), [](char character) {
+        return (character >= '0' && character <= '9') || (character >= 'A' && character <= 'Z') ||
+               (character >= 'a' && character <= 'z');
+    });
+}
+
 } // namespace
+
+FolderClaim StagingFolder::claimParent(const std::filesystem::path& parent, std::string_view namePrefix) {
+    return FolderClaim(parent, [namePrefix](std::string_view name) { return isStagingFolderName(name, namePrefix); });
+}
 
 StagingFolder StagingFolder::make(const std::filesystem::path& parent, std::string_view namePrefix) {
     requirePrivateParent(parent);
-    std::string pattern = (parent / (std::string(namePrefix) + "XXXXXX")).string();
+    auto claim = claimParent(parent, namePrefix);
+    std::string pattern = (parent / (std::string(namePrefix) + std::string(uniqueNamePattern))).string();
     platform::SignalCleanup::make([&pattern, &parent] {
         if (::mkdtemp(pattern.data()) == nullptr) {
             fail(std::strerror(errno), parent);
         }
         return std::filesystem::path(pattern);
     });
-    return StagingFolder(std::filesystem::path(pattern));
+    return StagingFolder(std::filesystem::path(pattern), std::move(claim));
 }
 
-StagingFolder::StagingFolder(StagingFolder&& other) noexcept : path_(std::move(other.path_)) {
+StagingFolder::StagingFolder(StagingFolder&& other) noexcept
+    : path_(std::move(other.path_)), claim_(std::move(other.claim_)) {
     other.path_.clear();
 }
 

@@ -140,18 +140,6 @@ SketchDirectives::Kind readKind(const PropertyList& file) {
     return readArtboards(file);
 }
 
-// A path in the directives names a file as a path argument does; one that names no place fails as a missing file.
-platform::Url fileUrl(const std::string& path) {
-    return platform::Url::fileUrl(FileManager::absolutePath(path).string());
-}
-
-std::optional<platform::Url> fileUrl(const std::optional<std::string>& path) {
-    if (!path) {
-        return std::nullopt;
-    }
-    return fileUrl(*path);
-}
-
 // The directives file resolved as every path argument is; one that names no place is as unreadable as a missing one.
 std::filesystem::path directivesFile(const std::filesystem::path& path) {
     try {
@@ -172,6 +160,24 @@ struct KindRawValue {
 };
 
 } // namespace
+
+SketchDirectives::PathError::PathError(std::string_view key, const platform::FileError& cause)
+    : platform::FileError(static_cast<Code>(cause.code()), cause.message(), cause.path()), key_(key) {}
+
+SketchDirectives::Location SketchDirectives::Location::resolve(std::string_view key, const std::string& path) {
+    try {
+        return Location(platform::Url::fileUrl(FileManager::absolutePath(path).string()));
+    } catch (const platform::FileError& error) {
+        return Location(PathError(key, error));
+    }
+}
+
+const platform::Url& SketchDirectives::Location::url() const {
+    if (const auto* error = std::get_if<PathError>(&resolved_)) {
+        throw *error;
+    }
+    return std::get<platform::Url>(resolved_);
+}
 
 SketchDirectives::Error::Error(Case failure) : Error(failure, "") {}
 
@@ -213,14 +219,25 @@ SketchDirectives SketchDirectives::read(const std::filesystem::path& path) {
         throw Error(Failure::incompatibleVersion);
     }
     auto kind = readKind(file);
+    std::optional<Location> temporaryFile;
+    if (temporaryPath) {
+        temporaryFile = Location::resolve(FileKeys::temporaryPath, *temporaryPath);
+    }
     return SketchDirectives{.fileURL = platform::Url::fileUrl(location.string()),
-                            .documentFileURL = fileUrl(*documentPath),
-                            .documentTemporaryFileURL = fileUrl(temporaryPath),
-                            .sketchtoolURL = fileUrl(*sketchtoolPath),
+                            .documentFile = Location::resolve(FileKeys::path, *documentPath),
+                            .documentTemporaryFile = std::move(temporaryFile),
+                            .sketchtool = Location::resolve(FileKeys::sketchtoolPath, *sketchtoolPath),
                             .sketchVersion = std::move(*version),
                             .kind = std::move(kind),
                             .shareIdentifier = std::move(shareIdentifier),
                             .sourceFileName = std::move(sourceFileName)};
+}
+
+std::optional<platform::Url> SketchDirectives::documentTemporaryFileURL() const {
+    if (!documentTemporaryFile) {
+        return std::nullopt;
+    }
+    return documentTemporaryFile->url();
 }
 
 std::string_view SketchDirectives::kindRawValue() const {
@@ -230,9 +247,9 @@ std::string_view SketchDirectives::kindRawValue() const {
 void SketchDirectives::encode(platform::json::Encoder& encoder) const {
     auto keys = encoder.container();
     keys.encode(CodingKeys::fileURL, fileURL);
-    keys.encode(CodingKeys::documentFileURL, documentFileURL);
-    keys.encodeIfPresent(CodingKeys::documentTemporaryFileURL, documentTemporaryFileURL);
-    keys.encode(CodingKeys::sketchtoolURL, sketchtoolURL);
+    keys.encode(CodingKeys::documentFileURL, documentFileURL());
+    keys.encodeIfPresent(CodingKeys::documentTemporaryFileURL, documentTemporaryFileURL());
+    keys.encode(CodingKeys::sketchtoolURL, sketchtoolURL());
     keys.encode(CodingKeys::sketchVersion, sketchVersion);
     keys.encode(CodingKeys::kind, kindRawValue());
     if (auto selection = artboards()) {

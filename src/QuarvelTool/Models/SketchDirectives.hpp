@@ -37,6 +37,34 @@ struct SketchDirectives {
         std::string reason_;
     };
 
+    // A path of the directives that names no place. A command that uses the path fails with it, and the failure
+    // names the entry; a command that does not use it is not held up by it. As a FileError it names the path, and its
+    // message says why the path could not be resolved.
+    class PathError : public platform::FileError {
+    public:
+        PathError(std::string_view key, const platform::FileError& cause);
+
+        const std::string& key() const { return key_; }
+
+    private:
+        std::string key_;
+    };
+
+    // A path the directives give, made absolute as a path argument is (FileManager::absolutePath) when the file is
+    // read; the failure of one that names no place waits for a command that uses it.
+    class Location {
+    public:
+        static Location resolve(std::string_view key, const std::string& path);
+
+        // The file URL, or the PathError of a path that names no place.
+        const platform::Url& url() const;
+
+    private:
+        explicit Location(std::variant<platform::Url, PathError> resolved) : resolved_(std::move(resolved)) {}
+
+        std::variant<platform::Url, PathError> resolved_;
+    };
+
     struct ArtboardSize {
         double width;
         double height;
@@ -82,9 +110,9 @@ struct SketchDirectives {
     };
 
     platform::Url fileURL;
-    platform::Url documentFileURL;
-    std::optional<platform::Url> documentTemporaryFileURL;
-    platform::Url sketchtoolURL;
+    Location documentFile;
+    std::optional<Location> documentTemporaryFile;
+    Location sketchtool;
     std::string sketchVersion;
     Kind kind;
     std::optional<std::string> shareIdentifier;
@@ -92,8 +120,14 @@ struct SketchDirectives {
 
     // Reads the directives file; the first key that fails decides the Error. Its path and the paths it holds are
     // resolved as FileManager::absolutePath resolves path arguments: a directives path that names no place makes the
-    // file unreadable, and a path in it that names none fails with the FileError of a missing file.
+    // file unreadable, and a path in it that names none fails where it is used, with a PathError.
     static SketchDirectives read(const std::filesystem::path& path);
+
+    // The file URLs of the paths the directives hold: the document, its temporary copy and Sketch's sketchtool. Each
+    // fails with a PathError naming its entry when its path names no place.
+    const platform::Url& documentFileURL() const { return documentFile.url(); }
+    std::optional<platform::Url> documentTemporaryFileURL() const;
+    const platform::Url& sketchtoolURL() const { return sketchtool.url(); }
 
     std::string_view kindRawValue() const;
     const Artboards* artboards() const { return std::get_if<Artboards>(&kind); }

@@ -88,10 +88,11 @@ std::filesystem::path newDetachedDocument(const std::filesystem::path& temporary
 }
 
 std::optional<std::filesystem::path> temporaryDocumentPath(const SketchDirectives& directives) {
-    if (!directives.documentTemporaryFileURL) {
+    auto url = directives.documentTemporaryFileURL();
+    if (!url) {
         return std::nullopt;
     }
-    return std::filesystem::path(directives.documentTemporaryFileURL->path());
+    return std::filesystem::path(url->path());
 }
 
 } // namespace
@@ -129,7 +130,7 @@ void Dump::run() const {
     CommandRun::perform(failurePrefix, [this](Logger& logger) {
         auto temporaryDirectoryURL = FileManager::absolutePath(temporaryDirectoryPath);
         auto directives = SketchDirectives::read(directivesPath);
-        SketchTool sketchTool(directives.sketchtoolURL.path(), platform::makeUuidString());
+        SketchTool sketchTool(directives.sketchtoolURL().path(), platform::makeUuidString());
         auto body = dump(temporaryDirectoryURL, directives, sketchTool, useSymbolInstanceNames, logger);
         // The unpacked document is complete: from here on a signal leaves it.
         platform::SignalCleanup::keepAll();
@@ -139,15 +140,17 @@ void Dump::run() const {
 
 Dump::OutputBody Dump::dump(const std::filesystem::path& temporaryDirectoryURL, const SketchDirectives& directives,
                             SketchTool& sketchTool, bool useSymbolInstanceNames, Logger& logger) {
-    platform::SignalCleanup::createDirectories(temporaryDirectoryURL);
     auto method = detachMethod(directives);
-    std::filesystem::path documentPath = directives.documentFileURL.path();
+    // The paths of the directives that the run uses fail here, before anything is made, when they name no place.
+    std::filesystem::path documentPath = directives.documentFileURL().path();
+    auto temporaryDocument = method.kind == DetachMethod::Kind::none ? std::nullopt : temporaryDocumentPath(directives);
+    platform::SignalCleanup::createDirectories(temporaryDirectoryURL);
     auto sketchFile = documentPath;
     if (method.kind == DetachMethod::Kind::sketchtool) {
-        sketchFile = detachWithSketchTool(temporaryDirectoryURL, directives, sketchTool);
+        sketchFile = detachWithSketchTool(temporaryDirectoryURL, temporaryDocument.value_or(documentPath), sketchTool);
     } else if (method.kind == DetachMethod::Kind::tindrel) {
-        sketchFile = detachWithTindrel(temporaryDirectoryURL, directives, method.artboardIdentifiers, sketchTool,
-                                       useSymbolInstanceNames, logger);
+        sketchFile = detachWithTindrel(temporaryDirectoryURL, documentPath, temporaryDocument,
+                                       method.artboardIdentifiers, sketchTool, useSymbolInstanceNames, logger);
     }
 
     if (isSQLiteDocument(sketchFile)) {
@@ -178,15 +181,15 @@ Dump::DetachMethod Dump::detachMethod(const SketchDirectives& directives) {
 }
 
 std::filesystem::path Dump::detachWithSketchTool(const std::filesystem::path& temporaryDirectoryURL,
-                                                 const SketchDirectives& directives, SketchTool& sketchTool) {
+                                                 const std::filesystem::path& input, SketchTool& sketchTool) {
     auto output = newDetachedDocument(temporaryDirectoryURL);
-    auto input = temporaryDocumentPath(directives).value_or(directives.documentFileURL.path());
     sketchTool.detach(input, output);
     return output;
 }
 
 std::filesystem::path Dump::detachWithTindrel(const std::filesystem::path& temporaryDirectoryURL,
-                                              const SketchDirectives& directives,
+                                              const std::filesystem::path& documentPath,
+                                              const std::optional<std::filesystem::path>& temporaryDocument,
                                               const std::vector<std::string>& artboardIdentifiers,
                                               SketchTool& sketchTool, bool useSymbolInstanceNames, Logger& logger) {
     auto output = newDetachedDocument(temporaryDirectoryURL);
@@ -195,9 +198,8 @@ std::filesystem::path Dump::detachWithTindrel(const std::filesystem::path& tempo
     } catch (const TindrelSketchPluginController::InstallError&) {
         TindrelSketchPluginController::install();
     }
-    return TindrelSketchPluginController::detachSymbolInstances(directives.documentFileURL.path(), output,
-                                                                temporaryDocumentPath(directives), artboardIdentifiers,
-                                                                sketchTool, useSymbolInstanceNames, logger);
+    return TindrelSketchPluginController::detachSymbolInstances(
+        documentPath, output, temporaryDocument, artboardIdentifiers, sketchTool, useSymbolInstanceNames, logger);
 }
 
 } // namespace quarveltool

@@ -86,10 +86,12 @@ private:
     static OutputBody dump(const std::filesystem::path& temporaryDirectoryURL, const SketchDirectives& directives,
                            SketchTool& sketchTool, bool useSymbolInstanceNames, Logger& logger);
     static DetachMethod detachMethod(const SketchDirectives& directives);
+    // Detaches the input, the directives' temporary copy of the document or else the document itself.
     static std::filesystem::path detachWithSketchTool(const std::filesystem::path& temporaryDirectoryURL,
-                                                      const SketchDirectives& directives, SketchTool& sketchTool);
+                                                      const std::filesystem::path& input, SketchTool& sketchTool);
     static std::filesystem::path detachWithTindrel(const std::filesystem::path& temporaryDirectoryURL,
-                                                   const SketchDirectives& directives,
+                                                   const std::filesystem::path& documentPath,
+                                                   const std::optional<std::filesystem::path>& temporaryDocument,
                                                    const std::vector<std::string>& artboardIdentifiers,
                                                    SketchTool& sketchTool, bool useSymbolInstanceNames, Logger& logger);
 };

@@ -106,7 +106,7 @@ void Export::run() const {
     // reported and after the success envelope is printed.
     CommandRun::perform(failurePrefix, [this](Logger& logger) {
         auto directives = SketchDirectives::read(directivesPath);
-        SketchTool sketchTool(directives.sketchtoolURL.path(), platform::makeUuidString());
+        SketchTool sketchTool(directives.sketchtoolURL().path(), platform::makeUuidString());
         // Colours and text styles have no images: the caller expects no envelope from such a run.
         if (directives.artboards() == nullptr) {
             return;

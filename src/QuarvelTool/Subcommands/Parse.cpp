@@ -13,6 +13,7 @@
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 #include "QuarvelTool/Subcommands/CommandRun.hpp"
 
+#include "ModelKit/Design/Snapshot.hpp"
 #include "Platform/FatalError.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Writer.hpp"
@@ -172,6 +173,43 @@ private:
     bool hasElements_ = false;
 };
 
+// What the output has been made of, part by part, for a refusal of its size to name the largest part: each part
+// written, and the part being made when the output passes its budget, which would take at least what was left of it.
+// Of the screens and components, the names of their pages are told apart from the rest.
+class OutputParts {
+public:
+    using Part = std::size_t DocumentOutputBudget::Parts::*;
+
+    // The output goes on with the part, `written` bytes into it.
+    void begin(Part part, std::size_t written) {
+        parts_.*current_ += written - start_;
+        current_ = part;
+        start_ = written;
+    }
+
+    // A screen or component converted, to be written with the name of its page.
+    void addCollection(const ModelKit::VersionCollection& collection) {
+        const auto& sourceFile = collection.latestVersion()->snapshot()->sourceFile;
+        if (sourceFile && sourceFile->pageName) {
+            pageNames_ += sourceFile->pageName->size();
+        }
+    }
+
+    DocumentOutputBudget::Parts atLimit(std::size_t limit) const {
+        auto parts = parts_;
+        parts.*current_ += limit - std::min(limit, start_);
+        parts.pageNames = std::min(pageNames_, parts.layers);
+        parts.layers -= parts.pageNames;
+        return parts;
+    }
+
+private:
+    DocumentOutputBudget::Parts parts_;
+    Part current_ = &DocumentOutputBudget::Parts::layers;
+    std::size_t start_ = 0;
+    std::size_t pageNames_ = 0;
+};
+
 // Converted collections are left for the process's end to reclaim, like the document, while the text they were
 // written as stays within a quarter of the document's JSON: freeing them object by object costs time, and most
 // documents write far less than they read. Past that each one is let go as soon as it is written, so that no more
@@ -197,7 +235,7 @@ private:
 // just before it is written.
 template <class Collection>
 void writeConvertedCollections(ObjectWriter& writer, std::string_view key, Quarvel::PageLevelConversion& conversion,
-                               CollectionRelease& release) {
+                               CollectionRelease& release, OutputParts& parts) {
     writer.beginArray(key);
     const auto& collections = conversion.versionCollections();
     for (std::size_t position = 0; position < collections.size(); ++position) {
@@ -205,6 +243,7 @@ void writeConvertedCollections(ObjectWriter& writer, std::string_view key, Quarv
             continue;
         }
         conversion.convert(position);
+        parts.addCollection(*collections[position]);
         auto start = writer.size();
         writer.appendElement(std::static_pointer_cast<Collection>(collections[position]));
         release.afterWriting(conversion, position, writer.size() - start);
@@ -222,21 +261,29 @@ void checkCollectionKinds(const std::vector<std::shared_ptr<ModelKit::VersionCol
 }
 
 void writeArtboards(const Quarvel& converter, Quarvel::PageLevelConversion& conversion, CollectionRelease release,
-                    AtomicFileWriter& file, const platform::json::CodingContext& context, std::size_t limit) {
+                    AtomicFileWriter& file, const platform::json::CodingContext& context, std::size_t limit,
+                    OutputParts& parts) {
     using Keys = Parse::ParseArtboardsResponse::CodingKeys;
     ObjectWriter writer(file, context, limit);
-    writeConvertedCollections<ModelKit::Screen>(writer, Keys::screens, conversion, release);
-    writeConvertedCollections<ModelKit::Component>(writer, Keys::components, conversion, release);
-    writer.appendEach(Keys::colors, converter.colors(writer.sizeLeft()));
-    writer.appendEach(Keys::textStyles, converter.textStyles(writer.sizeLeft()));
+    writeConvertedCollections<ModelKit::Screen>(writer, Keys::screens, conversion, release, parts);
+    writeConvertedCollections<ModelKit::Component>(writer, Keys::components, conversion, release, parts);
+    parts.begin(&DocumentOutputBudget::Parts::colors, writer.size());
+    auto colors = converter.colors(writer.sizeLeft());
+    writer.appendEach(Keys::colors, colors);
+    parts.begin(&DocumentOutputBudget::Parts::textStyles, writer.size());
+    auto textStyles = converter.textStyles(writer.sizeLeft());
+    writer.appendEach(Keys::textStyles, textStyles);
+    // The symbols behind the layers and the layers' export identifiers.
+    parts.begin(&DocumentOutputBudget::Parts::layers, writer.size());
     writer.appendEach(Keys::virtualComponents, conversion.virtualComponents());
     writer.append(Keys::exportIdentifierBySourceIdentifier, conversion.exportIdentifierBySourceIdentifier());
     writer.finish();
 }
 
-// Writes the response the directives ask for, of at most `limit` bytes.
+// Writes the response the directives ask for, of at most `limit` bytes, telling the parts apart as it goes.
 void writeResponse(const Quarvel& converter, const SketchDirectives& directives, const std::filesystem::path& fileURL,
-                   const std::filesystem::path& responseOutputFileURL, std::size_t limit, Logger& logger) {
+                   const std::filesystem::path& responseOutputFileURL, std::size_t limit, OutputParts& parts,
+                   Logger& logger) {
     auto context = makeCodingContext(true);
     if (const auto* artboards = directives.artboards()) {
         auto conversion = converter.pageLevelConversion(artboards->artboardIdentifiers, directives.shareIdentifier,
@@ -246,14 +293,16 @@ void writeResponse(const Quarvel& converter, const SketchDirectives& directives,
         warnAboutMissingArtboards(artboards->artboardIdentifiers, conversion.versionCollections(), logger);
         auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
         writeArtboards(converter, conversion, CollectionRelease(converter.defaultSource().jsonBytes()), *file, context,
-                       limit);
+                       limit, parts);
         file->commitAsLastStep();
         return;
     }
     auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
     if (std::holds_alternative<SketchDirectives::Colors>(directives.kind)) {
+        parts.begin(&DocumentOutputBudget::Parts::colors, 0);
         Parse::ParseColorsResponse{converter.colors(limit)}.write(*file, context, limit);
     } else {
+        parts.begin(&DocumentOutputBudget::Parts::textStyles, 0);
         Parse::ParseTextStylesResponse{converter.textStyles(limit)}.write(*file, context, limit);
     }
     file->commitAsLastStep();
@@ -388,12 +437,13 @@ void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::p
     keepUntilExit(converter);
     auto jsonBytes = converter->defaultSource().jsonBytes();
     auto limit = outputBound.allowedFor(jsonBytes);
+    OutputParts parts;
     platform::MemoryBound memoryBound(
         DocumentMemoryBound::boundFor(platform::MemoryBound::heapInUse(), limit, memoryAllowance));
     try {
-        writeResponse(*converter, directives, fileURL, responseOutputFileURL, limit, logger);
+        writeResponse(*converter, directives, fileURL, responseOutputFileURL, limit, parts, logger);
     } catch (const platform::json::TextLimitError&) {
-        throw DocumentOutputBudget::refusal(fileURL, limit, jsonBytes);
+        throw DocumentOutputBudget::refusal(fileURL, limit, jsonBytes, parts.atLimit(limit));
     } catch (const std::bad_alloc&) {
         // Whatever failed for want of memory once the bound was passed failed because of it.
         if (memoryBound.isPassed()) {

@@ -86,8 +86,9 @@ TEST(FlowNode, EncodesThroughItsOwnClass) {
     EXPECT_EQ(encodeToText(label), R"({"text":"Start","_id":"n1","type":"TextLabelNode","position":{"x":3,"y":4}})");
 }
 
-TEST(FlowNode, LeavesOutLocalIdentifierAndUnsetParts) {
-    EXPECT_EQ(encodeToText(Node::make(Identifier::local())), "{}");
+TEST(FlowNode, LeavesOutLocalIdentifierAndUnsetKind) {
+    EXPECT_EQ(encodeToText(Node::make(Identifier::local(), std::nullopt, platform::Point{1, 2})),
+              R"({"position":{"x":1,"y":2}})");
     EXPECT_EQ(encodeToText(Node::make(Identifier::local(), Node::Kind::screen, platform::Point{1, 2})),
               R"({"type":"ScreenNode","position":{"x":1,"y":2}})");
 }

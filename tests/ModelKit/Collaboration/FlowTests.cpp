@@ -142,8 +142,8 @@ TEST(Flow, WithoutNodesTheOtherListsStillPointBack) {
 }
 
 TEST(Flow, AssignedListsAreLinkedAndLeaversKeepTheirReference) {
-    auto first = Flow::Node::make(Identifier("a"));
-    auto second = Flow::Node::make(Identifier("b"));
+    auto first = Flow::Node::make(Identifier("a"), std::nullopt, platform::Point{});
+    auto second = Flow::Node::make(Identifier("b"), std::nullopt, platform::Point{});
     auto flow = Flow::make(Identifier("f1"), "Flow");
 
     flow->setNodes(Flow::Nodes{first, second});
@@ -165,7 +165,7 @@ TEST(Flow, AssignedListsAreLinkedAndLeaversKeepTheirReference) {
 }
 
 TEST(Flow, ANullPartIsRefusedNamingItsList) {
-    auto kept = Flow::Node::make(Identifier("a"));
+    auto kept = Flow::Node::make(Identifier("a"), std::nullopt, platform::Point{});
     auto flow = Flow::make(Identifier("f1"), "Flow", Flow::Nodes{kept});
     struct Refusal {
         std::function<void()> refuse;

@@ -24,9 +24,9 @@ TEST(FlowVariantGroupNode, ReadsTheGroupSummaryAndWritesItsIdentifier) {
 
 TEST(FlowVariantGroupNode, LeavesOutLocalIdentifiers) {
     auto group = Flow::VariantGroup::make(Identifier::local());
-    auto node = Flow::VariantGroupNode::make(Identifier("n1"), std::nullopt, group, Identifier::local());
+    auto node = Flow::VariantGroupNode::make(Identifier("n1"), platform::Point{1, 2}, group, Identifier::local());
     EXPECT_EQ(node->kind, Flow::Node::Kind::variantGroup);
-    EXPECT_EQ(encodeToText(node), R"({"_id":"n1","type":"VariantGroupNode"})");
+    EXPECT_EQ(encodeToText(node), R"({"_id":"n1","type":"VariantGroupNode","position":{"x":1,"y":2}})");
 }
 
 TEST(FlowVariantGroupNode, RejectsMissingOrUnreadableKeys) {

@@ -31,11 +31,20 @@ Layer::Kind groupOf(std::vector<std::shared_ptr<Layer>> layers) {
     return group;
 }
 
+// What a change that lets go of the last reference to its owner finds of the owner while it still runs: ends the
+// child process at once when the owner is gone, before the change reaches what is left of it.
+void exitUnlessAlive(const std::weak_ptr<const void>& owner) {
+    if (owner.expired()) {
+        std::_Exit(2);
+    }
+}
+
 } // namespace
 
 // A change may let go of the last reference to the owner whose list it changes, as when the parent that holds the
-// owner drops it: the owner lasts until its change ends, links what the change brought, and goes afterwards. Run in a
-// child process, since a change that reached a freed owner could end it.
+// owner drops it: the owner lasts until its change ends, links what the change brought, and goes afterwards. Whether
+// the owner still exists is asked within the change, after its last reference is gone; each case runs in a child
+// process, which ends there if it does not, before the change would reach a freed owner.
 TEST(ChildListOwnerLifetime, AnOwnerItsOwnChangeLetsGoOfLastsUntilTheChangeEnds) {
     EXPECT_EXIT(
         {
@@ -46,6 +55,7 @@ TEST(ChildListOwnerLifetime, AnOwnerItsOwnChangeLetsGoOfLastsUntilTheChangeEnds)
             parent->sections()->front()->modifyComponents([&](auto& components) {
                 components = std::vector{component};
                 parent->setSections(std::nullopt);
+                exitUnlessAlive(child);
             });
             std::exit(child.expired() && component->section.expired() ? 0 : 1);
         },
@@ -59,6 +69,7 @@ TEST(ChildListOwnerLifetime, AnOwnerItsOwnChangeLetsGoOfLastsUntilTheChangeEnds)
             group->kind()->asGroup()->layers.front()->modifyKind([&](auto& kind) {
                 kind = groupOf({grandchild});
                 group->setKind(Layer::Kind::Group{});
+                exitUnlessAlive(child);
             });
             std::exit(child.expired() && grandchild->parent.expired() ? 0 : 1);
         },

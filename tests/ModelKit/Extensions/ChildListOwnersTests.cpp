@@ -219,7 +219,8 @@ std::shared_ptr<mk::Asset> anAsset(int n) {
 CHILD_LIST(UsageProjectScreens, "UsageData.Project.screens", UsageProject, UsageProject, Many<UsageProject::Screen>,
            usageProject(), usageScreen(n), screens, setScreens, modifyScreens, child.project.lock());
 CHILD_LIST(FlowNodes, "Flow.nodes", mk::Flow, mk::Flow, OptionalMany<mk::Flow::Node>,
-           mk::Flow::make(Identifier("f"), "F"), mk::Flow::Node::make(numbered("n", n)), nodes, setNodes, modifyNodes,
+           mk::Flow::make(Identifier("f"), "F"),
+           mk::Flow::Node::make(numbered("n", n), std::nullopt, platform::Point{}), nodes, setNodes, modifyNodes,
            child.flow.lock());
 CHILD_LIST(FlowConnectors, "Flow.connectors", mk::Flow, mk::Flow, OptionalMany<mk::Flow::Connector>,
            mk::Flow::make(Identifier("f"), "F"),
@@ -684,6 +685,7 @@ struct StackBarrel : mk::Barrel {};
 struct StackCollection : mk::VersionCollection {
     std::string pathComponent() const override { return "stack"; }
     std::string versionsPath() const override { return "stack"; }
+    void encode(platform::json::Encoder&) const override {}
 };
 
 // Links its members while it is built, before any shared_ptr holds it.

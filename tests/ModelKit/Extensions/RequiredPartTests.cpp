@@ -88,9 +88,9 @@
 #include <utility>
 #include <vector>
 
-// Every part that a type's decoder requires and that the type holds by pointer, in one table: its factory refuses it
-// missing, and encoding it after it was taken away fails at its path from the root. A last test finds the parts the
-// decoders require, so that a part added without a row here fails it.
+// Every part that a type's decoder requires and that the type holds by pointer or as an optional, in one table: its
+// factory refuses it missing, and encoding it after it was taken away fails at its path from the root. A last test
+// finds the parts the decoders require, so that a part added without a row here fails it.
 namespace {
 
 using ModelKit::Flow;
@@ -176,7 +176,7 @@ struct RequiredPartRow {
     // give: the name of the type whose keys hold it, and its key.
     const char* part;
     // The factory that must refuse the part missing; none for a type that only its decoder builds, which never
-    // leaves the part out.
+    // leaves the part out, or whose factory takes the part by value.
     std::function<void()> makeWithoutPart;
     std::function<std::string()> encodeWithoutPart;
     // Where the encoding fails below the holder that secondWithoutPart encodes.
@@ -237,7 +237,7 @@ const std::vector<RequiredPartRow>& requiredParts() {
          },
          secondWithoutPart(
              [] {
-                 return Flow::ScreenNode::make(Identifier("n1"), std::nullopt,
+                 return Flow::ScreenNode::make(Identifier("n1"), platform::Point{1, 2},
                                                Flow::Screen::make(Identifier("s1"), "Home"));
              },
              [](auto& node) { node->screen = nullptr; }),
@@ -250,11 +250,76 @@ const std::vector<RequiredPartRow>& requiredParts() {
          },
          secondWithoutPart(
              [] {
-                 return Flow::VariantGroupNode::make(Identifier("n1"), std::nullopt,
+                 return Flow::VariantGroupNode::make(Identifier("n1"), platform::Point{1, 2},
                                                      Flow::VariantGroup::make(Identifier("v1")), Identifier("v1"));
              },
              [](auto& node) { node->variantGroup = nullptr; }),
          {"variantGroup"}},
+        {"Flow.Node",
+         "position",
+         "Flow.Node.position",
+         [] { Flow::Node::make(Identifier("n1"), std::nullopt, std::nullopt); },
+         secondWithoutPart(
+             [] {
+                 return Flow::Node::make(Identifier("n1"), std::nullopt, platform::Point{1, 2});
+             },
+             [](auto& node) { node->position = std::nullopt; }),
+         {"position"}},
+        {"Flow.ScreenNode",
+         "position",
+         "Flow.ScreenNode.position",
+         [] { Flow::ScreenNode::make(Identifier("n1"), std::nullopt, Flow::Screen::make(Identifier("s1"), "Home")); },
+         secondWithoutPart(
+             [] {
+                 return Flow::ScreenNode::make(Identifier("n1"), platform::Point{1, 2},
+                                               Flow::Screen::make(Identifier("s1"), "Home"));
+             },
+             [](auto& node) { node->position = std::nullopt; }),
+         {"position"}},
+        {"Flow.VariantGroupNode",
+         "position",
+         "Flow.VariantGroupNode.position",
+         [] {
+             Flow::VariantGroupNode::make(Identifier("n1"), std::nullopt, Flow::VariantGroup::make(Identifier("v1")),
+                                          Identifier("v1"));
+         },
+         secondWithoutPart(
+             [] {
+                 return Flow::VariantGroupNode::make(Identifier("n1"), platform::Point{1, 2},
+                                                     Flow::VariantGroup::make(Identifier("v1")), Identifier("v1"));
+             },
+             [](auto& node) { node->position = std::nullopt; }),
+         {"position"}},
+        {"Flow.LabelNode",
+         "position",
+         "Flow.LabelNode.position",
+         nullptr,
+         secondWithoutPart(
+             [] {
+                 return Flow::LabelNode::make(Identifier("n1"), {1, 2}, std::nullopt, "Start");
+             },
+             [](auto& node) { node->position = std::nullopt; }),
+         {"position"}},
+        {"Flow.ShapeNode",
+         "position",
+         "Flow.ShapeNode.position",
+         nullptr,
+         secondWithoutPart(
+             [] {
+                 return Flow::ShapeNode::make(Identifier("n1"), {1, 2}, std::nullopt, {8, 4}, "A", aColor(), false);
+             },
+             [](auto& node) { node->position = std::nullopt; }),
+         {"position"}},
+        {"Flow.PlaceholderNode",
+         "position",
+         "Flow.PlaceholderNode.position",
+         nullptr,
+         secondWithoutPart(
+             [] {
+                 return Flow::PlaceholderNode::make(Identifier("n1"), {1, 2}, std::nullopt, {8, 4}, "A", std::nullopt);
+             },
+             [](auto& node) { node->position = std::nullopt; }),
+         {"position"}},
         {"APIConfigurationAppUpdateWarning",
          "button",
          "APIConfigurationAppUpdateWarning.button",
@@ -386,7 +451,7 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"latestVersion", "snapshot"}},
         {"Screen",
          "latestVersion",
-         "VersionCollection.latestVersion",
+         "Screen.latestVersion",
          [] { ModelKit::Screen::make({.identifier = Identifier("s1")}); },
          secondWithoutPart(
              [] { return ModelKit::Screen::make({.identifier = Identifier("s1"), .latestVersion = aVersion()}); },
@@ -394,7 +459,7 @@ const std::vector<RequiredPartRow>& requiredParts() {
          {"latestVersion"}},
         {"Component",
          "latestVersion",
-         "VersionCollection.latestVersion",
+         "Component.latestVersion",
          [] { ModelKit::Component::make({.identifier = Identifier("c1")}); },
          secondWithoutPart(
              [] { return ModelKit::Component::make({.identifier = Identifier("c1"), .latestVersion = aVersion()}); },
@@ -829,36 +894,51 @@ std::optional<Json> smallestDocument(const DecodedType& type, const std::string&
 
 using TypeAndKey = std::pair<std::string, std::string>;
 
-// Keys whose objects a decoder requires but whose type holds them by value, so that they can never be missing.
-const std::set<TypeAndKey> requiredPartsHeldByValue = {
-    {"ConnectedComponent.Connection.Metadata", "storybook"},
-    {"Flow.Connector.Label", "position"},
-    {"Gradient", "from"},
-    {"Gradient", "to"},
-    {"Integration.Slack", "incomingWebHook"},
-    {"IntegrationJira.Attachment.Details.Status", "statusCategory"},
-    {"Layer", "rect"},
-    {"LayerConstraints", "horizontal"},
-    {"LayerConstraints", "vertical"},
-    {"Layout", "padding"},
-    {"Link", "rect"},
-    {"RangedTextStyle", "range"},
-    {"SourceFile", "coordinates"},
-    {"User.PrivacyPreferences", "trackingOptOut"},
-};
+template <class> struct MemberTraits;
+template <class Value, class Holder> struct MemberTraits<Value Holder::*> { using Type = Value; };
 
-// A node's position is optional in the model, taken absent by the node factories and written only when set, though
-// the decoder requires it.
-const std::set<TypeAndKey> optionalPartsTheDecoderRequires = {
-    {"Flow.Node", "position"},       {"Flow.LabelNode", "position"}, {"Flow.PlaceholderNode", "position"},
-    {"Flow.ScreenNode", "position"}, {"Flow.ShapeNode", "position"}, {"Flow.VariantGroupNode", "position"},
-};
+// Whether a member holds its value itself, so that it can never be missing: neither a pointer nor an optional.
+template <class Member> constexpr bool holdsItsValue = true;
+template <class Value> constexpr bool holdsItsValue<std::shared_ptr<Value>> = false;
+template <class Value> constexpr bool holdsItsValue<std::optional<Value>> = false;
+
+// A part a decoder requires that its type holds by value, in the member given (for a part whose object the type
+// reads into members of its own, one of them). A member that could be missing does not compile here: its part
+// belongs in the table above, whose factories and encoders refuse it missing.
+template <auto member> TypeAndKey heldByValue(const char* type, const char* key) {
+    static_assert(holdsItsValue<typename MemberTraits<decltype(member)>::Type>,
+                  "a part held by pointer or as an optional is a row of the table of required parts");
+    return {type, key};
+}
+
+// Keys whose objects a decoder requires but whose type holds them by value, so that they can never be missing.
+const std::set<TypeAndKey>& requiredPartsHeldByValue() {
+    using Status = ModelKit::IntegrationJira::Attachment::Details::Status;
+    static const std::set<TypeAndKey> parts = {
+        heldByValue<&ModelKit::ConnectedComponent::Connection::Metadata::storybook>(
+            "ConnectedComponent.Connection.Metadata", "storybook"),
+        heldByValue<&Flow::Connector::Label::positionRatio>("Flow.Connector.Label", "position"),
+        heldByValue<&ModelKit::Gradient::from>("Gradient", "from"),
+        heldByValue<&ModelKit::Gradient::to>("Gradient", "to"),
+        heldByValue<&ModelKit::Integration::Slack::channel>("Integration.Slack", "incomingWebHook"),
+        heldByValue<&Status::category>("IntegrationJira.Attachment.Details.Status", "statusCategory"),
+        heldByValue<&ModelKit::Layer::frame>("Layer", "rect"),
+        heldByValue<&ModelKit::LayerConstraints::horizontal>("LayerConstraints", "horizontal"),
+        heldByValue<&ModelKit::LayerConstraints::vertical>("LayerConstraints", "vertical"),
+        heldByValue<&ModelKit::Layout::padding>("Layout", "padding"),
+        heldByValue<&ModelKit::Link::frame>("Link", "rect"),
+        heldByValue<&ModelKit::RangedTextStyle::range>("RangedTextStyle", "range"),
+        heldByValue<&ModelKit::SourceFile::coordinates>("SourceFile", "coordinates"),
+        heldByValue<&ModelKit::User::PrivacyPreferences::trackingOptedOut>("User.PrivacyPreferences", "trackingOptOut"),
+    };
+    return parts;
+}
 
 } // namespace
 
 // The parts the decoders require are found from the decoders themselves: the smallest document each type reads, and
 // in it every member holding an object without which the type does not decode. Each must be a row of the table
-// above or a part held by value.
+// above, whether the type holds it by pointer or as an optional, or a part held by value.
 TEST(RequiredPart, TheTableHoldsEveryPartTheDecodersRequire) {
     std::set<TypeAndKey> required;
     for (const auto& type : decodedTypes()) {
@@ -881,8 +961,7 @@ TEST(RequiredPart, TheTableHoldsEveryPartTheDecodersRequire) {
             }
         }
     }
-    std::set<TypeAndKey> listed = requiredPartsHeldByValue;
-    listed.insert(optionalPartsTheDecoderRequires.begin(), optionalPartsTheDecoderRequires.end());
+    std::set<TypeAndKey> listed = requiredPartsHeldByValue();
     for (const auto& row : requiredParts()) {
         if (row.key) {
             listed.emplace(row.type, row.key);

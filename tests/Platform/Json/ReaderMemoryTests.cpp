@@ -6,17 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 using namespace platform::json;
 
 namespace {
-
-// The read runs in a child process, so that the limit ends with it.
-void expectsMemoryFailure(const std::function<void()>& read, std::size_t room) {
-    EXPECT_EXIT(fixture::runWithLittleRoom(read, room), ::testing::ExitedWithCode(0), "");
-}
 
 // A text of 4 MB: the parser's buffers for it take more than 60 MB.
 std::string largeText() { return R"({"text": ")" + std::string(std::size_t{4} << 20, 't') + R"("})"; }
@@ -26,13 +20,11 @@ std::string largeText() { return R"({"text": ")" + std::string(std::size_t{4} <<
 TEST(ReaderMemory, ParserBuffersThatCannotBeAllocatedFailAsAnyAllocation) {
     auto text = largeText();
     // Room for the reader's copy of the text, not for the parser's buffers.
-    expectsMemoryFailure([&text] { Reader().parse(text, {}); }, std::size_t{16} << 20);
+    fixture::expectOutcomeWithLittleRoom([&text] { Reader().parse(text, {}); }, std::size_t{16} << 20,
+                                         fixture::RoomOutcome::outOfMemory);
 }
 
 TEST(ReaderMemory, FilesThatCannotBeMappedOrParsedFailAsAnyAllocation) {
-    fixture::TemporaryFolder folder;
-    auto path = folder / "large.json";
-    platform::fs::writeFile(path, largeText());
     struct Case {
         const char* name;
         std::size_t room;
@@ -42,6 +34,18 @@ TEST(ReaderMemory, FilesThatCannotBeMappedOrParsedFailAsAnyAllocation) {
                           {"room for the mapping alone", std::size_t{16} << 20}};
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
-        expectsMemoryFailure([&path] { Reader().parseFile(path, {}); }, testCase.room);
+        // The file is made, and removed, in the process that reads it.
+        fixture::expectInFreshProcess(
+            [room = testCase.room] {
+                auto outcome = fixture::RoomOutcome::failed;
+                {
+                    fixture::TemporaryFolder folder;
+                    auto path = folder / "large.json";
+                    platform::fs::writeFile(path, largeText());
+                    outcome = fixture::runWithLittleRoom([&path] { Reader().parseFile(path, {}); }, room);
+                }
+                return static_cast<int>(outcome);
+            },
+            static_cast<int>(fixture::RoomOutcome::outOfMemory));
     }
 }

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <stdexcept>
 #include <string>
+
+#include <malloc.h>
+#include <unistd.h>
 
 using namespace platform::json;
 
@@ -129,10 +133,12 @@ TEST(JsonWriter, ALimitedBufferRefusesTextBeyondItsLimit) {
     EXPECT_EQ(output.size(), 1000u);
 }
 
-// Growing to its limit, a buffer never holds its text twice: with room for a little more than its limit, it takes
-// text up to that limit, although its last step grows it from a quarter of the limit to all of it.
+// Growing to its limit, a buffer takes no more room than its limit and never holds its text twice: with room for a
+// little more than its limit, it takes text up to that limit, and the block it holds then is no larger than the limit,
+// whatever steps it grows by: growing fourfold from a megabyte would reach a limit of 256 MiB without being held to
+// it, and this one it passes.
 TEST(JsonWriter, ABufferGrowingToItsLimitNeedsNoMoreRoomThanThat) {
-    constexpr std::size_t limit = std::size_t{256} << 20;
+    constexpr std::size_t limit = std::size_t{200} << 20;
     auto fill = [] {
         TextBuffer output;
         output.limitSize(limit);
@@ -140,8 +146,12 @@ TEST(JsonWriter, ABufferGrowingToItsLimitNeedsNoMoreRoomThanThat) {
         while (output.size() + piece.size() <= limit) {
             output.append(piece);
         }
+        auto held = ::malloc_usable_size(const_cast<char*>(output.text().data()));
+        if (held > limit + static_cast<std::size_t>(::sysconf(_SC_PAGESIZE))) {
+            throw std::runtime_error("the buffer holds " + std::to_string(held) + " bytes");
+        }
     };
-    EXPECT_EXIT(fixture::runWithLittleRoom(fill, limit + (std::size_t{40} << 20)), ::testing::ExitedWithCode(2), "");
+    fixture::expectOutcomeWithLittleRoom(fill, limit + (std::size_t{40} << 20), fixture::RoomOutcome::succeeded);
 }
 
 // Growing fourfold as it fills, a limited buffer still takes a long value that comes close to its limit.

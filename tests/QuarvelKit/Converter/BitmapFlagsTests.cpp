@@ -425,19 +425,18 @@ std::shared_ptr<ModelKit::Snapshot> nestedSlices(std::size_t depth, std::size_t 
 TEST(BitmapFlags, NestedScopesTakeMemoryOfTheTreesSizeOnly) {
     constexpr std::size_t depth = 200;
     auto snapshot = nestedSlices(depth, 2000);
-    EXPECT_EXIT(fixture::runWithLittleRoom(
-                    [&] {
-                        QuarvelKit::setBitmapFlags(*snapshot, *snapshot->flattenedLayers);
-                        std::size_t showing = 0;
-                        for (const auto& layer : *snapshot->flattenedLayers) {
-                            showing += layer->exportsBitmap ? 1 : 0;
-                        }
-                        if (showing != depth / 2) {
-                            throw std::runtime_error(std::to_string(showing) + " slices show a bitmap");
-                        }
-                    },
-                    std::size_t{8} << 20),
-                ::testing::ExitedWithCode(2), "");
+    fixture::expectOutcomeWithLittleRoom(
+        [&] {
+            QuarvelKit::setBitmapFlags(*snapshot, *snapshot->flattenedLayers);
+            std::size_t showing = 0;
+            for (const auto& layer : *snapshot->flattenedLayers) {
+                showing += layer->exportsBitmap ? 1 : 0;
+            }
+            if (showing != depth / 2) {
+                throw std::runtime_error(std::to_string(showing) + " slices show a bitmap");
+            }
+        },
+        std::size_t{8} << 20, fixture::RoomOutcome::succeeded);
 }
 
 } // namespace

@@ -154,6 +154,11 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"a frame of negative height that reaches up over another follows it",
                   {{"A", square(100, 0)}, {"B", Rect::make(50, 600, 100, -550)}},
                   {"A", "B"}},
+        OrderCase{"a group that starts with a frame of negative size covers what that frame covers",
+                  {{"A", Rect::make(132, 4, 100, 30)},
+                   {"B", Rect::make(134, 350, -0.5, -30)},
+                   {"C", Rect::make(100, 380, 60, 30)}},
+                  {"A", "B", "C"}},
         OrderCase{"an element without a cell joins a later group",
                   {{"A", square(0, 0)}, {"B", square(150, 0)}, {"C", square(0, 130)}, {"E", square(150, 260)}},
                   {"A", "C", "B", "E"}}),
@@ -260,9 +265,8 @@ public:
         std::vector<std::pair<Indices, Rect>> groups;
         Indices remaining = rowSorted;
         while (!remaining.empty()) {
-            const Rect& first = frame(remaining.front());
             Indices group{remaining.front()};
-            Rect mergeRect{first.origin, {first.width(), first.height()}};
+            Rect mergeRect = frame(remaining.front());
             for (std::size_t position = 1; position < remaining.size(); ++position) {
                 const Rect& candidate = frame(remaining[position]);
                 auto gaps = QuarvelKit::gap(candidate, mergeRect);
@@ -664,6 +668,66 @@ TEST(PositionSortTests, LayoutsWithRowInversionsSortAsThePlainSortDoes) {
     for (int round = 0; round < 1000; ++round) {
         expectSameAsPlainSort(layoutWithRowInversions(random, round),
                               "layout with row inversions " + std::to_string(round));
+    }
+}
+
+// A few frames near each other, many of negative size, reaching back from their origins, some of them copies of
+// others: a group that starts with such a frame starts its rectangle there, covering the ground behind its origin,
+// and the rectangle covers other ground once it has grown past its origin.
+std::vector<NamedFrame> smallLayoutWithNegativeSizes(std::mt19937& random) {
+    Picker pick(random);
+    std::vector<Rect> frames;
+    int count = pick(2, 9);
+    for (int index = 0; index < count; ++index) {
+        if (!frames.empty() && pick.chance(20)) {
+            frames.push_back(frames[static_cast<std::size_t>(pick(0, static_cast<int>(frames.size()) - 1))]);
+            continue;
+        }
+        double x = pick(0, 10) * 25.0 + pick(0, 2) * 1.5;
+        double y = pick(0, 10) * 30.0 + pick(0, 3) * 3.0;
+        double width = pick(-4, 6) * 20.0 + (pick.chance(20) ? -0.5 : 0);
+        double height = pick(-4, 6) * 15.0 + (pick.chance(20) ? -0.5 : 0);
+        frames.push_back(Rect::make(x, y, width, height));
+    }
+    if (pick.chance(50)) {
+        std::shuffle(frames.begin(), frames.end(), random);
+    }
+    return named(frames);
+}
+
+TEST(PositionSortTests, SmallLayoutsWithNegativeSizesSortAsThePlainSortDoes) {
+    std::mt19937 random(37);
+    for (int round = 0; round < 2000; ++round) {
+        expectSameAsPlainSort(smallLayoutWithNegativeSizes(random),
+                              "small layout with negative sizes " + std::to_string(round));
+    }
+}
+
+// Copies of a frame of negative size where groups are found and sorted among themselves (three frames far away
+// have rows that go round): a group that starts with such copies grows its rectangle past their origin with the
+// second copy, and a copy that joins a rectangle of negative size reaching back over it may grow it off the copies
+// after it, which then stay for a later group.
+TEST(PositionSortTests, CopiesOfAFrameOfNegativeSizeSortAsThePlainSortDoes) {
+    const std::vector<NamedFrame> roundRows{{"C1", Rect::make(100000, 100000, 50, 50)},
+                                            {"C2", Rect::make(99940, 100004, 50, 50)},
+                                            {"C3", Rect::make(99880, 100008, 50, 50)}};
+    const std::vector<NamedFrame> layouts[] = {
+        {{"0", Rect::make(26.5, 36, -80, 75)},
+         {"1", Rect::make(253, 126, 100, 90)},
+         {"2", Rect::make(26.5, 36, -80, 75)},
+         {"3", Rect::make(128, 33, -80, 29.5)},
+         {"4", Rect::make(25, 123, 60, 89.5)},
+         {"5", Rect::make(253, 126, 100, 90)},
+         {"6", Rect::make(226.5, 99, 20, 75)},
+         {"7", Rect::make(25, 39, 0, -30)}},
+        {{"S", Rect::make(100, 100, -60, 60)},
+         {"P", Rect::make(62, 106, 5, 5)},
+         {"E1", Rect::make(70, 110, -10, 10)},
+         {"E2", Rect::make(70, 110, -10, 10)}},
+    };
+    for (auto frames : layouts) {
+        frames.insert(frames.end(), roundRows.begin(), roundRows.end());
+        expectSameAsPlainSort(frames, "copies of a frame of negative size, " + frames.front().name + " first");
     }
 }
 

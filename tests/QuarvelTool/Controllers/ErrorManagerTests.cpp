@@ -102,6 +102,14 @@ TEST(ErrorManager, MapsEveryFailureToItsKindAndMessage) {
          Kind::processManager, processFailure},
         {"missing file", [] { throw missingFileError("/nonexistent/quarveltool/document.json"); }, Kind::fileManager,
          fileCopyMessage("document.json")},
+        {"directives path that names no place",
+         [] {
+             throw quarveltool::SketchDirectives::PathError(
+                 "sketchtoolPath",
+                 platform::FileError(platform::FileError::Code::noSuchFile, "Resolving the path failed", ""));
+         },
+         Kind::fileManager,
+         "The entry " + openingQuote + "sketchtoolPath" + closingQuote + " of the directives file names no place."},
         {"file path with a trailing slash",
          [] {
              throw platform::Error("NSCocoaErrorDomain", 4, "gone", {{"NSFilePath", "/Libraries/Kit.sketch/"}});

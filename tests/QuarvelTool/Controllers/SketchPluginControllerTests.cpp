@@ -1,10 +1,16 @@
 #include "QuarvelTool/Controllers/SketchPluginController.hpp"
 
+#include "QuarvelTool/Extensions/FolderClaim.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/RefusedFileSystemCalls.hpp"
 
 #include <gtest/gtest.h>
 
+#include "Platform/FileSystem.hpp"
+
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <sys/stat.h>
@@ -93,19 +99,67 @@ TEST_F(SketchPluginControllerTest, ReplacesTheInstalledCopyOnlyWithAStrictlyNewe
         {std::nullopt, "0.1", "0.1", true},
     };
     for (const auto& testCase : cases) {
-        auto label = testCase.installed.value_or("no manifest") + " then " + testCase.offered;
-        std::filesystem::remove_all(root / "Shipped");
-        std::filesystem::remove_all(target);
-        logger.logs.clear();
-        makeBundle(target, testCase.installed, "installed");
-        makeBundle(offered, testCase.offered, "offered");
+        for (bool takesRenameFlags : {true, false}) {
+            auto label = testCase.installed.value_or("no manifest") + " then " + testCase.offered +
+                         (takesRenameFlags ? "" : ", rename flags refused");
+            std::optional<fixture::RefusedRenameFlags> refused;
+            if (!takesRenameFlags) {
+                refused.emplace();
+            }
+            std::filesystem::remove_all(root / "Shipped");
+            std::filesystem::remove_all(target);
+            logger.logs.clear();
+            makeBundle(target, testCase.installed, "installed");
+            makeBundle(offered, testCase.offered, "offered");
 
-        EXPECT_EQ(install(), testCase.result) << label;
-        EXPECT_EQ(marker(target), testCase.isReplaced ? "offered" : "installed") << label;
-        EXPECT_EQ(entries(plugins), std::vector<std::string>{"Brevon.sketchplugin"}) << label;
-        auto upToDate = Log{Log::Kind::debug,
-                            "Sketch plugin at " + fileURL(target) + " is up-to-date (" + testCase.result + ")", ""};
-        EXPECT_EQ(logger.logs, std::vector<Log>{testCase.isReplaced ? copied() : upToDate}) << label;
+            EXPECT_EQ(install(), testCase.result) << label;
+            EXPECT_EQ(marker(target), testCase.isReplaced ? "offered" : "installed") << label;
+            EXPECT_EQ(entries(plugins), std::vector<std::string>{"Brevon.sketchplugin"}) << label;
+            auto upToDate = Log{Log::Kind::debug,
+                                "Sketch plugin at " + fileURL(target) + " is up-to-date (" + testCase.result + ")", ""};
+            EXPECT_EQ(logger.logs, std::vector<Log>{testCase.isReplaced ? copied() : upToDate}) << label;
+        }
+    }
+}
+
+// A run killed while it installed leaves its side copies beside the destination; an install that runs alone takes
+// them away, and one that runs beside another leaves them, as they may be the other's.
+TEST_F(SketchPluginControllerTest, RemovesTheSideCopiesOfKilledInstallsUnlessAnotherInstallRuns) {
+    const std::string uuid = "0C5B2E61-8F4A-4D3B-9E2C-7A1D6F0B3C48";
+    const std::vector<std::string> sideCopies = {".Brevon.sketchplugin-installing-" + uuid,
+                                                 ".Brevon.sketchplugin-replaced-" + uuid};
+    const std::vector<std::string> others = {
+        ".Brevon.sketchplugin-replaced-" + uuid + "0", ".Brevon.sketchplugin-previous-" + uuid,
+        ".Other.sketchplugin-replaced-" + uuid, "Brevon.sketchplugin-replaced-" + uuid};
+    for (bool isCurrent : {false, true}) {
+        for (bool anotherRuns : {false, true}) {
+            SCOPED_TRACE(std::string(isCurrent ? "current" : "older") + (anotherRuns ? ", another install runs" : ""));
+            std::filesystem::remove_all(plugins);
+            std::filesystem::remove_all(root / "Shipped");
+            makeBundle(target, "1.0.0", "installed");
+            makeBundle(offered, isCurrent ? "1.0.0" : "2.0.0", "offered");
+            for (const auto& name : sideCopies) {
+                makeBundle(plugins / name, "0.9.0", "left");
+            }
+            for (const auto& name : others) {
+                makeBundle(plugins / name, "0.9.0", "other");
+            }
+            std::optional<quarveltool::FolderClaim> anotherInstall;
+            if (anotherRuns) {
+                anotherInstall.emplace(plugins, [](std::string_view) { return false; });
+            }
+
+            install();
+
+            std::vector<std::string> expected = others;
+            expected.push_back("Brevon.sketchplugin");
+            if (anotherRuns) {
+                expected.insert(expected.end(), sideCopies.begin(), sideCopies.end());
+            }
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(entries(plugins), expected);
+            EXPECT_EQ(marker(target), isCurrent ? "installed" : "offered");
+        }
     }
 }
 
@@ -226,6 +280,47 @@ TEST_F(SketchPluginControllerTest, ReportsAFailedCopyAndKeepsTheInstalledCopies)
     auto prefix = "Copying Sketch plugin to directory " + fileURL(target) + " failed with ";
     EXPECT_EQ(logger.logs[1].message.substr(0, prefix.size()), prefix);
     EXPECT_GT(logger.logs[1].message.size(), prefix.size());
+}
+
+// Another process gets in the way of the swap: at the name the installed copy is to be set aside under, or at the
+// destination just before the new copy moves in, so that the installed copy cannot go back either.
+TEST_F(SketchPluginControllerTest, ReportsEachStepOfASwapThatAnotherProcessGotInTheWayOf) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::filesystem::path& source, const std::filesystem::path& target)> meets;
+        std::vector<std::string> messageStarts;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"in the way of setting aside",
+         [this](const auto& source, const auto&) { return source == target; },
+         {"Removing Sketch plugin at " + fileURL(target) + " failed with "},
+         "installed"},
+        {"in the way of moving in",
+         [this](const auto&, const auto& to) { return to == target; },
+         {"Copying Sketch plugin to directory " + fileURL(target) + " failed with ",
+          "Restoring Sketch plugin at " + fileURL(target) + " from " + fileURL(plugins) +
+              "/.Brevon.sketchplugin-replaced-"},
+         "put first"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(plugins);
+        logger.logs.clear();
+        makeBundle(target, "1.0.0", "installed");
+        makeBundle(offered, "2.0.0", "offered");
+        fixture::EntryPutFirst entryPutFirst(c.meets);
+
+        EXPECT_THROW(install(), Error);
+
+        ASSERT_EQ(logger.logs.size(), c.messageStarts.size());
+        for (std::size_t index = 0; index < c.messageStarts.size(); ++index) {
+            EXPECT_EQ(logger.logs[index].kind, Log::Kind::error);
+            EXPECT_TRUE(logger.logs[index].message.starts_with(c.messageStarts[index])) << logger.logs[index].message;
+        }
+        auto atTarget = std::filesystem::is_directory(target) ? marker(target) : platform::fs::readFile(target);
+        EXPECT_EQ(atTarget, c.left);
+    }
 }
 
 TEST_F(SketchPluginControllerTest, ReportsAMissingPluginFolderWithoutCreatingIt) {

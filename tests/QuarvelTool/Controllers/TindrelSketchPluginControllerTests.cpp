@@ -3,14 +3,19 @@
 #include "QuarvelTool/Constant.hpp"
 #include "QuarvelTool/Controllers/ProcessManagerError.hpp"
 #include "QuarvelTool/Controllers/SketchTool.hpp"
+#include "QuarvelTool/Extensions/FolderClaim.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/LoopbackPackageServer.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
+#include "Support/RefusedFileSystemCalls.hpp"
 
 #include "Platform/FileSystem.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace quarveltool {
 namespace {
@@ -127,31 +132,84 @@ TEST_F(TindrelInstallTests, UpdatesWithinTheMajorVersionOnly) {
         {"9", "10.0", Case::incompatible},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.installed) + " with the latest " + c.latest);
-        installCopy(c.installed);
-        server.serveTindrelRelease(c.latest, releaseArchive(c.latest).bytes());
-        switch (c.outcome) {
-        case Case::installs:
-            Controller::install(bundle);
-            EXPECT_EQ(Controller::version(bundle), c.latest);
-            EXPECT_EQ(installedScript(), std::string("// release ") + c.latest);
-            break;
-        case Case::incompatible: {
-            auto failure = expectInstallError<InstallError::Incompatible>();
-            ASSERT_TRUE(failure);
-            EXPECT_EQ(failure->version, c.installed);
-            EXPECT_EQ(failure->remoteVersion, c.latest);
-            EXPECT_EQ(installedScript(), std::string("// installed ") + c.installed);
-            break;
+        for (bool takesRenameFlags : {true, false}) {
+            SCOPED_TRACE(std::string(c.installed) + " with the latest " + c.latest +
+                         (takesRenameFlags ? "" : ", rename flags refused"));
+            std::optional<fixture::RefusedRenameFlags> refused;
+            if (!takesRenameFlags) {
+                refused.emplace();
+            }
+            installCopy(c.installed);
+            server.serveTindrelRelease(c.latest, releaseArchive(c.latest).bytes());
+            switch (c.outcome) {
+            case Case::installs:
+                Controller::install(bundle);
+                EXPECT_EQ(Controller::version(bundle), c.latest);
+                EXPECT_EQ(installedScript(), std::string("// release ") + c.latest);
+                break;
+            case Case::incompatible: {
+                auto failure = expectInstallError<InstallError::Incompatible>();
+                ASSERT_TRUE(failure);
+                EXPECT_EQ(failure->version, c.installed);
+                EXPECT_EQ(failure->remoteVersion, c.latest);
+                EXPECT_EQ(installedScript(), std::string("// installed ") + c.installed);
+                break;
+            }
+            case Case::current:
+                EXPECT_EQ(expectInstallError<InstallError::Installed>().value_or(InstallError::Installed{}).version,
+                          c.installed);
+                EXPECT_EQ(installedScript(), std::string("// installed ") + c.installed);
+                break;
+            }
+            expectOnlyTheBundleInItsFolder();
+            fs::remove_all(support);
         }
-        case Case::current:
-            EXPECT_EQ(expectInstallError<InstallError::Installed>().value_or(InstallError::Installed{}).version,
-                      c.installed);
-            EXPECT_EQ(installedScript(), std::string("// installed ") + c.installed);
-            break;
+    }
+}
+
+// A run killed while it installed leaves its staging folder beside the bundle; an install that runs alone takes it
+// away, whether it updates or finds the copy current, and one that runs beside another leaves it.
+TEST_F(TindrelInstallTests, RemovesTheStagingFoldersOfKilledInstallsUnlessAnotherInstallRuns) {
+    const std::vector<std::string> stagingFolders = {".install-a1B2c3", ".install-ZZZZZZ"};
+    const std::vector<std::string> others = {".install-a1B2c", ".install-a1B2c3d", ".install-a1B2c-", ".update-a1B2c3"};
+    for (const char* latest : {"1.1.0", "1.0.0"}) {
+        for (bool anotherRuns : {false, true}) {
+            SCOPED_TRACE(std::string("latest ") + latest + (anotherRuns ? ", another install runs" : ""));
+            fs::remove_all(support);
+            installCopy("1.0.0");
+            for (const auto& name : stagingFolders) {
+                fs::create_directories(support / name / "unpacked");
+                platform::fs::writeFile(support / name / "Brevon.zip", "left");
+            }
+            for (const auto& name : others) {
+                fs::create_directories(support / name);
+            }
+            server.serveTindrelRelease(latest, releaseArchive(latest).bytes());
+            std::optional<FolderClaim> anotherInstall;
+            if (anotherRuns) {
+                anotherInstall.emplace(support, [](std::string_view) { return false; });
+            }
+
+            try {
+                Controller::install(bundle);
+            } catch (const InstallError& error) {
+                EXPECT_TRUE(std::holds_alternative<InstallError::Installed>(error.failure())) << error.description();
+            }
+
+            std::vector<std::string> expected = others;
+            expected.push_back(bundleName);
+            if (anotherRuns) {
+                expected.insert(expected.end(), stagingFolders.begin(), stagingFolders.end());
+            }
+            std::sort(expected.begin(), expected.end());
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(support)) {
+                names.push_back(entry.path().filename().string());
+            }
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, expected);
+            EXPECT_EQ(Controller::version(bundle), latest);
         }
-        expectOnlyTheBundleInItsFolder();
-        fs::remove_all(support);
     }
 }
 

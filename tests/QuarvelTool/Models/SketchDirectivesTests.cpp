@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <utility>
 
 using fixture::Plist;
 using fixture::PlistFormat;
@@ -42,10 +44,10 @@ TEST_P(SketchDirectivesTest, ReadsEveryKeyOfAnArtboardsRequest) {
     auto directives = read(fixture::artboardDirectives());
 
     EXPECT_EQ(directives.fileURL.absoluteString(), fileUrl(path("directives.plist")));
-    EXPECT_EQ(directives.documentFileURL.path(), "/Users/ada/Design/App.sketch");
-    ASSERT_TRUE(directives.documentTemporaryFileURL);
-    EXPECT_EQ(directives.documentTemporaryFileURL->absoluteString(), "file:///tmp/App%20copy.sketch");
-    EXPECT_EQ(directives.sketchtoolURL.path(), "/Applications/Sketch.app/Contents/MacOS/sketchtool");
+    EXPECT_EQ(directives.documentFileURL().path(), "/Users/ada/Design/App.sketch");
+    ASSERT_TRUE(directives.documentTemporaryFileURL());
+    EXPECT_EQ(directives.documentTemporaryFileURL()->absoluteString(), "file:///tmp/App%20copy.sketch");
+    EXPECT_EQ(directives.sketchtoolURL().path(), "/Applications/Sketch.app/Contents/MacOS/sketchtool");
     EXPECT_EQ(directives.sketchVersion, "99.1");
     EXPECT_EQ(directives.shareIdentifier, "share-1");
     EXPECT_EQ(directives.sourceFileName, "App.sketch");
@@ -160,7 +162,7 @@ TEST_P(SketchDirectivesTest, TreatsMalformedOptionalValuesAsMissing) {
                                .with("shareId", Plist::array({})));
     EXPECT_FALSE(directives.artboards()->pageIdentifiers);
     EXPECT_FALSE(directives.artboards()->artboardNamesByIdentifier);
-    EXPECT_FALSE(directives.documentTemporaryFileURL);
+    EXPECT_FALSE(directives.documentTemporaryFileURL());
     EXPECT_FALSE(directives.shareIdentifier);
 }
 
@@ -222,34 +224,50 @@ TEST(SketchDirectives, TakesRelativePathsFromTheCurrentFolder) {
 
     auto current = std::filesystem::canonical(folder.path());
     EXPECT_EQ(directives.fileURL.path(), (current / "d.plist").string());
-    EXPECT_EQ(directives.documentFileURL.path(), (current / "Design/App.sketch").string());
+    EXPECT_EQ(directives.documentFileURL().path(), (current / "Design/App.sketch").string());
 }
 
-TEST(SketchDirectives, APathThatNamesNoPlaceFailsAsAMissingFile) {
+// A path that names no place fails only where it is used, naming its entry, and as a FileError naming the path: the
+// file reads, and its other paths serve.
+TEST(SketchDirectives, APathThatNamesNoPlaceFailsWhereItIsUsedNamingItsEntry) {
     fixture::TemporaryFolder folder;
     std::ofstream(folder / "afile") << "a file, not a folder";
-    struct Case {
-        const char* key;
-        std::string path;
+    struct Use {
+        std::string key;
+        std::function<void(const SketchDirectives&)> use;
     };
-    const Case cases[] = {
+    const Use uses[] = {
+        {"path", [](const SketchDirectives& directives) { directives.documentFileURL(); }},
+        {"temporaryPath", [](const SketchDirectives& directives) { directives.documentTemporaryFileURL(); }},
+        {"sketchtoolPath", [](const SketchDirectives& directives) { directives.sketchtoolURL(); }},
+    };
+    const std::pair<std::string, std::string> cases[] = {
         {"path", ""},
         {"temporaryPath", ""},
         {"sketchtoolPath", ""},
         {"path", (folder / "afile/../App.sketch").string()},
         {"sketchtoolPath", (folder / "missing/../sketchtool").string()},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " = " + c.path);
+    for (const auto& [key, path] : cases) {
+        SCOPED_TRACE(key + " = " + path);
         fixture::minimalDirectives("colors")
-            .with(c.key, Plist::text(c.path))
+            .with("temporaryPath", Plist::text("/tmp/App copy.sketch"))
+            .with(key, Plist::text(path))
             .write(folder / "d.plist", PlistFormat::binary);
-        try {
-            SketchDirectives::read(folder / "d.plist");
-            ADD_FAILURE() << "read without failing";
-        } catch (const platform::FileError& error) {
-            EXPECT_EQ(error.code(), static_cast<long long>(platform::FileError::Code::noSuchFile));
-            EXPECT_EQ(error.path(), c.path);
+        auto directives = SketchDirectives::read(folder / "d.plist");
+        for (const auto& use : uses) {
+            if (use.key != key) {
+                EXPECT_NO_THROW(use.use(directives)) << use.key;
+                continue;
+            }
+            try {
+                use.use(directives);
+                ADD_FAILURE() << "used without failing";
+            } catch (const SketchDirectives::PathError& error) {
+                EXPECT_EQ(error.key(), key);
+                EXPECT_EQ(error.code(), static_cast<long long>(platform::FileError::Code::noSuchFile));
+                EXPECT_EQ(error.path(), path);
+            }
         }
     }
 }

@@ -116,6 +116,34 @@ std::string namedPage(const std::string& pageName) {
     return R"({"do_objectID": "P1", "name": ")" + pageName + R"(", "layers": [)" + artboards + "]}";
 }
 
+// A swatch of this name, and text styles of twenty sizes in its colour.
+std::string documentWithTextStylesInASwatch(const std::string& swatchName) {
+    std::string styles;
+    for (int size = 10; size < 30; ++size) {
+        styles += std::string(size > 10 ? "," : "") + R"({"_class": "sharedStyle", "do_objectID": "T)" +
+                  std::to_string(size) + R"(", "name": "Text", "value": {"_class": "style", "textStyle": {"_class":
+                  "textStyle", "encodedAttributes": {"MSAttributedStringFontAttribute": {"_class": "fontDescriptor",
+                  "attributes": {"name": "Inter", "size": )" +
+                  std::to_string(size) + R"(}}, "MSAttributedStringColorAttribute": {"_class": "color", "alpha": 1,
+                  "blue": 0.5, "green": 0.5, "red": 0.5, "swatchID": "W"}}}}})";
+    }
+    return R"({"do_objectID": "DOC", "sharedSwatches": {"_class": "swatchContainer", "objects": [{"_class": "swatch",
+           "do_objectID": "W", "name": ")" +
+           swatchName + R"(", "value": {"_class": "color", "alpha": 1, "blue": 0.5, "green": 0.5, "red": 0.5}}]},
+           "layerTextStyles": {"_class": "sharedTextStyleContainer", "objects": [)" +
+           styles + "]}}";
+}
+
+const std::string layersTooLarge =
+    "Each artboard is written with copies of the layers that overlap it, and each layer with the names of the "
+    "symbol and styles it uses.\n\n\u261D\uFE0F Move the overlapping artboards apart or shorten the names that many "
+    "layers use, then try again.";
+const std::string pageNamesTooLarge = "Each screen and component is written with the name of its page.\n\n\u261D\uFE0F "
+                                      "Shorten the names of the pages that hold many artboards, then try again.";
+const std::string textStylesTooLarge =
+    "Each text style is written with the names of its font and of its colour\u2019s swatch.\n\n\u261D\uFE0F Shorten "
+    "the font and swatch names that many text styles use, then try again.";
+
 // A parse of one page's artboards, run in this process with a budget of a megabyte.
 class ParseOutputBudget : public testing::Test {
 protected:
@@ -163,21 +191,17 @@ protected:
         return result;
     }
 
-    // The refusal of the document as read, of output beyond the budget; nothing at all is left in the output folder.
-    void expectRefusal(const Result& result) {
+    // The refusal of the document as read, of output beyond the budget, with what makes most of the output; nothing
+    // at all is left in the output folder.
+    void expectRefusal(const Result& result, const std::string& tooLarge) {
         auto jsonBytes = std::filesystem::file_size(folder / "unzip" / "document.json") +
                          std::filesystem::file_size(folder / "unzip" / "pages" / "P1.json");
         EXPECT_FALSE(result.isSuccess);
         EXPECT_EQ(result.kind, "fileManager");
-        EXPECT_EQ(
-            result.description,
-            "The document \u201C" + (folder / "App.sketch").string() +
-                "\u201D is not converted: it would write "
-                "more than 1048576 bytes for a document of " +
-                std::to_string(jsonBytes) +
-                " bytes of JSON. Each artboard is written with copies of the layers that overlap it, and each layer "
-                "with the names of the symbol and styles it uses.\n\n\u261D\uFE0F Move the overlapping artboards "
-                "apart or shorten the names that many layers use, then try again.");
+        EXPECT_EQ(result.description, "The document \u201C" + (folder / "App.sketch").string() +
+                                          "\u201D is not converted: it would write "
+                                          "more than 1048576 bytes for a document of " +
+                                          std::to_string(jsonBytes) + " bytes of JSON. " + tooLarge);
         EXPECT_TRUE(std::filesystem::is_empty(output));
     }
 
@@ -192,14 +216,22 @@ protected:
 // conversion is refused as their charges pass the budget, before the artboard is written.
 TEST_F(ParseOutputBudget, RefusesADocumentWhoseLayersWouldWriteMoreThanItsBudget) {
     EXPECT_TRUE(run(detachedGroupsPage("Button"), 1).isSuccess);
-    expectRefusal(run(detachedGroupsPage(std::string(100'000, 'm')), 1));
+    expectRefusal(run(detachedGroupsPage(std::string(100'000, 'm')), 1), layersTooLarge);
 }
 
 // Each screen names its page, which the converter charges to no layer: the writer refuses to write more than the
-// budget.
+// budget, and the refusal names the page names as what makes most of the output.
 TEST_F(ParseOutputBudget, RefusesToWriteMoreThanTheBudget) {
     EXPECT_TRUE(run(namedPage("Page"), 50).isSuccess);
-    expectRefusal(run(namedPage(std::string(100'000, 'p')), 50));
+    expectRefusal(run(namedPage(std::string(100'000, 'p')), 50), pageNamesTooLarge);
+}
+
+// Twenty text styles in the colour of a swatch with a long name: the text styles would write 2 MB, and the refusal
+// names them, not the one artboard written before them.
+TEST_F(ParseOutputBudget, RefusesTextStylesThatWouldWriteMoreThanTheBudgetNamingThem) {
+    auto page = R"({"do_objectID": "P1", "name": "Page", "layers": [)" + artboard("A", 0, "") + "]}";
+    EXPECT_TRUE(run(page, 1, documentWithTextStylesInASwatch("Ink")).isSuccess);
+    expectRefusal(run(page, 1, documentWithTextStylesInASwatch(std::string(100'000, 's'))), textStylesTooLarge);
 }
 
 // One artboard "A" of `depth` groups nested in each other, each of the artboard's frame and with `shadows` shadows,
