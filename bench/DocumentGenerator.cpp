@@ -250,6 +250,18 @@ std::filesystem::path pagePath(const std::filesystem::path& folder, std::size_t 
     return folder / "pages" / fmt::format("PAGE-{}.json", index + 1);
 }
 
+// The document's one page, holding one artboard of the size at the origin that holds the layers.
+void writeOneArtboardPage(const std::filesystem::path& folder, std::size_t width, std::size_t height,
+                          std::string_view layers) {
+    constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    writeText(pagePath(folder, 0),
+              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
+                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
+                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":{},"height":{}}},)"
+                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
+                          flags, width, height, layers));
+}
+
 // One page with one artboard of the width holding `opening`, the openings of `depth` nested groups, and in the
 // innermost one rectangles of 8 by 8 points in rows of 100.
 void writeNestedGroupsPage(const std::filesystem::path& folder, std::string opening, std::size_t depth,
@@ -265,12 +277,7 @@ void writeNestedGroupsPage(const std::filesystem::path& folder, std::string open
     for (std::size_t level = 1; level <= depth; ++level) {
         layers += "]}";
     }
-    writeText(pagePath(folder, 0),
-              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
-                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
-                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":{},"height":1000}},)"
-                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
-                          flags, artboardWidth, layers));
+    writeOneArtboardPage(folder, artboardWidth, 1000, layers);
     writeDocumentJSON(folder, 1);
 }
 
@@ -327,6 +334,27 @@ std::string sharedStyleObjects(std::size_t count) {
         R"("fontReferences":[{{"_class":"fontReference","do_objectID":"FONT-1","fontFamilyName":"B","postscriptNames":["A-X"]}},)"
         R"({{"_class":"fontReference","do_objectID":"FONT-2","fontFamilyName":"A","postscriptNames":["B-X"]}}],)",
         swatches, layerStyles, textStyles);
+}
+
+// An enabled outer shadow, each index's offset its own.
+std::string shadowJSON(std::size_t index) {
+    return fmt::format(R"({{"_class":"shadow","isEnabled":true,"blurRadius":4,"offsetX":0,"offsetY":{},"spread":0,)"
+                       R"("color":{{"_class":"color","red":0,"green":0,"blue":0,"alpha":0.5}},)"
+                       R"("contextSettings":{{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}}}})",
+                       index + 1);
+}
+
+// `count` rectangles of the side at the origin, each of the style.
+std::string rectanglesFilling(std::size_t count, std::size_t side, std::string_view style) {
+    constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    std::string rectangles;
+    for (std::size_t index = 0; index < count; ++index) {
+        rectangles +=
+            fmt::format(R"({}{{"_class":"rectangle","do_objectID":"RECTANGLE-{}","name":"Rectangle {}",{},"points":[],)"
+                        R"("frame":{{"_class":"rect","x":0,"y":0,"width":{},"height":{}}}{}}})",
+                        index ? "," : "", index, index, flags, side, side, style);
+    }
+    return rectangles;
 }
 
 } // namespace
@@ -465,12 +493,7 @@ void DocumentGenerator::writeSlicesBesideBitmaps(const std::filesystem::path& fo
                                    R"("exportFormats":[{"_class":"exportFormat","fileFormat":"png","scale":1}]})");
     }
     auto rows = (2 * count + columns - 1) / columns;
-    writeText(pagePath(folder, 0),
-              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
-                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
-                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":{},"height":{}}},)"
-                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
-                          flags, columns * side, rows * side, layers));
+    writeOneArtboardPage(folder, columns * side, rows * side, layers);
     writeDocumentJSON(folder, 1);
 }
 
@@ -519,13 +542,42 @@ void DocumentGenerator::writeSharedStyles(const std::filesystem::path& folder, s
             R"("points":[],"frame":{{"_class":"rect","x":{},"y":{},"width":20,"height":20}},"style":{}}})",
             index, index, flags, index, index % columns * 120, (rows + index / columns) * 30, swatchFillStyle(index));
     }
-    writeText(pagePath(folder, 0),
-              fmt::format(R"({{"_class":"page","do_objectID":"PAGE-1","name":"Page 1","layers":[{{"_class":"artboard",)"
-                          R"("do_objectID":"ARTBOARD-1","name":"Artboard",{},)"
-                          R"("frame":{{"_class":"rect","x":0,"y":0,"width":{},"height":{}}},)"
-                          R"("includeBackgroundColorInExport":false,"layers":[{}]}}]}})",
-                          flags, columns * 120, 2 * rows * 30, layers));
+    writeOneArtboardPage(folder, columns * 120, 2 * rows * 30, layers);
     writeDocumentJSON(folder, 1, sharedStyleObjects(count));
+}
+
+void DocumentGenerator::writeNestedShadowedGroups(const std::filesystem::path& folder, std::size_t depth,
+                                                  std::size_t shadowsPerGroup, std::size_t rectangles) {
+    std::filesystem::create_directories(folder / "pages");
+    constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    constexpr std::size_t side = 300;
+    std::string shadows;
+    for (std::size_t index = 0; index < shadowsPerGroup; ++index) {
+        shadows += (index ? "," : "") + shadowJSON(index);
+    }
+    std::string layers;
+    for (std::size_t level = 1; level <= depth; ++level) {
+        layers += fmt::format(R"({{"_class":"group","do_objectID":"GROUP-{}","name":"Group {}",{},)"
+                              R"("frame":{{"_class":"rect","x":0,"y":0,"width":{},"height":{}}},)"
+                              R"("style":{{"_class":"style","shadows":[{}]}},"layers":[)",
+                              level, level, flags, side, side, shadows);
+    }
+    layers += rectanglesFilling(rectangles, side, "");
+    for (std::size_t level = 1; level <= depth; ++level) {
+        layers += "]}";
+    }
+    writeOneArtboardPage(folder, side, side, layers);
+    writeDocumentJSON(folder, 1);
+}
+
+void DocumentGenerator::writeLongSwatchName(const std::filesystem::path& folder, std::size_t nameLength,
+                                            std::size_t rectangles) {
+    std::filesystem::create_directories(folder / "pages");
+    writeOneArtboardPage(folder, 100, 100, rectanglesFilling(rectangles, 100, ",\"style\":" + swatchFillStyle(0)));
+    writeDocumentJSON(folder, 1,
+                      fmt::format(R"("sharedSwatches":{{"_class":"swatchContainer","objects":[{{"_class":"swatch",)"
+                                  R"("do_objectID":"SWATCH-0","name":"{}","value":{}}}]}},)",
+                                  std::string(nameLength, 's'), swatchColor(0, false)));
 }
 
 } // namespace bench

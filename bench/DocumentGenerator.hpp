@@ -56,6 +56,15 @@ struct DocumentGenerator {
     // "A-X" is of the family "B" and "B-X" of the family "A", and one artboard holding `count` text layers, the
     // i-th of text style i, and `count` rectangles, the i-th of layer style i.
     static void writeSharedStyles(const std::filesystem::path& folder, std::size_t count);
+    // An unpacked document of one artboard holding `depth` groups nested in each other, each of the same 300 by 300
+    // frame with `shadowsPerGroup` enabled shadows, the innermost holding `rectangles` rectangles that fill it: every
+    // rectangle takes the shadows of all the groups around it, depth times shadowsPerGroup of them.
+    static void writeNestedShadowedGroups(const std::filesystem::path& folder, std::size_t depth,
+                                          std::size_t shadowsPerGroup, std::size_t rectangles);
+    // An unpacked document of one swatch whose name has `nameLength` characters and one artboard of `rectangles`
+    // rectangles whose fill names it: every rectangle's colour takes the name.
+    static void writeLongSwatchName(const std::filesystem::path& folder, std::size_t nameLength,
+                                    std::size_t rectangles);
 };
 
 } // namespace bench

@@ -500,6 +500,46 @@ void onSharedStyles(benchmark::State& state, MeasureOfKind measure) {
     reportPerLayer(state, 2 * count);
 }
 
+// Peak memory of the command on a document that holds far more than it writes, or writes near its output's budget,
+// whether the command writes its output or refuses the document: either way it should stay within its memory bound,
+// what reading the document takes and twice the output's budget (about 1.2 GB for these documents).
+void measurePeakMemory(benchmark::State& state, const fs::path& unzipFolder, const fs::path& workFolder) {
+    auto arguments = parseArguments(unzipFolder, workFolder, artboardsKind);
+    auto output = workFolder / "output" / "parse_output.json";
+    ChildRun run;
+    for (auto _ : state) {
+        run = runChild("/proc/self/exe", arguments, workFolder / "envelope.json");
+        state.SetIterationTime(run.seconds);
+    }
+    auto isWritten = platform::fs::readFile(workFolder / "envelope.json").starts_with(R"({"success":true)");
+    state.counters["written"] = isWritten ? 1 : 0;
+    state.counters["outputMB"] = isWritten ? static_cast<double>(fs::file_size(output)) / (1 << 20) : 0;
+    state.counters["peakMB"] = static_cast<double>(run.peakResidentKilobytes) / 1024;
+}
+
+// 400 nested groups of one frame, each with 12 shadows (first argument 0) or one (1), whose innermost holds 3,000 or
+// 12,400 rectangles that fill it, each taking the shadows of every group around it; or one artboard of 2,600
+// rectangles whose colour takes a swatch with a name of 200,000 characters, writing 521 MB (2).
+void ParseMemoryHeavyDocument(benchmark::State& state) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    switch (state.range(0)) {
+    case 0:
+        bench::DocumentGenerator::writeNestedShadowedGroups(unzipFolder, 400, 12, 3000);
+        state.SetLabel("nested groups of 12 shadows");
+        break;
+    case 1:
+        bench::DocumentGenerator::writeNestedShadowedGroups(unzipFolder, 400, 1, 12400);
+        state.SetLabel("nested groups of one shadow");
+        break;
+    default:
+        bench::DocumentGenerator::writeLongSwatchName(unzipFolder, 200'000, 2600);
+        state.SetLabel("long swatch name");
+        break;
+    }
+    measurePeakMemory(state, unzipFolder, folder.path());
+}
+
 void ParseLargestCorpusDocument(benchmark::State& state) { onLargestCorpusDocument(state, parseRepeatedly); }
 void ParseGeneratedDocument(benchmark::State& state) { onGeneratedDocument(state, parseRepeatedly); }
 void CountInstructionsLargestCorpusDocument(benchmark::State& state) {
@@ -541,6 +581,7 @@ BENCHMARK(ParseNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(b
 BENCHMARK(ParseSlices)->Args({50, 0})->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({1250, 1})->Args({2500, 1})->Args({5000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParsePileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParseSharedStyles)->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseMemoryHeavyDocument)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(CountInstructionsLargestCorpusDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsGrowingCorpusDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);

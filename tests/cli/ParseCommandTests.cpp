@@ -154,7 +154,7 @@ std::vector<std::string> warnedIdentifiers(const Envelope& envelope) {
 std::vector<std::string> colorNames(const std::vector<std::shared_ptr<ModelKit::Color>>& colors) {
     std::vector<std::string> result;
     for (const auto& color : colors) {
-        result.push_back(color->name.value_or("(none)"));
+        result.push_back(color->name ? color->name->str() : "(none)");
     }
     return result;
 }

@@ -21,7 +21,7 @@ std::shared_ptr<Color> Color::decode(const platform::json::Decoder& decoder) {
     auto identifier = keys.decodeIfPresent<Identifier>(CodingKeys::identifier);
     color->identifier = identifier ? std::move(*identifier) : Identifier::local();
     color->sourceIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::sourceIdentifier);
-    color->name = keys.decodeIfPresent<std::string>(CodingKeys::name);
+    color->name = keys.decodeIfPresent<platform::SharedText>(CodingKeys::name);
     if (color->name && color->name->empty()) {
         color->name.reset();
     }

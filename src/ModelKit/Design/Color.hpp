@@ -4,6 +4,7 @@
 #include "ModelKit/Design/Identifier.hpp"
 #include "ModelKit/Design/VariableInfo.hpp"
 #include "Platform/Json/Coding.hpp"
+#include "Platform/SharedText.hpp"
 
 #include <memory>
 #include <optional>
@@ -28,7 +29,8 @@ public:
 
     Identifier identifier;
     std::optional<Identifier> sourceIdentifier;
-    std::optional<std::string> name;
+    // Shared with the swatch it names, and with every other colour of that swatch.
+    std::optional<platform::SharedText> name;
     double red = 0;
     double green = 0;
     double blue = 0;
@@ -38,7 +40,7 @@ public:
     struct Fields {
         Identifier identifier{};
         std::optional<Identifier> sourceIdentifier{};
-        std::optional<std::string> name{};
+        std::optional<platform::SharedText> name{};
         double red = 0;
         double green = 0;
         double blue = 0;

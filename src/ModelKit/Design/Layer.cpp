@@ -165,9 +165,9 @@ std::shared_ptr<Layer> Layer::decode(const Decoder& decoder) {
     layer->fills = keys.decodeIfPresent<std::vector<std::shared_ptr<Fill>>>(CodingKeys::fills);
     layer->borders = keys.decodeIfPresent<std::vector<std::shared_ptr<Border>>>(CodingKeys::borders);
     layer->shadows = keys.decodeIfPresent<std::vector<std::shared_ptr<Shadow>>>(CodingKeys::shadows);
-    layer->styleName = keys.decodeIfPresent<std::string>(CodingKeys::styleName);
+    layer->styleName = keys.decodeIfPresent<platform::SharedText>(CodingKeys::styleName);
     layer->styleSourceIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::styleSourceIdentifier);
-    layer->textStyleName = keys.decodeIfPresent<std::string>(CodingKeys::textStyleName);
+    layer->textStyleName = keys.decodeIfPresent<platform::SharedText>(CodingKeys::textStyleName);
     layer->textStyleSourceIdentifier = keys.decodeIfPresent<Identifier>(CodingKeys::textStyleSourceIdentifier);
     layer->layout = keys.decodeIfPresent<std::shared_ptr<Layout>>(CodingKeys::layout);
     layer->layoutAlignment = keys.decodeLeniently<Layout::Alignment>(CodingKeys::layoutAlignment);

@@ -16,6 +16,7 @@
 #include "ModelKit/Extensions/FactoryOnly.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
+#include "Platform/SharedText.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -154,9 +155,10 @@ public:
     std::optional<std::vector<std::shared_ptr<Fill>>> fills;
     std::optional<std::vector<std::shared_ptr<Border>>> borders;
     std::optional<std::vector<std::shared_ptr<Shadow>>> shadows;
-    std::optional<std::string> styleName;
+    // Shared with the document's style of that name, and with every other layer of the style.
+    std::optional<platform::SharedText> styleName;
     std::optional<Identifier> styleSourceIdentifier;
-    std::optional<std::string> textStyleName;
+    std::optional<platform::SharedText> textStyleName;
     std::optional<Identifier> textStyleSourceIdentifier;
     std::shared_ptr<Layout> layout;
     std::optional<Layout::Alignment> layoutAlignment;
@@ -192,9 +194,9 @@ public:
         std::optional<std::vector<std::shared_ptr<Fill>>> fills{};
         std::optional<std::vector<std::shared_ptr<Border>>> borders{};
         std::optional<std::vector<std::shared_ptr<Shadow>>> shadows{};
-        std::optional<std::string> styleName{};
+        std::optional<platform::SharedText> styleName{};
         std::optional<Identifier> styleSourceIdentifier{};
-        std::optional<std::string> textStyleName{};
+        std::optional<platform::SharedText> textStyleName{};
         std::optional<Identifier> textStyleSourceIdentifier{};
         std::shared_ptr<Layout> layout{};
         std::optional<Layout::Alignment> layoutAlignment{};

@@ -262,3 +262,15 @@ template <> struct Coding<Url> {
 };
 
 } // namespace platform::json
+
+#include "Platform/SharedText.hpp"
+
+namespace platform::json {
+
+// Shared text reads and writes as the text it holds.
+template <> struct Coding<SharedText> {
+    static SharedText decode(const Decoder& decoder) { return decoder.decodeString(); }
+    static void encode(Encoder& encoder, const SharedText& text) { encoder.encodeString(text.view()); }
+};
+
+} // namespace platform::json

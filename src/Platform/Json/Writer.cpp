@@ -1,6 +1,7 @@
 #include "Platform/Json/Writer.hpp"
 
 #include "Platform/Json/TextWriter.hpp"
+#include "Platform/MemoryBound.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -19,11 +20,12 @@ void TextBuffer::append(std::string_view text) {
     size_ += text.size();
 }
 
-// Grows fourfold, so that the text is copied less than a third of a time per character on the whole, but never past
-// the limit. Room that is never written costs no memory in use: the new characters are left unfilled. The buffer grows
-// in place through realloc, which moves the pages of a large buffer to its new room rather than copying them, so that
-// the text is never held twice: the last step to the limit would otherwise hold most of it in the old buffer and
-// again in the new one.
+// Grows fourfold while it is small, so that the text is copied less than a third of a time per character on the
+// whole, and twofold from largeCapacity on, where the heap maps each block on its own and realloc moves the pages of
+// the block to its new room rather than copying them, so that the room it takes is never more than twice its text;
+// never past the limit. Room that is never written is never touched, the new characters being left unfilled. Growing
+// in place keeps the text from being held twice: the last step to the limit would otherwise hold most of it in the
+// old buffer and again in the new one. The growth counts against the thread's memory bound like any allocation.
 void TextBuffer::reserve(std::size_t used, std::size_t count) {
     if (used > sizeLimit_ || count > sizeLimit_ - used) {
         throw TextLimitError(sizeLimit_);
@@ -31,7 +33,9 @@ void TextBuffer::reserve(std::size_t used, std::size_t count) {
     if (used + count <= usableCapacity()) {
         return;
     }
-    auto capacity = std::min(std::max({4 * capacity_, used + count, std::size_t(256)}), sizeLimit_);
+    std::size_t growth = capacity_ < largeCapacity ? 4 : 2;
+    auto capacity = std::min(std::max({growth * capacity_, used + count, std::size_t(256)}), sizeLimit_);
+    MemoryBound::countAllocation(capacity - capacity_);
     auto* characters = static_cast<char*>(std::realloc(characters_.get(), capacity));
     if (characters == nullptr) {
         throw std::bad_alloc();

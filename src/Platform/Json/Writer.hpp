@@ -34,6 +34,8 @@ class TextBuffer {
 public:
     std::string_view text() const { return {characters_.get(), size_}; }
     std::size_t size() const { return size_; }
+    // The room the buffer has taken, its text included.
+    std::size_t capacity() const { return capacity_; }
     void clear() { size_ = 0; }
     void append(std::string_view text);
 
@@ -41,6 +43,10 @@ public:
     // TextLimitError and leaves the buffer as it was, so that the buffer never takes more memory than its limit
     // (a value may fail a few dozen bytes short of it: the writer makes room for a piece's longest form).
     void limitSize(std::size_t limit) { sizeLimit_ = limit; }
+
+    // From this room on the buffer grows by doubling: above the largest block the heap hands out from its arena
+    // (platform::memory::configureAllocatorForOneShotRun), where growing moves pages instead of copying text.
+    static constexpr std::size_t largeCapacity = std::size_t{16} << 20;
 
 private:
     friend class TextWriter;

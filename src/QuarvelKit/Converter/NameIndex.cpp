@@ -7,12 +7,13 @@ namespace QuarvelKit {
 namespace {
 
 // The first text listed under a key wins, as in a scan from the front.
-void addFirst(std::unordered_map<std::string, std::string>& names, std::string_view key, const std::string& name) {
+template <class Name>
+void addFirst(std::unordered_map<std::string, Name>& names, std::string_view key, const std::string& name) {
     names.try_emplace(canonicalText(key), name);
 }
 
-std::optional<std::string> find(const std::unordered_map<std::string, std::string>& names,
-                                std::string_view identifier) {
+template <class Name>
+std::optional<Name> find(const std::unordered_map<std::string, Name>& names, std::string_view identifier) {
     auto found = names.find(canonicalText(identifier));
     return found == names.end() ? std::nullopt : std::optional(found->second);
 }
@@ -55,11 +56,11 @@ NameIndex::NameIndex(const Source& source) : source_(source), fontFamilyNames_(s
     }
 }
 
-std::optional<std::string> NameIndex::textStyleName(std::string_view identifier) const {
+std::optional<platform::SharedText> NameIndex::textStyleName(std::string_view identifier) const {
     return find(textStyleNames_, identifier);
 }
 
-std::optional<std::string> NameIndex::layerStyleName(std::string_view identifier) const {
+std::optional<platform::SharedText> NameIndex::layerStyleName(std::string_view identifier) const {
     return find(layerStyleNames_, identifier);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelKit/Design/TextStyle.hpp"
+#include "Platform/SharedText.hpp"
 #include "QuarvelKit/Converter/FontFamilyNames.hpp"
 #include "QuarvelKit/Models/Source.hpp"
 
@@ -13,7 +14,8 @@ namespace QuarvelKit {
 
 // The names that the layers and links of a converted document refer to, looked up in the main document. Each list
 // is indexed once, so that a lookup per layer costs no scan of the document; where several entries match, the
-// first in document order gives the name, and canonically equal texts match.
+// first in document order gives the name, and canonically equal texts match. A style's name is held once, and shared
+// by every layer of the style.
 class NameIndex {
 public:
     explicit NameIndex(const Source& source);
@@ -23,9 +25,9 @@ public:
 
     // The document's own shared text styles first, then its copies of library text styles by the library's
     // identifier of the style.
-    std::optional<std::string> textStyleName(std::string_view identifier) const;
+    std::optional<platform::SharedText> textStyleName(std::string_view identifier) const;
     // The document's own layer styles first, then its copies of library styles by either of their identifiers.
-    std::optional<std::string> layerStyleName(std::string_view identifier) const;
+    std::optional<platform::SharedText> layerStyleName(std::string_view identifier) const;
     // The caller's name of the artboard when it has one, else the name of the first artboard, frame group or graphic
     // group with that identifier at the top level of a page.
     std::optional<std::string> artboardName(std::string_view identifier) const;
@@ -35,12 +37,12 @@ public:
     }
 
 private:
-    using NamesByKey = std::unordered_map<std::string, std::string>;
+    template <class Name> using NamesByKey = std::unordered_map<std::string, Name>;
 
     const Source& source_;
-    NamesByKey textStyleNames_;
-    NamesByKey layerStyleNames_;
-    NamesByKey artboardNames_;
+    NamesByKey<platform::SharedText> textStyleNames_;
+    NamesByKey<platform::SharedText> layerStyleNames_;
+    NamesByKey<std::string> artboardNames_;
     FontFamilyNames fontFamilyNames_;
 };
 

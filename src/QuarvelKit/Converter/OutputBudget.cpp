@@ -46,6 +46,10 @@ std::size_t textSize(const std::optional<std::string>& text) {
     return text ? text->size() : 0;
 }
 
+std::size_t textSize(const std::optional<platform::SharedText>& text) {
+    return text ? text->size() : 0;
+}
+
 std::size_t textSize(const std::optional<VariableReferences>& references) {
     if (!references) {
         return 0;

@@ -14,8 +14,8 @@ namespace QuarvelKit {
 // what it will write at least: its texts and the shortest text of each of its parts. Whatever multiplies what a
 // document holds — a page layer copied into every artboard it overlaps, the name of a symbol, style or swatch
 // repeated by every layer that uses it, the shadows each layer that fills a group takes from it — multiplies the
-// charges too, and what a design layer holds is about what it writes: a conversion that would write more than its
-// budget stops as it passes it, before it holds much more than that.
+// charges too: a conversion that would write more than its budget stops as it passes it. What the conversion holds,
+// which can be many times what it writes, is bounded apart, by measure (platform::MemoryBound).
 class OutputBudget {
 public:
     explicit OutputBudget(std::size_t bytes) : bytes_(bytes) {}

@@ -2,6 +2,7 @@
 
 #include "QuarvelTool/Extensions/AtomicFileWriter.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
+#include "QuarvelTool/Extensions/DocumentMemoryBound.hpp"
 #include "QuarvelTool/Extensions/DocumentOverlapExpansion.hpp"
 #include "QuarvelTool/Extensions/FileManager.hpp"
 #include "QuarvelTool/Extensions/JSONCoding.hpp"
@@ -16,6 +17,7 @@
 #include "Platform/FatalError.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Writer.hpp"
+#include "Platform/MemoryBound.hpp"
 #include "Platform/SignalCleanup.hpp"
 #include "QuarvelKit/Quarvel.hpp"
 
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <new>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -435,10 +438,18 @@ void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::p
     auto jsonBytes = converter->defaultSource().jsonBytes();
     auto limit = outputBound.allowedFor(jsonBytes);
     OutputParts parts;
+    platform::MemoryBound memoryBound(
+        DocumentMemoryBound::boundFor(platform::MemoryBound::heapInUse(), limit, memoryAllowance));
     try {
         writeResponse(*converter, directives, fileURL, responseOutputFileURL, limit, parts, logger);
     } catch (const platform::json::TextLimitError&) {
         throw DocumentOutputBudget::refusal(fileURL, limit, jsonBytes, parts.atLimit(limit));
+    } catch (const std::bad_alloc&) {
+        // Whatever failed for want of memory once the bound was passed failed because of it.
+        if (memoryBound.isPassed()) {
+            throw DocumentMemoryBound::refusal(fileURL, memoryBound.bytes(), jsonBytes);
+        }
+        throw;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "QuarvelKit/Models/Path.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
 #include "QuarvelKit/QuarvelSortKind.hpp"
+#include "QuarvelTool/Extensions/DocumentMemoryBound.hpp"
 #include "QuarvelTool/Extensions/DocumentOutputBudget.hpp"
 
 #include <cstddef>
@@ -117,6 +118,9 @@ struct Parse {
     ImportSortingKind importSortingKind = ImportSortingKind::position;
     // What the output may take for the JSON the document is read from; no option of the command line sets it.
     GenerousBound outputBound = DocumentOutputBudget::defaultBound;
+    // What converting and writing may hold above what reading the document took, for the bytes the output may take;
+    // no option of the command line sets it.
+    GenerousBound memoryAllowance = DocumentMemoryBound::defaultAllowance;
 
     // Declares the command under the root; the parser runs it once it has read the arguments.
     static void setup(CLI::App& root);

@@ -165,3 +165,20 @@ TEST(JsonWriter, ALimitedBufferWritesUpToItsLimit) {
     EXPECT_THROW(appendEncodedText(output, std::string(10'000, 'x')), TextLimitError);
     EXPECT_EQ(output.size(), written);
 }
+
+// Once large, a buffer grows by doubling, so that the room it takes stays within twice its text: growing fourfold,
+// the buffer that holds the text of a screen of hundreds of megabytes would take up to four times that.
+TEST(JsonWriter, ALargeBufferAtMostDoublesAsItGrows) {
+    TextBuffer output;
+    const std::string piece(std::size_t{1} << 20, 'x');
+    while (output.capacity() < TextBuffer::largeCapacity) {
+        output.append(piece);
+    }
+    for (int step = 0; step < 2; ++step) {
+        auto capacity = output.capacity();
+        while (output.capacity() == capacity) {
+            output.append(piece);
+        }
+        EXPECT_LE(output.capacity(), 2 * capacity) << capacity;
+    }
+}

@@ -80,6 +80,18 @@ TEST_F(NameIndexTests, FindsTheFirstNameListedUnderCanonicallyEqualIdentifiers) 
     }
 }
 
+// A style's name is held once, however many layers of the style take it: each look-up shares the index's text.
+TEST_F(NameIndexTests, LayersOfAStyleShareItsName) {
+    QuarvelKit::NameIndex index(*source_);
+    auto first = index.layerStyleName("S1");
+    auto again = index.layerStyleName("S1");
+    auto text = index.textStyleName("T1");
+    auto textAgain = index.textStyleName("T1");
+    ASSERT_TRUE(first && again && text && textAgain);
+    EXPECT_EQ(first->data(), again->data());
+    EXPECT_EQ(text->data(), textAgain->data());
+}
+
 TEST_F(NameIndexTests, AdjustsFontNamesByTheFirstReferenceThatListsTheFont) {
     QuarvelKit::NameIndex index(*source_);
     const std::vector<std::pair<std::string, std::optional<std::string>>> fonts = {{"Inter-Bold", "InterDisplay-Bold"},

@@ -1,5 +1,6 @@
 #include "Platform/Json/Reader.hpp"
 #include "QuarvelKit/Converter/SwatchIdentities.hpp"
+#include "QuarvelKit/Extensions/ModelKit/ColorFromSketch.hpp"
 #include "QuarvelKit/Support/ConverterFixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -111,4 +112,17 @@ TEST(SwatchIdentities, TextRunsAreMappedAlsoWithoutAStyle) {
                 colorJson(0, 0, 0, 1, "OWN") + "}}]}";
     auto layer = layerWithSwatchIdentities(decodeLayer(layerJson("T", "text", runs)));
     EXPECT_EQ(std::get<Layer::Kind::Text>(layer.kind->value).textStyles[0].color->name, "Primary");
+}
+
+// A swatch's name is held once, however many colours take it: a long name that the colour of every layer repeats
+// would otherwise be held once per layer twice over, in the adjusted layer's colour and in the design layer's.
+TEST(SwatchIdentities, ColoursThatTakeASwatchShareItsName) {
+    auto swatchDocument = document();
+    QuarvelKit::SwatchReferences swatches(swatchDocument);
+    auto first = QuarvelKit::colorWithSwatchIdentity(color("OWN"), swatches);
+    auto second = QuarvelKit::colorWithSwatchIdentity(color("OWN"), swatches);
+    auto designColor = QuarvelKit::makeColor(first, {});
+    ASSERT_TRUE(first.name && second.name && designColor->name);
+    EXPECT_EQ(first.name->data(), second.name->data());
+    EXPECT_EQ(designColor->name->data(), first.name->data());
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 namespace {
@@ -173,7 +174,8 @@ protected:
         parse.unzipPath = (folder / "unzip").string();
         parse.directivesPath = (folder / "directives.plist").string();
         parse.outputDirectoryPath = output.string();
-        parse.outputBound = {.amount = budget, .ratio = 0};
+        parse.outputBound = outputBound;
+        parse.memoryAllowance = memoryAllowance;
         platform::SignalCleanup::keepAll();
         testing::internal::CaptureStdout();
         parse.run();
@@ -204,6 +206,8 @@ protected:
     }
 
     static constexpr std::size_t budget = std::size_t{1} << 20;
+    quarveltool::GenerousBound outputBound{.amount = budget, .ratio = 0};
+    quarveltool::GenerousBound memoryAllowance = quarveltool::DocumentMemoryBound::defaultAllowance;
     fixture::TemporaryFolder folder;
     std::filesystem::path output = folder / "output";
 };
@@ -228,6 +232,83 @@ TEST_F(ParseOutputBudget, RefusesTextStylesThatWouldWriteMoreThanTheBudgetNaming
     auto page = R"({"do_objectID": "P1", "name": "Page", "layers": [)" + artboard("A", 0, "") + "]}";
     EXPECT_TRUE(run(page, 1, documentWithTextStylesInASwatch("Ink")).isSuccess);
     expectRefusal(run(page, 1, documentWithTextStylesInASwatch(std::string(100'000, 's'))), textStylesTooLarge);
+}
+
+// One artboard "A" of `depth` groups nested in each other, each of the artboard's frame and with `shadows` shadows,
+// the innermost holding `rectangles` rectangles that fill it: each rectangle takes the shadows of every group around
+// it, and holds far more for them than it writes.
+std::string nestedShadowedGroupsPage(int depth, int shadows, int rectangles) {
+    std::string shadowList;
+    for (int index = 0; index < shadows; ++index) {
+        shadowList += (index ? "," : "") +
+                      std::string(R"({"_class": "shadow", "isEnabled": true, "offsetX": 0, "offsetY": )") +
+                      std::to_string(index) +
+                      R"(, "blurRadius": 4, "spread": 0, "color": {"red": 0, "green": 0, "blue": 0, "alpha": 0.5}})";
+    }
+    std::string layers;
+    for (int index = 0; index < rectangles; ++index) {
+        layers += (index ? "," : "") + layer("rectangle", "R" + std::to_string(index), 0, 0, 1000);
+    }
+    for (int level = depth; level > 0; --level) {
+        layers = layer("group", "G" + std::to_string(level), 0, 0, 1000,
+                       R"(, "style": {"shadows": [)" + shadowList + R"(]}, "layers": [)" + layers + "]");
+    }
+    return R"({"do_objectID": "P1", "name": "Page", "layers": [)" + artboard("A", 0, layers) + "]}";
+}
+
+// One artboard "A" of `rectangles` rectangles whose fill takes the swatch "S": every layer writes its name.
+std::string swatchFilledRectanglesPage(int rectangles) {
+    std::string layers;
+    for (int index = 0; index < rectangles; ++index) {
+        layers += (index ? "," : "") + layer("rectangle", "R" + std::to_string(index), 0, 0, 10,
+                                             R"(, "style": {"fills": [{"_class": "fill", "isEnabled": true,)"
+                                             R"( "fillType": 0, "color": {"swatchID": "S", "red": 1, "green": 0,)"
+                                             R"( "blue": 0, "alpha": 1}}]})");
+    }
+    return R"({"do_objectID": "P1", "name": "Page", "layers": [)" + artboard("A", 0, layers) + "]}";
+}
+
+// A document whose one swatch "S" has a name of `nameLength` characters.
+std::string longSwatchNameDocument(std::size_t nameLength) {
+    return R"({"do_objectID": "DOC", "sharedSwatches": {"objects": [{"do_objectID": "S", "name": ")" +
+           std::string(nameLength, 's') + R"(", "value": {"red": 1, "green": 0, "blue": 0, "alpha": 1}}]}})";
+}
+
+// A parse whose memory bound is measured: what the conversion holds, not what it writes, is bounded.
+class ParseMemoryBound : public ParseOutputBudget {
+protected:
+    // The refusal of the document as read, for memory beyond the bound; nothing at all is left in the output folder.
+    void expectMemoryRefusal(const Result& result) {
+        EXPECT_FALSE(result.isSuccess);
+        EXPECT_EQ(result.kind, "fileManager");
+        const std::regex refusal(
+            "The document \u201C" + (folder / "App.sketch").string() +
+            "\u201D is not converted: it needs more memory to convert than [0-9]+ bytes for a document of [0-9]+ "
+            "bytes of JSON\\. Each artboard is converted with copies of the layers that overlap it, and each layer "
+            "with what it takes from the symbol, the styles and the groups around it\\.\n\n\u261D\uFE0F Move "
+            "the overlapping artboards apart or shorten the names that many layers use, then try again\\.");
+        EXPECT_TRUE(std::regex_match(result.description, refusal)) << result.description;
+        EXPECT_TRUE(std::filesystem::is_empty(output));
+    }
+};
+
+// 72,000 shadows that 300 rectangles take from the 20 groups around them write a few MB, well within an output
+// budget of 512 MiB, but hold many times that: the memory they hold is what is bounded, measured, so that with
+// 16 MiB allowed above what reading took the conversion is refused, where twice the budget lets it through.
+TEST_F(ParseMemoryBound, RefusesAConversionThatHoldsMoreThanTheBoundByMeasure) {
+    outputBound = {.amount = std::size_t{512} << 20, .ratio = 0};
+    auto page = nestedShadowedGroupsPage(20, 12, 300);
+    EXPECT_TRUE(run(page, 1).isSuccess);
+    memoryAllowance = {.amount = std::size_t{16} << 20, .ratio = 0};
+    expectMemoryRefusal(run(page, 1));
+}
+
+// 320 layers whose colour takes a swatch with a name of 200,000 characters write 64 MB, near an output budget of
+// 64 MiB: holding the name once for all the colours, and the text written about once, the conversion stays within
+// twice the budget above what reading took.
+TEST_F(ParseMemoryBound, PassesADocumentNearItsBudgetWhoseLayersRepeatALongName) {
+    outputBound = {.amount = std::size_t{64} << 20, .ratio = 0};
+    EXPECT_TRUE(run(swatchFilledRectanglesPage(320), 1, longSwatchNameDocument(200'000)).isSuccess);
 }
 
 } // namespace

@@ -29,12 +29,12 @@ std::optional<ModelKit::Identifier> nonEmptyIdentifier(const std::optional<std::
     return ModelKit::Identifier(*text);
 }
 
-std::optional<std::string> nonEmptyText(const std::optional<std::string>& text) {
+std::optional<platform::SharedText> nonEmptyText(const std::optional<platform::SharedText>& text) {
     return text && !text->empty() ? text : std::nullopt;
 }
 
 std::shared_ptr<ModelKit::Color> scaledColor(std::optional<ModelKit::Identifier> sourceIdentifier,
-                                             std::optional<std::string> name, const Color& color,
+                                             std::optional<platform::SharedText> name, const Color& color,
                                              QuarvelOptions options) {
     return ModelKit::Color::make({.identifier = options.localIdentifier(),
                                   .sourceIdentifier = std::move(sourceIdentifier),
@@ -48,7 +48,7 @@ std::shared_ptr<ModelKit::Color> scaledColor(std::optional<ModelKit::Identifier>
 } // namespace
 
 std::shared_ptr<ModelKit::Color> makeColor(const std::optional<std::string>& sourceIdentifier,
-                                           const std::optional<std::string>& name, const Color& color,
+                                           const std::optional<platform::SharedText>& name, const Color& color,
                                            QuarvelOptions options) {
     auto chosenName = nonEmptyText(name);
     return scaledColor(nonEmptyIdentifier(sourceIdentifier ? sourceIdentifier : color.sourceIdentifier),

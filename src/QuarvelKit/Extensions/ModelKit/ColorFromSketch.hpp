@@ -15,9 +15,10 @@ namespace QuarvelKit {
 // decimals either way. Rounding takes halves away from zero.
 //
 // A given source identifier wins over the colour's own swatch reference, even when it is empty; an empty result is
-// none. A given name wins when it is not empty, else the colour's own non-empty name.
+// none. A given name wins when it is not empty, else the colour's own non-empty name; the colour shares the name it
+// takes.
 std::shared_ptr<ModelKit::Color> makeColor(const std::optional<std::string>& sourceIdentifier,
-                                           const std::optional<std::string>& name, const Color& color,
+                                           const std::optional<platform::SharedText>& name, const Color& color,
                                            QuarvelOptions options);
 // The colour with its own swatch reference and name.
 std::shared_ptr<ModelKit::Color> makeColor(const Color& color, QuarvelOptions options);

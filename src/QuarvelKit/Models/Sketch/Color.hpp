@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Json/Coding.hpp"
+#include "Platform/SharedText.hpp"
 
 #include <optional>
 #include <string>
@@ -11,8 +12,9 @@ namespace QuarvelKit {
 // A Sketch colour: components on the scale 0 to 1, kept as read (the converter clamps), and the swatch it refers to.
 struct Color {
     std::optional<std::string> sourceIdentifier;
-    // Never read from JSON: the converter names its adjusted copies after the document's swatches.
-    std::optional<std::string> name;
+    // Never read from JSON: the converter names its adjusted copies after the document's swatches, whose names they
+    // share.
+    std::optional<platform::SharedText> name;
     double red = 0;
     double green = 0;
     double blue = 0;

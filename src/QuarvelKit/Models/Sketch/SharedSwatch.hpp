@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Json/Coding.hpp"
+#include "Platform/SharedText.hpp"
 #include "QuarvelKit/Models/Sketch/Color.hpp"
 
 #include <optional>
@@ -16,8 +17,8 @@ struct SharedSwatch {
     // its identifier becomes the library's.
     std::optional<std::string> matchingOverrideIdentifier;
     // Without any leading numbering such as "12. "; absent when what remains is only a colour code, so that a
-    // swatch named after its own value counts as unnamed.
-    std::optional<std::string> name;
+    // swatch named after its own value counts as unnamed. Held once by every colour that takes it.
+    std::optional<platform::SharedText> name;
     Color color;
 
     struct CodingKeys {

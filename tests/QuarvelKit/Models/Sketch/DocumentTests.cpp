@@ -47,7 +47,7 @@ std::string symbolMaster(const std::string& symbolIdentifier) {
 
 struct SwatchSummary {
     std::optional<std::string> identifier;
-    std::optional<std::string> name;
+    std::optional<platform::SharedText> name;
     double red;
     bool operator==(const SwatchSummary&) const = default;
 };
