@@ -48,6 +48,7 @@ std::shared_ptr<Layer> Layer::make(Fields fields) {
     auto kind = std::move(fields.kind);
     auto layer = std::make_shared<Layer>(ConstructionKey<Layer>(), std::move(fields));
     layer->kind_.assign(*layer, std::move(kind));
+    SnapshotPassing::learnFromChildren(*layer);
     return layer;
 }
 
@@ -149,6 +150,7 @@ std::shared_ptr<Layer> Layer::decode(const Decoder& decoder) {
     layer->sourceIdentifier = keys.decode<Identifier>(CodingKeys::sourceIdentifier);
     if (auto kindKey = keys.decodeLeniently<Kind::Key>(CodingKeys::kind)) {
         layer->kind_.assign(*layer, decodeKind(keys, *kindKey));
+        SnapshotPassing::learnFromChildren(*layer);
         if (kindKey == Kind::Key::shape) {
             layer->shapeType = keys.decodeLeniently<ShapeType>(CodingKeys::shapeType);
         }
@@ -214,31 +216,20 @@ void Layer::encode(Encoder& encoder) const {
 
 void Layer::setKind(std::optional<Kind> kind) {
     kind_.assign(*this, std::move(kind));
-    passSnapshotToChildren();
+    SnapshotPassing::passToChildren(*this);
 }
 
 void Layer::modifyKind(const std::function<void(std::optional<Kind>&)>& change) {
-    kind_.modify(*this, change, [this] { passSnapshotToChildren(); });
+    kind_.modify(*this, change, [this] { SnapshotPassing::passToChildren(*this); });
 }
 
 void Layer::setSnapshot(const std::weak_ptr<Snapshot>& snapshot) noexcept {
-    snapshot_ = snapshot;
-    auto group = groupKind();
-    if (!group) {
-        return;
-    }
-    for (const auto& child : group->layers) {
-        child->setSnapshot(snapshot);
-    }
+    SnapshotPassing::set(*this, snapshot);
 }
 
 const Layer::Kind::Group* Layer::groupKind() const {
     const auto& kind = kind_.get();
     return kind ? kind->asGroup() : nullptr;
-}
-
-void Layer::passSnapshotToChildren() {
-    forEachChild(kind_.get(), [&](const auto& child) { child->setSnapshot(snapshot_); });
 }
 
 bool holdsNullChild(const Layer::Kind& kind) {

@@ -14,6 +14,7 @@
 #include "ModelKit/Design/VariableReference.hpp"
 #include "ModelKit/Extensions/ChildList.hpp"
 #include "ModelKit/Extensions/FactoryOnly.hpp"
+#include "ModelKit/Extensions/TreeReference.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
 #include "Platform/SharedText.hpp"
@@ -152,6 +153,8 @@ public:
     std::optional<BlendMode> blendMode;
     std::shared_ptr<Blur> blur;
     bool isExportable = false;
+    // Coded in the import form only. Kept beside `isExportable`, with which it shares a word.
+    bool exportsBitmap = false;
     std::optional<std::vector<std::shared_ptr<Fill>>> fills;
     std::optional<std::vector<std::shared_ptr<Border>>> borders;
     std::optional<std::vector<std::shared_ptr<Shadow>>> shadows;
@@ -167,8 +170,6 @@ public:
     std::optional<std::vector<std::shared_ptr<VariableReference>>> variableReferences;
     // The group layer that holds this layer; storing it does nothing else.
     std::weak_ptr<Layer> parent;
-    // Coded in the import form only.
-    bool exportsBitmap = false;
     // The identifier under which the exported image files of this layer are named; coded in the import form only.
     std::optional<Identifier> sketchExportIdentifier;
     // The Sketch layer this layer was converted from, attached by the converter and never coded. Type-erased so
@@ -224,8 +225,9 @@ public:
     void setKind(std::optional<Kind> kind);
     void modifyKind(const std::function<void(std::optional<Kind>&)>& change);
 
-    std::shared_ptr<Snapshot> snapshot() const { return snapshot_.lock(); }
-    // Passes the snapshot down the whole subtree; an absent one clears it there.
+    std::shared_ptr<Snapshot> snapshot() const { return snapshot_.target.lock(); }
+    // Passes the snapshot down the whole subtree; an absent one clears it there. A subtree that holds it throughout
+    // already is not walked, so each layer of a tree built from the bottom up is pointed at its snapshot once.
     void setSnapshot(const std::weak_ptr<Snapshot>& snapshot) noexcept;
 
     // The frame in snapshot coordinates, computed from the ancestors' origins on first use and kept until set
@@ -251,12 +253,12 @@ public:
 
 private:
     const Kind::Group* groupKind() const;
-    void passSnapshotToChildren();
     // Components are collected only when asked for: the sets cost more than the list of layers.
     void walk(platform::Point origin, FlattenedTree& tree, bool collectsComponents);
 
     ChildList<std::optional<Kind>, BackReference<&Layer::parent>, "Layer.kind.layers"> kind_;
-    std::weak_ptr<Snapshot> snapshot_;
+    TreeReference<Snapshot> snapshot_;
+    using SnapshotPassing = TreeReferencePassing<Layer, &Layer::snapshot_, &Layer::parent, &Layer::kind>;
     mutable std::optional<platform::Rect> absoluteFrame_;
     mutable std::optional<std::optional<platform::Rect>> absoluteRenderFrame_;
 };

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
 using designmodel::RoundTripCase;
 using testsupport::DecodingFailureCase;
 using Kind = platform::json::DecodingError::Kind;
@@ -276,4 +281,78 @@ TEST(Layer, DesignatedFactoryLinksChildrenWithoutTouchingTheirSnapshot) {
     EXPECT_EQ(child->snapshot(), snapshot);
     EXPECT_EQ(group->exportsBitmap, false);
     EXPECT_FALSE(group->sketchExportIdentifier || group->snapshot());
+}
+
+namespace {
+// Groups nested `depth` deep, built from the bottom up as the converter builds its trees: each group is made empty and
+// then given the one below it. The innermost layer first, the outermost group last.
+std::vector<std::shared_ptr<Layer>> nestedFromTheBottomUp(std::size_t depth) {
+    std::vector<std::shared_ptr<Layer>> layers{makeShape("leaf")};
+    for (std::size_t level = 1; level <= depth; ++level) {
+        auto group = makeLayer("G" + std::to_string(level), groupOf({}));
+        group->setKind(groupOf({layers.back()}));
+        layers.push_back(group);
+    }
+    return layers;
+}
+
+void expectSnapshot(std::span<const std::shared_ptr<Layer>> layers, const std::shared_ptr<ModelKit::Snapshot>& snapshot,
+                    std::string_view step) {
+    for (const auto& layer : layers) {
+        EXPECT_EQ(layer->snapshot(), snapshot) << step << ": " << layer->name;
+    }
+}
+
+void addLayer(Layer& group, const std::shared_ptr<Layer>& layer) {
+    group.modifyKind([&](std::optional<Layer::Kind>& kind) { kind->asGroup()->layers.push_back(layer); });
+}
+} // namespace
+
+TEST(Layer, EveryLayerOfADeepTreeFollowsTheSnapshotItJoins) {
+    auto layers = nestedFromTheBottomUp(50);
+    const auto& top = layers.back();
+    auto snapshot = makeSnapshot();
+    snapshot->setLayers(ModelKit::Snapshot::Layers{top});
+    expectSnapshot(layers, snapshot, "joined");
+
+    auto added = makeShape("added");
+    addLayer(*layers[1], added);
+    EXPECT_EQ(added->snapshot(), snapshot);
+    layers.push_back(added);
+
+    auto other = makeSnapshot();
+    auto host = makeLayer("host", groupOf({}));
+    other->setLayers(ModelKit::Snapshot::Layers{host});
+    addLayer(*host, top);
+    expectSnapshot(layers, other, "moved below a group of another snapshot's tree");
+
+    host->setKind(groupOf({}));
+    expectSnapshot(layers, other, "left that group");
+    snapshot->setLayers(ModelKit::Snapshot::Layers{top});
+    expectSnapshot(layers, snapshot, "moved back to the top of the first tree");
+}
+
+// Layers that hold another snapshot than the group above them, however they came to, take the group's when a snapshot
+// is set on it, also the one it holds already or none.
+TEST(Layer, ASnapshotSetOnAGroupReachesTheLayersBelowItThatHoldAnother) {
+    auto layers = nestedFromTheBottomUp(20);
+    auto snapshot = makeSnapshot();
+    layers.back()->setSnapshot(snapshot);
+    auto wrapper = makeLayer("wrapper", groupOf({layers.back()}));
+    expectSnapshot(layers, snapshot, "linked by the factory");
+    wrapper->setSnapshot({});
+    expectSnapshot(layers, nullptr, "none set on the group the factory made");
+
+    wrapper->setSnapshot(snapshot);
+    auto other = makeSnapshot();
+    layers[5]->setSnapshot(other);
+    expectSnapshot(std::span(layers).first(6), other, "set on an inner layer");
+    expectSnapshot(std::span(layers).subspan(6), snapshot, "above the inner layer");
+    wrapper->setSnapshot(snapshot);
+    expectSnapshot(layers, snapshot, "set again on the outermost group");
+
+    layers[3]->setKind(Layer::Kind::Shape{});
+    wrapper->setSnapshot(other);
+    expectSnapshot(std::span(layers).first(3), snapshot, "left their group");
+    expectSnapshot(std::span(layers).subspan(3), other, "still in the tree");
 }
