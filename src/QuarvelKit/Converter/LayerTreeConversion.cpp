@@ -74,36 +74,6 @@ bool excludesSublayers(const Layer& layer) {
     return layer.name.starts_with(Quarvel::excludeSublayersPrefix);
 }
 
-void appendIfPerceivable(const ModelKit::Layer& layer, const Rect& frame, std::vector<Rect>& frames) {
-    auto sketch = sketchLayer(layer);
-    if (sketch && sketch->isPerceivable()) {
-        frames.push_back(frame);
-    }
-}
-
-// The frames of the layers that the flattened tree lists and that draw something, measured from the origin given,
-// in the flattened tree's draw order: a group with an interaction level comes before its layers at the bottom and
-// after them at the top, one without is not listed. Walked here rather than by listing the flattened tree, which
-// would copy out every layer below every group once more.
-void appendPerceivableFrames(const std::vector<std::shared_ptr<ModelKit::Layer>>& layers, platform::Point origin,
-                             std::vector<Rect>& frames) {
-    for (const auto& layer : layers) {
-        Rect frame = layer->frame.offsetBy(origin.x, origin.y);
-        const auto* group = layer->kind() ? layer->kind()->asGroup() : nullptr;
-        if (!group) {
-            appendIfPerceivable(*layer, frame, frames);
-            continue;
-        }
-        if (group->interactionLevel == InteractionLevel::bottom) {
-            appendIfPerceivable(*layer, frame, frames);
-        }
-        appendPerceivableFrames(group->layers, frame.origin, frames);
-        if (group->interactionLevel == InteractionLevel::top) {
-            appendIfPerceivable(*layer, frame, frames);
-        }
-    }
-}
-
 bool isContainer(const Layer& layer) {
     return layer.kind && (layer.kind->as<Layer::Kind::Symbol>() || layer.kind->as<Layer::Kind::Group>() ||
                           layer.kind->as<Layer::Kind::Artboard>());
@@ -137,6 +107,7 @@ LayerTree LayerTreeConversion::convert(std::shared_ptr<const Layer> layer, std::
     tree.links = std::move(links_);
     links_.clear();
     containedBitmaps_.reset();
+    drawnBounds_.reset();
     // A block lets go of its copies all at once, so none outlives its tree for a block shared with the next one.
     copies_ = {};
     return tree;
@@ -380,15 +351,12 @@ void LayerTreeConversion::leaveOut(const Nodes& sublayers) {
 }
 
 // The render frame covers what the group's perceivable descendants draw beyond its frame, in whole numbers
-// measured from the group's own origin.
+// measured from the group's own origin. What they draw is kept for the group above.
 std::shared_ptr<ModelKit::Layer> LayerTreeConversion::groupNode(std::shared_ptr<ModelKit::Layer> node, GroupKind kind,
                                                                 Nodes sublayers) {
     kind.layers = std::move(sublayers);
-    std::vector<Rect> perceivableFrames;
-    appendPerceivableFrames(kind.layers, {0, 0}, perceivableFrames);
-    auto bounds = integralBounds(perceivableFrames);
     node->setKind(std::move(kind));
-    node->renderFrame = renderFrame(node->frame, bounds);
+    node->renderFrame = renderFrame(node->frame, integralBounds(drawnBounds_.below(*node)));
     return node;
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Geometry.hpp"
 #include "QuarvelKit/Converter/ComponentIdentity.hpp"
 #include "QuarvelKit/Converter/ContainedBitmaps.hpp"
+#include "QuarvelKit/Converter/DrawnBounds.hpp"
 #include "QuarvelKit/Converter/LayerCopyStore.hpp"
 #include "QuarvelKit/Converter/NameIndex.hpp"
 #include "QuarvelKit/Converter/OutputBudget.hpp"
@@ -119,8 +120,8 @@ private:
                                            Nodes sublayers);
     std::shared_ptr<ModelKit::Layer> artboard(const std::shared_ptr<const Layer>& layer,
                                               const Layer::Kind::Artboard& artboard, Nodes sublayers);
-    static std::shared_ptr<ModelKit::Layer> groupNode(std::shared_ptr<ModelKit::Layer> node,
-                                                      ModelKit::Layer::Kind::Group kind, Nodes sublayers);
+    std::shared_ptr<ModelKit::Layer> groupNode(std::shared_ptr<ModelKit::Layer> node, ModelKit::Layer::Kind::Group kind,
+                                               Nodes sublayers);
     void leaveOut(const Nodes& sublayers);
 
     void finish(ModelKit::Layer& node, const Layer& layer) const;
@@ -149,6 +150,8 @@ private:
     LayerCopyStore copies_;
     // Whether exportable containers hold bitmaps, kept for the containers above them in the tree being converted.
     ContainedBitmaps containedBitmaps_;
+    // What the layers below each group of the tree being converted draw, kept for the group above it.
+    DrawnBounds drawnBounds_;
 };
 
 } // namespace QuarvelKit

@@ -27,15 +27,8 @@ struct AxisExtent {
 
 } // namespace
 
-platform::Rect integralBounds(std::span<const platform::Rect> frames) {
-    if (frames.empty()) {
-        return platform::Rect::make(0, 0, 0, 0);
-    }
-    auto bounds = frames.front();
-    for (const auto& frame : frames.subspan(1)) {
-        bounds = bounds.unionWith(frame);
-    }
-    return bounds.integral();
+platform::Rect integralBounds(const std::optional<platform::Rect>& bounds) {
+    return bounds ? bounds->integral() : platform::Rect::make(0, 0, 0, 0);
 }
 
 std::optional<platform::Rect> renderFrame(const platform::Rect& frame, const platform::Rect& descendantBounds) {

@@ -3,13 +3,11 @@
 #include "Platform/Geometry.hpp"
 
 #include <optional>
-#include <span>
 
 namespace QuarvelKit {
 
-// The smallest rectangle with whole-number edges that holds the frames, joined in the order given; the zero rectangle
-// for no frames.
-platform::Rect integralBounds(std::span<const platform::Rect> frames);
+// The smallest rectangle with whole-number edges that holds the bounds; the zero rectangle for none.
+platform::Rect integralBounds(const std::optional<platform::Rect>& bounds);
 
 // The area a group draws into when its content reaches beyond its frame: the union of the frame and the bounds of
 // its perceivable descendants, whose bounds are measured from the group's own origin; none when the frame holds

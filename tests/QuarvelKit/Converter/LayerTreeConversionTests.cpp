@@ -7,12 +7,14 @@
 #include "QuarvelKit/Converter/VirtualComponents.hpp"
 #include "QuarvelKit/Extensions/ModelKit/LayerFromSketch.hpp"
 #include "QuarvelKit/Models/Source.hpp"
+#include "QuarvelKit/Support/AllocatedBytes.hpp"
 #include "QuarvelKit/Support/FixedFontProvider.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -264,6 +266,77 @@ TEST(LayerTreeConversion, RenderFramesAreExactWhereverTheGroupLies) {
             EXPECT_EQ(renderFrame->size, testCase.expected->size) << testCase.description;
         }
     }
+}
+
+// Content that the artboard clips at its edge ends there to the last bit as a walk down from the artboard adds up the
+// places of the groups between them: the artboard gets no render frame, where adding them up from the content upwards
+// would end a rounding step beyond the edge.
+TEST(LayerTreeConversion, ContentClippedAtTheArtboardsEdgeEndsThereToTheLastBit) {
+    auto clipped = rectangle("R", {119.187, 0, 400, 10}, solidFill);
+    auto result =
+        ConversionFixture(
+            {page("P", artboard("A", {0, 0, 375, 812},
+                                group("G", {87.63, 10, 10, 10}, group("H", {53.6, 0, 10, 10}, clipped))))})
+            .convert({"A"});
+    const auto& top = result.versionCollections.front()->latestVersion()->snapshot()->layers()->front();
+    EXPECT_FALSE(top->renderFrame);
+}
+
+namespace {
+// Groups nested `depth` deep around the layers, the outermost at (100, 100) on a large artboard and each other one
+// point right of and below the group holding it.
+ConversionFixture nestedGroupsAround(const std::string& layers, std::size_t depth) {
+    std::string nested = layers;
+    for (auto level = depth; level >= 1; --level) {
+        nested = group("G" + std::to_string(level), level == 1 ? Frame{100, 100, 10, 10} : Frame{1, 1, 10, 10}, nested);
+    }
+    return ConversionFixture({page("P", artboard("A", {0, 0, 2000, 2000}, nested))});
+}
+} // namespace
+
+// Every group's render frame holds what its perceivable descendants draw, measured from its own origin, however many
+// groups lie between them: neither a hidden layer nor an unpainted one counts, and a layer that a mask clips counts
+// with the part that shows.
+TEST(LayerTreeConversion, RenderFramesOfNestedGroupsHoldWhatTheirDescendantsDrawAtAnyDepth) {
+    const std::string content =
+        join({rectangle("R", {-4, 0, 30, 5}, solidFill),
+              rectangle("H", {-100, -100, 300, 300}, solidFill + R"(, "isVisible": false)"),
+              rectangle("U", {-50, 0, 10, 10}), rectangle("M", {0, 0, 20, 20}, solidFill + masking),
+              rectangle("S", {0, 10, 40, 40}, solidFill)});
+    for (std::size_t depth : {1, 3, 60}) {
+        auto result = nestedGroupsAround(content, depth).convert({"A"});
+        const ModelKit::Layer* node = &firstSublayer(result);
+        for (std::size_t level = 1; level <= depth; ++level) {
+            // The content lies one point right of and below the group's origin for each group between them.
+            auto between = static_cast<double>(depth - level);
+            double left = std::min(0.0, between - 4);
+            platform::Point origin = level == 1 ? platform::Point{100, 100} : platform::Point{1, 1};
+            EXPECT_EQ(node->renderFrame,
+                      platform::Rect::make(origin.x + left, origin.y, between + 26 - left, between + 20))
+                << "group " << level << " of " << depth;
+            node = node->kind()->asGroup()->layers.front().get();
+        }
+    }
+}
+
+// Each group looks at its own layers for what its descendants draw, not at every layer below it: converting layers
+// below many groups takes about as much per layer as converting them below one, counted in the bytes allocated,
+// which a walk below every group pays for in the frames it gathers.
+TEST(LayerTreeConversion, LayersBelowDeeplyNestedGroupsCostAboutAsMuchAsBelowOne) {
+    constexpr std::size_t rectangles = 2000;
+    std::string layers;
+    for (std::size_t index = 0; index < rectangles; ++index) {
+        layers += (index ? "," : "") +
+                  rectangle("R" + std::to_string(index), {index % 50 * 10.0, index / 50 * 10.0, 8, 8}, solidFill);
+    }
+    auto bytesPerLayer = [&](std::size_t depth) {
+        auto fixture = nestedGroupsAround(layers, depth);
+        auto converter = fixture.converter();
+        auto before = allocatedBytes();
+        auto result = converter->versionCollectionsAndVirtualComponents({"A"}, std::nullopt, std::nullopt);
+        return static_cast<double>(allocatedBytes() - before) / static_cast<double>(rectangles + depth);
+    };
+    EXPECT_LE(bytesPerLayer(200), 1.5 * bytesPerLayer(1));
 }
 
 TEST(LayerTreeConversion, ChildrenOfFlexLayoutsGrowAndStretch) {

@@ -30,24 +30,24 @@ std::shared_ptr<Layer> group(const std::string& name, Rect frame, std::vector<st
     return makeLayer(name, std::move(kind), frame);
 }
 
-// The frames of the group's descendants, measured from the group's own origin.
-std::vector<Rect> descendantFrames(const std::shared_ptr<Layer>& group) {
-    std::vector<Rect> frames;
+// The bounds of the group's descendants' frames, measured from the group's own origin.
+Rect descendantBounds(const std::shared_ptr<Layer>& group) {
+    Rect bounds = Rect::null();
     for (const auto& layer : Layer::flattenedLayers(group->kind()->asGroup()->layers, {0, 0})) {
-        frames.push_back(layer->absoluteFrame());
+        bounds = bounds.unionWith(layer->absoluteFrame());
     }
-    return frames;
+    return bounds;
 }
 
 TEST(RenderBounds, IntegralBoundsEncloseTheAbsoluteFramesInWholeNumbers) {
     EXPECT_EQ(QuarvelKit::integralBounds({}), Rect::make(0, 0, 0, 0));
-    EXPECT_EQ(QuarvelKit::integralBounds(descendantFrames(group("G", {}, {shape("A", Rect::make(0.5, 0.5, 10, 10))}))),
+    EXPECT_EQ(QuarvelKit::integralBounds(descendantBounds(group("G", {}, {shape("A", Rect::make(0.5, 0.5, 10, 10))}))),
               Rect::make(0, 0, 11, 11));
 
     auto nested = group("G", Rect::make(100, 50, 40, 40),
                         {shape("A", Rect::make(-2.5, 3, 10, 10)),
                          group("H", Rect::make(20, 20, 10, 10), {shape("C", Rect::make(15.2, 15, 10, 10.1))})});
-    EXPECT_EQ(QuarvelKit::integralBounds(descendantFrames(nested)), Rect::make(-3, 3, 49, 43));
+    EXPECT_EQ(QuarvelKit::integralBounds(descendantBounds(nested)), Rect::make(-3, 3, 49, 43));
 }
 
 TEST(RenderBounds, GroupsWhoseContentReachesOutGetARenderFrame) {
