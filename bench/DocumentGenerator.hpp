@@ -39,6 +39,10 @@ struct DocumentGenerator {
     // `rectangles` rectangles; with `isExportable`, every group carries one PNG export format.
     static void writeNestedGroups(const std::filesystem::path& folder, std::size_t depth, std::size_t rectangles,
                                   bool isExportable);
+    // An unpacked document of one artboard holding `depth` plain groups nested in each other, the innermost holding
+    // `rectangles` rectangles of one solid fill, which every group's render frame covers.
+    static void writeNestedPaintedRectangles(const std::filesystem::path& folder, std::size_t depth,
+                                             std::size_t rectangles);
     // An unpacked document of one artboard holding `depth` groups nested in each other, each holding a slice over the
     // whole group that exports its group only and, with `hasBitmaps`, a bitmap beside the slices that none of them
     // covers; the innermost group also holds `rectangles` rectangles.

@@ -448,6 +448,19 @@ void onNestedGroups(benchmark::State& state, Measure measure) {
     reportPerLayer(state, depth + rectangles);
 }
 
+// The same 30,000 painted rectangles below 1, 50 and 450 plain groups nested in each other, every group's render frame
+// covering them all: each group looks at its own layers alone, and each layer is pointed at its snapshot once. Per
+// layer, the time or instructions should stay flat as the groups nest deeper.
+void onDeeplyNestedRectangles(benchmark::State& state, Measure measure) {
+    TemporaryFolder folder;
+    auto unzipFolder = folder.path() / "unzip";
+    auto depth = static_cast<std::size_t>(state.range(0));
+    constexpr std::size_t rectangles = 30000;
+    bench::DocumentGenerator::writeNestedPaintedRectangles(unzipFolder, depth, rectangles);
+    measure(state, unzipFolder, folder.path());
+    reportPerLayer(state, depth + rectangles);
+}
+
 // Slices that ask whether a bitmap lies under them, none finding one: in groups nested 50, 100, 200 and 400 deep, each
 // group holding a slice that exports its group only and a bitmap beside the slices, the innermost also holding 25
 // times as many rectangles as there are groups (second argument 0); or 1,250 to 10,000 slices beside as many bitmaps
@@ -555,6 +568,10 @@ void ParseUnevenIconSheets(benchmark::State& state) { onUnevenIconSheets(state, 
 void CountInstructionsUnevenIconSheets(benchmark::State& state) { onUnevenIconSheets(state, countParseInstructions); }
 void ParseNestedGroups(benchmark::State& state) { onNestedGroups(state, parseRepeatedly); }
 void CountInstructionsNestedGroups(benchmark::State& state) { onNestedGroups(state, countParseInstructions); }
+void ParseDeeplyNestedRectangles(benchmark::State& state) { onDeeplyNestedRectangles(state, parseRepeatedly); }
+void CountInstructionsDeeplyNestedRectangles(benchmark::State& state) {
+    onDeeplyNestedRectangles(state, countParseInstructions);
+}
 void ParseSlices(benchmark::State& state) { onSlices(state, parseRepeatedly); }
 void CountInstructionsSlices(benchmark::State& state) { onSlices(state, countParseInstructions); }
 void ParsePileOfSymbolMasters(benchmark::State& state) { onPileOfSymbolMasters(state, parseRepeatedly); }
@@ -578,6 +595,7 @@ BENCHMARK(ParseArtboardLayout)
 BENCHMARK(ParseStackedArtboards)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(ParseUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParseNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseDeeplyNestedRectangles)->Arg(1)->Arg(50)->Arg(450)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParseSlices)->Args({50, 0})->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({1250, 1})->Args({2500, 1})->Args({5000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParsePileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParseSharedStyles)->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -587,6 +605,7 @@ BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillis
 BENCHMARK(CountInstructionsGrowingCorpusDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CountInstructionsDeeplyNestedRectangles)->Arg(1)->Arg(50)->Arg(450)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsSlices)->Args({50, 0})->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({1250, 1})->Args({2500, 1})->Args({5000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsPileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsSharedStyles)->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);

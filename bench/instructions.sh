@@ -2,8 +2,8 @@
 # Counts the instructions of the parse command under valgrind's callgrind: against its floor (parse the same JSON
 # once, write as many bytes) on the largest corpus document and on a generated 100 MB document, printing both counts
 # and their ratio, and per screen on the growth cases (the largest corpus document's pages repeated, sheets of icons
-# with uneven tops, a pile of symbol masters beside rows that go round; per layer, nested exportable groups, and
-# slices in nested groups or beside as many bitmaps). Installs valgrind when it is missing; the tests and CI never
+# with uneven tops, a pile of symbol masters beside rows that go round; per layer, nested exportable groups, the same
+# painted rectangles below 1 to 450 nested groups, and slices in nested groups or beside as many bitmaps). Installs valgrind when it is missing; the tests and CI never
 # need it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
