@@ -23,9 +23,11 @@ bool isPerceivable(const ModelKit::Layer& layer) {
     return sketch && sketch->isPerceivable();
 }
 
-// The binary digits after the point that the number needs; more than a double holds for one that is not finite.
+// More binary digits after the point than any double has.
+constexpr int notFinite = 2048;
+
+// The binary digits after the point that the number needs; `notFinite` for a number that is not finite.
 int digitsAfterPoint(double number) {
-    constexpr int notFinite = 2048;
     auto bits = std::bit_cast<std::uint64_t>(number);
     auto exponent = static_cast<int>(bits >> 52 & 0x7ff);
     auto significand = bits & ((std::uint64_t{1} << 52) - 1);
@@ -83,28 +85,62 @@ std::optional<Rect> walked(const DrawnBounds::Layers& layers) {
 
 } // namespace
 
-void DrawnBounds::Digits::add(const Rect& frame) {
-    afterPoint = std::max({afterPoint, digitsAfterPoint(frame.origin.x), digitsAfterPoint(frame.origin.y),
-                           digitsAfterPoint(frame.size.width), digitsAfterPoint(frame.size.height)});
-    largestSum = std::max({largestSum, std::abs(frame.origin.x) + std::abs(frame.size.width),
-                           std::abs(frame.origin.y) + std::abs(frame.size.height)});
+void DrawnBounds::AxisPrecision::add(double place, double length) {
+    afterPoint = std::max({afterPoint, digitsAfterPoint(place), digitsAfterPoint(length)});
+    largestSum = std::max(largestSum, std::abs(place) + std::abs(length));
 }
 
-void DrawnBounds::Digits::add(const Digits& below, platform::Point origin) {
-    afterPoint = std::max({afterPoint, below.afterPoint, digitsAfterPoint(origin.x), digitsAfterPoint(origin.y)});
-    largestSum = std::max(largestSum, below.largestSum + std::max(std::abs(origin.x), std::abs(origin.y)));
+void DrawnBounds::AxisPrecision::add(const AxisPrecision& below, double origin) {
+    afterPoint = std::max({afterPoint, below.afterPoint, digitsAfterPoint(origin)});
+    largestSum = std::max(largestSum, below.largestSum + std::abs(origin));
 }
 
 // A difference of two such sums is at most twice as large, and the largest sum, itself added up in doubles, may be
 // short of the true one by a little: held within half the digits there are, none of them rounds.
-bool DrawnBounds::Digits::keepEverySumExact() const {
+bool DrawnBounds::AxisPrecision::keepsEverySumExact() const {
     return afterPoint <= 52 && largestSum < std::ldexp(1.0, 51 - afterPoint);
+}
+
+// A walk's edge and one found here each differ from the exact edge by at most a unit in the last place of the largest
+// sum for every sum along a way down, every join and every edge found from a join's width: fewer than four per step,
+// and a few more. The error allowed covers both four times over; with no whole number that close to an edge, floor
+// and ceiling come out alike.
+bool DrawnBounds::AxisPrecision::settles(double minimum, double maximum, double steps) const {
+    if (keepsEverySumExact()) {
+        return true;
+    }
+    if (afterPoint == notFinite) {
+        return false;
+    }
+    double error = std::ldexp(largestSum, -53) * 64 * (steps + 4);
+    return std::floor(minimum - error) == std::floor(minimum + error) &&
+           std::ceil(maximum - error) == std::ceil(maximum + error);
+}
+
+void DrawnBounds::SumPrecision::add(const Rect& frame) {
+    horizontal.add(frame.origin.x, frame.size.width);
+    vertical.add(frame.origin.y, frame.size.height);
+    steps += 1;
+}
+
+void DrawnBounds::SumPrecision::add(const SumPrecision& below, platform::Point origin) {
+    horizontal.add(below.horizontal, origin.x);
+    vertical.add(below.vertical, origin.y);
+    steps += below.steps + 1;
+}
+
+bool DrawnBounds::SumPrecision::settles(const std::optional<Rect>& bounds) const {
+    if (!bounds) {
+        return true;
+    }
+    auto edges = bounds->standardized();
+    return horizontal.settles(edges.minX(), edges.maxX(), steps) && vertical.settles(edges.minY(), edges.maxY(), steps);
 }
 
 std::optional<Rect> DrawnBounds::below(const ModelKit::Layer& group) {
     const auto* kind = groupKind(group);
     auto found = kind ? joined(kind->layers) : Found{};
-    if (kind && !found.digits.keepEverySumExact()) {
+    if (!found.precision.settles(found.bounds)) {
         found.bounds = walked(kind->layers);
     }
     keptBelow_.insert_or_assign(&group, found);
@@ -120,7 +156,7 @@ DrawnBounds::Found DrawnBounds::joined(const Layers& layers) {
     Found found;
     auto meetIfPerceivable = [&found](const ModelKit::Layer& layer) {
         if (isPerceivable(layer)) {
-            found.digits.add(layer.frame);
+            found.precision.add(layer.frame);
             join(found.bounds, layer.frame);
         }
     };
@@ -135,7 +171,7 @@ DrawnBounds::Found DrawnBounds::joined(const Layers& layers) {
         }
         if (auto below = takeBelow(*layer); below && below->bounds) {
             const auto& origin = layer->frame.origin;
-            found.digits.add(below->digits, origin);
+            found.precision.add(below->precision, origin);
             join(found.bounds, below->bounds->offsetBy(origin.x, origin.y));
         }
         if (group->interactionLevel == InteractionLevel::top) {

@@ -1,4 +1,5 @@
 #include "QuarvelKit/Converter/DrawnBounds.hpp"
+#include "QuarvelKit/Converter/RenderBounds.hpp"
 #include "QuarvelKit/Support/ConverterFixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -86,13 +87,6 @@ TEST(DrawnBounds, JoinTheFramesOfThePerceivableLayersTheFlattenedTreeLists) {
                                      {layer(wide, Paint::painted)})};
          },
          Rect::make(5, 5, 100, 100)},
-        {"places whose sums may round, added up from the top down as a walk adds them",
-         [](auto& bounds) {
-             auto inner = madeGroup(bounds, Rect::make(0.2, 0, 1, 1), Paint::unpainted, std::nullopt,
-                                    {layer(Rect::make(0.3, 0, 2, 2), Paint::painted)});
-             return Layers{madeGroup(bounds, Rect::make(0.1, 0, 1, 1), Paint::unpainted, std::nullopt, {inner})};
-         },
-         Rect::make(0.3 + (0.2 + 0.1), 0, 2, 2)},
     };
     for (const auto& testCase : cases) {
         QuarvelKit::DrawnBounds bounds;
@@ -100,24 +94,39 @@ TEST(DrawnBounds, JoinTheFramesOfThePerceivableLayersTheFlattenedTreeLists) {
     }
 }
 
-// A group is seen through what was found below it when it was made, where no sum rounds: its layers are not looked
-// at again by the groups above it. Where a sum may round, they are walked from each group above, adding up the
-// origins from there down as a walk always did.
-TEST(DrawnBounds, AGroupIsSeenThroughWhatWasFoundBelowItWhereNoSumRounds) {
+// Where the places of the layers below a group add up to a number a rounding step from a whole number, the sums made
+// from the bottom up may end on the other side of it than the ones a walk down from the group makes: the whole-number
+// bounds are the walk's.
+TEST(DrawnBounds, WholeNumberBoundsAreTheOnesAWalkDownFindsWhereSumsRoundNextToAWholeNumber) {
+    QuarvelKit::DrawnBounds bounds;
+    auto inner = madeGroup(bounds, Rect::make(4.3, 0, 1, 1), Paint::unpainted, std::nullopt,
+                           {layer(Rect::make(2.4, 0, 3.9, 2), Paint::painted)});
+    auto outer = madeGroup(bounds, Rect::make(1.3, 0, 1, 1), Paint::unpainted, std::nullopt, {inner});
+    ASSERT_EQ(2.4 + (4.3 + 1.3), 8.0);
+    EXPECT_EQ(QuarvelKit::integralBounds(below(bounds, {outer})), Rect::make(8, 0, 4, 2));
+}
+
+// A group is seen through what was found below it when it was made: its layers are not looked at again by the groups
+// above it, unless an edge found so lies within a rounding step of a whole number, where they are walked.
+TEST(DrawnBounds, AGroupIsSeenThroughWhatWasFoundBelowItUnlessAnEdgeLiesNextToAWholeNumber) {
     const struct {
         const char* description;
         Rect innerFrame;
-        std::optional<Rect> expected;
+        Rect leafFrame;
+        Rect expected;
     } cases[] = {
-        {"whole numbers", Rect::make(10, 20, 5, 5), Rect::make(10, 20, 2, 2)},
-        {"tenths", Rect::make(10.1, 20, 5, 5), Rect::make(510.1, 20, 2, 2)},
+        {"whole numbers", Rect::make(10, 20, 5, 5), Rect::make(0, 0, 2, 2), Rect::make(10, 20, 2, 2)},
+        {"tenths far from whole numbers", Rect::make(10.1, 20.3, 5, 5), Rect::make(0.2, 0.2, 2, 2),
+         Rect::make(10, 20, 3, 3)},
+        {"tenths that add up to a whole number", Rect::make(5.6, 20, 5, 5), Rect::make(2.4, 0, 3.9, 2),
+         Rect::make(508, 20, 4, 2)},
     };
     for (const auto& testCase : cases) {
         QuarvelKit::DrawnBounds bounds;
-        auto leaf = layer(Rect::make(0, 0, 2, 2), Paint::painted);
+        auto leaf = layer(testCase.leafFrame, Paint::painted);
         auto inner = madeGroup(bounds, testCase.innerFrame, Paint::unpainted, std::nullopt, {leaf});
-        leaf->frame = Rect::make(500, 0, 2, 2);
-        EXPECT_EQ(below(bounds, {inner}), testCase.expected) << testCase.description;
+        leaf->frame = testCase.leafFrame.offsetBy(500, 0);
+        EXPECT_EQ(QuarvelKit::integralBounds(below(bounds, {inner})), testCase.expected) << testCase.description;
     }
 }
 
