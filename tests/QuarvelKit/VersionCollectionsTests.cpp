@@ -62,7 +62,7 @@ TEST(VersionCollections, StoredTreesKeepNoSketchLayers) {
     while (!pending.empty()) {
         auto layer = pending.back();
         pending.pop_back();
-        visited.push_back(layer->name);
+        visited.push_back(layer->name.str());
         EXPECT_FALSE(layer->sketchLayer) << layer->name;
         if (const auto* group = layer->kind() ? layer->kind()->asGroup() : nullptr) {
             pending.insert(pending.end(), group->layers.begin(), group->layers.end());

@@ -146,7 +146,7 @@ std::shared_ptr<Layer> Layer::decode(const Decoder& decoder) {
     } else {
         layer->identifier = keys.decode<Identifier>(CodingKeys::identifier);
     }
-    layer->name = keys.decode<std::string>(CodingKeys::name);
+    layer->name = keys.decode<platform::SharedText>(CodingKeys::name);
     layer->sourceIdentifier = keys.decode<Identifier>(CodingKeys::sourceIdentifier);
     if (auto kindKey = keys.decodeLeniently<Kind::Key>(CodingKeys::kind)) {
         layer->kind_.assign(*layer, decodeKind(keys, *kindKey));

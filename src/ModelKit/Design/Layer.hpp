@@ -139,7 +139,8 @@ public:
     };
 
     Identifier identifier;
-    std::string name;
+    // Shared with the Sketch layer it was converted from where it is that layer's name as it stands.
+    platform::SharedText name;
     Identifier sourceIdentifier;
     // Meaningful, and coded, for shapes only.
     std::optional<ShapeType> shapeType;
@@ -179,7 +180,7 @@ public:
     // What the factory takes, by name; a field that may be absent is absent unless given.
     struct Fields {
         Identifier identifier{};
-        std::string name{};
+        platform::SharedText name{};
         Identifier sourceIdentifier{};
         std::optional<Kind> kind{};
         std::optional<ShapeType> shapeType{};

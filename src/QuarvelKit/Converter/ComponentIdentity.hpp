@@ -2,6 +2,7 @@
 
 #include "ModelKit/Design/ComponentSource.hpp"
 #include "ModelKit/Design/Identifier.hpp"
+#include "Platform/SharedText.hpp"
 #include "QuarvelKit/Models/Sketch/ExportFormat.hpp"
 #include "QuarvelKit/Models/Sketch/Layer.hpp"
 #include "QuarvelKit/QuarvelOptions.hpp"
@@ -24,7 +25,7 @@ struct ComponentIdentity {
     // when the group has no export formats of its own; none where the group's own values stay. Only whether a group
     // exports decides anything, so the master's first format stands for all of them: every group detached from a
     // master of many formats would otherwise hold a copy of them all.
-    std::optional<std::string> layerName;
+    std::optional<platform::SharedText> layerName;
     std::optional<std::vector<ExportFormat>> exportFormats;
 
     using SymbolMasterLookup = std::function<std::shared_ptr<const Layer>(const std::string& symbolIdentifier)>;

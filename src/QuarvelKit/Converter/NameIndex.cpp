@@ -7,13 +7,13 @@ namespace QuarvelKit {
 namespace {
 
 // The first text listed under a key wins, as in a scan from the front.
-template <class Name>
-void addFirst(std::unordered_map<std::string, Name>& names, std::string_view key, const std::string& name) {
+void addFirst(std::unordered_map<std::string, platform::SharedText>& names, std::string_view key,
+              const platform::SharedText& name) {
     names.try_emplace(canonicalText(key), name);
 }
 
-template <class Name>
-std::optional<Name> find(const std::unordered_map<std::string, Name>& names, std::string_view identifier) {
+std::optional<platform::SharedText> find(const std::unordered_map<std::string, platform::SharedText>& names,
+                                         std::string_view identifier) {
     auto found = names.find(canonicalText(identifier));
     return found == names.end() ? std::nullopt : std::optional(found->second);
 }
@@ -71,7 +71,10 @@ std::optional<std::string> NameIndex::artboardName(std::string_view identifier) 
             return found->second;
         }
     }
-    return find(artboardNames_, identifier);
+    if (auto found = find(artboardNames_, identifier)) {
+        return found->str();
+    }
+    return std::nullopt;
 }
 
 } // namespace QuarvelKit

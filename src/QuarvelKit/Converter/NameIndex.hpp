@@ -37,12 +37,12 @@ public:
     }
 
 private:
-    template <class Name> using NamesByKey = std::unordered_map<std::string, Name>;
+    using NamesByKey = std::unordered_map<std::string, platform::SharedText>;
 
     const Source& source_;
-    NamesByKey<platform::SharedText> textStyleNames_;
-    NamesByKey<platform::SharedText> layerStyleNames_;
-    NamesByKey<std::string> artboardNames_;
+    NamesByKey textStyleNames_;
+    NamesByKey layerStyleNames_;
+    NamesByKey artboardNames_;
     FontFamilyNames fontFamilyNames_;
 };
 

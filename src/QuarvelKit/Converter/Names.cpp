@@ -41,7 +41,7 @@ std::string prefixOfUtf16Length(const std::string& text, std::size_t limit) {
 } // namespace
 
 std::string versionCollectionName(const Layer& layer, bool usingLastPathComponent) {
-    std::string_view text = layer.name;
+    std::string_view text = layer.name.view();
     if (text.starts_with(Quarvel::excludeSublayersPrefix)) {
         text.remove_prefix(Quarvel::excludeSublayersPrefix.size());
     }

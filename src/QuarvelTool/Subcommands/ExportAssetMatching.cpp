@@ -188,7 +188,7 @@ void Export::matchAssets(const std::filesystem::path& outputDirectoryURL, const 
                 continue;
             }
             auto identifier = layer->sketchExportIdentifier.value_or(layer->sourceIdentifier);
-            if (auto made = asset(identifier, layer->sourceIdentifier, layer->name, paths, logger)) {
+            if (auto made = asset(identifier, layer->sourceIdentifier, layer->name.str(), paths, logger)) {
                 assets.push_back(std::move(made));
             }
         }

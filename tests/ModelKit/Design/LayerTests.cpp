@@ -160,7 +160,7 @@ Layer::Kind::Group groupOf(std::vector<std::shared_ptr<Layer>> layers,
 std::vector<std::string> namesOf(const std::vector<std::shared_ptr<Layer>>& layers) {
     std::vector<std::string> names;
     for (const auto& layer : layers) {
-        names.push_back(layer->name);
+        names.push_back(layer->name.str());
     }
     return names;
 }

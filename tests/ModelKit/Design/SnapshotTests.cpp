@@ -179,7 +179,7 @@ TEST(Snapshot, WholeSnapshotSurvivesTheImportForm) {
     EXPECT_EQ(first->assets()->front()->contents().front()->asset.lock(), first->assets()->front());
     std::vector<std::string> flattened;
     for (const auto& layer : *first->flattenedLayers) {
-        flattened.push_back(layer->name);
+        flattened.push_back(layer->name.str());
         EXPECT_EQ(layer->snapshot(), first);
     }
     EXPECT_EQ(flattened, (std::vector<std::string>{"Icon", "Title", "Header"}));

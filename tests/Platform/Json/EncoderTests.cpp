@@ -149,7 +149,8 @@ struct Star : Shape {
 struct EncodingCase {
     const char* name;
     std::function<void(Encoder&)> encode;
-    std::string json;
+    // What the encoder writes; left empty where it refuses.
+    std::string json{};
 };
 
 } // namespace

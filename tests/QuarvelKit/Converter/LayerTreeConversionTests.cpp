@@ -496,29 +496,55 @@ TEST(LayerTreeConversion, RecordsEachSymbolBehindInstancesOnceForAllScreens) {
     EXPECT_EQ(snapshot.componentNames, std::vector<std::string>{"Primary"});
 }
 
+// The conversion of the screens of documentWithInstances, one by one, with what it needs.
+struct InstanceConversion {
+    explicit InstanceConversion(QuarvelKit::QuarvelOptions options)
+        : source(QuarvelKit::Source::make(*fixture.path(), std::nullopt)), names(*source),
+          conversion({source, {}, libraryNames, options, fonts}, names, virtualComponents, budget) {}
+
+    // The design layer of the instance on the artboard at `index` of the page.
+    std::shared_ptr<const ModelKit::Layer> instanceOn(std::size_t index) {
+        const auto& artboard = source->pages().front().layers.at(index);
+        auto tree = conversion.convert(artboard, artboard);
+        return tree.layers.at(0)->kind()->asGroup()->layers.at(0);
+    }
+
+    ConversionFixture fixture = documentWithInstances();
+    std::shared_ptr<const QuarvelKit::Source> source;
+    FixedFontProvider fonts;
+    QuarvelKit::ComponentIdentity::LibraryNamesBySymbolIdentifier libraryNames;
+    QuarvelKit::NameIndex names;
+    QuarvelKit::VirtualComponents virtualComponents;
+    QuarvelKit::OutputBudget budget{std::size_t{1} << 20};
+    QuarvelKit::LayerTreeConversion conversion;
+};
+
 // An instance named after its symbol holds that name once, in its design layer: the Sketch layer it refers to is the
 // group as the document names it, not a copy renamed after the symbol, which each of many instances of one symbol
 // with a long name would hold again.
 TEST(LayerTreeConversion, AnInstanceHoldsTheNameOfItsSymbolOnce) {
-    auto source = QuarvelKit::Source::make(*documentWithInstances().path(), std::nullopt);
-    FixedFontProvider fonts;
-    QuarvelKit::ComponentIdentity::LibraryNamesBySymbolIdentifier libraryNames;
-    QuarvelKit::NameIndex names(*source);
-    QuarvelKit::VirtualComponents virtualComponents;
-    QuarvelKit::OutputBudget budget(std::size_t{1} << 20);
-    QuarvelKit::LayerTreeConversion conversion(
-        {source, {}, libraryNames, QuarvelKit::QuarvelOptions::deterministicOutput, fonts}, names, virtualComponents,
-        budget);
-    const auto& artboard = source->pages().front().layers.at(1);
-    ASSERT_EQ(artboard->identifier.rawValue(), "A1");
+    InstanceConversion instances(QuarvelKit::QuarvelOptions::deterministicOutput);
 
-    auto tree = conversion.convert(artboard, artboard);
+    auto instance = instances.instanceOn(1);
 
-    const auto& instance = *tree.layers.at(0)->kind()->asGroup()->layers.at(0);
-    EXPECT_EQ(instance.name, "Primary");
-    auto sketch = QuarvelKit::sketchLayer(instance);
+    EXPECT_EQ(instance->name, "Primary");
+    auto sketch = QuarvelKit::sketchLayer(*instance);
     ASSERT_TRUE(sketch);
     EXPECT_EQ(sketch->name, "Own name");
+}
+
+// Instances that take the name of their symbol as it stands share its text with the symbol master, on every screen.
+TEST(LayerTreeConversion, InstancesShareTheNameTheyTakeUnchangedFromTheirSymbol) {
+    InstanceConversion instances(QuarvelKit::QuarvelOptions::deterministicOutput |
+                                 QuarvelKit::QuarvelOptions::keepGroupedLayerNames);
+    const auto& master = *instances.source->pages().front().layers.at(0);
+    ASSERT_EQ(master.identifier.rawValue(), "M1");
+
+    for (std::size_t artboard : {1, 2}) {
+        auto instance = instances.instanceOn(artboard);
+        EXPECT_EQ(instance->name, "Buttons/Primary");
+        EXPECT_EQ(instance->name.data(), master.name.data());
+    }
 }
 
 TEST(LayerTreeConversion, InstancesKeepTheirOwnNamesWhenAsked) {

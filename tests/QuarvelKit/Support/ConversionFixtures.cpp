@@ -136,7 +136,7 @@ std::string outline(const std::vector<std::shared_ptr<ModelKit::Layer>>& layers)
             text += " ";
         }
         const auto& frame = layer->frame;
-        text += fmt::format("{}@{},{},{}x{}", layer->name, frame.origin.x, frame.origin.y, frame.size.width,
+        text += fmt::format("{}@{},{},{}x{}", layer->name.view(), frame.origin.x, frame.origin.y, frame.size.width,
                             frame.size.height);
         const auto* group = layer->kind() ? layer->kind()->asGroup() : nullptr;
         if (group) {

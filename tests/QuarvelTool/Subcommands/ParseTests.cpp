@@ -311,4 +311,14 @@ TEST_F(ParseMemoryBound, PassesADocumentNearItsBudgetWhoseLayersRepeatALongName)
     EXPECT_TRUE(run(swatchFilledRectanglesPage(320), 1, longSwatchNameDocument(200'000)).isSuccess);
 }
 
+// A hundred groups detached from a symbol master with a name of 665,000 characters write 66.5 MB, near an output
+// budget of 64 MiB: the layer made for each group shares the master's name rather than holding a copy of it, so the
+// conversion holds little beyond the text it writes and passes with one and a half times the budget allowed above what
+// reading took.
+TEST_F(ParseMemoryBound, PassesADocumentNearItsBudgetWhoseGroupsTakeALongSymbolName) {
+    outputBound = {.amount = std::size_t{64} << 20, .ratio = 0};
+    memoryAllowance = {.amount = std::size_t{96} << 20, .ratio = 0};
+    EXPECT_TRUE(run(detachedGroupsPage(std::string(665'000, 'm')), 1).isSuccess);
+}
+
 } // namespace

@@ -24,14 +24,18 @@ using Shadows = std::vector<std::shared_ptr<ModelKit::Shadow>>;
 
 constexpr std::size_t cornerCount = 4;
 
-std::string layerName(const Layer& layer, QuarvelOptions options) {
-    std::string_view name = layer.name;
+// The layer's own name where it stands unchanged, so that the design layer shares its text.
+platform::SharedText layerName(const Layer& layer, QuarvelOptions options) {
+    std::string_view name = layer.name.view();
     if (name.starts_with(Quarvel::excludeSublayersPrefix)) {
         name.remove_prefix(Quarvel::excludeSublayersPrefix.size());
     }
     std::string result =
         options.contains(QuarvelOptions::keepGroupedLayerNames) ? std::string(name) : lastPathComponent(name);
-    return result.empty() ? std::string(Quarvel::name) : result;
+    if (result.empty()) {
+        return Quarvel::name;
+    }
+    return result.size() == layer.name.size() ? layer.name : platform::SharedText(std::move(result));
 }
 
 // Style attributes as the node stores them; a layer without a style shows its content unblended and unpainted.

@@ -3,6 +3,7 @@
 #include "ModelKit/Design/Identifier.hpp"
 #include "Platform/Geometry.hpp"
 #include "Platform/Json/Coding.hpp"
+#include "Platform/SharedText.hpp"
 #include "QuarvelKit/Models/Sketch/ArtboardProperties.hpp"
 #include "QuarvelKit/Models/Sketch/Connection.hpp"
 #include "QuarvelKit/Models/Sketch/ExportFormat.hpp"
@@ -149,7 +150,9 @@ struct Layer {
     };
 
     ModelKit::Identifier identifier;
-    std::string name;
+    // Shared by the adjusted copies of the layer and by the design layers made from it, and a symbol master's by the
+    // groups detached from it, which take it as theirs.
+    platform::SharedText name;
     platform::Rect frame;
     // Empty when the kind could not be read; the layer is kept all the same.
     std::optional<Kind> kind;
