@@ -2,6 +2,7 @@
 
 #include "ModelKit/Design/Identifier.hpp"
 #include "Platform/Json/Coding.hpp"
+#include "Platform/SharedText.hpp"
 
 #include <memory>
 #include <optional>
@@ -19,7 +20,8 @@ public:
         enum class Key { previous, screen };
 
         struct Screen {
-            std::string name;
+            // Shared by every link to the screen.
+            platform::SharedText name;
             std::optional<Identifier> sourceIdentifier;
         };
         struct Previous {};

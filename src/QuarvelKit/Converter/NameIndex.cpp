@@ -32,7 +32,10 @@ bool isArtboardCandidate(const Layer& layer) {
 
 } // namespace
 
-NameIndex::NameIndex(const Source& source) : source_(source), fontFamilyNames_(source.document().fontReferences) {
+NameIndex::NameIndex(const Source& source) : fontFamilyNames_(source.document().fontReferences) {
+    if (const auto& supplied = source.artboardNamesByIdentifier()) {
+        suppliedArtboardNames_.emplace(supplied->begin(), supplied->end());
+    }
     const Document& document = source.document();
     for (const auto& style : document.textStyles) {
         addFirst(textStyleNames_, style.identifier, style.name);
@@ -64,17 +67,14 @@ std::optional<platform::SharedText> NameIndex::layerStyleName(std::string_view i
     return find(layerStyleNames_, identifier);
 }
 
-std::optional<std::string> NameIndex::artboardName(std::string_view identifier) const {
-    if (const auto& supplied = source_.artboardNamesByIdentifier()) {
-        auto found = supplied->find(std::string(identifier));
-        if (found != supplied->end()) {
+std::optional<platform::SharedText> NameIndex::artboardName(std::string_view identifier) const {
+    if (suppliedArtboardNames_) {
+        auto found = suppliedArtboardNames_->find(std::string(identifier));
+        if (found != suppliedArtboardNames_->end()) {
             return found->second;
         }
     }
-    if (auto found = find(artboardNames_, identifier)) {
-        return found->str();
-    }
-    return std::nullopt;
+    return find(artboardNames_, identifier);
 }
 
 } // namespace QuarvelKit

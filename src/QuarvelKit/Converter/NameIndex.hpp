@@ -29,8 +29,8 @@ public:
     // The document's own layer styles first, then its copies of library styles by either of their identifiers.
     std::optional<platform::SharedText> layerStyleName(std::string_view identifier) const;
     // The caller's name of the artboard when it has one, else the name of the first artboard, frame group or graphic
-    // group with that identifier at the top level of a page.
-    std::optional<std::string> artboardName(std::string_view identifier) const;
+    // group with that identifier at the top level of a page. Every link to one screen shares its name.
+    std::optional<platform::SharedText> artboardName(std::string_view identifier) const;
     // The text style's font name as the document's font references give it (see FontFamilyNames).
     std::optional<std::string> adjustedFontName(const ModelKit::TextStyle& textStyle) const {
         return fontFamilyNames_.adjustedFontName(textStyle);
@@ -39,7 +39,8 @@ public:
 private:
     using NamesByKey = std::unordered_map<std::string, platform::SharedText>;
 
-    const Source& source_;
+    // The caller's names, by identifier as given; absent when the caller named no artboard.
+    std::optional<NamesByKey> suppliedArtboardNames_;
     NamesByKey textStyleNames_;
     NamesByKey layerStyleNames_;
     NamesByKey artboardNames_;

@@ -251,4 +251,13 @@ TEST_F(ArtboardNames, SuppliedNamesWinAndFallBackToThePages) {
     EXPECT_EQ(QuarvelKit::NameIndex(*source(Source::ArtboardNamesByIdentifier{})).artboardName("A1"), "Home");
 }
 
+// Every link to a screen names it: each lookup hands on the one text held for the name, supplied or found.
+TEST_F(ArtboardNames, LinksToAScreenShareItsName) {
+    auto supplied = source(Source::ArtboardNamesByIdentifier{{"A1", "Supplied"}});
+    QuarvelKit::NameIndex names(*supplied);
+    for (const std::string identifier : {"A1", "A2"}) {
+        EXPECT_EQ(names.artboardName(identifier)->data(), names.artboardName(identifier)->data()) << identifier;
+    }
+}
+
 } // namespace

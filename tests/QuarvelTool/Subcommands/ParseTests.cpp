@@ -107,6 +107,21 @@ std::string detachedGroupsPage(const std::string& masterName) {
     return R"({"do_objectID": "P1", "name": "Page", "layers": [)" + artboard("A", 0, groups) + "," + master + "]}";
 }
 
+// One artboard "A" of a hundred rectangles that each link to the artboard "B" of that name, which every link names.
+std::string linksToANamedScreenPage(const std::string& screenName) {
+    std::string links;
+    for (int index = 0; index < 100; ++index) {
+        links += (index ? "," : "") +
+                 layer("rectangle", "R" + std::to_string(index), index % 10 * 20, index / 10 * 20, 10,
+                       R"(, "flow": {"_class": "MSImmutableFlowConnection", "destinationArtboardID": "B"})");
+    }
+    auto screen = R"({"_class": "artboard", "do_objectID": "B", "name": ")" + screenName +
+                  R"(", "frame": {"x": 5000, "y": 0, "width": 10, "height": 10}, "isVisible": true,
+                  "isFlippedHorizontal": false, "isFlippedVertical": false, "includeBackgroundColorInExport": false,
+                  "layers": []})";
+    return R"({"do_objectID": "P1", "name": "Page", "layers": [)" + artboard("A", 0, links) + "," + screen + "]}";
+}
+
 // Fifty empty artboards "A0" to "A49" on a page of that name, which each screen names as its source.
 std::string namedPage(const std::string& pageName) {
     std::string artboards;
@@ -311,14 +326,17 @@ TEST_F(ParseMemoryBound, PassesADocumentNearItsBudgetWhoseLayersRepeatALongName)
     EXPECT_TRUE(run(swatchFilledRectanglesPage(320), 1, longSwatchNameDocument(200'000)).isSuccess);
 }
 
-// A hundred groups detached from a symbol master with a name of 665,000 characters write 66.5 MB, near an output
-// budget of 64 MiB: the layer made for each group shares the master's name rather than holding a copy of it, so the
-// conversion holds little beyond the text it writes and passes with one and a half times the budget allowed above what
-// reading took.
-TEST_F(ParseMemoryBound, PassesADocumentNearItsBudgetWhoseGroupsTakeALongSymbolName) {
+// A hundred groups detached from a symbol master with a name of 665,000 characters, and a hundred links to a screen
+// of such a name, each write 66.5 MB, near an output budget of 64 MiB: the layer made for each group shares the
+// master's name and each link the screen's rather than holding a copy of it, so the conversion holds little beyond the
+// text it writes and passes with one and a half times the budget allowed above what reading took.
+TEST_F(ParseMemoryBound, PassesADocumentNearItsBudgetWhoseLayersTakeALongNameOfAnotherLayer) {
     outputBound = {.amount = std::size_t{64} << 20, .ratio = 0};
     memoryAllowance = {.amount = std::size_t{96} << 20, .ratio = 0};
-    EXPECT_TRUE(run(detachedGroupsPage(std::string(665'000, 'm')), 1).isSuccess);
+    const std::string name(665'000, 'n');
+    for (const auto& page : {detachedGroupsPage(name), linksToANamedScreenPage(name)}) {
+        EXPECT_TRUE(run(page, 1).isSuccess);
+    }
 }
 
 } // namespace
