@@ -3,6 +3,7 @@
 #include "ModelKit/Design/Color.hpp"
 #include "ModelKit/Design/VariableReference.hpp"
 #include "Platform/Json/Coding.hpp"
+#include "Platform/SharedText.hpp"
 
 #include <functional>
 #include <map>
@@ -85,9 +86,14 @@ public:
 
     virtual ~TextStyle() = default;
 
-    virtual const std::string& fontName() const { return fontName_; }
-    virtual void setFontName(std::string fontName) { fontName_ = std::move(fontName); }
-    virtual void modifyFontName(const std::function<void(std::string&)>& change) { change(fontName_); }
+    virtual const std::string& fontName() const { return fontName_.str(); }
+    // Takes the text as it is: the text styles of many layers can share one font name.
+    virtual void setFontName(platform::SharedText fontName) { fontName_ = std::move(fontName); }
+    virtual void modifyFontName(const std::function<void(std::string&)>& change) {
+        std::string fontName = fontName_.str();
+        change(fontName);
+        fontName_ = std::move(fontName);
+    }
 
     virtual double fontSize() const { return fontSize_; }
     virtual void setFontSize(double fontSize) { fontSize_ = fontSize; }
@@ -180,7 +186,7 @@ protected:
     void decodeTextStyleKeys(const platform::json::Decoder& decoder);
 
 private:
-    std::string fontName_;
+    platform::SharedText fontName_;
     double fontSize_ = 0;
     std::optional<double> lineHeight_;
     std::optional<double> letterSpacing_;

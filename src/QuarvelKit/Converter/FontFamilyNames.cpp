@@ -24,11 +24,22 @@ FontFamilyNames::FontFamilyNames(std::span<const FontReference> fontReferences) 
     }
 }
 
-std::optional<std::string> FontFamilyNames::adjustedFontName(const ModelKit::TextStyle& textStyle) const {
+std::optional<platform::SharedText> FontFamilyNames::adjustedFontName(const ModelKit::TextStyle& textStyle) const {
     return adjustedFontName(textStyle.fontName());
 }
 
-std::optional<std::string> FontFamilyNames::adjustedFontName(const std::string& fontName) const {
+std::optional<platform::SharedText> FontFamilyNames::adjustedFontName(const std::string& fontName) const {
+    if (auto given = adjustedFontNames_.find(fontName); given != adjustedFontNames_.end()) {
+        return given->second;
+    }
+    auto adjusted = freshlyAdjustedFontName(fontName);
+    if (!adjusted) {
+        return std::nullopt;
+    }
+    return adjustedFontNames_.try_emplace(fontName, std::move(*adjusted)).first->second;
+}
+
+std::optional<std::string> FontFamilyNames::freshlyAdjustedFontName(const std::string& fontName) const {
     auto separator = fontName.rfind(Quarvel::fontWeightSeparator);
     if (separator == std::string::npos) {
         return std::nullopt;

@@ -32,7 +32,7 @@ public:
     // group with that identifier at the top level of a page. Every link to one screen shares its name.
     std::optional<platform::SharedText> artboardName(std::string_view identifier) const;
     // The text style's font name as the document's font references give it (see FontFamilyNames).
-    std::optional<std::string> adjustedFontName(const ModelKit::TextStyle& textStyle) const {
+    std::optional<platform::SharedText> adjustedFontName(const ModelKit::TextStyle& textStyle) const {
         return fontFamilyNames_.adjustedFontName(textStyle);
     }
 

@@ -9,7 +9,7 @@ void RepeatedFontNameAdjustment::prepare(const std::string& fontName, std::size_
         steps_[0].push_back(current);
         auto adjusted = familyNames_.adjustedFontName(*names_[current]);
         if (adjusted && *adjusted != *names_[current]) {
-            Node next = node(*adjusted);
+            Node next = node(adjusted->str());
             steps_[0][current] = next;
             current = next;
         }

@@ -142,7 +142,7 @@ public:
         return style;
     }
 
-    void setFontName(std::string fontName) override { TextStyle::setFontName(label + "/" + fontName); }
+    void setFontName(platform::SharedText fontName) override { TextStyle::setFontName(label + "/" + fontName.str()); }
 
     void encode(platform::json::Encoder& encoder) const override {
         auto keys = encoder.container();

@@ -49,4 +49,14 @@ TEST(FontFamilyNames, AdjustingAFontNameChangesOnlyListedFonts) {
     EXPECT_EQ(spaced->fontName(), "OpenSans-Bold");
 }
 
+// Text styles of one font take one text for their adjusted name, which a long family name makes long.
+TEST(FontFamilyNames, TextStylesOfOneFontShareTheirAdjustedName) {
+    const FontFamilyNames fontFamilyNames(std::vector<FontReference>{{"Open Sans", {"Open-Sans-Bold"}}});
+    auto first = textStyle("Open-Sans-Bold");
+    auto second = textStyle("Open-Sans-Bold");
+    ASSERT_TRUE(fontFamilyNames.adjustFontName(*first));
+    ASSERT_TRUE(fontFamilyNames.adjustFontName(*second));
+    EXPECT_EQ(first->fontName().data(), second->fontName().data());
+}
+
 } // namespace

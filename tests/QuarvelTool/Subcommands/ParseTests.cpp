@@ -122,6 +122,26 @@ std::string linksToANamedScreenPage(const std::string& screenName) {
     return R"({"do_objectID": "P1", "name": "Page", "layers": [)" + artboard("A", 0, links) + "," + screen + "]}";
 }
 
+// One artboard "A" of a hundred texts in the font "Inter-Bold".
+std::string textsInOneFontPage() {
+    const std::string font = R"({"MSAttributedStringFontAttribute": {"attributes": {"name": "Inter-Bold", "size": 12}}})";
+    std::string texts;
+    for (int index = 0; index < 100; ++index) {
+        texts += (index ? "," : "") +
+                 layer("text", "T" + std::to_string(index), index % 10 * 20, index / 10 * 20, 10,
+                       R"(, "textBehaviour": 0, "style": {"_class": "style", "textStyle": {"encodedAttributes": )" +
+                           font + R"(}}, "attributedString": {"string": "Hi", "attributes": [{"location": 0, )" +
+                           R"("length": 2, "attributes": )" + font + "}]}");
+    }
+    return R"({"do_objectID": "P1", "name": "Page", "layers": [)" + artboard("A", 0, texts) + "]}";
+}
+
+// A document whose one font reference gives "Inter-Bold" the family of that name.
+std::string documentWithFontFamily(const std::string& familyName) {
+    return R"({"do_objectID": "DOC", "fontReferences": [{"fontFamilyName": ")" + familyName +
+           R"(", "postscriptNames": ["Inter-Bold"]}]})";
+}
+
 // Fifty empty artboards "A0" to "A49" on a page of that name, which each screen names as its source.
 std::string namedPage(const std::string& pageName) {
     std::string artboards;
@@ -326,16 +346,21 @@ TEST_F(ParseMemoryBound, PassesADocumentNearItsBudgetWhoseLayersRepeatALongName)
     EXPECT_TRUE(run(swatchFilledRectanglesPage(320), 1, longSwatchNameDocument(200'000)).isSuccess);
 }
 
-// A hundred groups detached from a symbol master with a name of 665,000 characters, and a hundred links to a screen
-// of such a name, each write 66.5 MB, near an output budget of 64 MiB: the layer made for each group shares the
-// master's name and each link the screen's rather than holding a copy of it, so the conversion holds little beyond the
-// text it writes and passes with one and a half times the budget allowed above what reading took.
-TEST_F(ParseMemoryBound, PassesADocumentNearItsBudgetWhoseLayersTakeALongNameOfAnotherLayer) {
+// A hundred groups detached from a symbol master with a name of 665,000 characters, a hundred links to a screen of
+// such a name and a hundred texts in a font whose family has such a name each write 66.5 MB, near an output budget of
+// 64 MiB: the layers share the name they take rather than holding a copy of it each, so the conversion holds little
+// beyond the text it writes and passes with one and a half times the budget allowed above what reading took.
+TEST_F(ParseMemoryBound, PassesADocumentNearItsBudgetWhoseLayersTakeALongNameFromElsewhere) {
     outputBound = {.amount = std::size_t{64} << 20, .ratio = 0};
     memoryAllowance = {.amount = std::size_t{96} << 20, .ratio = 0};
     const std::string name(665'000, 'n');
-    for (const auto& page : {detachedGroupsPage(name), linksToANamedScreenPage(name)}) {
-        EXPECT_TRUE(run(page, 1).isSuccess);
+    const std::pair<std::string, std::string> documents[] = {
+        {detachedGroupsPage(name), R"({"do_objectID": "DOC"})"},
+        {linksToANamedScreenPage(name), R"({"do_objectID": "DOC"})"},
+        {textsInOneFontPage(), documentWithFontFamily(name)},
+    };
+    for (const auto& [page, document] : documents) {
+        EXPECT_TRUE(run(page, 1, document).isSuccess);
     }
 }
 
