@@ -29,12 +29,9 @@ FileError::Code codeForErrno(int error, FileError::Code fallback) {
     return fallback;
 }
 
-// A shortage of descriptors is no failure of the file's: it is told apart as such.
 [[noreturn]] void failWithErrno(std::string_view action, const std::filesystem::path& path, int error,
                                 FileError::Code fallback) {
-    auto whatFailed = std::string(action) + " “" + path.string() + "”";
-    OpenFileShortage::throwIfShortage(error, whatFailed);
-    throw FileError(codeForErrno(error, fallback), whatFailed + " failed: " + std::strerror(error), path.string());
+    failFileOperation(action, path, error, codeForErrno(error, fallback));
 }
 
 [[noreturn]] void failWith(std::string_view action, const std::filesystem::path& path,
@@ -148,6 +145,12 @@ std::optional<FileError> putBack(const std::filesystem::path& aside, const std::
 }
 
 } // namespace
+
+void failFileOperation(std::string_view action, const std::filesystem::path& path, int error, FileError::Code code) {
+    auto whatFailed = std::string(action) + " “" + path.string() + "”";
+    OpenFileShortage::throwIfShortage(error, whatFailed);
+    throw FileError(code, whatFailed + " failed: " + std::strerror(error), path.string());
+}
 
 std::atomic<FlaggedRenaming> flaggedRenaming{renameWithFlags};
 std::atomic<HardLinking> hardLinking{linkItself};

@@ -64,6 +64,12 @@ void replaceItem(const std::filesystem::path& path, const std::optional<std::fil
 // Copies a file or folder; fails with a FileError when the target exists.
 void copyItem(const std::filesystem::path& source, const std::filesystem::path& target);
 
+// Fails an operation on the file that the system refused with the error number: a shortage of descriptors, which is
+// no fault of the file's, as an OpenFileShortage, and anything else as a FileError with the code given and the message
+// "<action> “<path>” failed: <the system's reason>".
+[[noreturn]] void failFileOperation(std::string_view action, const std::filesystem::path& path, int error,
+                                    FileError::Code code);
+
 // How moves and swaps ask the system to rename with flags: renameat2, returning 0 or -1 with errno set. Tests replace
 // it to see a file system refuse the flags (EINVAL), as network and FUSE file systems do.
 using FlaggedRenaming = int (*)(const char* source, const char* target, unsigned int flags);

@@ -1,5 +1,6 @@
 #include "Platform/Http.hpp"
 
+#include "Platform/FileSystem.hpp"
 #include "Platform/OpenFileShortage.hpp"
 
 #include <curl/curl.h>
@@ -7,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <memory>
@@ -222,19 +222,12 @@ std::size_t appendToFile(char* bytes, std::size_t size, std::size_t count, void*
     return total;
 }
 
-[[noreturn]] void failFile(FileError::Code code, std::string_view action, const std::filesystem::path& file,
-                           int error) {
-    OpenFileShortage::throwIfShortage(error, std::string(action) + " “" + file.string() + "”");
-    throw FileError(code, std::string(action) + " “" + file.string() + "” failed: " + std::strerror(error),
-                    file.string());
-}
-
 int createNewFile(const std::filesystem::path& file) {
     int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0) {
         int error = errno;
-        failFile(error == EEXIST ? FileError::Code::fileExists : FileError::Code::writeFailed, "Creating the file",
-                 file, error);
+        fs::failFileOperation("Creating the file", file, error,
+                              error == EEXIST ? FileError::Code::fileExists : FileError::Code::writeFailed);
     }
     return descriptor;
 }
@@ -282,8 +275,8 @@ long Http::download(const Url& url, const std::filesystem::path& file, std::chro
         ::unlink(file.c_str());
     }
     if (target.writeError != 0 || closeError != 0) {
-        failFile(FileError::Code::writeFailed, "Writing the file", file,
-                 target.writeError != 0 ? target.writeError : closeError);
+        fs::failFileOperation("Writing the file", file, target.writeError != 0 ? target.writeError : closeError,
+                              FileError::Code::writeFailed);
     }
     if (result != CURLE_OK) {
         failTransport(curl, url, result, transferError, errorBuffer);

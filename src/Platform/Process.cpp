@@ -234,10 +234,14 @@ private:
         forgetIfEnded(pid);
     }
 
-    // Unlists the group once it holds no process, unless its child is still awaited: the child's ID keeps the number.
+    // Whether the group holds no process and its child is not awaited: the child's ID keeps the number till then.
+    static bool hasGroupEnded(const Group &group) {
+        return !group.isChildAwaited && ::kill(-group.number, 0) != 0 && errno == ESRCH;
+    }
+
     void forgetIfEnded(pid_t number) {
         auto group = listed(number);
-        if (group != groups_.end() && !group->isChildAwaited && ::kill(-number, 0) != 0 && errno == ESRCH) {
+        if (group != groups_.end() && hasGroupEnded(*group)) {
             groups_.erase(group);
         }
     }
@@ -274,9 +278,7 @@ private:
 
     bool hasEnded() {
         reapEndedOrphans();
-        std::erase_if(groups_, [](const Group &group) {
-            return !group.isChildAwaited && ::kill(-group.number, 0) != 0 && errno == ESRCH;
-        });
+        std::erase_if(groups_, hasGroupEnded);
         return groups_.empty();
     }
 

@@ -5,6 +5,7 @@
 // system through replaceable functions, which these scopes replace. One of each at a time.
 
 #include "Platform/FileSystem.hpp"
+#include "Support/ReplacedSeam.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -16,13 +17,7 @@ namespace fixture {
 
 class RefusedRenameFlags {
 public:
-    RefusedRenameFlags() : previous_(platform::fs::flaggedRenaming.load()) {
-        refusals().store(0);
-        platform::fs::flaggedRenaming.store(refuse);
-    }
-    ~RefusedRenameFlags() { platform::fs::flaggedRenaming.store(previous_); }
-    RefusedRenameFlags(const RefusedRenameFlags&) = delete;
-    RefusedRenameFlags& operator=(const RefusedRenameFlags&) = delete;
+    RefusedRenameFlags() : seam_(platform::fs::flaggedRenaming, refusing()) {}
 
     // The renames refused so far, which tells that the moves went the other way.
     int refused() const { return refusals().load(); }
@@ -32,21 +27,23 @@ private:
         static std::atomic<int> count{0};
         return count;
     }
+    // The refusal, its count set up before the seam takes it.
+    static platform::fs::FlaggedRenaming refusing() {
+        refusals().store(0);
+        return refuse;
+    }
     static int refuse(const char*, const char*, unsigned int) {
         ++refusals();
         errno = EINVAL;
         return -1;
     }
 
-    platform::fs::FlaggedRenaming previous_;
+    ReplacedSeam<platform::fs::FlaggedRenaming> seam_;
 };
 
 class RefusedHardLinks {
 public:
-    RefusedHardLinks() : previous_(platform::fs::hardLinking.load()) { platform::fs::hardLinking.store(refuse); }
-    ~RefusedHardLinks() { platform::fs::hardLinking.store(previous_); }
-    RefusedHardLinks(const RefusedHardLinks&) = delete;
-    RefusedHardLinks& operator=(const RefusedHardLinks&) = delete;
+    RefusedHardLinks() : seam_(platform::fs::hardLinking, refuse) {}
 
 private:
     static int refuse(const char*, const char*) {
@@ -54,7 +51,7 @@ private:
         return -1;
     }
 
-    platform::fs::HardLinking previous_;
+    ReplacedSeam<platform::fs::HardLinking> seam_;
 };
 
 // Has another process put a file at a move's target just before the move, for the moves that `meets` picks, on a
@@ -63,17 +60,8 @@ class EntryPutFirst {
 public:
     using Meeting = std::function<bool(const std::filesystem::path& source, const std::filesystem::path& target)>;
 
-    explicit EntryPutFirst(Meeting meets) : previous_(platform::fs::flaggedRenaming.load()) {
-        meeting() = std::move(meets);
-        underlying() = previous_;
-        platform::fs::flaggedRenaming.store(rename);
-    }
-    ~EntryPutFirst() {
-        platform::fs::flaggedRenaming.store(previous_);
-        meeting() = nullptr;
-    }
-    EntryPutFirst(const EntryPutFirst&) = delete;
-    EntryPutFirst& operator=(const EntryPutFirst&) = delete;
+    explicit EntryPutFirst(Meeting meets) : seam_(platform::fs::flaggedRenaming, meetingWith(std::move(meets))) {}
+    ~EntryPutFirst() { meeting() = nullptr; }
 
 private:
     static Meeting& meeting() {
@@ -83,6 +71,13 @@ private:
     static platform::fs::FlaggedRenaming& underlying() {
         static platform::fs::FlaggedRenaming instance = nullptr;
         return instance;
+    }
+    // The renaming that meets the moves, set up before the seam takes it; it hands each rename on to what the seam
+    // held.
+    static platform::fs::FlaggedRenaming meetingWith(Meeting meets) {
+        meeting() = std::move(meets);
+        underlying() = platform::fs::flaggedRenaming.load();
+        return rename;
     }
     static int rename(const char* source, const char* target, unsigned int flags) {
         if ((flags & RENAME_EXCHANGE) != 0) {
@@ -95,7 +90,7 @@ private:
         return underlying()(source, target, flags);
     }
 
-    platform::fs::FlaggedRenaming previous_;
+    ReplacedSeam<platform::fs::FlaggedRenaming> seam_;
 };
 
 } // namespace fixture

@@ -6,6 +6,7 @@
 
 #include "Platform/Process.hpp"
 #include "Platform/WorkThread.hpp"
+#include "Support/ReplacedSeam.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -37,13 +38,7 @@ private:
 // Threads refused with EAGAIN, what pthread_create reports whether memory or process slots are lacking.
 class RefusedThreadStarts {
 public:
-    explicit RefusedThreadStarts(int allowedStarts = 0) : previous_(platform::threadCreation.load()) {
-        count().reset(allowedStarts);
-        platform::threadCreation.store(create);
-    }
-    ~RefusedThreadStarts() { platform::threadCreation.store(previous_); }
-    RefusedThreadStarts(const RefusedThreadStarts&) = delete;
-    RefusedThreadStarts& operator=(const RefusedThreadStarts&) = delete;
+    explicit RefusedThreadStarts(int allowedStarts = 0) : seam_(platform::threadCreation, refusing(allowedStarts)) {}
 
     int refused() const { return count().refused(); }
     // The threads started meanwhile whose work has not returned yet.
@@ -62,6 +57,11 @@ private:
     static std::atomic<int>& runningThreads() {
         static std::atomic<int> threads{0};
         return threads;
+    }
+    // The refusal, set up before the seam takes it.
+    static platform::ThreadCreation refusing(int allowedStarts) {
+        count().reset(allowedStarts);
+        return create;
     }
     static int create(pthread_t* thread, const pthread_attr_t* attributes, void* (*run)(void*), void* argument) {
         if (!count().mayStart()) {
@@ -82,21 +82,14 @@ private:
         return result;
     }
 
-    platform::ThreadCreation previous_;
+    ReplacedSeam<platform::ThreadCreation> seam_;
 };
 
 // Children refused with the error number given: EAGAIN for want of process slots, ENOMEM for want of memory.
 class RefusedSpawns {
 public:
     explicit RefusedSpawns(int errorNumber, int allowedStarts = 0)
-        : previous_(platform::Process::childSpawning.load()) {
-        count().reset(allowedStarts);
-        refusal().store(errorNumber);
-        platform::Process::childSpawning.store(spawn);
-    }
-    ~RefusedSpawns() { platform::Process::childSpawning.store(previous_); }
-    RefusedSpawns(const RefusedSpawns&) = delete;
-    RefusedSpawns& operator=(const RefusedSpawns&) = delete;
+        : seam_(platform::Process::childSpawning, refusing(errorNumber, allowedStarts)) {}
 
     int refused() const { return count().refused(); }
 
@@ -109,6 +102,12 @@ private:
         static std::atomic<int> number{0};
         return number;
     }
+    // The refusal, set up before the seam takes it.
+    static platform::Process::ChildSpawning refusing(int errorNumber, int allowedStarts) {
+        count().reset(allowedStarts);
+        refusal().store(errorNumber);
+        return spawn;
+    }
     static int spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* fileActions,
                      const posix_spawnattr_t* attributes, char* const arguments[], char* const environment[]) {
         if (!count().mayStart()) {
@@ -117,7 +116,7 @@ private:
         return ::posix_spawn(pid, path, fileActions, attributes, arguments, environment);
     }
 
-    platform::Process::ChildSpawning previous_;
+    ReplacedSeam<platform::Process::ChildSpawning> seam_;
 };
 
 } // namespace fixture

@@ -246,6 +246,7 @@ template <> struct Coding<Date> {
 
 } // namespace platform::json
 
+#include "Platform/SharedText.hpp"
 #include "Platform/Url.hpp"
 
 namespace platform::json {
@@ -260,12 +261,6 @@ template <> struct Coding<Url> {
     }
     static void encode(Encoder& encoder, const Url& url) { encoder.encodeString(url.absoluteString()); }
 };
-
-} // namespace platform::json
-
-#include "Platform/SharedText.hpp"
-
-namespace platform::json {
 
 // Shared text reads and writes as the text it holds.
 template <> struct Coding<SharedText> {

@@ -2,7 +2,7 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/Memory.hpp"
-#include "Platform/OpenFileShortage.hpp"
+#include "Platform/FileSystem.hpp"
 #include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
 
@@ -172,9 +172,8 @@ void markOutsizedNumbers(detail::SharedDocument& document, std::vector<SetAsideN
     if (error == ENOMEM) {
         throw std::bad_alloc();
     }
-    OpenFileShortage::throwIfShortage(error, "Reading the file “" + path.string() + "”");
     auto code = error == ENOENT || error == ENOTDIR ? FileError::Code::noSuchFile : FileError::Code::readFailed;
-    throw FileError(code, "Reading the file “" + path.string() + "” failed: " + std::strerror(error), path.string());
+    fs::failFileOperation("Reading the file", path, error, code);
 }
 
 class OpenFile {

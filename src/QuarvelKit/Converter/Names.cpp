@@ -23,7 +23,7 @@ std::size_t utf8SequenceLength(unsigned char leadByte) {
 }
 
 // The longest prefix of at most `limit` UTF-16 code units that ends between two characters.
-std::string prefixOfUtf16Length(const std::string& text, std::size_t limit) {
+std::string_view prefixOfUtf16Length(std::string_view text, std::size_t limit) {
     std::size_t units = 0;
     std::size_t offset = 0;
     while (offset < text.size()) {
@@ -45,9 +45,8 @@ std::string versionCollectionName(const Layer& layer, bool usingLastPathComponen
     if (text.starts_with(Quarvel::excludeSublayersPrefix)) {
         text.remove_prefix(Quarvel::excludeSublayersPrefix.size());
     }
-    std::string name = usingLastPathComponent ? lastPathComponent(text) : std::string(text);
-    name = prefixOfUtf16Length(name, collectionNameLimit);
-    return name.empty() ? std::string(Quarvel::name) : name;
+    auto name = prefixOfUtf16Length(usingLastPathComponent ? lastPathComponent(text) : text, collectionNameLimit);
+    return std::string(name.empty() ? Quarvel::name : name);
 }
 
 } // namespace QuarvelKit

@@ -1,13 +1,13 @@
 #include "QuarvelTool/Extensions/AtomicFileWriter.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/FileSystem.hpp"
 #include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 #include "Platform/Uuid.hpp"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
@@ -144,10 +144,7 @@ void AtomicFileWriter::commitAsLastStep() {
 }
 
 void AtomicFileWriter::fail(int error) const {
-    platform::OpenFileShortage::throwIfShortage(error, "Writing the file “" + path_.string() + "”");
-    throw platform::FileError(platform::FileError::Code::writeFailed,
-                              "Writing the file “" + path_.string() + "” failed: " + std::strerror(error),
-                              path_.string());
+    platform::fs::failFileOperation("Writing the file", path_, error, platform::FileError::Code::writeFailed);
 }
 
 } // namespace quarveltool

@@ -1,7 +1,7 @@
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 
 #include "Platform/Error.hpp"
-#include "Platform/OpenFileShortage.hpp"
+#include "Platform/FileSystem.hpp"
 #include "QuarvelTool/Models/RefusedDocumentError.hpp"
 #include "QuarvelKit/Models/Path.hpp"
 
@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <optional>
@@ -96,10 +95,7 @@ public:
 
 private:
     [[noreturn]] void fail(int error) const {
-        platform::OpenFileShortage::throwIfShortage(error, "Reading the file “" + path_.string() + "”");
-        throw platform::FileError(platform::FileError::Code::readFailed,
-                                  "Reading the file “" + path_.string() + "” failed: " + std::strerror(error),
-                                  path_.string());
+        platform::fs::failFileOperation("Reading the file", path_, error, platform::FileError::Code::readFailed);
     }
 
     std::filesystem::path path_;

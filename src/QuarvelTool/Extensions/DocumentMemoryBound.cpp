@@ -1,5 +1,7 @@
 #include "QuarvelTool/Extensions/DocumentMemoryBound.hpp"
 
+#include "QuarvelTool/Extensions/DocumentOutputBudget.hpp"
+
 #include <limits>
 #include <string>
 
@@ -17,9 +19,8 @@ RefusedDocumentError DocumentMemoryBound::refusal(const std::filesystem::path& d
         document, "is not converted: it needs more memory to convert than " + std::to_string(bound) +
                       " bytes for a document of " + std::to_string(jsonBytes) +
                       " bytes of JSON. Each artboard is converted with copies of the layers that overlap it, and each "
-                      "layer with what it takes from the symbol, the styles and the groups around it.\n\n\u261D\uFE0F "
-                      "Move the overlapping artboards apart or shorten the names that many layers use, then try "
-                      "again.");
+                      "layer with what it takes from the symbol, the styles and the groups around it." +
+                      std::string(DocumentOutputBudget::layersHint));
 }
 
 } // namespace quarveltool

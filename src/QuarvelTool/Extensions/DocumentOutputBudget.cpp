@@ -12,8 +12,8 @@ std::string explanation(const DocumentOutputBudget::Parts& parts) {
     auto largest = std::max({parts.layers, parts.pageNames, parts.colors, parts.textStyles});
     if (largest == parts.layers) {
         return "Each artboard is written with copies of the layers that overlap it, and each layer with the names of "
-               "the symbol and styles it uses.\n\n\u261D\uFE0F Move the overlapping artboards apart or shorten the "
-               "names that many layers use, then try again.";
+               "the symbol and styles it uses." +
+               std::string(DocumentOutputBudget::layersHint);
     }
     if (largest == parts.pageNames) {
         return "Each screen and component is written with the name of its page.\n\n\u261D\uFE0F Shorten the names "

@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 namespace quarveltool {
 
-// Bounds what parse writes by the document itself (what it holds is bounded by measure: DocumentMemoryBound). A document's output can be many times
-// its size: each artboard is written with copies of the page layers that overlap it, and each layer with the names
+// Bounds what parse writes by the document itself (what it holds is bounded by measure: DocumentMemoryBound). A
+// document's output can be many times its size: each artboard is written with copies of the page layers that overlap it, and each layer with the names
 // of the symbol and styles it uses, the colours of the swatches it takes and the shadows of the groups it fills. The
 // output may take the larger of a generous size and a multiple of the document's JSON, whatever multiplies it: the
 // copies of overlapping layers are weighed before converting by what they write where all of them show, the
@@ -31,6 +32,11 @@ struct DocumentOutputBudget {
         std::size_t colors = 0;
         std::size_t textStyles = 0;
     };
+
+    // What a refusal for the layers' sake suggests, whether for their output or for the memory their conversion takes.
+    static constexpr std::string_view layersHint =
+        "\n\n\u261D\uFE0F Move the overlapping artboards apart or shorten the names that many layers use, then try "
+        "again.";
 
     // The failure of a document whose output would take more than the budget. It names the largest part of the
     // output, with what multiplies it.

@@ -30,12 +30,11 @@ platform::SharedText layerName(const Layer& layer, QuarvelOptions options) {
     if (name.starts_with(Quarvel::excludeSublayersPrefix)) {
         name.remove_prefix(Quarvel::excludeSublayersPrefix.size());
     }
-    std::string result =
-        options.contains(QuarvelOptions::keepGroupedLayerNames) ? std::string(name) : lastPathComponent(name);
+    auto result = options.contains(QuarvelOptions::keepGroupedLayerNames) ? name : lastPathComponent(name);
     if (result.empty()) {
         return Quarvel::name;
     }
-    return result.size() == layer.name.size() ? layer.name : platform::SharedText(std::move(result));
+    return result.size() == layer.name.size() ? layer.name : platform::SharedText(result);
 }
 
 // Style attributes as the node stores them; a layer without a style shows its content unblended and unpainted.
