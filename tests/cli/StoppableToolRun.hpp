@@ -14,10 +14,12 @@
 #include <csignal>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <poll.h>
 #include <string>
+#include <thread>
 #include <sys/inotify.h>
 #include <unistd.h>
 #include <vector>
@@ -102,8 +104,14 @@ public:
     StoppableToolRun(const StoppableToolRun&) = delete;
     StoppableToolRun& operator=(const StoppableToolRun&) = delete;
 
-    // Freezes the tool, its threads all together, where it is.
-    void stop() { ::kill(process_->processIdentifier(), SIGSTOP); }
+    // Freezes the tool, its threads all together, where it is, and returns once every thread has stopped: the
+    // signal only asks a thread running on another processor to stop, and it may go on for a moment.
+    void stop() {
+        ::kill(process_->processIdentifier(), SIGSTOP);
+        while (!isFrozen(process_->processIdentifier())) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    }
 
     // Sends the signal to the frozen tool, lets it go on and waits until it has ended.
     platform::Process::Termination endBy(int signalNumber) {
@@ -115,6 +123,26 @@ public:
     platform::Process::Termination await() { return termination_.get(); }
 
 private:
+    // Whether every thread of the process is stopped, or the process has ended. Reads each thread's state from the
+    // third field of its stat line, after the name in parentheses (which may itself hold parentheses).
+    static bool isFrozen(pid_t pid) {
+        std::error_code error;
+        for (const auto& thread :
+             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+            std::ifstream stat(thread.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            auto nameEnd = line.rfind(')');
+            if (nameEnd != std::string::npos && nameEnd + 2 < line.size()) {
+                char state = line[nameEnd + 2];
+                if (state != 'T' && state != 't' && state != 'Z' && state != 'X') {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
     explicit StoppableToolRun(const ToolCommand& command)
         : process_(platform::Process::launch(
               command.executable, command.arguments,
