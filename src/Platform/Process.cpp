@@ -543,7 +543,7 @@ std::shared_ptr<Process::Child> startChild(const std::string &executablePath, co
     } catch (...) {
         signalGroup(child->pid, SIGKILL);
         liveChildren().reap(child->pid);
-        child->running = false;
+        child->reaped();
         liveChildren().childStartFailed();
         throw;
     }

@@ -307,7 +307,7 @@ std::vector<std::shared_ptr<Layer>> Layer::flattenedLayers(const std::vector<std
 namespace {
 void appendGroupLayers(const std::vector<std::shared_ptr<Layer>>& layers, std::vector<std::shared_ptr<Layer>>& groups) {
     for (const auto& layer : layers) {
-        const auto* group = layer->kind() ? layer->kind()->asGroup() : nullptr;
+        const auto* group = layer->groupKind();
         if (!group) {
             continue;
         }

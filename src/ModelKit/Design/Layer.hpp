@@ -222,6 +222,8 @@ public:
     void encode(platform::json::Encoder& encoder) const;
 
     const std::optional<Kind>& kind() const { return kind_.get(); }
+    // The kind's group, none for a layer that is no group.
+    const Kind::Group* groupKind() const;
     // A group's children point back to this layer and share its snapshot, down to the leaves.
     void setKind(std::optional<Kind> kind);
     void modifyKind(const std::function<void(std::optional<Kind>&)>& change);
@@ -253,7 +255,6 @@ public:
     static std::vector<std::shared_ptr<Layer>> groupLayers(const std::vector<std::shared_ptr<Layer>>& layers);
 
 private:
-    const Kind::Group* groupKind() const;
     // Components are collected only when asked for: the sets cost more than the list of layers.
     void walk(platform::Point origin, FlattenedTree& tree, bool collectsComponents);
 

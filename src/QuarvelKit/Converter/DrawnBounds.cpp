@@ -14,10 +14,6 @@ namespace {
 using platform::Rect;
 using InteractionLevel = ModelKit::Layer::InteractionLevel;
 
-const ModelKit::Layer::Kind::Group* groupKind(const ModelKit::Layer& layer) {
-    return layer.kind() ? layer.kind()->asGroup() : nullptr;
-}
-
 bool isPerceivable(const ModelKit::Layer& layer) {
     auto sketch = sketchLayer(layer);
     return sketch && sketch->isPerceivable();
@@ -49,37 +45,33 @@ void join(std::optional<Rect>& bounds, const Rect& rectangle) {
     bounds = bounds ? bounds->unionWith(rectangle) : rectangle;
 }
 
-// The frames of the layers that the flattened tree lists and that draw something, measured from the origin given,
-// in the flattened tree's draw order, each frame's place found by adding the origins on the way down from the first
-// layers' parent.
-void appendPerceivableFrames(const DrawnBounds::Layers& layers, platform::Point origin, std::vector<Rect>& frames) {
+// Joins the frames of the layers that the flattened tree lists and that draw something, measured from the origin
+// given, in the flattened tree's draw order, each frame's place found by adding the origins on the way down from the
+// first layers' parent.
+void joinPerceivableFrames(const DrawnBounds::Layers& layers, platform::Point origin, std::optional<Rect>& bounds) {
     for (const auto& layer : layers) {
         Rect frame = layer->frame.offsetBy(origin.x, origin.y);
-        const auto* group = groupKind(*layer);
+        const auto* group = layer->groupKind();
         if (!group) {
             if (isPerceivable(*layer)) {
-                frames.push_back(frame);
+                join(bounds, frame);
             }
             continue;
         }
         if (group->interactionLevel == InteractionLevel::bottom && isPerceivable(*layer)) {
-            frames.push_back(frame);
+            join(bounds, frame);
         }
-        appendPerceivableFrames(group->layers, frame.origin, frames);
+        joinPerceivableFrames(group->layers, frame.origin, bounds);
         if (group->interactionLevel == InteractionLevel::top && isPerceivable(*layer)) {
-            frames.push_back(frame);
+            join(bounds, frame);
         }
     }
 }
 
 // What the layers draw, found by walking every layer below them.
 std::optional<Rect> walked(const DrawnBounds::Layers& layers) {
-    std::vector<Rect> frames;
-    appendPerceivableFrames(layers, {0, 0}, frames);
     std::optional<Rect> bounds;
-    for (const auto& frame : frames) {
-        join(bounds, frame);
-    }
+    joinPerceivableFrames(layers, {0, 0}, bounds);
     return bounds;
 }
 
@@ -138,7 +130,7 @@ bool DrawnBounds::SumPrecision::settles(const std::optional<Rect>& bounds) const
 }
 
 std::optional<Rect> DrawnBounds::below(const ModelKit::Layer& group) {
-    const auto* kind = groupKind(group);
+    const auto* kind = group.groupKind();
     auto found = kind ? joined(kind->layers) : Found{};
     if (!found.precision.settles(found.bounds)) {
         found.bounds = walked(kind->layers);
@@ -161,7 +153,7 @@ DrawnBounds::Found DrawnBounds::joined(const Layers& layers) {
         }
     };
     for (const auto& layer : layers) {
-        const auto* group = groupKind(*layer);
+        const auto* group = layer->groupKind();
         if (!group) {
             meetIfPerceivable(*layer);
             continue;

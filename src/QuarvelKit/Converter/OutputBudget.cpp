@@ -186,7 +186,7 @@ void OutputBudget::refund(const ModelKit::Barrel::CandidateTextStyle& textStyle)
 
 void OutputBudget::refund(const ModelKit::Layer& layer) {
     refund(leastTextSize(layer));
-    if (const auto* group = layer.kind() ? layer.kind()->asGroup() : nullptr) {
+    if (const auto* group = layer.groupKind()) {
         for (const auto& sublayer : group->layers) {
             refund(*sublayer);
         }

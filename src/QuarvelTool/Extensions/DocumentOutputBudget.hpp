@@ -11,12 +11,13 @@
 namespace quarveltool {
 
 // Bounds what parse writes by the document itself (what it holds is bounded by measure: DocumentMemoryBound). A
-// document's output can be many times its size: each artboard is written with copies of the page layers that overlap it, and each layer with the names
-// of the symbol and styles it uses, the colours of the swatches it takes and the shadows of the groups it fills. The
-// output may take the larger of a generous size and a multiple of the document's JSON, whatever multiplies it: the
-// copies of overlapping layers are weighed before converting by what they write where all of them show, the
-// converter charges each design layer with what it will write as it makes it, and the writer counts what it
-// writes, so that a document that would write more is refused before or while it is converted or written.
+// document's output can be many times its size: each artboard is written with copies of the page layers that overlap
+// it, and each layer with the names of the symbol and styles it uses, the colours of the swatches it takes and the
+// shadows of the groups it fills. The output may take the larger of a generous size and a multiple of the document's
+// JSON, whatever multiplies it: the copies of overlapping layers are weighed before converting by what they write
+// where all of them show, the converter charges each design layer with what it will write as it makes it, and the
+// writer counts what it writes, so that a document that would write more is refused before or while it is converted
+// or written.
 struct DocumentOutputBudget {
     // Bytes of output allowed for the bytes of JSON read. Far beyond what any real document writes: those of the
     // outside corpus write a tenth of their JSON or less, and 250 artboards of ordinary layers stacked at one place
