@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace QuarvelKit {
 
@@ -158,6 +159,22 @@ std::size_t kindTextSize(const ModelKit::Layer::Kind& kind) {
     return size + textSize(group->componentProperties);
 }
 
+// Visits the layer and every layer below it without recursion, since pages may nest as deep as the reader allows,
+// and the design layers converted from them as deep: `visit` takes a layer and gives the sublayers to go on to, none
+// when they are passed over.
+template <class Tree, class Visit> void walkLayerTree(const Tree& layer, const Visit& visit) {
+    std::vector<const Tree*> pending{&layer};
+    while (!pending.empty()) {
+        const Tree* next = pending.back();
+        pending.pop_back();
+        if (const auto* sublayers = visit(*next)) {
+            for (const auto& sublayer : *sublayers) {
+                pending.push_back(sublayer.get());
+            }
+        }
+    }
+}
+
 } // namespace
 
 void OutputBudget::charge(const ModelKit::Layer& layer) {
@@ -185,12 +202,11 @@ void OutputBudget::refund(const ModelKit::Barrel::CandidateTextStyle& textStyle)
 }
 
 void OutputBudget::refund(const ModelKit::Layer& layer) {
-    refund(leastTextSize(layer));
-    if (const auto* group = layer.groupKind()) {
-        for (const auto& sublayer : group->layers) {
-            refund(*sublayer);
-        }
-    }
+    walkLayerTree(layer, [this](const ModelKit::Layer& next) -> const std::vector<std::shared_ptr<ModelKit::Layer>>* {
+        refund(leastTextSize(next));
+        const auto* group = next.groupKind();
+        return group ? &group->layers : nullptr;
+    });
 }
 
 void OutputBudget::refund(std::size_t bytes) {
@@ -246,29 +262,20 @@ std::size_t OutputBudget::leastTextSize(const ModelKit::Barrel::CandidateTextSty
            (textStyle.textStyle ? textSize(*textStyle.textStyle) : 0);
 }
 
-// Walked without recursion, since pages may nest as deep as the reader allows. What decides whether a layer shows and
-// what it holds is read as the converter reads it: a hidden or ephemeral layer and a hotspot make no design layer,
-// and a group taken without its sublayers writes none of them.
+// What decides whether a layer shows and what it holds is read as the converter reads it: a hidden or ephemeral layer
+// and a hotspot make no design layer, and a group taken without its sublayers writes none of them.
 std::size_t OutputBudget::leastTreeTextSize(const Layer& layer) {
     std::size_t size = 0;
-    std::vector<const Layer*> pending{&layer};
-    while (!pending.empty()) {
-        const Layer* next = pending.back();
-        pending.pop_back();
-        if (!next->isVisible || next->isEphemeral() || (next->kind && next->kind->as<Layer::Kind::Hotspot>())) {
-            continue;
+    walkLayerTree(layer, [&size](const Layer& next) -> const std::vector<std::shared_ptr<const Layer>>* {
+        if (!next.isVisible || next.isEphemeral() || (next.kind && next.kind->as<Layer::Kind::Hotspot>())) {
+            return nullptr;
         }
         size += layerText;
-        if (const auto* text = next->kind ? next->kind->as<Layer::Kind::Text>() : nullptr) {
+        if (const auto* text = next.kind ? next.kind->as<Layer::Kind::Text>() : nullptr) {
             size += text->content.size();
         }
-        const auto* sublayers = next->sublayers();
-        if (sublayers && !next->name.starts_with(Quarvel::excludeSublayersPrefix)) {
-            for (const auto& sublayer : *sublayers) {
-                pending.push_back(sublayer.get());
-            }
-        }
-    }
+        return next.name.starts_with(Quarvel::excludeSublayersPrefix) ? nullptr : next.sublayers();
+    });
     return size;
 }
 

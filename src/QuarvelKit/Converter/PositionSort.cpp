@@ -138,15 +138,22 @@ bool isWithinThreshold(const Rect& frame, const Rect& mergeRect, double threshol
     return !(gaps.horizontal > threshold || gaps.vertical > threshold);
 }
 
-// The rectangle a proximity group covers keeps its first element's origin and grows with every element that joins.
-bool grows(const Rect& mergeRect, const Rect& frame) {
-    return frame.origin.x - mergeRect.origin.x + frame.width() > mergeRect.size.width ||
-           frame.origin.y - mergeRect.origin.y + frame.height() > mergeRect.size.height;
+// The rectangle a proximity group covers starts as its first element's frame and keeps that origin; its width and
+// height, taken as absolute values as every frame's are, only grow with each element that joins. One that starts as a
+// frame of negative size reaches back from its origin until an element joins, and forward from it after.
+Rect grown(const Rect& mergeRect, const Rect& frame) {
+    return {mergeRect.origin,
+            {std::max(mergeRect.width(), frame.origin.x - mergeRect.origin.x + frame.width()),
+             std::max(mergeRect.height(), frame.origin.y - mergeRect.origin.y + frame.height())}};
 }
 
 void grow(Rect& mergeRect, const Rect& frame) {
-    mergeRect.size.width = std::max(mergeRect.size.width, frame.origin.x - mergeRect.origin.x + frame.width());
-    mergeRect.size.height = std::max(mergeRect.size.height, frame.origin.y - mergeRect.origin.y + frame.height());
+    mergeRect = grown(mergeRect, frame);
+}
+
+// Whether the frame, joining, changes the rectangle: it does whenever the rectangle has a negative size.
+bool grows(const Rect& mergeRect, const Rect& frame) {
+    return grown(mergeRect, frame).size != mergeRect.size;
 }
 
 // Frames with finite values, whose extents bound their gaps to any other frame.
@@ -268,8 +275,10 @@ inline bool mayBeWithinThreshold(const Extents& extents, const Edges& mergeRect,
                         false);
 }
 
+// Whether a frame within the extents may change the rectangle: any frame changes one of negative size.
 inline bool mayGrow(const Extents& extents, const Rect& mergeRect) {
-    return extents.maxX - mergeRect.origin.x + extents.maxWidth > mergeRect.size.width ||
+    return mergeRect.size.width < 0 || mergeRect.size.height < 0 ||
+           extents.maxX - mergeRect.origin.x + extents.maxWidth > mergeRect.size.width ||
            extents.maxY - mergeRect.origin.y + extents.maxHeight > mergeRect.size.height;
 }
 
@@ -590,18 +599,16 @@ private:
         return {orderIndexedGroup(index, rowSorted, start, mayBeMember, isMember), growths.back().mergeRect};
     }
 
-    // The edges of all that the group's rectangle covered as it grew. Mostly the last rectangle's: a rectangle of
-    // non-negative size only grows. One that starts as a frame of negative size, which reaches back from its origin,
-    // covers other ground once an element has grown it past its origin.
+    // The edges of all that the group's rectangle covered as it grew: those of the first rectangle and the last. The
+    // last holds every rectangle before it but the first, which, when it is a frame of negative size, reaches back
+    // from the origin that the others reach forward from.
     static Edges coveringEdges(const std::vector<Growth>& growths) {
         auto edges = Edges::of(growths.front().mergeRect);
-        for (const auto& growth : growths) {
-            auto grown = Edges::of(growth.mergeRect);
-            edges.left = std::min(edges.left, grown.left);
-            edges.top = std::min(edges.top, grown.top);
-            edges.right = std::max(edges.right, grown.right);
-            edges.bottom = std::max(edges.bottom, grown.bottom);
-        }
+        auto last = Edges::of(growths.back().mergeRect);
+        edges.left = std::min(edges.left, last.left);
+        edges.top = std::min(edges.top, last.top);
+        edges.right = std::max(edges.right, last.right);
+        edges.bottom = std::max(edges.bottom, last.bottom);
         return edges;
     }
 
@@ -617,8 +624,9 @@ private:
     // of the rectangle as it stands when they are reached, and since none of their elements joins, the rectangle
     // stands so through them. The copies of a stack remain next to each other in the row order, and the first copy
     // that joins grows the rectangle as far as any copy would: the others join with it when they lie within the
-    // threshold of the rectangle so grown, which only a rectangle of negative size, grown past its origin, can keep
-    // from them. Every copy of the first stack joins, the second growing the rectangle from the first's frame.
+    // threshold of the rectangle so grown, which only a rectangle of negative size, turned by that copy to reach
+    // forward from its origin, can keep from them. Every copy of the first stack joins, the second growing the
+    // rectangle from the first's frame.
     Members groupMembers(const RowOrderIndex& index, std::size_t start) const {
         Members members{{stacks_.remaining(start)}, index.frame(start)};
         if (members.stacks.front().count > 1) {

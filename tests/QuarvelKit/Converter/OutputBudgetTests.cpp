@@ -4,12 +4,15 @@
 #include "ModelKit/Extensions/CodingOptions.hpp"
 #include "Platform/Json/Encoder.hpp"
 #include "Platform/Json/Writer.hpp"
+#include "Platform/WorkThread.hpp"
 #include "QuarvelKit/Support/ConversionFixtures.hpp"
 #include "QuarvelKit/Support/ConverterFixtures.hpp"
 #include "Support/CorpusDocument.hpp"
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -316,4 +319,49 @@ TEST(OutputBudget, TakesBackTheChargesOfSublayersThatAGroupLeavesOut) {
             EXPECT_THROW(conversion.convert(1), platform::json::TextLimitError);
         }
     }
+}
+
+namespace {
+
+// Groups nested `depth` deep around one layer, the outermost last. They are let go from the outermost in, one layer at
+// a time, rather than each from the destructor of the group above it.
+class NestedGroups {
+public:
+    explicit NestedGroups(std::size_t depth) : layers_{ModelKit::Layer::make({.name = std::string("leaf")})} {
+        for (std::size_t level = 1; level <= depth; ++level) {
+            ModelKit::Layer::Kind::Group group;
+            group.layers.push_back(layers_.back());
+            layers_.push_back(ModelKit::Layer::make({.kind = std::move(group)}));
+        }
+    }
+    NestedGroups(const NestedGroups&) = delete;
+    NestedGroups& operator=(const NestedGroups&) = delete;
+    ~NestedGroups() {
+        while (!layers_.empty()) {
+            layers_.pop_back();
+        }
+    }
+
+    const std::vector<std::shared_ptr<ModelKit::Layer>>& layers() const { return layers_; }
+    const ModelKit::Layer& outermost() const { return *layers_.back(); }
+
+private:
+    std::vector<std::shared_ptr<ModelKit::Layer>> layers_;
+};
+
+} // namespace
+
+// A tree nested far deeper than a helper thread's stack could follow one call per level is taken back on such a
+// stack, all of it and only it.
+TEST(OutputBudget, TakesBackTheChargesOfADeepTreeOnAHelperThreadsStack) {
+    NestedGroups tree(100'000);
+    OutputBudget budget(std::numeric_limits<std::size_t>::max());
+    budget.charge(*ModelKit::Layer::make({.name = std::string(10, 'o')}));
+    auto chargedBefore = budget.charged();
+    for (const auto& layer : tree.layers()) {
+        budget.charge(*layer);
+    }
+    ASSERT_GT(budget.charged(), chargedBefore);
+    platform::runWithStack(platform::smallStackSize, [&] { budget.refund(tree.outermost()); });
+    EXPECT_EQ(budget.charged(), chargedBefore);
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <optional>
@@ -159,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"B", Rect::make(134, 350, -0.5, -30)},
                    {"C", Rect::make(100, 380, 60, 30)}},
                   {"A", "B", "C"}},
+        OrderCase{"a group that starts with a frame of negative height takes its height as an absolute value",
+                  {{"A", Rect::make(200, 290, 10, -100)},
+                   {"B", Rect::make(205, 290, 10, 10)},
+                   {"C", Rect::make(100, 350, 60, 10)}},
+                  {"C", "A", "B"}},
         OrderCase{"an element without a cell joins a later group",
                   {{"A", square(0, 0)}, {"B", square(150, 0)}, {"C", square(0, 130)}, {"E", square(150, 260)}},
                   {"A", "C", "B", "E"}}),
@@ -246,6 +252,16 @@ namespace {
 
 using Indices = std::vector<std::size_t>;
 
+// A group's rectangle keeps its origin, and its width and height, absolute values as every frame's, only grow.
+Rect grownMergeRect(const Rect& mergeRect, const Rect& frame) {
+    double width = std::abs(mergeRect.size.width);
+    double height = std::abs(mergeRect.size.height);
+    double reachX = frame.origin.x - mergeRect.origin.x + std::abs(frame.size.width);
+    double reachY = frame.origin.y - mergeRect.origin.y + std::abs(frame.size.height);
+    return Rect::make(mergeRect.origin.x, mergeRect.origin.y, reachX > width ? reachX : width,
+                      reachY > height ? reachY : height);
+}
+
 // The sort written plainly, each step scanning all that remains: what the sort must give whatever way it finds
 // groups and neighbours.
 class PlainPositionSort {
@@ -274,10 +290,7 @@ public:
                     continue;
                 }
                 group.push_back(remaining[position]);
-                mergeRect.size.width =
-                    std::max(mergeRect.size.width, candidate.origin.x - mergeRect.origin.x + candidate.width());
-                mergeRect.size.height =
-                    std::max(mergeRect.size.height, candidate.origin.y - mergeRect.origin.y + candidate.height());
+                mergeRect = grownMergeRect(mergeRect, candidate);
             }
             groups.emplace_back(order(std::move(group)), mergeRect);
             std::erase_if(remaining, [this](std::size_t element) { return isPlaced_[element]; });
@@ -703,14 +716,31 @@ TEST(PositionSortTests, SmallLayoutsWithNegativeSizesSortAsThePlainSortDoes) {
     }
 }
 
-// Copies of a frame of negative size where groups are found and sorted among themselves (three frames far away
-// have rows that go round): a group that starts with such copies grows its rectangle past their origin with the
-// second copy, and a copy that joins a rectangle of negative size reaching back over it may grow it off the copies
-// after it, which then stay for a later group.
+// Three frames far away whose rows go round: C1 goes before C3, C3 before C2 and C2 before C1. Beside them, every
+// layout has a row order with inversions, so each group's elements are found first and sorted among themselves.
+const std::vector<NamedFrame>& rowsThatGoRound() {
+    static const std::vector<NamedFrame> frames{{"C1", Rect::make(100000, 100000, 50, 50)},
+                                                {"C2", Rect::make(99940, 100004, 50, 50)},
+                                                {"C3", Rect::make(99880, 100008, 50, 50)}};
+    return frames;
+}
+
+TEST(PositionSortTests, SmallLayoutsWithNegativeSizesBesideRowsThatGoRoundSortAsThePlainSortDoes) {
+    std::mt19937 random(41);
+    for (int round = 0; round < 2000; ++round) {
+        auto frames = smallLayoutWithNegativeSizes(random);
+        frames.insert(frames.end(), rowsThatGoRound().begin(), rowsThatGoRound().end());
+        expectSameAsPlainSort(frames,
+                              "small layout with negative sizes beside rows that go round " + std::to_string(round));
+    }
+}
+
+// Copies of a frame of negative size where groups are found and sorted among themselves: a group that starts with
+// such copies turns its rectangle to reach forward from their origin with the second copy, and a copy that joins a
+// rectangle of negative size reaching back over it may turn it off the copies after it, which then stay for a later
+// group.
 TEST(PositionSortTests, CopiesOfAFrameOfNegativeSizeSortAsThePlainSortDoes) {
-    const std::vector<NamedFrame> roundRows{{"C1", Rect::make(100000, 100000, 50, 50)},
-                                            {"C2", Rect::make(99940, 100004, 50, 50)},
-                                            {"C3", Rect::make(99880, 100008, 50, 50)}};
+    const auto& roundRows = rowsThatGoRound();
     const std::vector<NamedFrame> layouts[] = {
         {{"0", Rect::make(26.5, 36, -80, 75)},
          {"1", Rect::make(253, 126, 100, 90)},
