@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <string_view>
@@ -263,17 +264,19 @@ void writeOneArtboardPage(const std::filesystem::path& folder, std::size_t width
 }
 
 // One page with one artboard of the width holding `opening`, the openings of `depth` nested groups, and in the
-// innermost one rectangles of 8 by 8 points in rows of 100.
+// innermost one rectangles of `rectangleWidth` by 8 points in rows of 100, 10 points apart.
 // `members` follow each rectangle's own, each with a leading comma.
 void writeNestedGroupsPage(const std::filesystem::path& folder, std::string opening, std::size_t depth,
-                           std::size_t rectangles, int artboardWidth, std::string_view members = "") {
+                           std::size_t rectangles, int artboardWidth, std::string_view members = "",
+                           double rectangleWidth = 8) {
     constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
     std::string layers = std::move(opening);
     for (std::size_t index = 0; index < rectangles; ++index) {
         layers +=
             fmt::format(R"({}{{"_class":"rectangle","do_objectID":"RECTANGLE-{}","name":"Rectangle {}",{},"points":[],)"
-                        R"("frame":{{"_class":"rect","x":{},"y":{},"width":8,"height":8}}{}}})",
-                        index ? "," : "", index, index, flags, index % 100 * 10, index / 100 % 100 * 10, members);
+                        R"("frame":{{"_class":"rect","x":{},"y":{},"width":{},"height":8}}{}}})",
+                        index ? "," : "", index, index, flags, index % 100 * 10, index / 100 % 100 * 10,
+                        rectangleWidth, members);
     }
     for (std::size_t level = 1; level <= depth; ++level) {
         layers += "]}";
@@ -453,21 +456,25 @@ void DocumentGenerator::writeNestedGroups(const std::filesystem::path& folder, s
 }
 
 void DocumentGenerator::writeNestedPaintedRectangles(const std::filesystem::path& folder, std::size_t depth,
-                                                     std::size_t rectangles) {
+                                                     std::size_t rectangles, const NestedPlaces& places) {
     std::filesystem::create_directories(folder / "pages");
     constexpr std::string_view flags = R"("isVisible":true,"isFlippedHorizontal":false,"isFlippedVertical":false)";
+    std::size_t columns = std::min<std::size_t>(rectangles, 100);
+    std::size_t rows = std::min<std::size_t>((rectangles + 99) / 100, 100);
+    double width = places.isFitted ? static_cast<double>(columns - 1) * 10 + places.rectangleWidth : 1000;
+    double height = places.isFitted ? static_cast<double>(rows - 1) * 10 + 8 : 1000;
     std::string layers;
     for (std::size_t level = 1; level <= depth; ++level) {
         layers += fmt::format(R"({{"_class":"group","do_objectID":"GROUP-{}","name":"Group {}",{},)"
-                              R"("frame":{{"_class":"rect","x":0,"y":0,"width":1000,"height":1000}},"layers":[)",
-                              level, level, flags);
+                              R"("frame":{{"_class":"rect","x":{},"y":{},"width":{},"height":{}}},"layers":[)",
+                              level, level, flags, places.groupPlace, places.groupPlace, width, height);
     }
     constexpr std::string_view redFill =
         R"(,"style":{"_class":"style","fills":[{"_class":"fill","isEnabled":true,"fillType":0,)"
         R"("color":{"_class":"color","red":1,"green":0,"blue":0,"alpha":1},)"
         R"("contextSettings":{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}}],)"
         R"("contextSettings":{"_class":"graphicsContextSettings","opacity":1,"blendMode":0}})";
-    writeNestedGroupsPage(folder, std::move(layers), depth, rectangles, 1000, redFill);
+    writeNestedGroupsPage(folder, std::move(layers), depth, rectangles, 1000, redFill, places.rectangleWidth);
 }
 
 void DocumentGenerator::writeNestedGroupOnlySlices(const std::filesystem::path& folder, std::size_t depth,

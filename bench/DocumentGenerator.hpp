@@ -6,6 +6,15 @@
 
 namespace bench {
 
+// Where nested groups stand in one another and how wide the rectangles inside them are.
+struct NestedPlaces {
+    // The place of each group in its parent, along both axes.
+    double groupPlace = 0;
+    double rectangleWidth = 8;
+    // Each group is as large as its rectangles reach, rather than 1000 by 1000.
+    bool isFitted = false;
+};
+
 // Generates Sketch-like JSON for benchmarks: pages of artboards holding nested groups, shapes and text layers with
 // frames, styles and the members real documents carry.
 struct DocumentGenerator {
@@ -42,7 +51,7 @@ struct DocumentGenerator {
     // An unpacked document of one artboard holding `depth` plain groups nested in each other, the innermost holding
     // `rectangles` rectangles of one solid fill, which every group's render frame covers.
     static void writeNestedPaintedRectangles(const std::filesystem::path& folder, std::size_t depth,
-                                             std::size_t rectangles);
+                                             std::size_t rectangles, const NestedPlaces& places = {});
     // An unpacked document of one artboard holding `depth` groups nested in each other, each holding a slice over the
     // whole group that exports its group only and, with `hasBitmaps`, a bitmap beside the slices that none of them
     // covers; the innermost group also holds `rectangles` rectangles.

@@ -448,15 +448,34 @@ void onNestedGroups(benchmark::State& state, Measure measure) {
     reportPerLayer(state, depth + rectangles);
 }
 
+// Where the nested groups stand and how wide their rectangles are, by the benchmarks' second argument: at whole
+// numbers; fitted to rectangles 10.3 wide, so that a group's far edge is no short binary fraction; and at 0.1, 0.3
+// and 1e-10 in their parents, so that the places add up next to whole numbers every few groups or stay just past
+// one.
+struct NestedCase {
+    const char* label;
+    bench::NestedPlaces places;
+};
+constexpr NestedCase nestedCases[] = {
+    {"whole numbers", {}},
+    {"fitted to 10.3 wide rectangles", {.rectangleWidth = 10.3, .isFitted = true}},
+    {"groups at 0.1", {.groupPlace = 0.1}},
+    {"groups at 0.3", {.groupPlace = 0.3}},
+    {"groups at 1e-10", {.groupPlace = 1e-10}},
+};
+
 // The same 30,000 painted rectangles below 1, 50 and 450 plain groups nested in each other, every group's render frame
-// covering them all: each group looks at its own layers alone, and each layer is pointed at its snapshot once. Per
-// layer, the time or instructions should stay flat as the groups nest deeper.
+// covering them all, with the groups at the places of the case: each group looks at its own layers alone, and each
+// layer is pointed at its snapshot once. Per layer, the time or instructions should stay flat as the groups nest
+// deeper, wherever the groups stand.
 void onDeeplyNestedRectangles(benchmark::State& state, Measure measure) {
     TemporaryFolder folder;
     auto unzipFolder = folder.path() / "unzip";
     auto depth = static_cast<std::size_t>(state.range(0));
+    const auto& nestedCase = nestedCases[state.range(1)];
     constexpr std::size_t rectangles = 30000;
-    bench::DocumentGenerator::writeNestedPaintedRectangles(unzipFolder, depth, rectangles);
+    bench::DocumentGenerator::writeNestedPaintedRectangles(unzipFolder, depth, rectangles, nestedCase.places);
+    state.SetLabel(nestedCase.label);
     measure(state, unzipFolder, folder.path());
     reportPerLayer(state, depth + rectangles);
 }
@@ -595,7 +614,7 @@ BENCHMARK(ParseArtboardLayout)
 BENCHMARK(ParseStackedArtboards)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(ParseUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParseNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(ParseDeeplyNestedRectangles)->Arg(1)->Arg(50)->Arg(450)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(ParseDeeplyNestedRectangles)->ArgsProduct({{1, 50, 450}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParseSlices)->Args({50, 0})->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({1250, 1})->Args({2500, 1})->Args({5000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParsePileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(ParseSharedStyles)->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -605,7 +624,7 @@ BENCHMARK(CountInstructionsGeneratedDocument)->Arg(100)->Unit(benchmark::kMillis
 BENCHMARK(CountInstructionsGrowingCorpusDocument)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsUnevenIconSheets)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsNestedGroups)->ArgsProduct({{50, 100, 200, 400}, {1, 0}})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(CountInstructionsDeeplyNestedRectangles)->Arg(1)->Arg(50)->Arg(450)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CountInstructionsDeeplyNestedRectangles)->ArgsProduct({{1, 50, 450}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsSlices)->Args({50, 0})->Args({100, 0})->Args({200, 0})->Args({400, 0})->Args({1250, 1})->Args({2500, 1})->Args({5000, 1})->Args({10000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsPileOfSymbolMasters)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CountInstructionsSharedStyles)->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -274,15 +274,12 @@ void Layer::walk(platform::Point origin, FlattenedTree& tree, bool collectsCompo
     if (collectsComponents && group->componentName) {
         tree.componentNames.insert(*group->componentName);
     }
-    if (group->interactionLevel == InteractionLevel::bottom) {
-        tree.flattenedLayers.push_back(shared_from_this());
-    }
-    for (const auto& child : group->layers) {
-        child->walk(absoluteFrame_->origin, tree, collectsComponents);
-    }
-    if (group->interactionLevel == InteractionLevel::top) {
-        tree.flattenedLayers.push_back(shared_from_this());
-    }
+    group->inDrawOrder([&] { tree.flattenedLayers.push_back(shared_from_this()); },
+                       [&] {
+                           for (const auto& child : group->layers) {
+                               child->walk(absoluteFrame_->origin, tree, collectsComponents);
+                           }
+                       });
 }
 
 Layer::FlattenedTree

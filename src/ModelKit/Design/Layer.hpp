@@ -76,6 +76,20 @@ public:
             std::optional<ComponentSource> componentSource;
             std::optional<std::vector<std::shared_ptr<ComponentProperty>>> componentProperties;
             std::optional<InteractionLevel> interactionLevel;
+
+            // The flattened tree lists a group before its layers when it is at the bottom, after them when it is at
+            // the top, and not at all without an interaction level: calls `listed` where the group stands in the draw
+            // order and `layersInOrder` where its layers do.
+            template <class Listed, class LayersInOrder>
+            void inDrawOrder(Listed&& listed, LayersInOrder&& layersInOrder) const {
+                if (interactionLevel == InteractionLevel::bottom) {
+                    listed();
+                }
+                layersInOrder();
+                if (interactionLevel == InteractionLevel::top) {
+                    listed();
+                }
+            }
         };
         struct Shape {};
 

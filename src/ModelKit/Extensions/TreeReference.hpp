@@ -9,10 +9,11 @@
 namespace ModelKit {
 
 // A weak reference that a node of a tree shares with every node below it, as each layer of a snapshot's layer tree
-// points to the snapshot, and whether every node below the node holds the same one.
+// points to the snapshot, and whether every node below the node is known to hold the same one: not until the node
+// passes its reference down or learns what its children hold, so that a subtree nobody told about is visited.
 template <class Target> struct TreeReference {
     std::weak_ptr<Target> target;
-    bool isHeldBelow = true;
+    bool isHeldBelow = false;
 
     // Whether the node and every node below it hold the target given, so that setting it would change nothing. Two
     // references are the same when they share their owner, as a snapshot's references to itself do.

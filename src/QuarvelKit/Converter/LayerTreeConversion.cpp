@@ -260,7 +260,7 @@ LayerTreeConversion::Nodes LayerTreeConversion::sublayerModels(const PlacedSibli
                                      Rect::make(0, 0, layer->frame.width(), layer->frame.height()));
     }
     Flips above = flips_.empty() ? Flips{} : flips_.back();
-    parents_.push_back({layer, settings_.source});
+    parents_.push_back(ParentLayer(parents_, layer, settings_.source));
     flips_.push_back({above.horizontal != layer->isFlippedHorizontal, above.vertical != layer->isFlippedVertical});
     containedBitmaps_.enter(*sibling.stored, *layer);
     auto converted = models(sublayers, childPlacement);
@@ -356,7 +356,7 @@ std::shared_ptr<ModelKit::Layer> LayerTreeConversion::groupNode(std::shared_ptr<
                                                                 Nodes sublayers) {
     kind.layers = std::move(sublayers);
     node->setKind(std::move(kind));
-    node->renderFrame = renderFrame(node->frame, integralBounds(drawnBounds_.below(*node)));
+    node->renderFrame = renderFrame(node->frame, drawnBounds_.integralBelow(*node));
     return node;
 }
 

@@ -15,20 +15,6 @@ bool isEnabledGroupTint(const Fill& fill) {
     return fill.isEnabled && (!fill.layeringKind || fill.layeringKind == Fill::LayeringKind::tint);
 }
 
-bool setsTint(const Layer& layer) {
-    if (!layer.kind || !layer.style || layer.style->fills.empty()) {
-        return false;
-    }
-    const auto& fills = layer.style->fills;
-    if (layer.kind->as<Layer::Kind::Symbol>()) {
-        return std::any_of(fills.begin(), fills.end(), isEnabledTint);
-    }
-    if (layer.kind->as<Layer::Kind::Group>()) {
-        return std::any_of(fills.begin(), fills.end(), isEnabledGroupTint);
-    }
-    return false;
-}
-
 Color tinted(const Color& tintColor, double alpha) {
     auto color = tintColor;
     color.alpha = tintColor.alpha * alpha;
@@ -50,13 +36,26 @@ void tintRuns(std::vector<TextStyle>& textStyles, const Color& tintColor) {
 
 } // namespace
 
+bool Tint::isSetBy(const Layer& layer) {
+    if (!layer.kind || !layer.style || layer.style->fills.empty()) {
+        return false;
+    }
+    const auto& fills = layer.style->fills;
+    if (layer.kind->as<Layer::Kind::Symbol>()) {
+        return std::any_of(fills.begin(), fills.end(), isEnabledTint);
+    }
+    if (layer.kind->as<Layer::Kind::Group>()) {
+        return std::any_of(fills.begin(), fills.end(), isEnabledGroupTint);
+    }
+    return false;
+}
+
 std::optional<Tint> Tint::enclosing(std::span<const ParentLayer> sublayerOf) {
-    auto tinting = std::find_if(sublayerOf.begin(), sublayerOf.end(),
-                                [](const ParentLayer& parent) { return setsTint(*parent.layer); });
-    if (tinting == sublayerOf.end()) {
+    const auto* tinting = sublayerOf.empty() ? nullptr : sublayerOf.back().tintingLayer;
+    if (!tinting) {
         return std::nullopt;
     }
-    const auto& tintFill = tinting->layer->style->fills.front();
+    const auto& tintFill = tinting->style->fills.front();
     auto color = tintFill.kind ? tintFill.kind->color() : nullptr;
     if (!color) {
         return std::nullopt;

@@ -15,10 +15,12 @@ struct Tint {
     Color color;
     double opacity = 1;
 
-    // The tint of the outermost enclosing group or symbol master that sets one. A group sets one with any enabled
-    // fill that is a tint or has no layering at all, a master only with an enabled tint fill. Nothing when none
-    // does, or when the first fill of the one that does is not a solid colour; layers further in are then not
-    // tried.
+    // Whether the layer lays a tint over the layers inside it: a group with any enabled fill that is a tint or has no
+    // layering at all, a master only with an enabled tint fill.
+    static bool isSetBy(const Layer& layer);
+    // The tint of the outermost enclosing group or symbol master that sets one, as the chain hands it down. Nothing
+    // when none does, or when the first fill of the one that does is not a solid colour; layers further in are then
+    // not tried.
     static std::optional<Tint> enclosing(std::span<const ParentLayer> sublayerOf);
 };
 

@@ -71,4 +71,17 @@ TEST(TreeReference, EachNodeOfATreeBuiltFromTheBottomUpIsLookedAtOnceAndOnceMore
     EXPECT_TRUE(holdsRoot(*added, root));
 }
 
+// A node that was never told about its children, linked by a way that neither passes its reference to them nor learns
+// what they hold, does not count as holding its reference throughout: setting it reaches every child.
+TEST(TreeReference, ASubtreeNobodyToldAboutIsVisited) {
+    auto root = std::make_shared<Root>();
+    auto node = std::make_shared<Node>();
+    node->root.target = root;
+    auto child = std::make_shared<Node>();
+    child->parent = node;
+    node->list = {child};
+    Passing::set(*node, root);
+    EXPECT_TRUE(holdsRoot(*child, root));
+}
+
 } // namespace

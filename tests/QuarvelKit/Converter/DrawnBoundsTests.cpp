@@ -1,11 +1,12 @@
 #include "QuarvelKit/Converter/DrawnBounds.hpp"
-#include "QuarvelKit/Converter/RenderBounds.hpp"
 #include "QuarvelKit/Support/ConverterFixtures.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,19 @@ using platform::Rect;
 
 enum class Paint { painted, unpainted };
 
-// A design layer converted from a rectangle with a red fill, or with no style.
-std::shared_ptr<ModelKit::Layer> layer(Rect frame, Paint paint, std::optional<ModelKit::Layer::Kind> kind = {}) {
+// A rectangle with a red fill, or with no style.
+std::shared_ptr<const QuarvelKit::Layer> sketchRectangle(Paint paint) {
     using namespace QuarvelKitTests;
     static const auto painted = sharedLayer(
         layerJson("P", "rectangle", styleMember(1, ", \"fills\": [" + fillJson(colorJson(1, 0, 0, 1)) + "]")));
     static const auto unpainted = sharedLayer(layerJson("U", "rectangle"));
+    return paint == Paint::painted ? painted : unpainted;
+}
+
+// A design layer converted from a rectangle with a red fill, or with no style.
+std::shared_ptr<ModelKit::Layer> layer(Rect frame, Paint paint, std::optional<ModelKit::Layer::Kind> kind = {}) {
     auto node = ModelKit::Layer::make({.kind = std::move(kind), .frame = frame});
-    node->sketchLayer = paint == Paint::painted ? painted : unpainted;
+    node->sketchLayer = sketchRectangle(paint);
     return node;
 }
 
@@ -41,13 +47,52 @@ std::shared_ptr<ModelKit::Layer> group(Rect frame, Paint paint, std::optional<In
 std::shared_ptr<ModelKit::Layer> madeGroup(QuarvelKit::DrawnBounds& bounds, Rect frame, Paint paint,
                                            std::optional<InteractionLevel> level, Layers layers) {
     auto made = group(frame, paint, level, std::move(layers));
-    bounds.below(*made);
+    bounds.integralBelow(*made);
     return made;
 }
 
 // What lies below a group made of the layers, at the origin.
-std::optional<Rect> below(QuarvelKit::DrawnBounds& bounds, Layers layers) {
-    return bounds.below(*group({}, Paint::unpainted, std::nullopt, std::move(layers)));
+Rect below(QuarvelKit::DrawnBounds& bounds, Layers layers) {
+    return bounds.integralBelow(*group({}, Paint::unpainted, std::nullopt, std::move(layers)));
+}
+
+// The plain walk: from the group down, each frame moved by the sum of the places above it, added from the top, and
+// the frames joined one by one in the flattened tree's draw order.
+void walk(const Layers& layers, platform::Point origin, std::optional<Rect>& bounds) {
+    for (const auto& child : layers) {
+        Rect frame = child->frame.offsetBy(origin.x, origin.y);
+        bool isPainted = child->sketchLayer == sketchRectangle(Paint::painted);
+        auto join = [&] {
+            if (isPainted) {
+                bounds = bounds ? bounds->unionWith(frame) : frame;
+            }
+        };
+        const auto* kind = child->groupKind();
+        if (!kind) {
+            join();
+            continue;
+        }
+        if (kind->interactionLevel == InteractionLevel::bottom) {
+            join();
+        }
+        walk(kind->layers, frame.origin, bounds);
+        if (kind->interactionLevel == InteractionLevel::top) {
+            join();
+        }
+    }
+}
+
+Rect walkedBelow(const ModelKit::Layer& group) {
+    std::optional<Rect> bounds;
+    walk(group.groupKind()->layers, {0, 0}, bounds);
+    return bounds ? bounds->integral() : Rect::make(0, 0, 0, 0);
+}
+
+// Bit for bit, the sign of zero included.
+bool isSame(const Rect& first, const Rect& second) {
+    auto same = [](double a, double b) { return a == b && std::signbit(a) == std::signbit(b); };
+    return same(first.origin.x, second.origin.x) && same(first.origin.y, second.origin.y) &&
+           same(first.size.width, second.size.width) && same(first.size.height, second.size.height);
 }
 
 TEST(DrawnBounds, JoinTheFramesOfThePerceivableLayersTheFlattenedTreeLists) {
@@ -55,20 +100,20 @@ TEST(DrawnBounds, JoinTheFramesOfThePerceivableLayersTheFlattenedTreeLists) {
     const struct {
         const char* description;
         std::function<Layers(QuarvelKit::DrawnBounds&)> layers;
-        std::optional<Rect> expected;
+        Rect expected;
     } cases[] = {
-        {"no layers", [](auto&) { return Layers{}; }, std::nullopt},
+        {"no layers", [](auto&) { return Layers{}; }, Rect::make(0, 0, 0, 0)},
         {"an unpainted layer", [](auto&) { return Layers{layer(Rect::make(0, 0, 10, 10), Paint::unpainted)}; },
-         std::nullopt},
+         Rect::make(0, 0, 0, 0)},
         {"painted layers",
          [](auto&) {
              return Layers{layer(Rect::make(20, 5, 10, 10), Paint::painted),
                            layer(Rect::make(0.5, 0, 10, 10), Paint::painted),
                            layer(Rect::make(-50, 0, 10, 10), Paint::unpainted)};
          },
-         Rect::make(0.5, 0, 29.5, 15)},
+         Rect::make(0, 0, 30, 15)},
         {"a painted group without interaction level is not listed",
-         [&](auto&) { return Layers{group(wide, Paint::painted, std::nullopt)}; }, std::nullopt},
+         [&](auto&) { return Layers{group(wide, Paint::painted, std::nullopt)}; }, Rect::make(0, 0, 0, 0)},
         {"a painted group at the top is",
          [&](auto&) { return Layers{group(wide, Paint::painted, InteractionLevel::top)}; }, wide},
         {"a painted group at the bottom is",
@@ -87,6 +132,8 @@ TEST(DrawnBounds, JoinTheFramesOfThePerceivableLayersTheFlattenedTreeLists) {
                                      {layer(wide, Paint::painted)})};
          },
          Rect::make(5, 5, 100, 100)},
+        {"a frame of negative size, alone", [](auto&) { return Layers{layer(Rect::make(10.5, 0, -3.2, 1), Paint::painted)}; },
+         Rect::make(7, 0, 4, 1)},
     };
     for (const auto& testCase : cases) {
         QuarvelKit::DrawnBounds bounds;
@@ -103,30 +150,206 @@ TEST(DrawnBounds, WholeNumberBoundsAreTheOnesAWalkDownFindsWhereSumsRoundNextToA
                            {layer(Rect::make(2.4, 0, 3.9, 2), Paint::painted)});
     auto outer = madeGroup(bounds, Rect::make(1.3, 0, 1, 1), Paint::unpainted, std::nullopt, {inner});
     ASSERT_EQ(2.4 + (4.3 + 1.3), 8.0);
-    EXPECT_EQ(QuarvelKit::integralBounds(below(bounds, {outer})), Rect::make(8, 0, 4, 2));
+    EXPECT_EQ(below(bounds, {outer}), Rect::make(8, 0, 4, 2));
 }
 
 // A group is seen through what was found below it when it was made: its layers are not looked at again by the groups
-// above it, unless an edge found so lies within a rounding step of a whole number, where they are walked.
-TEST(DrawnBounds, AGroupIsSeenThroughWhatWasFoundBelowItUnlessAnEdgeLiesNextToAWholeNumber) {
+// above it, but for the frames nearest an edge that lies within a rounding step of a whole number, which are followed
+// down from the group as a walk follows them.
+TEST(DrawnBounds, AGroupIsSeenThroughWhatWasFoundBelowIt) {
     const struct {
         const char* description;
         Rect innerFrame;
-        Rect leafFrame;
-        Rect expected;
+        Rect nearestFrame;
     } cases[] = {
-        {"whole numbers", Rect::make(10, 20, 5, 5), Rect::make(0, 0, 2, 2), Rect::make(10, 20, 2, 2)},
-        {"tenths far from whole numbers", Rect::make(10.1, 20.3, 5, 5), Rect::make(0.2, 0.2, 2, 2),
-         Rect::make(10, 20, 3, 3)},
-        {"tenths that add up to a whole number", Rect::make(5.6, 20, 5, 5), Rect::make(2.4, 0, 3.9, 2),
-         Rect::make(508, 20, 4, 2)},
+        {"whole numbers", Rect::make(10, 20, 5, 5), Rect::make(0, 0, 2, 2)},
+        {"tenths far from whole numbers", Rect::make(10.1, 20.3, 5, 5), Rect::make(0.2, 0.2, 2, 2)},
+        {"tenths that add up to a whole number", Rect::make(5.6, 20, 5, 5), Rect::make(2.4, 0, 3.9, 2)},
     };
     for (const auto& testCase : cases) {
         QuarvelKit::DrawnBounds bounds;
-        auto leaf = layer(testCase.leafFrame, Paint::painted);
-        auto inner = madeGroup(bounds, testCase.innerFrame, Paint::unpainted, std::nullopt, {leaf});
-        leaf->frame = testCase.leafFrame.offsetBy(500, 0);
-        EXPECT_EQ(QuarvelKit::integralBounds(below(bounds, {inner})), testCase.expected) << testCase.description;
+        auto farther = layer(Rect::make(10, 1, 2.3, 0.5), Paint::painted);
+        auto inner = madeGroup(bounds, testCase.innerFrame, Paint::unpainted, std::nullopt,
+                               {layer(testCase.nearestFrame, Paint::painted), farther});
+        auto outer = group({}, Paint::unpainted, std::nullopt, {inner});
+        auto walked = walkedBelow(*outer);
+        // Had the layer been looked at again, it would be found 500 points further on.
+        farther->frame = farther->frame.offsetBy(500, 0);
+        EXPECT_EQ(bounds.integralBelow(*outer), walked) << testCase.description;
+    }
+}
+
+// Frames of one group at one place are found at one edge by any walk, and one of them stands for the others; a frame
+// at that place in another group is added to other sums and followed on its own.
+TEST(DrawnBounds, FramesAtOnePlaceInAnotherGroupAreFollowedOnTheirOwn) {
+    QuarvelKit::DrawnBounds bounds;
+    const double place = 5 - 0x1p-50;
+    auto other = madeGroup(bounds, Rect::make(0x1p-49 + 0x1p-60, 0, 1, 1), Paint::unpainted, std::nullopt,
+                           {layer(Rect::make(place, 0, 1, 1), Paint::painted)});
+    auto made = group({}, Paint::unpainted, std::nullopt,
+                      {other, layer(Rect::make(place, 0, 1, 1), Paint::painted),
+                       layer(Rect::make(place, 0, 1, 1), Paint::painted)});
+    EXPECT_EQ(bounds.integralBelow(*made), Rect::make(4, 0, 3, 1));
+    EXPECT_EQ(walkedBelow(*made), Rect::make(4, 0, 3, 1));
+}
+
+// Nothing kept counts as nothing drawn only where nothing is drawn: a group that was never made as the converter makes
+// one, or whose findings another group already took, is looked at through its layers.
+TEST(DrawnBounds, AGroupForWhichNothingWasKeptIsLookedAtThroughItsLayers) {
+    QuarvelKit::DrawnBounds bounds;
+    auto unmade = group(Rect::make(10, 10, 1, 1), Paint::unpainted, std::nullopt,
+                        {layer(Rect::make(0.5, 0, 2, 2), Paint::painted)});
+    EXPECT_EQ(below(bounds, {unmade}), Rect::make(10, 10, 3, 2));
+
+    auto made = madeGroup(bounds, Rect::make(20, 0, 1, 1), Paint::unpainted, std::nullopt,
+                          {layer(Rect::make(0, 0, 4, 4), Paint::painted)});
+    EXPECT_EQ(below(bounds, {made}), Rect::make(20, 0, 4, 4));
+    EXPECT_EQ(below(bounds, {made}), Rect::make(20, 0, 4, 4)) << "asked about twice";
+}
+
+// Numbers that add up next to whole numbers, or that have many binary digits, beside whole numbers and halves.
+class Places {
+public:
+    explicit Places(unsigned seed) : random_(seed) {}
+
+    double place() {
+        switch (pick(9)) {
+        case 0:
+            return static_cast<double>(pick(21)) - 10;
+        case 1:
+            return (static_cast<double>(pick(41)) - 20) / 10;
+        case 2:
+            return (static_cast<double>(pick(41)) - 20) * 0.1;
+        case 3:
+            return (static_cast<double>(pick(7)) - 3) * 0.3;
+        case 4:
+            return (static_cast<double>(pick(7)) - 3) * 1e-10;
+        case 5:
+            return static_cast<double>(pick(11)) - 5 + (pick(2) ? 1 : -1) * std::ldexp(1.0, -40 - pick(14));
+        case 6:
+            return static_cast<double>(pick(2001)) / 8 - 125;
+        case 7:
+            return std::ldexp(static_cast<double>(pick(1 << 20)), -pick(60));
+        default:
+            return std::uniform_real_distribution<double>(-100, 100)(random_);
+        }
+    }
+
+    double length() {
+        switch (pick(6)) {
+        case 0:
+            return -place();
+        case 1:
+            return 0;
+        default:
+            return std::abs(place());
+        }
+    }
+
+    Rect frame() { return Rect::make(place(), place(), length(), length()); }
+
+    // A place that groups of one chain repeat, whose sums come next to whole numbers every few groups.
+    double repeatedPlace() {
+        constexpr double repeated[] = {0.1, 0.3, 0.7, -0.1, 1.0 / 3, 0.2, 1e-10, 0.9999999999, 2.5};
+        return repeated[pick(std::size(repeated))];
+    }
+
+    std::optional<InteractionLevel> level() {
+        switch (pick(4)) {
+        case 0:
+            return InteractionLevel::bottom;
+        case 1:
+            return InteractionLevel::top;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    Paint paint() { return pick(5) == 0 ? Paint::unpainted : Paint::painted; }
+
+    unsigned pick(unsigned count) { return std::uniform_int_distribution<unsigned>(0, count - 1)(random_); }
+
+private:
+    std::mt19937 random_;
+};
+
+// A tree made from the bottom up, as the converter makes one: chains of groups deep enough for their places to add
+// up next to whole numbers, with siblings, shared places and frames of every kind among them. Every group made is
+// compared with the plain walk from it.
+struct RandomTrees {
+    Places places;
+    double repeatedPlace = 0;
+    std::size_t groups = 0;
+    std::size_t differing = 0;
+};
+
+std::shared_ptr<ModelKit::Layer> randomTree(RandomTrees& trees, QuarvelKit::DrawnBounds& bounds, int depth) {
+    auto& places = trees.places;
+    Layers layers;
+    auto siblings = 1 + places.pick(depth > 0 ? 3 : 5);
+    double sharedPlace = places.place();
+    for (unsigned index = 0; index < siblings; ++index) {
+        auto frame = places.frame();
+        if (places.pick(3) == 0) {
+            frame.origin.x = sharedPlace;
+        }
+        if (places.pick(3) == 0) {
+            frame.origin.y = std::round(frame.origin.y);
+        }
+        if (depth > 0 && (index == 0 || places.pick(4) == 0)) {
+            layers.push_back(randomTree(trees, bounds, depth - 1 - static_cast<int>(places.pick(2))));
+        } else {
+            layers.push_back(layer(frame, places.paint()));
+        }
+    }
+    auto frame = places.frame();
+    if (places.pick(3) != 0) {
+        frame.origin = {trees.repeatedPlace, trees.repeatedPlace};
+    }
+    auto made = group(frame, places.paint(), places.level(), std::move(layers));
+    auto found = bounds.integralBelow(*made);
+    ++trees.groups;
+    if (!isSame(found, walkedBelow(*made))) {
+        ++trees.differing;
+    }
+    return made;
+}
+
+TEST(DrawnBounds, EveryGroupOfRandomTreesHasTheBoundsThePlainWalkFinds) {
+    RandomTrees trees{Places(20261216)};
+    while (trees.groups < 150000) {
+        QuarvelKit::DrawnBounds bounds;
+        trees.repeatedPlace = trees.places.repeatedPlace();
+        randomTree(trees, bounds, 2 + static_cast<int>(trees.places.pick(50)));
+    }
+    EXPECT_EQ(trees.differing, 0u) << "of " << trees.groups << " groups";
+}
+
+// Deep chains of groups whose places add up next to whole numbers every few groups, or whose layers reach edges that
+// are no short binary fractions, are told without walking their layers again: each layer is looked at once.
+TEST(DrawnBounds, DeepChainsAreToldWithoutWalkingTheirLayers) {
+    const struct {
+        const char* description;
+        double groupPlace;
+        double width;
+    } cases[] = {
+        {"whole numbers", 0, 8},      {"rectangles 10.3 wide", 0, 10.3}, {"groups at 0.1", 0.1, 8},
+        {"groups at 0.3", 0.3, 8},    {"groups at 1e-10", 1e-10, 8},     {"groups at 0.1, 10.3 wide", 0.1, 10.3},
+    };
+    for (const auto& testCase : cases) {
+        QuarvelKit::DrawnBounds bounds;
+        Layers layers;
+        for (int index = 0; index < 300; ++index) {
+            layers.push_back(layer(Rect::make(index % 30 * 10, index / 30 * 10, testCase.width, 8), Paint::painted));
+        }
+        for (int level = 0; level < 450; ++level) {
+            auto made = group(Rect::make(testCase.groupPlace, testCase.groupPlace, 300, 100), Paint::unpainted,
+                              std::nullopt, std::move(layers));
+            auto found = bounds.integralBelow(*made);
+            ASSERT_TRUE(isSame(found, walkedBelow(*made))) << testCase.description << " at level " << level;
+            layers = {made};
+        }
+        EXPECT_EQ(bounds.walkedGroups(), 0u) << testCase.description;
     }
 }
 

@@ -33,7 +33,7 @@ Layer adjusted(const std::string& json, const std::vector<std::string>& parents 
                const platform::Rect& frame = sameSize, const Document& document = {}) {
     std::vector<ParentLayer> chain;
     for (const auto& parent : parents) {
-        chain.push_back({sharedLayer(parent), nullptr});
+        chain.push_back(ParentLayer(chain, sharedLayer(parent), nullptr));
     }
     QuarvelKit::LayerCopyStore copies;
     return *QuarvelKit::adjustedLayer(decodeLayer(json), frame, chain, QuarvelKit::SwatchReferences(document),

@@ -120,9 +120,9 @@ TEST(ResizingConstraints, ConstraintsReferToTheImmediateParent) {
     inner->identifier = ModelKit::Identifier("INNER");
     std::vector<QuarvelKit::ParentLayer> parents;
     EXPECT_FALSE(QuarvelKit::relatedLayerSourceIdentifier(parents));
-    parents.push_back({outer, nullptr});
+    parents.push_back(QuarvelKit::ParentLayer(parents, outer, nullptr));
     EXPECT_EQ(QuarvelKit::relatedLayerSourceIdentifier(parents), Identifier("L"));
-    parents.push_back({inner, nullptr});
+    parents.push_back(QuarvelKit::ParentLayer(parents, inner, nullptr));
     EXPECT_EQ(QuarvelKit::relatedLayerSourceIdentifier(parents), Identifier("INNER"));
 }
 

@@ -31,7 +31,7 @@ const std::string red = colorJson(1, 0, 0, 1);
 std::vector<ParentLayer> chain(const std::vector<std::string>& layers) {
     std::vector<ParentLayer> parents;
     for (const auto& json : layers) {
-        parents.push_back({sharedLayer(json), nullptr});
+        parents.push_back(ParentLayer(parents, sharedLayer(json), nullptr));
     }
     return parents;
 }
@@ -100,6 +100,15 @@ TEST(Tint, TheOutermostTintingLayerWins) {
     auto outer = tintingGroup("OUTER", fillJson(blue));
     auto inner = tintingGroup("INNER", fillJson(red));
     auto tint = QuarvelKit::Tint::enclosing(chain({groupJson("PLAIN", ""), outer, inner}));
+    ASSERT_TRUE(tint);
+    EXPECT_EQ(tint->color.sourceIdentifier, "BLUE");
+}
+
+// Each link of the chain hands down the tint of the links above it, so that a layer takes it from its parent alone
+// and no enclosing layer is asked again for every layer further in.
+TEST(Tint, TheChainHandsTheTintDown) {
+    auto parents = chain({tintingGroup("OUTER", fillJson(blue)), groupJson("PLAIN", ""), groupJson("INNER", "")});
+    auto tint = QuarvelKit::Tint::enclosing(std::span(parents).last(1));
     ASSERT_TRUE(tint);
     EXPECT_EQ(tint->color.sourceIdentifier, "BLUE");
 }
