@@ -50,8 +50,8 @@ void DrawnBounds::Found::meetOwn(const ModelKit::Layer& layer) {
 }
 
 void DrawnBounds::Found::meetBelow(const Found& below, platform::Point place) {
-    horizontal.meetBelow(below.horizontal, place.x, drawnCount);
-    vertical.meetBelow(below.vertical, place.y, drawnCount);
+    horizontal.meetBelow(below.horizontal, place.x, drawnCount, Axis::horizontal);
+    vertical.meetBelow(below.vertical, place.y, drawnCount, Axis::vertical);
     drawnCount += below.drawnCount;
 }
 

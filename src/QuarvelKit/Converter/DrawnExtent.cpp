@@ -27,11 +27,29 @@ double reach(double length, Side side) {
     return side == Side::low ? std::min(length, 0.0) : std::max(length, 0.0);
 }
 
-// Whether two frames of one group's own are found at the same edge on the side by any walk: their places are added to
-// the same sums.
-bool reachesAlike(const ModelKit::Layer& first, const ModelKit::Layer& second, Axis axis, Side side) {
-    return place(first.frame, axis) == place(second.frame, axis) &&
-           reach(length(first.frame, axis), side) == reach(length(second.frame, axis), side);
+// Whether any walk down from a group above both finds two frames at one edge on the side: up to the first group that
+// holds both, they and the groups between lie at the same places, so that their places are added to the same sums.
+bool walkedAlike(const ModelKit::Layer& first, const ModelKit::Layer& second, Axis axis, Side side) {
+    if (reach(length(first.frame, axis), side) != reach(length(second.frame, axis), side)) {
+        return false;
+    }
+    const ModelKit::Layer* firstStep = &first;
+    const ModelKit::Layer* secondStep = &second;
+    std::shared_ptr<ModelKit::Layer> firstParent;
+    std::shared_ptr<ModelKit::Layer> secondParent;
+    while (place(firstStep->frame, axis) == place(secondStep->frame, axis)) {
+        firstParent = firstStep->parent.lock();
+        secondParent = secondStep->parent.lock();
+        if (!firstParent || !secondParent) {
+            return false;
+        }
+        if (firstParent == secondParent) {
+            return true;
+        }
+        firstStep = firstParent.get();
+        secondStep = secondParent.get();
+    }
+    return false;
 }
 
 struct Edges {
@@ -107,7 +125,14 @@ NearestFrames::Meeting NearestFrames::meet(double edge, const SumPrecision& prec
     return Meeting::inside;
 }
 
-void NearestFrames::keep(const DrawnFrame& frame) {
+// Of the frames that any walk finds at the same edge, the first drawn stands for the others: the frames met before
+// `met` are the ones it is compared with, the ones after it having been told apart where they were met together.
+void NearestFrames::keep(const DrawnFrame& frame, std::size_t met, Axis axis) {
+    auto before = frames().first(met);
+    if (std::any_of(before.begin(), before.end(),
+                    [&](const DrawnFrame& kept) { return walkedAlike(*kept.layer, *frame.layer, axis, side_); })) {
+        return;
+    }
     if (count_ == capacity) {
         isOverflowed_ = true;
         return;
@@ -115,26 +140,20 @@ void NearestFrames::keep(const DrawnFrame& frame) {
     frames_[count_++] = frame;
 }
 
-// Of the group's own frames that any walk finds at the same edge, the first drawn stands for the others.
 void NearestFrames::meetOwn(double edge, const SumPrecision& precision, DrawnFrame frame, Axis axis) {
-    if (meet(edge, precision) == Meeting::inside) {
-        return;
-    }
-    bool isKept = std::any_of(frames().begin(), frames().end(), [&](const DrawnFrame& kept) {
-        return kept.isOwn && reachesAlike(*kept.layer, *frame.layer, axis, side_);
-    });
-    if (!isKept) {
-        keep(frame);
+    if (meet(edge, precision) != Meeting::inside) {
+        keep(frame, count_, axis);
     }
 }
 
-void NearestFrames::meetBelow(const NearestFrames& below, double place, std::uint32_t drawnBefore) {
+void NearestFrames::meetBelow(const NearestFrames& below, double place, std::uint32_t drawnBefore, Axis axis) {
     if (below.isEmpty_ || meet(below.edge_ + place, below.precision_.below(place)) == Meeting::inside) {
         return;
     }
     isOverflowed_ = isOverflowed_ || below.isOverflowed_;
+    auto met = count_;
     for (const auto& frame : below.frames()) {
-        keep({frame.layer, frame.drawIndex + drawnBefore, false});
+        keep({frame.layer, frame.drawIndex + drawnBefore}, met, axis);
     }
 }
 
@@ -149,7 +168,7 @@ void DrawnExtent::meetOwn(const ModelKit::Layer& layer, std::uint32_t drawIndex,
     auto sized = [&] {
         return SumPrecision{std::max(alone.afterPoint, digitsAfterPoint(size)), alone.magnitude + std::abs(size), 2};
     };
-    DrawnFrame frame{&layer, drawIndex, true};
+    DrawnFrame frame{&layer, drawIndex};
     double low = std::min(moved, end);
     if (!low_.liesInside(low)) {
         low_.meetOwn(low, size < 0 ? sized() : alone, frame, axis);
@@ -162,9 +181,9 @@ void DrawnExtent::meetOwn(const ModelKit::Layer& layer, std::uint32_t drawIndex,
     all_.join({alone.afterPoint, alone.magnitude + std::abs(size), 2});
 }
 
-void DrawnExtent::meetBelow(const DrawnExtent& below, double place, std::uint32_t drawnBefore) {
-    low_.meetBelow(below.low_, place, drawnBefore);
-    high_.meetBelow(below.high_, place, drawnBefore);
+void DrawnExtent::meetBelow(const DrawnExtent& below, double place, std::uint32_t drawnBefore, Axis axis) {
+    low_.meetBelow(below.low_, place, drawnBefore, axis);
+    high_.meetBelow(below.high_, place, drawnBefore, axis);
     all_.join(below.all_.below(place));
     lows_.join(below.lows_.below(place));
 }

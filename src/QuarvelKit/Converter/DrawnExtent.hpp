@@ -17,13 +17,12 @@ enum class Axis { horizontal, vertical };
 struct DrawnFrame {
     const ModelKit::Layer* layer = nullptr;
     std::uint32_t drawIndex = 0;
-    // The layer is one of the group's own, rather than one of a group below it.
-    bool isOwn = false;
 };
 
 // The frames drawn nearest one edge of what a group's layers draw, along one axis: the edge as found from the bottom
 // up, how precisely the frames within a small window of it were added up, and a few of them, all of them unless
-// `isOverflowed`. Frames beyond the window are far enough from the edge that no rounding of the sums brings them to it.
+// `isOverflowed`, each standing for the later ones that every walk finds at the same edge. Frames beyond the window
+// are far enough from the edge that no rounding of the sums brings them to it.
 class NearestFrames {
 public:
     enum class Side { low, high };
@@ -36,7 +35,7 @@ public:
     // Meets a frame of the group's own, whose edge on this side is `edge`.
     void meetOwn(double edge, const SumPrecision& precision, DrawnFrame frame, Axis axis);
     // Meets the nearest frames below a group among the layers, at the place given, after `drawnBefore` frames.
-    void meetBelow(const NearestFrames& below, double place, std::uint32_t drawnBefore);
+    void meetBelow(const NearestFrames& below, double place, std::uint32_t drawnBefore, Axis axis);
 
     // Whether an edge lies beyond the window inside the edge, where it is not met.
     bool liesInside(double edge) const {
@@ -51,7 +50,7 @@ public:
 private:
     enum class Meeting { beyond, within, inside };
     Meeting meet(double edge, const SumPrecision& precision);
-    void keep(const DrawnFrame& frame);
+    void keep(const DrawnFrame& frame, std::size_t met, Axis axis);
 
     Side side_;
     bool isEmpty_ = true;
@@ -75,7 +74,7 @@ public:
     };
 
     void meetOwn(const ModelKit::Layer& layer, std::uint32_t drawIndex, Axis axis);
-    void meetBelow(const DrawnExtent& below, double place, std::uint32_t drawnBefore);
+    void meetBelow(const DrawnExtent& below, double place, std::uint32_t drawnBefore, Axis axis);
 
     // The whole-number edges a walk from the group finds through the `drawnCount` frames below it; none when they can
     // be told only by the walk. Frames nearest an edge within a rounding step of a whole number are followed from the

@@ -325,22 +325,36 @@ TEST(DrawnBounds, EveryGroupOfRandomTreesHasTheBoundsThePlainWalkFinds) {
     EXPECT_EQ(trees.differing, 0u) << "of " << trees.groups << " groups";
 }
 
-// Deep chains of groups whose places add up next to whole numbers every few groups, or whose layers reach edges that
-// are no short binary fractions, are told without walking their layers again: each layer is looked at once.
+// Deep chains of groups whose places add up next to whole numbers every few groups, or whose rows of layers reach
+// edges that are no short binary fractions, are told without walking their layers again: each layer is looked at once.
 TEST(DrawnBounds, DeepChainsAreToldWithoutWalkingTheirLayers) {
     const struct {
         const char* description;
         double groupPlace;
         double width;
     } cases[] = {
-        {"whole numbers", 0, 8},      {"rectangles 10.3 wide", 0, 10.3}, {"groups at 0.1", 0.1, 8},
-        {"groups at 0.3", 0.3, 8},    {"groups at 1e-10", 1e-10, 8},     {"groups at 0.1, 10.3 wide", 0.1, 10.3},
+        {"whole numbers", 0, 8},
+        {"rectangles 10.3 wide", 0, 10.3},
+        {"groups at 0.1", 0.1, 8},
+        {"groups at 0.3", 0.3, 8},
+        {"groups at 1e-10", 1e-10, 8},
+        {"groups at 0.1, rectangles 10.3 wide", 0.1, 10.3},
+        {"groups at a third", 1.0 / 3, 8},
+        {"groups just short of 1", 0.9999999999, 8},
+        {"groups at -0.7, rectangles 0.3 wide", -0.7, 0.3},
+        {"groups at 0.05, rectangles 7.95 wide", 0.05, 7.95},
     };
     for (const auto& testCase : cases) {
         QuarvelKit::DrawnBounds bounds;
+        // Rows of rectangles side by side, each row a group of its own.
         Layers layers;
-        for (int index = 0; index < 300; ++index) {
-            layers.push_back(layer(Rect::make(index % 30 * 10, index / 30 * 10, testCase.width, 8), Paint::painted));
+        for (int row = 0; row < 10; ++row) {
+            Layers rectangles;
+            for (int column = 0; column < 30; ++column) {
+                rectangles.push_back(layer(Rect::make(column * testCase.width, 0, testCase.width, 8), Paint::painted));
+            }
+            layers.push_back(madeGroup(bounds, Rect::make(testCase.groupPlace, row * 10 + testCase.groupPlace, 300, 8),
+                                       Paint::unpainted, std::nullopt, std::move(rectangles)));
         }
         for (int level = 0; level < 450; ++level) {
             auto made = group(Rect::make(testCase.groupPlace, testCase.groupPlace, 300, 100), Paint::unpainted,
