@@ -1,24 +1,21 @@
 #include "Platform/Process.hpp"
 
 #include "Platform/FatalError.hpp"
+#include "Platform/LiveChildren.hpp"
 #include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 #include "Platform/WorkThread.hpp"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <new>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,235 +67,6 @@ struct Process::Child {
 };
 
 namespace {
-
-// The signal that is ending this process, 0 while none is.
-std::atomic<int> endingSignal{0};
-
-// Once a signal is ending the process, no child starts and no child's end is reported: the command that waits for one
-// must not go on, changing its output while that output is being removed. The calling thread waits for the end of the
-// process instead; it blocks the signals, so nothing interrupts the wait.
-void awaitEndIfEnding() {
-    while (endingSignal.load() != 0) {
-        ::pause();
-    }
-}
-
-// Signals the process group the child leads, or the child alone once it has left that group.
-void signalGroup(pid_t pid, int signalNumber) {
-    if (::kill(-pid, signalNumber) != 0 && errno == ESRCH) {
-        ::kill(pid, signalNumber);
-    }
-}
-
-// The process groups of the children, so that a signal ending this process, or the end of the command, reaches them
-// and whatever they started, also what a child left running in its group when it ended. A group's number is the
-// process ID of its leader, the child. The group is listed as the child is spawned, under the lock, so that no child
-// starts unseen while the signal is handed on.
-//
-// A listed number must never pass to another group while it is listed, or a signal would reach a stranger. The system
-// keeps a group's number in use while the group holds a process, a zombie included, so a group is unlisted, under the
-// same lock, as the last of its processes is reaped. The child itself is reaped by whoever awaits it; what the group's
-// processes leave behind is this process's to reap, for it adopts the orphans of its descendants (it is their
-// subreaper), and it reaps each as it ends: on SIGCHLD, and again after each child it reaps, since the orphans that
-// had ended by then could not be seen past that child's zombie. So a group that outlived its child keeps neither its
-// place nor its zombies once it has ended. Where orphans are not adopted they end elsewhere, unseen, and a group is
-// unlisted as soon as its child is reaped.
-class LiveChildren {
-public:
-    // Spawns a child with `spawnChild` and lists its group; once a signal is ending the process, waits for that end
-    // instead. Room for the group is made before the child is spawned, so that no child runs unlisted: without memory
-    // for it, the start fails (std::bad_alloc) and no child exists.
-    template <typename SpawnChild> pid_t spawn(const SpawnChild &spawnChild) {
-        std::unique_lock lock(mutex_);
-        if (endingSignal.load() != 0) {
-            lock.unlock();
-            awaitEndIfEnding();
-        }
-        groups_.reserve(groups_.size() + 1);
-        pid_t pid = spawnChild();
-        groups_.push_back({pid, true});
-        return pid;
-    }
-
-    // Waits for the child to end and reaps it, then reaps what has ended of what it left and unlists the groups that
-    // hold nothing any more; returns the child's status.
-    int reap(pid_t pid) {
-        siginfo_t ended{};
-        while (::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-        }
-        int status = 0;
-        {
-            std::lock_guard lock(mutex_);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            childReaped(pid);
-            reapEndedOrphans();
-        }
-        changed_.notify_all();
-        return status;
-    }
-
-    // Children start one at a time, so that a start that finds no descriptor left knows that what the children hold
-    // is all that their ends will give back.
-    [[nodiscard]] std::unique_lock<std::mutex> startAlone() { return std::unique_lock(starting_); }
-
-    // A started child holds descriptors of this process (its pipes, the descriptor that names it) until its outputs
-    // are collected; the count of the children that gave theirs back tells a start that found none left when to try
-    // again. A start that fails after its child was counted gives nothing back that the start did not take itself.
-    void childHoldsDescriptors() { changeDescriptorHolders(1, 0); }
-    void childGaveDescriptorsBack() { changeDescriptorHolders(-1, 1); }
-    void childStartFailed() { changeDescriptorHolders(-1, 0); }
-    std::uint64_t returnedDescriptors() {
-        std::lock_guard lock(mutex_);
-        return returnedDescriptors_;
-    }
-
-    // For a start that found no descriptor left: waits, while children hold some, until a child has given its back
-    // since `returnedBefore` was counted, and tells whether one has. With none held, no end will give any back.
-    bool awaitDescriptorsReturned(std::uint64_t returnedBefore) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this, returnedBefore] {
-            return returnedDescriptors_ != returnedBefore || descriptorHolders_ == 0;
-        });
-        return returnedDescriptors_ != returnedBefore;
-    }
-
-    // For SIGCHLD: reaps the orphans that have ended.
-    void reapOrphans() {
-        {
-            std::lock_guard lock(mutex_);
-            reapEndedOrphans();
-        }
-        changed_.notify_all();
-    }
-
-    // From the thread the ending signal reached: no child starts from now on.
-    void stopStarts(int signalNumber) {
-        std::lock_guard lock(mutex_);
-        endingSignal.store(signalNumber);
-    }
-
-    // Hands the signal on to every listed group and gives what runs in them the ending time to end; the groups that
-    // still hold a process then are killed, and awaited as long again, which SIGKILL leaves them no say in.
-    void end(int signalNumber, std::chrono::steady_clock::duration endingTime) {
-        std::unique_lock lock(mutex_);
-        signalAll(signalNumber);
-        awaitEnd(lock, std::chrono::steady_clock::now() + endingTime);
-        signalAll(SIGKILL);
-        awaitEnd(lock, std::chrono::steady_clock::now() + endingTime);
-    }
-
-    // Makes this process the one that adopts the orphans of its descendants.
-    void adoptOrphans() {
-        std::lock_guard lock(mutex_);
-        isAdoptingOrphans_ = ::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0;
-    }
-
-private:
-    void changeDescriptorHolders(int holders, std::uint64_t returns) {
-        {
-            std::lock_guard lock(mutex_);
-            descriptorHolders_ += holders;
-            returnedDescriptors_ += returns;
-        }
-        changed_.notify_all();
-    }
-
-    struct Group {
-        pid_t number;
-        // Its leader, the child, is not reaped yet: whoever awaits it reaps it.
-        bool isChildAwaited;
-    };
-
-    std::vector<Group>::iterator listed(pid_t number) {
-        return std::find_if(groups_.begin(), groups_.end(), [number](const Group &group) {
-            return group.number == number;
-        });
-    }
-
-    bool isAwaitedChild(pid_t pid) {
-        auto group = listed(pid);
-        return group != groups_.end() && group->isChildAwaited;
-    }
-
-    void childReaped(pid_t pid) {
-        auto group = listed(pid);
-        if (group == groups_.end()) {
-            return;
-        }
-        group->isChildAwaited = false;
-        if (!isAdoptingOrphans_) {
-            groups_.erase(group);
-            return;
-        }
-        forgetIfEnded(pid);
-    }
-
-    // Whether the group holds no process and its child is not awaited: the child's ID keeps the number till then.
-    static bool hasGroupEnded(const Group &group) {
-        return !group.isChildAwaited && ::kill(-group.number, 0) != 0 && errno == ESRCH;
-    }
-
-    void forgetIfEnded(pid_t number) {
-        auto group = listed(number);
-        if (group != groups_.end() && hasGroupEnded(*group)) {
-            groups_.erase(group);
-        }
-    }
-
-    // Reaps every ended child of this process that nobody awaits, each with its group's unlisting, until none is left
-    // or an awaited child's zombie comes first: whoever awaits that child reaps it, and then looks again.
-    void reapEndedOrphans() {
-        if (!isAdoptingOrphans_) {
-            return;
-        }
-        while (true) {
-            siginfo_t ended{};
-            if (::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == 0 ||
-                isAwaitedChild(ended.si_pid)) {
-                return;
-            }
-            // A zombie still tells its group.
-            pid_t group = ::getpgid(ended.si_pid);
-            while (::waitpid(ended.si_pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-            forgetIfEnded(group);
-        }
-    }
-
-    void signalAll(int signalNumber) const {
-        for (const auto &group : groups_) {
-            if (group.isChildAwaited) {
-                signalGroup(group.number, signalNumber);
-            } else {
-                ::kill(-group.number, signalNumber);
-            }
-        }
-    }
-
-    bool hasEnded() {
-        reapEndedOrphans();
-        std::erase_if(groups_, hasGroupEnded);
-        return groups_.empty();
-    }
-
-    // Not every end in a group is announced to this process (a process whose parent lives is that parent's to reap),
-    // so the groups are looked at again every few milliseconds.
-    void awaitEnd(std::unique_lock<std::mutex> &lock, std::chrono::steady_clock::time_point deadline) {
-        while (!hasEnded() && std::chrono::steady_clock::now() < deadline) {
-            changed_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + lookingInterval));
-        }
-    }
-
-    static constexpr std::chrono::milliseconds lookingInterval{10};
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Group> groups_;
-    std::mutex starting_;
-    int descriptorHolders_ = 0;
-    std::uint64_t returnedDescriptors_ = 0;
-    bool isAdoptingOrphans_ = false;
-};
 
 // Never destroyed: the threads that collect the children's outputs and the one that takes the signals are detached,
 // and may still list, reap or signal while the process exits.
@@ -500,7 +268,7 @@ void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> stream
         stream.descriptor.reset();
     }
     liveChildren().childGaveDescriptorsBack();
-    awaitEndIfEnding();
+    liveChildren().awaitEndIfEnding();
     if (WIFSIGNALED(status)) {
         termination.reason = Process::Termination::Reason::uncaughtSignal;
         termination.status = WTERMSIG(status);
@@ -541,7 +309,7 @@ std::shared_ptr<Process::Child> startChild(const std::string &executablePath, co
         });
         ::pthread_detach(collector);
     } catch (...) {
-        signalGroup(child->pid, SIGKILL);
+        LiveChildren::signalGroup(child->pid, SIGKILL);
         liveChildren().reap(child->pid);
         child->reaped();
         liveChildren().childStartFailed();
@@ -651,9 +419,10 @@ void Process::endChildrenWhenTerminated() {
 }
 
 void Process::endWhatChildrenLeftRunning() {
-    awaitEndIfEnding();
+    requireCleanupUnlocked();
+    liveChildren().awaitEndIfEnding();
     liveChildren().end(SIGTERM, childEndingTime);
-    awaitEndIfEnding();
+    liveChildren().awaitEndIfEnding();
 }
 
 void Process::requireCleanupUnlocked() {

@@ -69,13 +69,15 @@ public:
     // For the end of the command, after endChildrenWhenTerminated: ends what the children left running in their
     // process groups, and any child still running, as a signal does (SIGTERM, then SIGKILL to the groups that still
     // hold a process after five seconds), and returns once they are reaped. Once a signal is ending the process, waits
-    // for that end instead.
+    // for that end instead. It awaits children, so it ends the program under SignalCleanup's lock
+    // (requireCleanupUnlocked).
     static void endWhatChildrenLeftRunning();
 
     // Ends the program, naming the misuse, when the calling thread holds SignalCleanup's lock: a child must be neither
     // started nor awaited under it, since the thread that ends the process on a signal stops the children's starts
-    // and the reports of their ends before it takes that lock, and would wait for it for ever. launch checks it
-    // itself; whoever awaits a child that another thread starts checks it before.
+    // and the reports of their ends before it takes that lock, and would wait for it for ever. launch and
+    // endWhatChildrenLeftRunning check it themselves; whoever awaits the end of a child that another thread starts
+    // checks it before.
     static void requireCleanupUnlocked();
 
     pid_t processIdentifier() const;

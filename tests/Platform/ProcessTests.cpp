@@ -3,6 +3,7 @@
 #include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 
+#include "Support/DescriptorsUsedUp.hpp"
 #include "Support/RefusedStarts.hpp"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,14 @@
 #include <fstream>
 #include <future>
 #include <new>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
+using fixture::DescriptorsUsedUp;
 using platform::Process;
 using Reason = Process::Termination::Reason;
 
@@ -174,36 +176,6 @@ TEST(ProcessTests, aChildThatCannotBeStartedForWantOfMemoryOrProcessSlotsIsAShor
     EXPECT_EQ(refused.refused(), 1);
 }
 
-// Takes every descriptor this process may still open under a limit of 64 but the spare ones, for one scope.
-class DescriptorsUsedUp {
-public:
-    explicit DescriptorsUsedUp(std::size_t spare = 0) {
-        ::getrlimit(RLIMIT_NOFILE, &previous_);
-        rlimit few{64, previous_.rlim_max};
-        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
-        for (int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC); descriptor >= 0;
-             descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
-            held_.push_back(descriptor);
-        }
-        for (; spare > 0 && !held_.empty(); --spare) {
-            ::close(held_.back());
-            held_.pop_back();
-        }
-    }
-    ~DescriptorsUsedUp() {
-        for (int descriptor : held_) {
-            ::close(descriptor);
-        }
-        ::setrlimit(RLIMIT_NOFILE, &previous_);
-    }
-    DescriptorsUsedUp(const DescriptorsUsedUp &) = delete;
-    DescriptorsUsedUp &operator=(const DescriptorsUsedUp &) = delete;
-
-private:
-    rlimit previous_{};
-    std::vector<int> held_;
-};
-
 // The pipes to the child, its standard input and the descriptor that names it all need descriptors of this process.
 TEST(ProcessTests, aChildThatCannotBeStartedForWantOfDescriptorsIsAShortageOfOpenFiles) {
     bool handlerCalled = false;
@@ -298,11 +270,22 @@ TEST(ProcessTests, aChildStartsWithDefaultSignalHandlingEvenWhenWeIgnoreSIGINT) 
 }
 
 // The thread that ends the process on a signal stops the children's starts and the reports of their ends, and then
-// waits for the clean-up's lock: a child started under that lock would leave both waiting for ever.
+// waits for the clean-up's lock: a child started or awaited under that lock would leave both waiting for ever.
 TEST(ProcessTests, startingAChildWhileHoldingTheCleanupLockEndsTheProgramNamingTheMisuse) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(platform::SignalCleanup::change([] { Process::launch("/bin/true", {}, [](Process::Termination) {}); }),
                  "A child process is started or awaited while this thread holds the signal clean-up's lock");
+}
+
+// The child starts before the lock is taken; only the end of the command, which awaits it, runs under the lock.
+TEST(ProcessTests, awaitingAChildWhileHoldingTheCleanupLockEndsTheProgramNamingTheMisuse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto running = Process::launch("/bin/sleep", {"1"}, [](Process::Termination) {});
+            platform::SignalCleanup::change([] { Process::endWhatChildrenLeftRunning(); });
+        },
+        "A child process is started or awaited while this thread holds the signal clean-up's lock");
 }
 
 // Runs as many children as asked that leave a process behind (tests/fakes/EndedProcessLeaver.cpp), 64 at a time, and
@@ -336,6 +319,32 @@ TEST(ProcessTests, whatAChildLeftBehindIsReapedAsItEnds) {
             siginfo_t ended{};
             bool isZombieLeft = ::waitid(P_ALL, 0, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != 0;
             std::exit(isZombieLeft ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The system lists a process in /proc until it is reaped, as a zombie once it has ended. Waits up to ten seconds for
+// the process to be reaped, and tells whether it was.
+bool isReapedSoon(pid_t pid) {
+    auto listing = std::filesystem::path("/proc") / std::to_string(pid);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::filesystem::exists(listing) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !std::filesystem::exists(listing);
+}
+
+// In a process of its own, which adopts the orphans of its children as the tool does: what a child left running, and
+// that ends only after the child's end was reported, is reaped as it ends (SIGCHLD), though nothing awaits a child
+// any more.
+TEST(ProcessTests, whatAChildLeftRunningIsReapedWhenItEndsLater) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Process::endChildrenWhenTerminated();
+            pid_t leftRunning = std::stoi(runShell("sleep 60 >/dev/null 2>&1 & echo $!").standardOutput);
+            ::kill(leftRunning, SIGTERM);
+            std::exit(isReapedSoon(leftRunning) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

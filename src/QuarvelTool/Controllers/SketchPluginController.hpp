@@ -51,8 +51,9 @@ struct SketchPluginController {
     // with the side names listed, so that a signal leaves the installed copy or the complete new one, and no side
     // copy. The install claims the plugin folder while it works (FolderClaim), so that the side copies a killed
     // install left go with the next install that runs alone, and those of an install still running stay.
-    // Fails with ReadingBundlePluginVersionFailed before changing anything, and with InstallingBundlePluginFailed
-    // when the new copy cannot be made or put in place; problems with clearing old copies are logged only.
+    // Fails with ReadingBundlePluginVersionFailed, or as the claim does where the plugin folder cannot be claimed,
+    // before changing anything, and with InstallingBundlePluginFailed when the new copy cannot be made or put in place;
+    // problems with clearing old copies are logged only.
     static std::string install(const std::filesystem::path& bundle, Logger& logger,
                                const std::filesystem::path& pluginsDirectory = sketchPluginsDirectory());
 

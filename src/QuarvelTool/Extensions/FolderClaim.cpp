@@ -1,5 +1,8 @@
 #include "QuarvelTool/Extensions/FolderClaim.hpp"
 
+#include "Platform/Error.hpp"
+#include "Platform/FileSystem.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,6 +11,16 @@
 namespace quarveltool {
 
 namespace {
+
+// The folder's descriptor, or none where no folder is there to claim: nothing at the path, or something that is no
+// folder. Each caller meets that itself, as it goes on to make the folder or to make its entries there.
+int openFolder(const std::filesystem::path& folder) {
+    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0 && errno != ENOENT && errno != ENOTDIR) {
+        platform::fs::failFileOperation("Claiming the folder", folder, errno, platform::FileError::Code::readFailed);
+    }
+    return descriptor;
+}
 
 void removeLeftovers(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isLeftover) {
     std::error_code error;
@@ -18,17 +31,27 @@ void removeLeftovers(const std::filesystem::path& folder, const std::function<bo
             std::filesystem::remove_all(entries->path(), ignored);
         }
     }
+    if (error) {
+        platform::fs::failFileOperation("Listing the folder", folder, error.value(),
+                                        platform::FileError::Code::readFailed);
+    }
 }
 
 } // namespace
 
 FolderClaim::FolderClaim(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isLeftover)
-    : descriptor_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    : descriptor_(openFolder(folder)) {
     if (descriptor_ < 0) {
         return;
     }
-    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) {
-        removeLeftovers(folder, isLeftover);
+    try {
+        if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) {
+            removeLeftovers(folder, isLeftover);
+        }
+    } catch (...) {
+        // No destructor runs for a claim that was never made: its lock goes with the descriptor here.
+        ::close(descriptor_);
+        throw;
     }
     // Taking the shared lock turns an exclusive one into it.
     while (::flock(descriptor_, LOCK_SH) != 0 && errno == EINTR) {

@@ -14,8 +14,11 @@ namespace quarveltool {
 class FolderClaim {
 public:
     // Claims the folder, first removing the entries whose names `isLeftover` accepts where no other run holds a
-    // claim (waiting only while another run removes them). A folder that cannot be opened or locked, as where the file
-    // system keeps no locks, is claimed in name only and nothing in it is removed.
+    // claim (waiting only while another run removes them). Where no folder is there (nothing at the path, or what is
+    // there is no folder), or the file system keeps no locks, the folder is claimed in name only and nothing in it is
+    // removed: the caller makes the folder, or fails to make its entries there. Any other failure to open or list the
+    // folder fails the claim, since without the lock another run could remove this one's side entries: with an
+    // OpenFileShortage when no descriptor is left, otherwise with a FileError naming the folder.
     FolderClaim(const std::filesystem::path& folder, const std::function<bool(std::string_view name)>& isLeftover);
     ~FolderClaim();
     FolderClaim(FolderClaim&& other) noexcept;

@@ -302,7 +302,7 @@ struct RecordedChange {
 
 // The child starts on a thread of the queue; its caller, holding the clean-up's lock, would await its end while a
 // signal ending the process waits for that lock.
-TEST(ProcessManagerTests, awaitingAChildWhileHoldingTheCleanupLockEndsTheProgramNamingTheMisuse) {
+TEST(ProcessManagerTests, queueingAChildWhileHoldingTheCleanupLockEndsTheProgramNamingTheMisuse) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(platform::SignalCleanup::change([] {
                      ProcessManager manager(1);

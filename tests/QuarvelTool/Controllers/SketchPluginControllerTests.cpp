@@ -2,11 +2,13 @@
 
 #include "QuarvelTool/Extensions/FolderClaim.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/DescriptorsUsedUp.hpp"
 #include "Support/RefusedFileSystemCalls.hpp"
 
 #include <gtest/gtest.h>
 
 #include "Platform/FileSystem.hpp"
+#include "Platform/OpenFileShortage.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -161,6 +163,22 @@ TEST_F(SketchPluginControllerTest, RemovesTheSideCopiesOfKilledInstallsUnlessAno
             EXPECT_EQ(marker(target), isCurrent ? "installed" : "offered");
         }
     }
+}
+
+// One descriptor is left: the bundle's version is read, and the plugin folder opened, but not listed. Without the
+// claim another install could remove this one's side copies, so the install fails before it changes anything.
+TEST_F(SketchPluginControllerTest, AnInstallThatCannotClaimThePluginFolderForWantOfDescriptorsChangesNothing) {
+    const std::string sideCopy = ".Brevon.sketchplugin-installing-0C5B2E61-8F4A-4D3B-9E2C-7A1D6F0B3C48";
+    makeBundle(target, "1.0.0", "installed");
+    makeBundle(plugins / sideCopy, "0.9.0", "left");
+    makeBundle(offered, "2.0.0", "offered");
+    {
+        fixture::DescriptorsUsedUp usedUp(1);
+        EXPECT_THROW(install(), platform::OpenFileShortage);
+    }
+    EXPECT_EQ(marker(target), "installed");
+    EXPECT_EQ(entries(plugins), (std::vector<std::string>{sideCopy, "Brevon.sketchplugin"}));
+    EXPECT_TRUE(logger.logs.empty());
 }
 
 TEST_F(SketchPluginControllerTest, MovesASingleCopyFromASubfolderToTheTop) {
