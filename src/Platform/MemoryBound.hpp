@@ -21,12 +21,16 @@ private:
 };
 
 // Bounds, while it lives, the bytes the heap holds as the thread that made it allocates. The bound is measured, not
-// estimated: the tool replaces the global operator new (every form; each delete frees), and each allocation adds its
-// size to a tally of its thread. Each time the thread's tally passes another step (a 64th of the bound, at least
-// 4 MiB) the heap's own count of the bytes it holds is read, and the allocation that would take it past the bound
-// fails with a MemoryBoundError instead (the forms that do not throw return null). Whatever holds memory counts,
-// whoever made it. Once passed, the bound holds no more, so that the failure can be handled and reported.
-// Allocations outside such a scope cost one addition and one comparison more. A thread has one bound at a time.
+// estimated: the tool's allocation functions (every form of the global operator new, linked into the tool's executable
+// apart from the libraries: src/CountingAllocation) count each allocation against a tally of its thread
+// (ThreadTally). Each time the thread's tally passes another step (a 64th of the bound, at least 4 MiB) the heap's
+// own count of the bytes it holds is read, and the allocation that would take it past the bound fails with a
+// MemoryBoundError. A form that cannot throw returns null instead and leaves the bound passed: every later allocation
+// of the thread is refused too, until one that can throw has failed with the MemoryBoundError, so that whoever did
+// without the memory does not go on unbounded. Once that failure is thrown, the bound holds no more, so that it can be
+// handled and reported. Whatever holds memory counts, whoever made it. Allocations outside such a scope cost one
+// addition and one comparison more. A thread has one bound at a time: a second one set while the first lives ends the
+// program.
 class MemoryBound {
 public:
     explicit MemoryBound(std::size_t bytes);
@@ -35,14 +39,20 @@ public:
     MemoryBound& operator=(const MemoryBound&) = delete;
 
     std::size_t bytes() const { return bytes_; }
-    // Whether an allocation found the heap past the bound.
+    // Whether an allocation found the heap past the bound, whether it failed or returned null.
     bool isPassed() const { return isPassed_; }
+    // Ends the bound before its scope does, so that a failure it caused can be reported with the memory that takes,
+    // even where no allocation that can throw has failed for it yet; isPassed still tells whether it was passed.
+    void end();
 
     // The bytes the heap holds: its blocks in use, those it maps on their own included.
     static std::size_t heapInUse();
     // Counts, before it is made, an allocation that does not go through operator new (a buffer grown through
-    // realloc), failing as operator new does when the bound of the calling thread is passed.
+    // realloc), failing as operator new does when the bound of the calling thread refuses it.
     static void countAllocation(std::size_t bytes);
+    // Fails for want of memory where an allocation that cannot throw returned null: with the MemoryBoundError of the
+    // calling thread's bound where the bound refused it, which reports the bound passed, otherwise std::bad_alloc.
+    [[noreturn]] static void failAllocation();
 
 private:
     friend struct ThreadTally;

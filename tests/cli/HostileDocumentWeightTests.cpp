@@ -1,6 +1,7 @@
 #include "cli/ProcessLimit.hpp"
 #include "cli/ToolRun.hpp"
 
+#include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/LittleAddressSpace.hpp"
 
@@ -107,6 +108,9 @@ protected:
                 identifiers + R"(</array><key>containsArtboard</key><true/></dict></plist>)");
         return PageFile(unzip / "pages" / "P1.json");
     }
+
+    // Copies of the sample's Home artboard stacked at one place, with the sample's styles and symbols.
+    void writeStackedSampleArtboards(std::size_t count);
 
     cli::ToolRun run() {
         std::vector<std::string> arguments{"parse", document.string(), unzip.string(), directives.string(),
@@ -274,15 +278,10 @@ std::string sampleHomeArtboard() {
     return identifier == std::string::npos ? std::string() : objectAt(page, page.rfind('{', identifier));
 }
 
-} // namespace
-
-// 250 copies of the sample's Home artboard stacked at one place, with the sample's styles and symbols: each is
-// converted with copies of the 249 others, some 435,000 copies that write about 300 MB, within the bounds of both the
-// copies' count and the output.
-TEST_F(HostileDocumentWeight, PassesManyStackedArtboardsOfOrdinaryLayers) {
+void HostileDocumentWeight::writeStackedSampleArtboards(std::size_t count) {
     auto home = sampleHomeArtboard();
     ASSERT_FALSE(home.empty());
-    auto artboards = stackedArtboards(250);
+    auto artboards = stackedArtboards(count);
     {
         auto page = writeDocument(artboards);
         for (const auto& artboard : artboards) {
@@ -293,10 +292,47 @@ TEST_F(HostileDocumentWeight, PassesManyStackedArtboardsOfOrdinaryLayers) {
     fs::copy_file(sampleFolder / "document.json", unzip / "document.json", fs::copy_options::overwrite_existing);
     fs::copy_file(sampleFolder / "pages" / "3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json",
                   unzip / "pages" / "3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json");
+}
+
+// Whether the failure is the refusal of the document for the memory its conversion would hold.
+bool isRefusedForMemory(const Failure& failure, const std::string& document) {
+    const std::regex refusal(
+        "The document \u201C" + document + "\u201D is not converted: it needs more memory to convert than [0-9]+ "
+        "bytes for a document of [0-9]+ bytes of JSON\\. Each artboard is converted with copies of the layers that "
+        "overlap it, and each layer with what it takes from the symbol, the styles and the groups around it\\.\n\n"
+        "\u261D\uFE0F Move the overlapping artboards apart or shorten the names that many layers use, then try "
+        "again\\.");
+    return failure.kind == "fileManager" && std::regex_match(failure.description, refusal);
+}
+
+} // namespace
+
+// 250 copies of the sample's Home artboard stacked at one place, with the sample's styles and symbols: each is
+// converted with copies of the 249 others, some 435,000 copies that write about 300 MB, within the bounds of both the
+// copies' count and the output.
+TEST_F(HostileDocumentWeight, PassesManyStackedArtboardsOfOrdinaryLayers) {
+    ASSERT_NO_FATAL_FAILURE(writeStackedSampleArtboards(250));
 
     auto toolRun = run();
 
     EXPECT_EQ(toolRun.exitStatus, 0);
     ASSERT_EQ(toolRun.standardOutput.rfind(R"({"success":true,)", 0), 0u) << toolRun.standardOutput;
     EXPECT_GT(fs::file_size(output / "parse_output.json"), std::size_t{250} << 20);
+}
+
+// The same stacked artboards, with the heap made to look past the tool's memory bound at one of its measures or
+// another (a library preloaded into the tool has the heap's count read a tebibyte more from then on): the tool
+// measures the heap as it allocates, and refuses the document for memory wherever the bound is passed, writing
+// nothing.
+TEST_F(HostileDocumentWeight, RefusesAConversionForMemoryAtWhicheverMeasureTheHeapIsPastTheBound) {
+    ASSERT_NO_FATAL_FAILURE(writeStackedSampleArtboards(250));
+    fixture::ScopedEnvironment environment;
+    environment.set("LD_PRELOAD", HEAP_PAST_BOUND_LIBRARY);
+    // The first reading of the heap's count sets the bound; each later one is a measure.
+    for (int reading : {2, 3, 5, 8}) {
+        SCOPED_TRACE("the heap past the bound from reading " + std::to_string(reading));
+        environment.set("QUARVEL_TEST_HEAP_PAST_BOUND_FROM", std::to_string(reading));
+        auto refused = failure(run());
+        EXPECT_TRUE(isRefusedForMemory(refused, document.string())) << refused.description;
+    }
 }

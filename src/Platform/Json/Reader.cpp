@@ -5,6 +5,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/MemberIndex.hpp"
 #include "Platform/Json/SimdjsonHandle.hpp"
+#include "Platform/MemoryBound.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -329,7 +330,7 @@ struct Reader::State {
         }
         // The parser reports a buffer it could not allocate as an error of its own, which no text causes.
         if (error == simdjson::MEMALLOC) {
-            throw std::bad_alloc();
+            failForMemory();
         }
         if (error) {
             throw DecodingError(DecodingError::Kind::dataCorrupted, {},
@@ -339,20 +340,38 @@ struct Reader::State {
         return Decoder(detail::toHandle(root), &context);
     }
 
-    // Sizes the parser's buffers for a text of the given length, unless they are large enough already. A failed
-    // allocation is left for the parse, which tries again and reports it.
+    // Sizes the parser's buffers for a text of the given length, unless they are large enough already. A buffer that
+    // cannot be allocated fails as any allocation does; a text longer than the parser takes is left for the parse to
+    // report.
     void reserveParserBuffers(std::size_t length) {
         // The parser has its implementation only once it has allocated.
-        if (parser.capacity() < length && !parser.allocate(length) && length >= hugePageTextLength) {
+        if (parser.capacity() < length && isAllocated(parser.allocate(length)) && length >= hugePageTextLength) {
             // The parser holds one structural index for each byte of the text at most.
             memory::adviseHugePages(parser.implementation->structural_indexes.get(),
                                     parser.capacity() * sizeof(std::uint32_t));
         }
-        if (document->capacity() < length && !document->allocate(length) && length >= hugePageTextLength) {
+        if (document->capacity() < length && isAllocated(document->allocate(length)) && length >= hugePageTextLength) {
             // At least one tape word for each byte, and five bytes of strings for each three of the text.
             memory::adviseHugePages(document->tape.get(), document->capacity() * sizeof(std::uint64_t));
             memory::adviseHugePages(document->string_buf.get(), document->capacity() / 3 * 5);
         }
+    }
+
+    // Whether the parser or the document got the buffers it asked for (they ask without throwing); a buffer refused
+    // is the failure for want of memory.
+    bool isAllocated(simdjson::error_code error) {
+        if (error == simdjson::MEMALLOC) {
+            failForMemory();
+        }
+        return error == simdjson::SUCCESS;
+    }
+
+    // A parser keeps what it got of its buffers with a capacity that may claim the rest: its depth stacks missing
+    // behind a capacity large enough for the text, which no later parse of such a text would allocate again. The
+    // reader goes on with a fresh parser, which allocates them all.
+    [[noreturn]] void failForMemory() {
+        parser = simdjson::dom::parser();
+        MemoryBound::failAllocation();
     }
 
     // Keeps the parser's buffers in memory only as far as this parse used them. Without this, the pages an earlier,

@@ -31,7 +31,7 @@ public:
     // Unreadable files fail with a FileError naming the path, unless the system lacks the memory to read them.
     Decoder parseFile(const std::filesystem::path& path, const CodingContext& context);
     // Sizes the parser's buffers for files of up to size bytes at once, so that no later parse of such a file grows
-    // them.
+    // them; memory the parser cannot get fails with std::bad_alloc.
     void reserve(std::size_t size);
 
 private:

@@ -280,10 +280,20 @@ void writeArtboards(const Quarvel& converter, Quarvel::PageLevelConversion& conv
     writer.finish();
 }
 
+// Commits the output of a conversion that stayed within its memory bound. An allocation that cannot throw may have
+// found the heap past the bound with nothing failing, its caller doing without the memory (a sort without its buffer):
+// the output is refused all the same, as the failure of an allocation for the bound would have it.
+void commitWithinBound(AtomicFileWriter& file, const platform::MemoryBound& memoryBound) {
+    if (memoryBound.isPassed()) {
+        throw platform::MemoryBoundError(memoryBound.bytes());
+    }
+    file.commitAsLastStep();
+}
+
 // Writes the response the directives ask for, of at most `limit` bytes, telling the parts apart as it goes.
 void writeResponse(const Quarvel& converter, const SketchDirectives& directives, const std::filesystem::path& fileURL,
-                   const std::filesystem::path& responseOutputFileURL, std::size_t limit, OutputParts& parts,
-                   Logger& logger) {
+                   const std::filesystem::path& responseOutputFileURL, std::size_t limit,
+                   const platform::MemoryBound& memoryBound, OutputParts& parts, Logger& logger) {
     auto context = makeCodingContext(true);
     if (const auto* artboards = directives.artboards()) {
         auto conversion = converter.pageLevelConversion(artboards->artboardIdentifiers, directives.shareIdentifier,
@@ -294,7 +304,7 @@ void writeResponse(const Quarvel& converter, const SketchDirectives& directives,
         auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
         writeArtboards(converter, conversion, CollectionRelease(converter.defaultSource().jsonBytes()), *file, context,
                        limit, parts);
-        file->commitAsLastStep();
+        commitWithinBound(*file, memoryBound);
         return;
     }
     auto file = AtomicFileWriter::makeForCommandOutput(responseOutputFileURL);
@@ -305,7 +315,7 @@ void writeResponse(const Quarvel& converter, const SketchDirectives& directives,
         parts.begin(&DocumentOutputBudget::Parts::textStyles, 0);
         Parse::ParseTextStylesResponse{converter.textStyles(limit)}.write(*file, context, limit);
     }
-    file->commitAsLastStep();
+    commitWithinBound(*file, memoryBound);
 }
 
 } // namespace
@@ -440,11 +450,15 @@ void Parse::parse(const std::filesystem::path& fileURL, const std::filesystem::p
     OutputParts parts;
     platform::MemoryBound memoryBound(
         DocumentMemoryBound::boundFor(platform::MemoryBound::heapInUse(), limit, memoryAllowance));
+    // A refusal is made with the memory that takes: the bound ends first, passed or not, whether or not an allocation
+    // has failed for it yet.
     try {
-        writeResponse(*converter, directives, fileURL, responseOutputFileURL, limit, parts, logger);
+        writeResponse(*converter, directives, fileURL, responseOutputFileURL, limit, memoryBound, parts, logger);
     } catch (const platform::json::TextLimitError&) {
+        memoryBound.end();
         throw DocumentOutputBudget::refusal(fileURL, limit, jsonBytes, parts.atLimit(limit));
     } catch (const std::bad_alloc&) {
+        memoryBound.end();
         // Whatever failed for want of memory once the bound was passed failed because of it.
         if (memoryBound.isPassed()) {
             throw DocumentMemoryBound::refusal(fileURL, memoryBound.bytes(), jsonBytes);

@@ -5,12 +5,15 @@
 
 namespace {
 
+using Counted = fixture::FailingAllocation::Counted;
+
 // The allocations still to pass before the failing one; negative where none is to fail.
 thread_local int allocationsUntilFailure = -1;
+thread_local Counted countedAllocations = Counted::every;
 thread_local bool hasStruck = false;
 
-bool failsNow() {
-    if (allocationsUntilFailure < 0) {
+bool failsNow(Counted counted) {
+    if (allocationsUntilFailure < 0 || counted != countedAllocations) {
         return false;
     }
     if (allocationsUntilFailure-- > 0) {
@@ -24,8 +27,9 @@ bool failsNow() {
 
 namespace fixture {
 
-FailingAllocation::FailingAllocation(int allocationsBefore) {
+FailingAllocation::FailingAllocation(int allocationsBefore, Counted counted) {
     allocationsUntilFailure = allocationsBefore;
+    countedAllocations = counted;
     hasStruck = false;
 }
 
@@ -39,16 +43,32 @@ bool FailingAllocation::struck() const {
 
 } // namespace fixture
 
-// The library's other forms of operator new and delete (arrays, without throwing) come here; the aligned forms keep
-// their own, which allocate and free apart from these.
+// The program links none of the tool's allocation functions: the language's other forms of operator new and delete
+// (arrays, sizes) come here, as the nothrow forms below do for their allocation; the aligned forms keep their own,
+// which allocate and free apart from these.
 void* operator new(std::size_t size) {
-    if (failsNow()) {
+    if (failsNow(Counted::every)) {
         throw std::bad_alloc();
     }
     if (void* block = std::malloc(size == 0 ? 1 : size)) {
         return block;
     }
     throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (failsNow(Counted::withoutThrowing)) {
+        return nullptr;
+    }
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return ::operator new(size, std::nothrow);
 }
 
 void operator delete(void* block) noexcept {

@@ -1,0 +1,99 @@
+// The tool's global allocation functions: each allocation counts against its thread's memory bound
+// (platform::MemoryBound, platform::ThreadTally). They are linked into the tool's executable and the programs that run
+// or test its bound, never into the libraries, and they reach one another as the language's own do: the plain operator
+// new and delete and their aligned forms do the work, and every other form goes through them (an aligned one through
+// the aligned ones). They are weak, so that a program may still replace the plain operator new and delete, as the
+// language allows, and the other forms follow its replacements.
+
+#include "Platform/ThreadTally.hpp"
+
+#include <cstdlib>
+#include <new>
+
+namespace platform {
+
+namespace {
+
+// A bound refuses the allocation; a heap that has no memory left gets the new-handler's chances, then fails it.
+template <class Allocation> void* allocate(std::size_t size, Allocation allocation) {
+    if (!threadTally.admits(size)) {
+        ThreadTally::refuse();
+    }
+    while (true) {
+        if (void* block = allocation(size == 0 ? 1 : size)) {
+            return block;
+        }
+        auto handler = std::get_new_handler();
+        if (handler == nullptr) {
+            throw std::bad_alloc();
+        }
+        handler();
+    }
+}
+
+// The forms that cannot throw make their allocation through one that can and return null where it fails; a bound
+// that refuses it stays passed, for the next allocation that can throw to report.
+template <class Allocation> void* allocateOrNull(Allocation allocation) noexcept {
+    bool wasWithoutThrowing = threadTally.isWithoutThrowing;
+    threadTally.isWithoutThrowing = true;
+    void* block;
+    try {
+        block = allocation();
+    } catch (const std::bad_alloc&) {
+        block = nullptr;
+    }
+    threadTally.isWithoutThrowing = wasWithoutThrowing;
+    return block;
+}
+
+} // namespace
+
+} // namespace platform
+
+[[gnu::weak]] void* operator new(std::size_t size) {
+    return platform::allocate(size, [](std::size_t bytes) { return std::malloc(bytes); });
+}
+[[gnu::weak]] void* operator new(std::size_t size, std::align_val_t alignment) {
+    return platform::allocate(size, [alignment](std::size_t bytes) {
+        return std::aligned_alloc(static_cast<std::size_t>(alignment), bytes);
+    });
+}
+[[gnu::weak]] void* operator new[](std::size_t size) { return ::operator new(size); }
+[[gnu::weak]] void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return ::operator new(size, alignment);
+}
+[[gnu::weak]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return platform::allocateOrNull([size] { return ::operator new(size); });
+}
+[[gnu::weak]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return platform::allocateOrNull([size] { return ::operator new[](size); });
+}
+[[gnu::weak]] void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return platform::allocateOrNull([size, alignment] { return ::operator new(size, alignment); });
+}
+[[gnu::weak]] void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return platform::allocateOrNull([size, alignment] { return ::operator new[](size, alignment); });
+}
+
+[[gnu::weak]] void operator delete(void* block) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+[[gnu::weak]] void operator delete[](void* block) noexcept { ::operator delete(block); }
+[[gnu::weak]] void operator delete[](void* block, std::align_val_t alignment) noexcept {
+    ::operator delete(block, alignment);
+}
+[[gnu::weak]] void operator delete(void* block, std::size_t) noexcept { ::operator delete(block); }
+[[gnu::weak]] void operator delete[](void* block, std::size_t) noexcept { ::operator delete[](block); }
+[[gnu::weak]] void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+    ::operator delete(block, alignment);
+}
+[[gnu::weak]] void operator delete[](void* block, std::size_t, std::align_val_t alignment) noexcept {
+    ::operator delete[](block, alignment);
+}
+[[gnu::weak]] void operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+[[gnu::weak]] void operator delete[](void* block, const std::nothrow_t&) noexcept { ::operator delete[](block); }
+[[gnu::weak]] void operator delete(void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    ::operator delete(block, alignment);
+}
+[[gnu::weak]] void operator delete[](void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    ::operator delete[](block, alignment);
+}

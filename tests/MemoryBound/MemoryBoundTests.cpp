@@ -1,0 +1,175 @@
+#include "Platform/MemoryBound.hpp"
+
+#include "Platform/Json/Coding.hpp"
+#include "Platform/Json/Reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <new>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+// This program has no allocation functions of its own: it runs with the tool's, which count against the bound.
+
+namespace {
+
+using platform::MemoryBound;
+using platform::MemoryBoundError;
+
+constexpr std::size_t mebibyte = std::size_t{1} << 20;
+
+// Blocks taken from the plain operator new itself, which the compiler may not leave out as it may an unused
+// new-expression.
+class HeldBlocks {
+public:
+    HeldBlocks() { blocks_.reserve(256); }
+    ~HeldBlocks() {
+        for (void* block : blocks_) {
+            ::operator delete(block);
+        }
+    }
+    HeldBlocks(const HeldBlocks&) = delete;
+    HeldBlocks& operator=(const HeldBlocks&) = delete;
+
+    void add(std::size_t size) { blocks_.push_back(::operator new(size)); }
+    std::size_t count() const { return blocks_.size(); }
+
+private:
+    std::vector<void*> blocks_;
+};
+
+// The heap is measured each time its thread has allocated another step (here the smallest, 4 MiB): the allocation
+// that finds it past the bound fails, within a step of it, and the bound holds no more from then on.
+TEST(MemoryBound, AnAllocationThatFindsTheHeapPastTheBoundFails) {
+    HeldBlocks held;
+    MemoryBound bound(MemoryBound::heapInUse() + 16 * mebibyte);
+    try {
+        while (held.count() < 64) {
+            held.add(mebibyte);
+        }
+        FAIL() << "nothing failed";
+    } catch (const MemoryBoundError& error) {
+        EXPECT_EQ(error.bound(), bound.bytes());
+    }
+    EXPECT_TRUE(bound.isPassed());
+    EXPECT_GE(held.count(), 15u);
+    EXPECT_LE(held.count(), 16u + 4u);
+    held.add(16 * mebibyte);
+}
+
+// Every form of operator new counts, and so does a grown buffer that does not go through it: under a bound the heap
+// has reached, the forms that can throw fail, and those that cannot give null.
+TEST(MemoryBound, EveryWayOfAllocatingCountsAgainstTheBound) {
+    constexpr auto size = 8 * mebibyte;
+    constexpr std::align_val_t alignment{64};
+    struct Case {
+        const char* name;
+        // Returns the block, so that the allocation is not left out.
+        std::function<void*()> allocate;
+        bool isWithoutThrowing;
+    };
+    const Case cases[] = {
+        {"plain", [] { return ::operator new(size); }, false},
+        {"array", [] { return ::operator new[](size); }, false},
+        {"aligned", [] { return ::operator new(size, alignment); }, false},
+        {"aligned array", [] { return ::operator new[](size, alignment); }, false},
+        {"grown through realloc",
+         []() -> void* {
+             MemoryBound::countAllocation(size);
+             return nullptr;
+         },
+         false},
+        {"plain without throwing", [] { return ::operator new(size, std::nothrow); }, true},
+        {"array without throwing", [] { return ::operator new[](size, std::nothrow); }, true},
+        {"aligned without throwing", [] { return ::operator new(size, alignment, std::nothrow); }, true},
+        {"aligned array without throwing", [] { return ::operator new[](size, alignment, std::nothrow); }, true},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        MemoryBound bound(MemoryBound::heapInUse());
+        if (testCase.isWithoutThrowing) {
+            EXPECT_EQ(testCase.allocate(), nullptr);
+        } else {
+            EXPECT_THROW(testCase.allocate(), MemoryBoundError);
+        }
+        EXPECT_TRUE(bound.isPassed());
+    }
+}
+
+// An allocation that cannot throw tells nobody that it was refused for the bound: the bound stays passed, refusing
+// every allocation however small, until one that can throw fails for it; only then does it hold no more.
+TEST(MemoryBound, ARefusalSeenAsNullLeavesTheBoundInForceUntilAnAllocationThrowsForIt) {
+    HeldBlocks held;
+    MemoryBound bound(MemoryBound::heapInUse());
+    EXPECT_EQ(::operator new(8 * mebibyte, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new[](16, std::nothrow), nullptr);
+    EXPECT_EQ(::operator new(16, std::align_val_t{64}, std::nothrow), nullptr);
+    EXPECT_THROW(held.add(16), MemoryBoundError);
+    held.add(16 * mebibyte);
+    EXPECT_TRUE(bound.isPassed());
+}
+
+// A stable sort asks for its buffer without throwing, for less and less while it is refused, and sorts in place
+// without one: where the bound refuses the buffer, the sort still sorts, and the next allocation that can throw fails.
+TEST(MemoryBound, ASortRefusedItsBufferLeavesTheBoundInForce) {
+    HeldBlocks held;
+    std::vector<int> values(3'000'000);
+    std::iota(values.rbegin(), values.rend(), 0);
+    MemoryBound bound(MemoryBound::heapInUse() + 4 * mebibyte);
+    std::stable_sort(values.begin(), values.end());
+    EXPECT_TRUE(bound.isPassed());
+    EXPECT_THROW(held.add(16), MemoryBoundError);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+}
+
+// The JSON reader asks for its parser's buffers without throwing: refused them for the bound, it fails with the
+// bound's error, which reports the bound passed, and parses again once the bound has ended.
+TEST(MemoryBound, AReaderRefusedItsParserBuffersFailsWithTheBoundsError) {
+    platform::json::Reader reader;
+    {
+        MemoryBound bound(MemoryBound::heapInUse());
+        EXPECT_THROW(reader.reserve(4 * mebibyte), MemoryBoundError);
+        EXPECT_TRUE(bound.isPassed());
+    }
+    EXPECT_EQ(reader.parse("[7]", {}).decode<std::vector<int>>(), std::vector<int>{7});
+}
+
+// A bound may end before its scope does: the thread allocates unbounded from then on, whether or not the bound was
+// passed, and the bound still tells that it was.
+TEST(MemoryBound, ABoundEndedEarlyHoldsNoMoreAndTellsItWasPassed) {
+    HeldBlocks held;
+    MemoryBound bound(MemoryBound::heapInUse());
+    EXPECT_EQ(::operator new(8 * mebibyte, std::nothrow), nullptr);
+    bound.end();
+    held.add(16 * mebibyte);
+    EXPECT_TRUE(bound.isPassed());
+}
+
+// Only the thread that set the bound is bounded, and only while the bound lives.
+TEST(MemoryBound, OnlyItsThreadIsBoundedWhileItLives) {
+    HeldBlocks held;
+    {
+        MemoryBound bound(MemoryBound::heapInUse());
+        std::thread([&held] { held.add(8 * mebibyte); }).join();
+        EXPECT_FALSE(bound.isPassed());
+    }
+    held.add(8 * mebibyte);
+    EXPECT_EQ(held.count(), 2u);
+}
+
+// A second bound on the thread would take the first one's place, and leave the thread unbounded once it ended while
+// the first still lived.
+TEST(MemoryBoundDeathTest, ABoundSetInsideAnotherOnTheSameThreadEndsTheProgramNamingTheMisuse) {
+    EXPECT_DEATH(
+        {
+            MemoryBound outer(MemoryBound::heapInUse() + 64 * mebibyte);
+            MemoryBound inner(MemoryBound::heapInUse() + 64 * mebibyte);
+        },
+        "A memory bound is set on a thread that is under one already");
+}
+
+} // namespace
