@@ -5,6 +5,7 @@
 // the aligned ones). They are weak, so that a program may still replace the plain operator new and delete, as the
 // language allows, and the other forms follow its replacements.
 
+#include "Platform/MemoryBound.hpp"
 #include "Platform/ThreadTally.hpp"
 
 #include <cstdlib>
@@ -34,16 +35,14 @@ template <class Allocation> void* allocate(std::size_t size, Allocation allocati
 // The forms that cannot throw make their allocation through one that can and return null where it fails; a bound
 // that refuses it stays passed, for the next allocation that can throw to report.
 template <class Allocation> void* allocateOrNull(Allocation allocation) noexcept {
-    bool wasWithoutThrowing = threadTally.isWithoutThrowing;
-    threadTally.isWithoutThrowing = true;
-    void* block;
     try {
-        block = allocation();
+        return allocation();
+    } catch (const MemoryBoundError&) {
+        threadTally.awaitFailure();
+        return nullptr;
     } catch (const std::bad_alloc&) {
-        block = nullptr;
+        return nullptr;
     }
-    threadTally.isWithoutThrowing = wasWithoutThrowing;
-    return block;
 }
 
 } // namespace

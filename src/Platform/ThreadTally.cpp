@@ -4,12 +4,10 @@
 
 namespace platform {
 
-constinit thread_local ThreadTally threadTally{0, ThreadTally::never, nullptr, false};
+constinit thread_local ThreadTally threadTally{0, ThreadTally::never, nullptr};
 
 void ThreadTally::refuse() {
-    if (!threadTally.isWithoutThrowing) {
-        threadTally.nextCheck = never;
-    }
+    threadTally.nextCheck = never;
     throw MemoryBoundError(threadTally.bound->bytes());
 }
 

@@ -19,9 +19,6 @@ struct ThreadTally {
     // until then is refused.
     std::size_t nextCheck;
     MemoryBound* bound;
-    // Whether the allocation being made is of a form that cannot throw (std::nothrow): where the bound refuses it,
-    // its caller sees null, which tells nobody the bound was passed.
-    bool isWithoutThrowing;
 
     // Counts an allocation of the bytes about to be made; false when the bound refuses it.
     bool admits(std::size_t bytes) noexcept {
@@ -31,11 +28,13 @@ struct ThreadTally {
 
     // Whether a bound passed waits for an allocation that can throw to fail for it.
     bool isAwaitingFailure() const { return nextCheck == 0; }
+    // Leaves a passed bound waiting for that failure, after a form that cannot throw turned its refusal into null,
+    // which tells nobody the bound was passed: every allocation until then is refused.
+    void awaitFailure() { nextCheck = 0; }
 
-    // Fails the allocation the calling thread's bound refused with a MemoryBoundError. Once an allocation that can
-    // throw has failed so, the bound holds no more, so that the failure can be handled and reported; a refusal that
-    // its caller sees as null leaves the bound passed, refusing the allocations that follow. (It finds the thread's
-    // tally itself, so that an allocation keeps no register for it past the measure.)
+    // Fails the allocation the calling thread's bound refused with a MemoryBoundError, after which the bound holds no
+    // more, so that the failure can be handled and reported. (It finds the thread's tally itself, so that an
+    // allocation keeps no register for it past the measure.)
     [[noreturn]] static void refuse();
 
 private:

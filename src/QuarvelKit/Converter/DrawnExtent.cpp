@@ -57,10 +57,13 @@ struct Edges {
     double high;
 };
 
-// The edges a walk down from the group finds for the frame of a layer below it: the places of the layers on the way
-// added up from the group's own layer down, then the frame's own place and its far end, as a frame moved by its
-// parent's place gives them. None when the layer does not lie below the group.
-std::optional<Edges> walkedEdges(const ModelKit::Layer& layer, const ModelKit::Layer& group, Axis axis) {
+Edges edgesOf(const platform::Rect& frame, Axis axis) {
+    return axis == Axis::horizontal ? Edges{frame.minX(), frame.maxX()} : Edges{frame.minY(), frame.maxY()};
+}
+
+// The frame of a layer below the group as a walk down from the group moves it: by the places of the layers on the way,
+// each moved by the one above it from the group's own layer down. None when the layer does not lie below the group.
+std::optional<platform::Rect> walkedFrame(const ModelKit::Layer& layer, const ModelKit::Layer& group) {
     std::vector<std::shared_ptr<ModelKit::Layer>> above;
     auto parent = layer.parent.lock();
     while (parent && parent.get() != &group) {
@@ -70,13 +73,11 @@ std::optional<Edges> walkedEdges(const ModelKit::Layer& layer, const ModelKit::L
     if (!parent) {
         return std::nullopt;
     }
-    double origin = 0;
+    platform::Point origin{0, 0};
     for (auto step = above.rbegin(); step != above.rend(); ++step) {
-        origin = place((*step)->frame, axis) + origin;
+        origin = (*step)->frame.offsetBy(origin.x, origin.y).origin;
     }
-    double start = place(layer.frame, axis) + origin;
-    double end = start + length(layer.frame, axis);
-    return Edges{std::min(start, end), std::max(start, end)};
+    return layer.frame.offsetBy(origin.x, origin.y);
 }
 
 // The far edge of a union that keeps its near edge at `low`: the union holds its size, the far edge less the near one,
@@ -87,8 +88,8 @@ double rejoined(double high, double low) {
 
 // The far edge of a union that starts as the first frame: the frame as it stands, until another joins it; the frame
 // with its size made positive, when it stays alone.
-double firstFarEdge(const Edges& edges, double size, std::uint32_t drawnCount) {
-    return drawnCount == 1 ? edges.low + size : edges.high;
+double firstFarEdge(const platform::Rect& frame, Axis axis, std::uint32_t drawnCount) {
+    return edgesOf(drawnCount == 1 ? frame.standardized() : frame, axis).high;
 }
 
 // Whether every number within the error of the edge has the same floor, or the same ceiling, zero's sign included.
@@ -162,20 +163,17 @@ void DrawnExtent::meetOwn(const ModelKit::Layer& layer, std::uint32_t drawIndex,
     double start = place(layer.frame, axis);
     double size = length(layer.frame, axis);
     // A walk moves the group's own frames by the group's origin, zero.
-    double moved = start + 0.0;
-    double end = moved + size;
+    auto edges = edgesOf(layer.frame.offsetBy(0, 0), axis);
     SumPrecision alone{digitsAfterPoint(start), std::abs(start), 1};
     auto sized = [&] {
         return SumPrecision{std::max(alone.afterPoint, digitsAfterPoint(size)), alone.magnitude + std::abs(size), 2};
     };
     DrawnFrame frame{&layer, drawIndex};
-    double low = std::min(moved, end);
-    if (!low_.liesInside(low)) {
-        low_.meetOwn(low, size < 0 ? sized() : alone, frame, axis);
+    if (!low_.liesInside(edges.low)) {
+        low_.meetOwn(edges.low, size < 0 ? sized() : alone, frame, axis);
     }
-    double high = std::max(moved, end);
-    if (!high_.liesInside(high)) {
-        high_.meetOwn(high, size > 0 ? sized() : alone, frame, axis);
+    if (!high_.liesInside(edges.high)) {
+        high_.meetOwn(edges.high, size > 0 ? sized() : alone, frame, axis);
     }
     lows_.join(size < 0 ? sized() : alone);
     all_.join({alone.afterPoint, alone.magnitude + std::abs(size), 2});
@@ -201,8 +199,10 @@ std::optional<DrawnExtent::WholeEdges> DrawnExtent::wholeEdges(const ModelKit::L
     if (!(8 * (all_.error() + drift) < NearestFrames::window)) {
         return std::nullopt;
     }
-    auto low = wholeLow(group, axis);
-    auto high = low ? wholeHigh(group, axis, drift, drawnCount) : std::nullopt;
+    // The near edge's frames, walked to once by whichever edge needs them first.
+    std::optional<LowEnd> lowEnd;
+    auto low = wholeLow(group, axis, lowEnd);
+    auto high = low ? wholeHigh(group, axis, drift, drawnCount, lowEnd) : std::nullopt;
     if (!high) {
         return std::nullopt;
     }
@@ -211,21 +211,22 @@ std::optional<DrawnExtent::WholeEdges> DrawnExtent::wholeEdges(const ModelKit::L
 
 // The union's near edge is the least of the frames' near edges, found without rounding: where their sums are exact or
 // settle its floor, the edge found from the bottom up tells it; otherwise the frames nearest it are walked to.
-std::optional<double> DrawnExtent::wholeLow(const ModelKit::Layer& group, Axis axis) const {
+std::optional<double> DrawnExtent::wholeLow(const ModelKit::Layer& group, Axis axis,
+                                            std::optional<LowEnd>& lowEnd) const {
     const auto& precision = low_.precision();
     auto floor = [](double number) { return std::floor(number); };
     if (precision.keepsEverySumExact() || settles(low_.edge(), precision.error(), floor)) {
         return std::floor(low_.edge());
     }
-    auto end = walkedLowEnd(group, axis);
-    return end ? std::optional(std::floor(end->edge)) : std::nullopt;
+    lowEnd = walkedLowEnd(group, axis);
+    return lowEnd ? std::optional(std::floor(lowEnd->edge)) : std::nullopt;
 }
 
 // The union's far edge is the greatest of the frames' far edges, moved by the joins after it: where the sums settle
 // its ceiling with room for the moves, or every sum and every join is exact, the edge found from the bottom up tells
 // it; otherwise the frames nearest it are walked to and joined as the walk joins them.
 std::optional<double> DrawnExtent::wholeHigh(const ModelKit::Layer& group, Axis axis, double drift,
-                                             std::uint32_t drawnCount) const {
+                                             std::uint32_t drawnCount, std::optional<LowEnd>& lowEnd) const {
     const auto& precision = high_.precision();
     auto ceil = [](double number) { return std::ceil(number); };
     auto joins = precision;
@@ -234,7 +235,13 @@ std::optional<double> DrawnExtent::wholeHigh(const ModelKit::Layer& group, Axis 
     if (joins.keepsEverySumExact() || settles(high_.edge(), precision.error() + drift, ceil)) {
         return std::ceil(high_.edge());
     }
-    auto edge = walkedHighEdge(group, axis, drift, drawnCount);
+    if (high_.isOverflowed()) {
+        return std::nullopt;
+    }
+    if (!lowEnd) {
+        lowEnd = walkedLowEnd(group, axis);
+    }
+    auto edge = lowEnd ? walkedHighEdge(group, axis, drift, drawnCount, *lowEnd) : std::nullopt;
     return edge ? std::optional(std::ceil(*edge)) : std::nullopt;
 }
 
@@ -246,12 +253,13 @@ std::optional<DrawnExtent::LowEnd> DrawnExtent::walkedLowEnd(const ModelKit::Lay
     }
     std::optional<LowEnd> end;
     for (const auto& frame : low_.frames()) {
-        auto edges = walkedEdges(*frame.layer, group, axis);
-        if (!edges) {
+        auto walked = walkedFrame(*frame.layer, group);
+        if (!walked) {
             return std::nullopt;
         }
-        if (!end || edges->low < end->edge || (edges->low == end->edge && frame.drawIndex < end->firstDrawIndex)) {
-            end = LowEnd{edges->low, frame.drawIndex};
+        auto edges = edgesOf(*walked, axis);
+        if (!end || edges.low < end->edge || (edges.low == end->edge && frame.drawIndex < end->firstDrawIndex)) {
+            end = LowEnd{edges.low, frame.drawIndex};
         }
     }
     return end;
@@ -261,11 +269,7 @@ std::optional<DrawnExtent::LowEnd> DrawnExtent::walkedLowEnd(const ModelKit::Lay
 // the frames before it left, once the near edge is found, so that every join from there keeps the near edge. Each
 // join that keeps the union's edges must leave the far edge where it is, as it does for the frames not followed.
 std::optional<double> DrawnExtent::walkedHighEdge(const ModelKit::Layer& group, Axis axis, double drift,
-                                                  std::uint32_t drawnCount) const {
-    auto lowEnd = high_.isOverflowed() ? std::nullopt : walkedLowEnd(group, axis);
-    if (!lowEnd) {
-        return std::nullopt;
-    }
+                                                  std::uint32_t drawnCount, const LowEnd& lowEnd) const {
     std::vector<DrawnFrame> inDrawOrder(high_.frames().begin(), high_.frames().end());
     std::sort(inDrawOrder.begin(), inDrawOrder.end(),
               [](const DrawnFrame& first, const DrawnFrame& second) { return first.drawIndex < second.drawIndex; });
@@ -273,23 +277,23 @@ std::optional<double> DrawnExtent::walkedHighEdge(const ModelKit::Layer& group, 
     double farthestBefore = high_.edge() - NearestFrames::window + all_.error() + drift;
     std::optional<double> far;
     for (const auto& frame : inDrawOrder) {
-        auto edges = walkedEdges(*frame.layer, group, axis);
-        if (!edges) {
+        auto walked = walkedFrame(*frame.layer, group);
+        if (!walked) {
             return std::nullopt;
         }
+        double high = edgesOf(*walked, axis).high;
         if (far) {
-            far = rejoined(std::max(*far, edges->high), lowEnd->edge);
-        } else if (edges->high > farthestBefore) {
-            if (frame.drawIndex < lowEnd->firstDrawIndex) {
+            far = rejoined(std::max(*far, high), lowEnd.edge);
+        } else if (high > farthestBefore) {
+            if (frame.drawIndex < lowEnd.firstDrawIndex) {
                 return std::nullopt;
             }
-            far = frame.drawIndex == 0 ? firstFarEdge(*edges, std::abs(length(frame.layer->frame, axis)), drawnCount)
-                                       : rejoined(edges->high, lowEnd->edge);
+            far = frame.drawIndex == 0 ? firstFarEdge(*walked, axis, drawnCount) : rejoined(high, lowEnd.edge);
         } else {
-            farthestBefore = std::max(farthestBefore, edges->high + drift);
+            farthestBefore = std::max(farthestBefore, high + drift);
             continue;
         }
-        if (rejoined(*far, lowEnd->edge) != *far) {
+        if (rejoined(*far, lowEnd.edge) != *far) {
             return std::nullopt;
         }
     }

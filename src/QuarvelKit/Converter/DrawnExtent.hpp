@@ -86,12 +86,13 @@ private:
         double edge;
         std::uint32_t firstDrawIndex;
     };
-    std::optional<double> wholeLow(const ModelKit::Layer& group, Axis axis) const;
-    std::optional<double> wholeHigh(const ModelKit::Layer& group, Axis axis, double drift,
-                                    std::uint32_t drawnCount) const;
+    // Each walks to the near edge's frames only where it must, keeping what it found in `lowEnd` for the other.
+    std::optional<double> wholeLow(const ModelKit::Layer& group, Axis axis, std::optional<LowEnd>& lowEnd) const;
+    std::optional<double> wholeHigh(const ModelKit::Layer& group, Axis axis, double drift, std::uint32_t drawnCount,
+                                    std::optional<LowEnd>& lowEnd) const;
     std::optional<LowEnd> walkedLowEnd(const ModelKit::Layer& group, Axis axis) const;
     std::optional<double> walkedHighEdge(const ModelKit::Layer& group, Axis axis, double drift,
-                                         std::uint32_t drawnCount) const;
+                                         std::uint32_t drawnCount, const LowEnd& lowEnd) const;
 
     NearestFrames low_{NearestFrames::Side::low};
     NearestFrames high_{NearestFrames::Side::high};
