@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -29,6 +30,16 @@ extern char **environ;
 namespace platform {
 
 std::atomic<Process::ChildSpawning> Process::childSpawning{::posix_spawn};
+
+namespace {
+
+void pauseFor(std::chrono::milliseconds pause) {
+    std::this_thread::sleep_for(pause);
+}
+
+} // namespace
+
+std::atomic<Process::ShortagePausing> Process::shortagePausing{pauseFor};
 
 // Made before the child is spawned, so that nothing the child's supervision needs can fail to be allocated once it
 // runs; the identifiers are set as soon as it does.
@@ -312,11 +323,35 @@ std::shared_ptr<Process::Child> startChild(const std::string &executablePath, co
         LiveChildren::signalGroup(child->pid, SIGKILL);
         liveChildren().reap(child->pid);
         child->reaped();
+        // The child stops being counted only once nothing of its start holds a descriptor any more.
+        output.readingEnd.reset();
+        error.readingEnd.reset();
         liveChildren().childStartFailed();
         throw;
     }
     return child;
 }
+
+// Descriptors that other threads of the process hold for a moment are counted nowhere: the C library opens the list
+// of processors as threads first take memory arenas of their own, and a command may read a file beside a start. So a
+// start that finds none left while no child holds any tries again after pauses that double from a millisecond to
+// half a second, and fails only when the shortage outlasts them all.
+class ShortagePauses {
+public:
+    // Pauses before the next try; false once every pause has passed.
+    bool pause() {
+        if (next_ > longestPause) {
+            return false;
+        }
+        Process::shortagePausing.load()(next_);
+        next_ *= 2;
+        return true;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds longestPause{512};
+    std::chrono::milliseconds next_{1};
+};
 
 } // namespace
 
@@ -328,6 +363,7 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
     requireCleanupUnlocked();
     // Made first, so that nothing is left to allocate once the child runs.
     std::shared_ptr<Process> process(new Process(nullptr));
+    ShortagePauses pauses;
     while (true) {
         auto returnedBefore = liveChildren().returnedDescriptors();
         try {
@@ -335,7 +371,7 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
             process->child_ = startChild(executablePath, arguments, terminationHandler);
             return process;
         } catch (const OpenFileShortage &) {
-            if (!liveChildren().awaitDescriptorsReturned(returnedBefore)) {
+            if (!liveChildren().awaitDescriptorsReturned(returnedBefore) && !pauses.pause()) {
                 throw;
             }
         }

@@ -3,6 +3,7 @@
 #include "Platform/Error.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -49,7 +50,9 @@ public:
     // the child or for the thread that collects its outputs, and OpenFileShortage when no file descriptor is left for
     // its pipes, its standard input or the descriptor that names it; either way no child is left and the handler is
     // never called. Children start one at a time; a start refused for want of descriptors while other children run
-    // waits until one of them has ended and given its descriptors back, and tries again.
+    // waits until one of them has ended and given its descriptors back, and tries again. One refused while no child
+    // holds any tries again after pauses that add up to about a second, for other threads of the process may hold
+    // descriptors for a moment, and fails once the shortage has outlasted them.
     static std::shared_ptr<Process> launch(const std::string &executablePath, const std::vector<std::string> &arguments,
                                            TerminationHandler terminationHandler);
 
@@ -93,6 +96,12 @@ public:
     using ChildSpawning = int (*)(pid_t *, const char *, const posix_spawn_file_actions_t *, const posix_spawnattr_t *,
                                   char *const[], char *const[]);
     static std::atomic<ChildSpawning> childSpawning;
+
+    // How a start refused for want of descriptors while no child holds any pauses before it tries again:
+    // std::this_thread::sleep_for. Tests replace it to hand descriptors back at that very moment, or to see the pauses
+    // a shortage that lasts goes through without waiting for them.
+    using ShortagePausing = void (*)(std::chrono::milliseconds);
+    static std::atomic<ShortagePausing> shortagePausing;
 
 private:
     explicit Process(std::shared_ptr<Child> child) : child_(std::move(child)) {}

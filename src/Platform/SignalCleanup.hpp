@@ -65,7 +65,10 @@ public:
     // change never starts or awaits a child process: the thread that ends the process on a signal takes this lock
     // only after it has stopped the children's starts and the reports of their ends, so a child started or awaited
     // under the lock would wait for that thread, and that thread for the lock, for ever. Children are listed for the
-    // signal apart from this lock (Process), and Process ends the program when one is started or awaited under it.
+    // signal apart from this lock (Process). Starting a child under the lock (Process::launch, and ProcessManager as
+    // it queues one) and awaiting the children at the end of the command (Process::endWhatChildrenLeftRunning) end
+    // the program; awaiting a child that was queued is not checked: the thread that queued it awaits it, outside any
+    // change.
     static void change(const std::function<void()>& change);
     // Removes what is at the path (a folder with everything in it, a link itself) and takes every step for it or
     // below it off the list, a replacement whose earlier entry waits there included. Failures are ignored: it serves

@@ -5,6 +5,7 @@
 
 #include "Support/DescriptorsUsedUp.hpp"
 #include "Support/RefusedStarts.hpp"
+#include "Support/ReplacedSeam.hpp"
 
 #include <gtest/gtest.h>
 
@@ -176,17 +177,79 @@ TEST(ProcessTests, aChildThatCannotBeStartedForWantOfMemoryOrProcessSlotsIsAShor
     EXPECT_EQ(refused.refused(), 1);
 }
 
+// Descriptors that another thread of this process holds for a moment, as the C library holds one while it reads the
+// list of processors for a thread's first memory arena: taken from the spare ones, and given back, if the test says
+// so, at the pause of a start that found none left.
+class DescriptorsHeldElsewhere {
+public:
+    DescriptorsHeldElsewhere(int count, bool isGivenBackAtThePause)
+        : seam_(Process::shortagePausing, isGivenBackAtThePause ? giveBack : keep) {
+        pauses().clear();
+        for (int taken = 0; taken < count; ++taken) {
+            held().push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+            EXPECT_GE(held().back(), 0);
+        }
+    }
+    ~DescriptorsHeldElsewhere() { giveBack({}); }
+    DescriptorsHeldElsewhere(const DescriptorsHeldElsewhere &) = delete;
+    DescriptorsHeldElsewhere &operator=(const DescriptorsHeldElsewhere &) = delete;
+
+    // The pauses the starts went through, without waiting for them.
+    static const std::vector<std::chrono::milliseconds> &pausesTaken() { return pauses(); }
+
+private:
+    static std::vector<int> &held() {
+        static std::vector<int> descriptors;
+        return descriptors;
+    }
+    static std::vector<std::chrono::milliseconds> &pauses() {
+        static std::vector<std::chrono::milliseconds> taken;
+        return taken;
+    }
+    static void keep(std::chrono::milliseconds pause) { pauses().push_back(pause); }
+    static void giveBack(std::chrono::milliseconds pause) {
+        keep(pause);
+        for (int descriptor : held()) {
+            ::close(descriptor);
+        }
+        held().clear();
+    }
+
+    fixture::ReplacedSeam<Process::ShortagePausing> seam_;
+};
+
 // The pipes to the child, its standard input and the descriptor that names it all need descriptors of this process.
+// With no child holding any, the start waits about a second for descriptors held elsewhere for a moment, and then
+// fails.
 TEST(ProcessTests, aChildThatCannotBeStartedForWantOfDescriptorsIsAShortageOfOpenFiles) {
     bool handlerCalled = false;
     {
         DescriptorsUsedUp usedUp;
+        DescriptorsHeldElsewhere noneComesBack(0, false);
         EXPECT_THROW(
             Process::launch("/bin/true", {}, [&handlerCalled](Process::Termination) { handlerCalled = true; }),
             platform::OpenFileShortage);
+        std::chrono::milliseconds waited{};
+        for (auto pause : DescriptorsHeldElsewhere::pausesTaken()) {
+            waited += pause;
+        }
+        EXPECT_GE(waited, std::chrono::milliseconds(500));
+        EXPECT_LE(waited, std::chrono::seconds(2));
     }
     EXPECT_FALSE(handlerCalled);
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child was left behind";
+}
+
+// No child holds a descriptor, yet another thread holds all but one of the spare ones for a moment: the start that
+// finds too few left is tried again once that moment has passed, instead of failing as though none would come back.
+TEST(ProcessTests, aStartThatFindsTheSpareDescriptorsHeldElsewhereForAMomentStartsOnceTheyAreBack) {
+    DescriptorsUsedUp usedUp(5);
+    DescriptorsHeldElsewhere forAMoment(4, true);
+
+    auto termination = runToEnd("/bin/true", {});
+
+    EXPECT_EQ(termination.status, 0);
+    EXPECT_EQ(DescriptorsHeldElsewhere::pausesTaken().size(), 1U);
 }
 
 // Each running child holds three descriptors of this process, which its end gives back: a start that finds none left
