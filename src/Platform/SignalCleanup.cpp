@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -48,9 +49,34 @@ Listing& listing() {
     return *instance;
 }
 
-void removeQuietly(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+// Removes what is at the path, a folder with everything in it or a link itself, ignoring failures, a shortage of
+// memory included. It holds one folder open at a time, listing each before it goes into it: a command cut short for
+// want of descriptors may have made folders one level deeper than it could hold open, and a removal that held every
+// level open on its way down (std::filesystem::remove_all) would run out of descriptors where the command did.
+void removeQuietly(const std::filesystem::path& path) noexcept {
+    try {
+        // What is left to remove, latest found first, each with whether its own entries were found already.
+        std::vector<std::pair<std::filesystem::path, bool>> pending{{path, false}};
+        while (!pending.empty()) {
+            auto& [entry, isListed] = pending.back();
+            std::error_code statusError;
+            if (isListed || std::filesystem::symlink_status(entry, statusError).type() !=
+                                std::filesystem::file_type::directory) {
+                std::error_code ignored;
+                std::filesystem::remove(entry, ignored);
+                pending.pop_back();
+                continue;
+            }
+            isListed = true;
+            auto folder = entry;
+            std::error_code listingError;
+            for (std::filesystem::directory_iterator inside(folder, listingError), end; !listingError && inside != end;
+                 inside.increment(listingError)) {
+                pending.emplace_back(inside->path(), false);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool isAtOrBelow(const std::filesystem::path& path, const std::filesystem::path& folder) {

@@ -238,6 +238,55 @@ TEST_F(InstallCommandTest, ASignalWhileThePluginIsReplacedLeavesTheInstalledOneO
     }
 }
 
+// An update that runs out of open files says so and leaves the installed copy as it was; one that has enough puts the
+// new copy in its place. Either way nothing is left beside the plugin. The new copy lies some folders deeper than the
+// installed one, so that at several limits the listing of the installed copy still passes and the copy itself runs
+// out of descriptors part way down, with some of its folders made.
+TEST_F(InstallCommandTest, AnUpdateWithFewOpenFilesLeavesTheInstalledPluginOrTheNewOneAndNothingBeside) {
+    const std::string shortageStart =
+        R"({"success":false,"body":{"kind":"fileManager","description":"The tool ran out of open files.\n\n)"
+        "\u261D\uFE0F Close other applications or raise the limit of open files, then try again."
+        R"("},"logs":[{"type":"error","message":"Installing Tindrel Sketch plugin failed with unknown error )";
+    const std::string shortageEnd = R"( failed: Too many open files","detail":""}]})"
+                                    "\n";
+    std::filesystem::remove_all(root / "reference");
+    makeBundle(root / "reference" / "installed", "1.0.0", "installed");
+    makeBundle(offered, "2.0.0", "offered");
+    auto deepest = offered / "Contents" / "Resources" / "a" / "b" / "c" / "d";
+    std::filesystem::create_directories(deepest);
+    std::ofstream(deepest / "part") << "offered part";
+    const auto installedFiles = bundleFiles(root / "reference" / "installed");
+    const auto offeredFiles = bundleFiles(offered);
+
+    bool isCopyCutShort = false;
+    for (int openFiles = 4; openFiles <= 16; ++openFiles) {
+        SCOPED_TRACE(std::to_string(openFiles) + " open files");
+        std::filesystem::remove_all(plugins);
+        std::filesystem::create_directories(plugins);
+        std::filesystem::copy(root / "reference" / "installed", target, std::filesystem::copy_options::recursive);
+
+        auto run = cli::runToolWithOpenFiles({"install", "--plugin-path", offered.string()}, openFiles);
+
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.standardError, "");
+        EXPECT_EQ(entryNames(plugins), std::set<std::string>{"Brevon.sketchplugin"});
+        if (run.standardOutput.starts_with(R"({"success":true,)")) {
+            EXPECT_EQ(run.standardOutput,
+                      successLine("2.0.0", "[" + record("debug", "Copied Sketch plugin to " + targetURL()) + "]"));
+            EXPECT_EQ(bundleFiles(target), offeredFiles);
+            continue;
+        }
+        EXPECT_TRUE(run.standardOutput.starts_with(shortageStart)) << run.standardOutput;
+        EXPECT_TRUE(run.standardOutput.ends_with(shortageEnd)) << run.standardOutput;
+        EXPECT_EQ(run.standardOutput.find('\n'), run.standardOutput.size() - 1) << run.standardOutput;
+        EXPECT_EQ(bundleFiles(target), installedFiles);
+        isCopyCutShort = isCopyCutShort || run.standardOutput.find(shortageStart + "Copying ") == 0;
+    }
+    EXPECT_TRUE(isCopyCutShort) << "no limit let the listing pass and cut the copy short";
+    // With sixteen open files the update has all it needs.
+    EXPECT_EQ(marker(target), "offered");
+}
+
 // SIGKILL ends an install before it can take its side copies away; the next install does.
 TEST_F(InstallCommandTest, AnInstallRemovesTheSideCopiesThatAKilledInstallLeft) {
     makeLargeBundle(root / "reference" / "installed", "1.0.0", "installed");

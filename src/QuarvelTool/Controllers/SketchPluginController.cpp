@@ -232,7 +232,14 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
         throw Error(Error::InstallingBundlePluginFailed{destination});
     };
     bool isCopied = false;
-    platform::SignalCleanup::change([&] { isCopied = copy(bundle, staging, destination, logger); });
+    try {
+        platform::SignalCleanup::change([&] { isCopied = copy(bundle, staging, destination, logger); });
+    } catch (...) {
+        // A copy that runs out of descriptors or memory throws past `copy` and `fail`, leaving the folders it made
+        // so far at the staging name.
+        platform::SignalCleanup::remove(staging);
+        throw;
+    }
     if (!isCopied) {
         fail();
     }
