@@ -13,12 +13,17 @@
 
 namespace platform {
 
+// Tells a bound that this program's allocations count against it: the platform refers to it weakly (ThreadTally::begin),
+// and finds it only where these functions are linked.
+const bool countingAllocationFunctions = true;
+
 namespace {
 
-// A bound refuses the allocation; a heap that has no memory left gets the new-handler's chances, then fails it.
+// A bound refuses the allocation; a heap that has no memory left gets the new-handler's chances, then fails it, and
+// the block it never made leaves the tally as it was.
 template <class Allocation> void* allocate(std::size_t size, Allocation allocation) {
     if (!threadTally.admits(size)) {
-        ThreadTally::refuse();
+        MemoryBound::failAllocation();
     }
     while (true) {
         if (void* block = allocation(size == 0 ? 1 : size)) {
@@ -26,6 +31,7 @@ template <class Allocation> void* allocate(std::size_t size, Allocation allocati
         }
         auto handler = std::get_new_handler();
         if (handler == nullptr) {
+            threadTally.takeBack(size);
             throw std::bad_alloc();
         }
         handler();

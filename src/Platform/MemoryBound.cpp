@@ -1,11 +1,8 @@
 #include "Platform/MemoryBound.hpp"
 
-#include "Platform/FatalError.hpp"
 #include "Platform/ThreadTally.hpp"
 
 #include <algorithm>
-
-#include <malloc.h>
 
 namespace platform {
 
@@ -21,39 +18,28 @@ constexpr std::size_t smallestStep = std::size_t{4} << 20;
 
 const char* MemoryBoundError::what() const noexcept { return "The heap holds more than its bound allows."; }
 
-// A second bound would take the first one's place and, ending, leave the thread unbounded while the first still
-// lives: no code path of the tool sets one inside another.
-MemoryBound::MemoryBound(std::size_t bytes) : bytes_(bytes), step_(std::max(bytes / stepsPerBound, smallestStep)) {
-    if (threadTally.bound != nullptr) {
-        fatalError("A memory bound is set on a thread that is under one already: a thread has one bound at a time.");
-    }
-    threadTally.bound = this;
-    threadTally.nextCheck = threadTally.allocated + step_;
+MemoryBound::MemoryBound(std::size_t bytes) : bound_{bytes, std::max(bytes / stepsPerBound, smallestStep)} {
+    threadTally.begin(bound_);
 }
 
 MemoryBound::~MemoryBound() { end(); }
 
-void MemoryBound::end() {
-    if (threadTally.bound == this) {
-        threadTally.bound = nullptr;
-        threadTally.nextCheck = ThreadTally::never;
-    }
-}
+void MemoryBound::end() { threadTally.end(bound_); }
 
-std::size_t MemoryBound::heapInUse() {
-    auto info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
+std::size_t MemoryBound::heapInUse() { return ThreadTally::heapInUse(); }
 
 void MemoryBound::countAllocation(std::size_t bytes) {
     if (!threadTally.admits(bytes)) {
-        ThreadTally::refuse();
+        failAllocation();
     }
 }
 
+// Finds the thread's tally itself, so that an allocation the bound refuses keeps no register for it past the measure.
 void MemoryBound::failAllocation() {
     if (threadTally.isAwaitingFailure()) {
-        ThreadTally::refuse();
+        auto bytes = threadTally.bound->bytes;
+        threadTally.stopMeasuring();
+        throw MemoryBoundError(bytes);
     }
     throw std::bad_alloc();
 }

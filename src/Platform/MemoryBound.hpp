@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/ThreadTally.hpp"
+
 #include <cstddef>
 #include <new>
 
@@ -30,7 +32,9 @@ private:
 // without the memory does not go on unbounded. Once that failure is thrown, the bound holds no more, so that it can be
 // handled and reported. Whatever holds memory counts, whoever made it. Allocations outside such a scope cost one
 // addition and one comparison more. A thread has one bound at a time: a second one set while the first lives ends the
-// program.
+// program. A program that sets a bound links the allocation functions (the counting_allocation object library): a
+// bound set in one that does not, where nothing but the text writer's growth would count against it, ends the program
+// too, naming the mistake, rather than leaving the heap free to grow far past the bound unnoticed.
 class MemoryBound {
 public:
     explicit MemoryBound(std::size_t bytes);
@@ -38,9 +42,9 @@ public:
     MemoryBound(const MemoryBound&) = delete;
     MemoryBound& operator=(const MemoryBound&) = delete;
 
-    std::size_t bytes() const { return bytes_; }
+    std::size_t bytes() const { return bound_.bytes; }
     // Whether an allocation found the heap past the bound, whether it failed or returned null.
-    bool isPassed() const { return isPassed_; }
+    bool isPassed() const { return bound_.isPassed; }
     // Ends the bound before its scope does, so that a failure it caused can be reported with the memory that takes,
     // even where no allocation that can throw has failed for it yet; isPassed still tells whether it was passed.
     void end();
@@ -50,16 +54,13 @@ public:
     // Counts, before it is made, an allocation that does not go through operator new (a buffer grown through
     // realloc), failing as operator new does when the bound of the calling thread refuses it.
     static void countAllocation(std::size_t bytes);
-    // Fails for want of memory where an allocation that cannot throw returned null: with the MemoryBoundError of the
-    // calling thread's bound where the bound refused it, which reports the bound passed, otherwise std::bad_alloc.
+    // Fails for want of memory where the calling thread's bound refused an allocation, or where an allocation that
+    // cannot throw returned null: with the MemoryBoundError of the bound where it waits for that failure, which ends
+    // the wait (the bound holds no more, and still reports itself passed), otherwise std::bad_alloc.
     [[noreturn]] static void failAllocation();
 
 private:
-    friend struct ThreadTally;
-
-    std::size_t bytes_;
-    std::size_t step_;
-    bool isPassed_ = false;
+    ThreadTally::Bound bound_;
 };
 
 } // namespace platform

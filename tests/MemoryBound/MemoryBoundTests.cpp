@@ -2,6 +2,7 @@
 
 #include "Platform/Json/Coding.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "Platform/ThreadTally.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <functional>
 #include <new>
 #include <numeric>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -136,6 +139,80 @@ TEST(MemoryBound, AReaderRefusedItsParserBuffersFailsWithTheBoundsError) {
         EXPECT_TRUE(bound.isPassed());
     }
     EXPECT_EQ(reader.parse("[7]", {}).decode<std::vector<int>>(), std::vector<int>{7});
+}
+
+// Failing for a refusal that an allocation without throwing turned into null is the bound's failure, which ends its
+// wait: what the unwinding allocates after it, a destructor say, is not refused in turn.
+TEST(MemoryBound, FailingForARefusalSeenAsNullLetsTheUnwindingAllocate) {
+    HeldBlocks held;
+    struct AllocatingAsItEnds {
+        HeldBlocks& held;
+        ~AllocatingAsItEnds() { held.add(16); }
+    };
+    MemoryBound bound(MemoryBound::heapInUse());
+    EXPECT_EQ(::operator new(8 * mebibyte, std::nothrow), nullptr);
+    try {
+        AllocatingAsItEnds allocating{held};
+        MemoryBound::failAllocation();
+    } catch (const MemoryBoundError& error) {
+        EXPECT_EQ(error.bound(), bound.bytes());
+    }
+    EXPECT_EQ(held.count(), 1u);
+    EXPECT_TRUE(bound.isPassed());
+}
+
+// A size no heap gives, more than half the address space, fails with std::bad_alloc as it does without the tool's
+// allocation functions, under a bound or not: it passes no bound, and it leaves the thread's tally as it was, so that
+// a bound goes on measuring the heap every step. Two sizes are taken from the tally just before they are asked for:
+// one brings it to its very end, the next turns it round to zero. The thread has allocated a gibibyte first, which a
+// tally turned round would forget, and the bound would then measure nothing until the thread had allocated as much
+// again.
+TEST(MemoryBound, ASizeNoHeapGivesFailsAsTheLanguagesOwnAllocationDoesAndPassesNoBound) {
+    using platform::ThreadTally;
+    using platform::threadTally;
+    struct Case {
+        const char* name;
+        std::size_t (*size)();
+    };
+    const Case cases[] = {
+        {"what the tally has left", [] { return ThreadTally::never - threadTally.allocated; }},
+        {"one byte more, turning the tally round", [] { return ThreadTally::never - threadTally.allocated + 1; }},
+        {"the largest size", [] { return ThreadTally::never; }},
+        {"half the address space", [] { return std::size_t{1} << 63; }},
+    };
+    for (int block = 0; block < 64; ++block) {
+        void* volatile allocated = ::operator new(16 * mebibyte);
+        ::operator delete(allocated);
+    }
+    for (bool isBounded : {false, true}) {
+        for (const auto& testCase : cases) {
+            SCOPED_TRACE(std::string(testCase.name) + (isBounded ? ", under a bound" : ", outside a bound"));
+            HeldBlocks held;
+            std::optional<MemoryBound> bound;
+            if (isBounded) {
+                bound.emplace(MemoryBound::heapInUse() + 16 * mebibyte);
+            }
+            try {
+                held.add(testCase.size());
+                ADD_FAILURE() << "allocated";
+            } catch (const MemoryBoundError&) {
+                ADD_FAILURE() << "refused for the bound";
+            } catch (const std::bad_alloc&) {
+            }
+            if (!bound) {
+                continue;
+            }
+            EXPECT_FALSE(bound->isPassed());
+            try {
+                while (held.count() < 64) {
+                    held.add(mebibyte);
+                }
+                ADD_FAILURE() << "the bound measured nothing";
+            } catch (const MemoryBoundError&) {
+                EXPECT_LE(held.count(), 16u + 4u);
+            }
+        }
+    }
 }
 
 // A bound may end before its scope does: the thread allocates unbounded from then on, whether or not the bound was

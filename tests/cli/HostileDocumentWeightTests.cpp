@@ -336,3 +336,27 @@ TEST_F(HostileDocumentWeight, RefusesAConversionForMemoryAtWhicheverMeasureTheHe
         EXPECT_TRUE(isRefusedForMemory(refused, document.string())) << refused.description;
     }
 }
+
+// A document of one empty artboard, whose output is written in one piece, with the tool asking as it writes it for a
+// block past its memory bound through an allocation that cannot throw (a library preloaded into the tool asks for one
+// at each write to a file): nothing fails, and the conversion comes to its end with the bound passed. The document is
+// refused for memory all the same, writing nothing. The refusal is the bound's own failure, which ends the bound's
+// wait for one, so that the unwinding may allocate: with the library having each removal of a file allocate, the
+// removal of the unwritten output does so, as a destructor might, and the run still reports the same refusal.
+TEST_F(HostileDocumentWeight, RefusesForMemoryAConversionThatPassedTheBoundWithNothingFailing) {
+    {
+        auto page = writeDocument({"A"});
+        page.add(artboardJSON("A"));
+    }
+    fixture::ScopedEnvironment environment;
+    environment.set("LD_PRELOAD", BOUND_PASSED_WITHOUT_FAILURE_LIBRARY);
+    for (bool isRemovalAllocating : {false, true}) {
+        SCOPED_TRACE(isRemovalAllocating ? "the removal of a file allocating" : "nothing else allocating");
+        environment.set("QUARVEL_TEST_REMOVAL_ALLOCATES",
+                        isRemovalAllocating ? std::optional<std::string>("1") : std::nullopt);
+        auto toolRun = run();
+        ASSERT_EQ(toolRun.exitStatus, 0) << toolRun.standardError;
+        auto refused = failure(toolRun);
+        EXPECT_TRUE(isRefusedForMemory(refused, document.string())) << refused.description;
+    }
+}

@@ -282,10 +282,11 @@ void writeArtboards(const Quarvel& converter, Quarvel::PageLevelConversion& conv
 
 // Commits the output of a conversion that stayed within its memory bound. An allocation that cannot throw may have
 // found the heap past the bound with nothing failing, its caller doing without the memory (a sort without its buffer):
-// the output is refused all the same, as the failure of an allocation for the bound would have it.
+// the output is refused all the same, with the bound's own failure, which ends the bound's wait for it, so that what
+// the unwinding allocates (a destructor, say) is not refused in turn.
 void commitWithinBound(AtomicFileWriter& file, const platform::MemoryBound& memoryBound) {
     if (memoryBound.isPassed()) {
-        throw platform::MemoryBoundError(memoryBound.bytes());
+        platform::MemoryBound::failAllocation();
     }
     file.commitAsLastStep();
 }
