@@ -18,11 +18,12 @@ namespace QuarvelKit {
 // the frames one by one in the tree's draw order.
 //
 // The converter makes a tree from the bottom up and asks for each group as it makes it, so a group joins what its own
-// layers draw with what was kept, when they were made, for the groups among them: each layer is then looked at once,
-// however deep its groups nest. Sums made from the bottom up may round otherwise than the walk's, so each edge keeps
-// the frames nearest it and how precisely they were added up: where no rounding can move an edge past a whole number
-// it is the walk's, and where one might, the frames nearest it are followed down from the group as the walk follows
-// them. Only where neither tells, its layers are walked.
+// layers draw with what was kept, when they were made, for the groups among them: each layer is met once, when the
+// group holding it is made, however deep its groups nest. Sums made from the bottom up may round otherwise than the
+// walk's, so each edge keeps the frames nearest it and how precisely they were added up: where no rounding can move an
+// edge past a whole number it is the walk's, and where one might, the few frames kept nearest it are followed down from
+// the group as the walk follows them, again from each group above that needs them. Only where neither tells, its
+// layers are walked.
 class DrawnBounds {
 public:
     using Layers = std::vector<std::shared_ptr<ModelKit::Layer>>;

@@ -18,7 +18,8 @@ struct ParentLayer {
 
     std::shared_ptr<const Layer> layer;
     std::shared_ptr<const Source> source;
-    // The outermost layer of the chain down to this one that sets a tint, if any: handed down the chain as it grows,
+    // The outermost layer of the chain down to this one that sets a tint, if any: a group with any enabled fill that
+    // is a tint or has no layering at all, a master only with an enabled tint fill. Handed down the chain as it grows,
     // so that no enclosing layer is asked again for the layers further in.
     const Layer* tintingLayer;
 };

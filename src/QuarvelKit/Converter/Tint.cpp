@@ -1,19 +1,8 @@
 #include "QuarvelKit/Converter/Tint.hpp"
 
-#include <algorithm>
-
 namespace QuarvelKit {
 
 namespace {
-
-bool isEnabledTint(const Fill& fill) {
-    return fill.isEnabled && fill.layeringKind == Fill::LayeringKind::tint;
-}
-
-// A group's fills were all tints before fills could be layered, so one without a layering kind still tints.
-bool isEnabledGroupTint(const Fill& fill) {
-    return fill.isEnabled && (!fill.layeringKind || fill.layeringKind == Fill::LayeringKind::tint);
-}
 
 Color tinted(const Color& tintColor, double alpha) {
     auto color = tintColor;
@@ -35,20 +24,6 @@ void tintRuns(std::vector<TextStyle>& textStyles, const Color& tintColor) {
 }
 
 } // namespace
-
-bool Tint::isSetBy(const Layer& layer) {
-    if (!layer.kind || !layer.style || layer.style->fills.empty()) {
-        return false;
-    }
-    const auto& fills = layer.style->fills;
-    if (layer.kind->as<Layer::Kind::Symbol>()) {
-        return std::any_of(fills.begin(), fills.end(), isEnabledTint);
-    }
-    if (layer.kind->as<Layer::Kind::Group>()) {
-        return std::any_of(fills.begin(), fills.end(), isEnabledGroupTint);
-    }
-    return false;
-}
 
 std::optional<Tint> Tint::enclosing(std::span<const ParentLayer> sublayerOf) {
     const auto* tinting = sublayerOf.empty() ? nullptr : sublayerOf.back().tintingLayer;

@@ -15,12 +15,9 @@ struct Tint {
     Color color;
     double opacity = 1;
 
-    // Whether the layer lays a tint over the layers inside it: a group with any enabled fill that is a tint or has no
-    // layering at all, a master only with an enabled tint fill.
-    static bool isSetBy(const Layer& layer);
-    // The tint of the outermost enclosing group or symbol master that sets one, as the chain hands it down. Nothing
-    // when none does, or when the first fill of the one that does is not a solid colour; layers further in are then
-    // not tried.
+    // The tint of the outermost enclosing group or symbol master that sets one, as the chain hands it down
+    // (`ParentLayer::tintingLayer`). Nothing when none does, or when the first fill of the one that does is not a
+    // solid colour; layers further in are then not tried.
     static std::optional<Tint> enclosing(std::span<const ParentLayer> sublayerOf);
 };
 

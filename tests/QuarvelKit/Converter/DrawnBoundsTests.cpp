@@ -193,6 +193,82 @@ TEST(DrawnBounds, FramesAtOnePlaceInAnotherGroupAreFollowedOnTheirOwn) {
     EXPECT_EQ(walkedBelow(*made), Rect::make(4, 0, 3, 1));
 }
 
+// An edge keeps four unlike frames that end next to a whole number through sums that may round, and follows them down
+// as the walk does; with more unlike frames there, only a walk through the group's layers tells the edge. Here each
+// group at its own place holds a frame that a walk finds at 1, and the group's last own frame ends a step short of 1:
+// kept, it takes the edge below 1; dropped, the frames kept would leave it at 1.
+TEST(DrawnBounds, AnEdgeWithMoreThanFourUnlikeFramesNearAWholeNumberIsWalked) {
+    const double groupPlaces[] = {0.1, 0.3, 0.7, 1.0 / 3, 0.2, 0.6, 0.9};
+    const double shortOfOne = std::nextafter(1.0, 0.0);
+    // A group at `place` holding a frame half a point wide and a point high, whose low edge a walk from the group
+    // holding this one finds at `walkedLow`.
+    auto groupAt = [](QuarvelKit::DrawnBounds& bounds, double place, double walkedLow) {
+        return madeGroup(bounds, Rect::make(place, 0, 1, 1), Paint::unpainted, std::nullopt,
+                         {layer(Rect::make(walkedLow - place, 0, 0.5, 1), Paint::painted)});
+    };
+    const struct {
+        const char* description;
+        std::size_t groups;
+        // Own frames at the place a step short of 1, which any walk finds at one edge: one stands for them all.
+        std::size_t framesShortOfOne;
+        // A last group whose frame lies a point further out than the others, so that the edge starts afresh.
+        bool fartherGroup;
+        // The group holding the others is itself held by a group at the origin.
+        bool heldByAnother;
+        std::size_t walkedGroups;
+    } cases[] = {
+        {"four unlike frames", 3, 1, false, false, 0},
+        {"five unlike frames", 4, 1, false, false, 1},
+        {"four unlike frames, the last of them drawn three times at one place", 3, 3, false, false, 0},
+        {"eight unlike frames", std::size(groupPlaces), 2, false, false, 1},
+        {"five unlike frames, then a frame beyond them", 4, 1, true, false, 0},
+        {"five unlike frames, seen from the group above", 4, 1, false, true, 2},
+    };
+    for (const auto& testCase : cases) {
+        QuarvelKit::DrawnBounds bounds;
+        Layers layers;
+        for (std::size_t index = 0; index < testCase.groups; ++index) {
+            ASSERT_EQ((1 - groupPlaces[index]) + groupPlaces[index], 1.0);
+            layers.push_back(groupAt(bounds, groupPlaces[index], 1));
+        }
+        for (std::size_t index = 0; index < testCase.framesShortOfOne; ++index) {
+            layers.push_back(layer(Rect::make(shortOfOne, 0, 0.5, 1), Paint::painted));
+        }
+        if (testCase.fartherGroup) {
+            layers.push_back(groupAt(bounds, 0.1, 0));
+        }
+        if (testCase.heldByAnother) {
+            layers = {madeGroup(bounds, Rect::make(0, 0, 1, 1), Paint::unpainted, std::nullopt, std::move(layers))};
+        }
+        auto made = group({}, Paint::unpainted, std::nullopt, std::move(layers));
+        auto walked = walkedBelow(*made);
+        ASSERT_EQ(walked, Rect::make(0, 0, 2, 1)) << testCase.description;
+        EXPECT_TRUE(isSame(bounds.integralBelow(*made), walked)) << testCase.description;
+        EXPECT_EQ(bounds.walkedGroups(), testCase.walkedGroups) << testCase.description;
+    }
+}
+
+// Places far from the origin make sums round by more than the window of frames kept nearest an edge: a frame whose
+// sum from the bottom up lies beyond the window may be the one that a walk finds at the edge. Here a frame three groups
+// down adds up from the bottom to 1 + 2^-10, a window and more past the group's own frame at 1, and a walk finds it
+// short of 1.
+TEST(DrawnBounds, WhereSumsMayRoundByMoreThanTheWindowTheBoundsAreTheWalks) {
+    const double places[] = {-0x1.b5983bb0c88p+42, -0x1.5aa9243a40396p+41, 0x1.046d1915bddecp+41};
+    const double farPlace = 0x1.e0b6414309ed5p+42;
+    QuarvelKit::DrawnBounds bounds;
+    Layers layers{layer(Rect::make(farPlace, 0, 0.5, 1), Paint::painted)};
+    for (auto place = std::rbegin(places); place != std::rend(places); ++place) {
+        layers = {madeGroup(bounds, Rect::make(*place, 0, 1, 1), Paint::unpainted, std::nullopt, std::move(layers))};
+    }
+    ASSERT_LT(farPlace + (places[2] + (places[1] + places[0])), 1.0);
+    ASSERT_GT(((farPlace + places[2]) + places[1]) + places[0], 1 + QuarvelKit::NearestFrames::window);
+    layers.push_back(layer(Rect::make(1, 0, 0.5, 1), Paint::painted));
+    auto made = group({}, Paint::unpainted, std::nullopt, std::move(layers));
+    auto walked = walkedBelow(*made);
+    ASSERT_EQ(walked, Rect::make(0, 0, 2, 1));
+    EXPECT_TRUE(isSame(bounds.integralBelow(*made), walked));
+}
+
 // Nothing kept counts as nothing drawn only where nothing is drawn: a group that was never made as the converter makes
 // one, or whose findings another group already took, is looked at through its layers.
 TEST(DrawnBounds, AGroupForWhichNothingWasKeptIsLookedAtThroughItsLayers) {
@@ -315,18 +391,180 @@ std::shared_ptr<ModelKit::Layer> randomTree(RandomTrees& trees, QuarvelKit::Draw
     return made;
 }
 
-TEST(DrawnBounds, EveryGroupOfRandomTreesHasTheBoundsThePlainWalkFinds) {
-    RandomTrees trees{Places(20261216)};
-    while (trees.groups < 150000) {
+// Random trees from the seed, made until at least `groupCount` groups are, each compared with the plain walk.
+RandomTrees randomTreesFrom(unsigned seed, std::size_t groupCount) {
+    RandomTrees trees{Places(seed)};
+    while (trees.groups < groupCount) {
         QuarvelKit::DrawnBounds bounds;
         trees.repeatedPlace = trees.places.repeatedPlace();
         randomTree(trees, bounds, 2 + static_cast<int>(trees.places.pick(50)));
     }
+    return trees;
+}
+
+TEST(DrawnBounds, EveryGroupOfRandomTreesHasTheBoundsThePlainWalkFinds) {
+    auto trees = randomTreesFrom(20261216, 150000);
     EXPECT_EQ(trees.differing, 0u) << "of " << trees.groups << " groups";
 }
 
+class DrawnBoundsFromSeed : public testing::TestWithParam<unsigned> {};
+
+TEST_P(DrawnBoundsFromSeed, EveryGroupOfRandomTreesHasTheBoundsThePlainWalkFinds) {
+    auto trees = randomTreesFrom(GetParam(), 40000);
+    EXPECT_EQ(trees.differing, 0u) << "of " << trees.groups << " groups from seed " << GetParam();
+}
+
+// The whole numbers that the frames of a crowded tree end next to along one axis, and the sign of the places of its
+// groups, one for all of them so that every frame lies between the two.
+struct CrowdedAxis {
+    double low;
+    double high;
+    double sign;
+};
+
+// Trees in which many unlike frames, at every depth, end next to one whole number at each edge, a rounding step or two
+// to either side or on it: more than an edge keeps. A frame's place is the whole number less the sum of the places
+// above it, as a walk down from the tree's top group adds them; groups at places such as 0.1, 1/3 or 0.9999999999
+// make those sums round, and the sums made from the bottom up round otherwise. Frames of different sizes and places,
+// in groups at different places, are unlike. The top group is held by a few groups at whole-number places, which keep
+// the edges next to whole numbers. Every group made is compared with the plain walk from it.
+class CrowdedTrees {
+public:
+    explicit CrowdedTrees(unsigned seed) : places_(seed) {}
+
+    void make() {
+        QuarvelKit::DrawnBounds bounds;
+        horizontal_ = crowdedAxis();
+        vertical_ = crowdedAxis();
+        auto made = crowdedGroup(bounds, Rect::make(groupPlace(horizontal_), groupPlace(vertical_), 0, 0), {0, 0},
+                                 1 + static_cast<int>(places_.pick(4)));
+        for (auto holders = places_.pick(3); holders > 0; --holders) {
+            constexpr double wholePlaces[] = {-2, 1, 3};
+            double place = wholePlaces[places_.pick(std::size(wholePlaces))];
+            made = compared(bounds, group(Rect::make(place, -place, 0, 0), Paint::unpainted, std::nullopt, {made}));
+        }
+    }
+
+    std::size_t groups = 0;
+    std::size_t differing = 0;
+
+private:
+    struct Span {
+        double place;
+        double length;
+    };
+
+    CrowdedAxis crowdedAxis() {
+        if (places_.pick(2) == 0) {
+            return {-static_cast<double>(places_.pick(2)), 6 + static_cast<double>(places_.pick(3)), 1};
+        }
+        return {-6 - static_cast<double>(places_.pick(3)), static_cast<double>(places_.pick(2)), -1};
+    }
+
+    double groupPlace(const CrowdedAxis& axis) {
+        constexpr double magnitudes[] = {0.1, 0.3, 0.7, 1.0 / 3, 0.2, 1e-10, 0.9999999999};
+        return axis.sign * magnitudes[places_.pick(std::size(magnitudes))];
+    }
+
+    // The whole number, a step or two of the last places of numbers near 1 to either side of it, or a little inside it
+    // but within the frames an edge keeps.
+    double nextTo(double whole, double inside) {
+        switch (places_.pick(8)) {
+        case 0:
+            return whole - 0x1p-52;
+        case 1:
+            return whole - 0x1p-51;
+        case 2:
+            return whole + 0x1p-52;
+        case 3:
+            return whole + 0x1p-51;
+        case 4:
+            return whole + inside * 1e-6;
+        default:
+            return whole;
+        }
+    }
+
+    // A frame below the group whose layers lie at `origin`, as a walk down from the top group moves them: its low or
+    // its high edge next to the whole number there.
+    Span leafSpan(const CrowdedAxis& axis, double origin) {
+        constexpr double lengths[] = {0.5, 1.25, 2.0 / 3, 3, 0.1};
+        double length = lengths[places_.pick(std::size(lengths))];
+        switch (places_.pick(6)) {
+        case 0:
+        case 1:
+            return {nextTo(axis.low, 1) - origin, length};
+        case 2:
+            return {nextTo(axis.low, 1) - origin + length, -length};
+        case 3:
+            return {nextTo(axis.high, -1) - origin, -length};
+        default: {
+            double place = axis.low + length - origin;
+            return {place, nextTo(axis.high, -1) - origin - place};
+        }
+        }
+    }
+
+    // A group's own frame at its place, whose layers lie at the place added to `origin`: a point, or reaching from
+    // the place to the whole number at either edge.
+    Span groupSpan(const CrowdedAxis& axis, double place, double origin) {
+        switch (places_.pick(3)) {
+        case 0:
+            return {place, nextTo(axis.low, 1) - origin - place};
+        case 1:
+            return {place, nextTo(axis.high, -1) - origin - place};
+        default:
+            return {place, 0};
+        }
+    }
+
+    // A group whose layers a walk down from the top group finds at `origin`, made from the bottom up.
+    std::shared_ptr<ModelKit::Layer> crowdedGroup(QuarvelKit::DrawnBounds& bounds, Rect frame, platform::Point origin,
+                                                  int depth) {
+        Layers layers;
+        for (auto count = 2 + places_.pick(3); count > 0; --count) {
+            if (depth > 0 && places_.pick(2) == 0) {
+                auto x = groupSpan(horizontal_, groupPlace(horizontal_), origin.x);
+                auto y = groupSpan(vertical_, groupPlace(vertical_), origin.y);
+                // As the walk moves a group's layers: by the group's place added to the places above it.
+                platform::Point below{x.place + origin.x, y.place + origin.y};
+                layers.push_back(
+                    crowdedGroup(bounds, Rect::make(x.place, y.place, x.length, y.length), below, depth - 1));
+            } else {
+                auto x = leafSpan(horizontal_, origin.x);
+                auto y = leafSpan(vertical_, origin.y);
+                layers.push_back(layer(Rect::make(x.place, y.place, x.length, y.length), places_.paint()));
+            }
+        }
+        return compared(bounds, group(frame, places_.paint(), places_.level(), std::move(layers)));
+    }
+
+    std::shared_ptr<ModelKit::Layer> compared(QuarvelKit::DrawnBounds& bounds, std::shared_ptr<ModelKit::Layer> made) {
+        ++groups;
+        if (!isSame(bounds.integralBelow(*made), walkedBelow(*made))) {
+            ++differing;
+        }
+        return made;
+    }
+
+    Places places_;
+    CrowdedAxis horizontal_{};
+    CrowdedAxis vertical_{};
+};
+
+TEST_P(DrawnBoundsFromSeed, EveryGroupOfTreesCrowdingTheirEdgesHasTheBoundsThePlainWalkFinds) {
+    CrowdedTrees trees(GetParam());
+    while (trees.groups < 100000) {
+        trees.make();
+    }
+    EXPECT_EQ(trees.differing, 0u) << "of " << trees.groups << " groups from seed " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DrawnBoundsFromSeed, testing::Values(1u, 97531u, 3141592653u));
+
 // Deep chains of groups whose places add up next to whole numbers every few groups, or whose rows of layers reach
-// edges that are no short binary fractions, are told without walking their layers again: each layer is looked at once.
+// edges that are no short binary fractions, are told without walking their layers again: no group walks the layers
+// below it.
 TEST(DrawnBounds, DeepChainsAreToldWithoutWalkingTheirLayers) {
     const struct {
         const char* description;
