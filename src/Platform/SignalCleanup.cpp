@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <new>
 #include <vector>
 
 namespace platform {
@@ -49,36 +48,6 @@ Listing& listing() {
     return *instance;
 }
 
-// Removes what is at the path, a folder with everything in it or a link itself, ignoring failures, a shortage of
-// memory included. It holds one folder open at a time, listing each before it goes into it: a command cut short for
-// want of descriptors may have made folders one level deeper than it could hold open, and a removal that held every
-// level open on its way down (std::filesystem::remove_all) would run out of descriptors where the command did.
-void removeQuietly(const std::filesystem::path& path) noexcept {
-    try {
-        // What is left to remove, latest found first, each with whether its own entries were found already.
-        std::vector<std::pair<std::filesystem::path, bool>> pending{{path, false}};
-        while (!pending.empty()) {
-            auto& [entry, isListed] = pending.back();
-            std::error_code statusError;
-            if (isListed || std::filesystem::symlink_status(entry, statusError).type() !=
-                                std::filesystem::file_type::directory) {
-                std::error_code ignored;
-                std::filesystem::remove(entry, ignored);
-                pending.pop_back();
-                continue;
-            }
-            isListed = true;
-            auto folder = entry;
-            std::error_code listingError;
-            for (std::filesystem::directory_iterator inside(folder, listingError), end; !listingError && inside != end;
-                 inside.increment(listingError)) {
-                pending.emplace_back(inside->path(), false);
-            }
-        }
-    } catch (const std::bad_alloc&) {
-    }
-}
-
 bool isAtOrBelow(const std::filesystem::path& path, const std::filesystem::path& folder) {
     // "a/b/" names the folder "a/b".
     auto named = folder.has_filename() ? folder : folder.parent_path();
@@ -102,13 +71,13 @@ std::optional<std::filesystem::path> outermostMissing(const std::filesystem::pat
 // goes, or, where the file system cannot swap entries, the earlier one is moved back over it.
 void bringBack(const std::filesystem::path& earlier, const std::filesystem::path& path) {
     if (fs::exchangeItems(earlier, path)) {
-        removeQuietly(earlier);
+        fs::removeItemQuietly(earlier);
         return;
     }
     std::error_code error;
     std::filesystem::rename(earlier, path, error);
     if (error) {
-        removeQuietly(path);
+        fs::removeItemQuietly(path);
         std::filesystem::rename(earlier, path, error);
     }
 }
@@ -117,16 +86,16 @@ void undo(const Step& step) {
     if (step.earlier) {
         bringBack(*step.earlier, step.path);
     } else {
-        removeQuietly(step.path);
+        fs::removeItemQuietly(step.path);
     }
 }
 
 void keep(const Step& step) {
     if (step.earlier) {
-        removeQuietly(*step.earlier);
+        fs::removeItemQuietly(*step.earlier);
     }
     if (step.isTemporary) {
-        removeQuietly(step.path);
+        fs::removeItemQuietly(step.path);
     }
 }
 
@@ -213,7 +182,7 @@ void SignalCleanup::change(const std::function<void()>& change) {
 
 void SignalCleanup::remove(const std::filesystem::path& path) {
     std::lock_guard lock(listing().mutex);
-    removeQuietly(path);
+    fs::removeItemQuietly(path);
     std::erase_if(listing().steps, [&path](const Step& step) {
         return isAtOrBelow(step.path, path) || (step.earlier && isAtOrBelow(*step.earlier, path));
     });

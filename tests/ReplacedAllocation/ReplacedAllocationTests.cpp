@@ -17,10 +17,16 @@
 #include <functional>
 #include <new>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Whether the tool's allocation functions, which count against a memory bound, are linked into this program.
+bool areAllocationsCounted() {
+    return &platform::countingAllocationFunctions != nullptr;
+}
 
 // What a header holds for the blocks made while counting, and for none other.
 constexpr std::uint64_t countedMark = 0x5245504C41434544;
@@ -81,7 +87,7 @@ struct Work {
 // Every form of operator new and delete but the aligned ones, which keep apart from the plain ones, and the work of
 // the libraries that allocates through them: a sort's buffer asked for without throwing, the JSON parser's buffers
 // (arrays asked for without throwing), text encoded, under a memory bound where the tool's allocation functions are
-// linked (QUARVEL_COUNTING_ALLOCATION): without them a bound ends the program.
+// linked: without them a bound ends the program.
 const Work works[] = {
     {"array", [] { ::operator delete[](::operator new[](24)); }},
     {"sized", [] { ::operator delete(::operator new(24), 24); }},
@@ -103,18 +109,14 @@ const Work works[] = {
                        .size(),
                    2u);
      }},
-#ifdef QUARVEL_COUNTING_ALLOCATION
-    {"text encoded under a memory bound",
-     [] {
-         platform::MemoryBound bound(platform::MemoryBound::heapInUse() + (std::size_t{64} << 20));
-         EXPECT_EQ(platform::json::encodeToText(std::vector<std::string>(100, std::string(100, 'n'))).size(), 10'301u);
-     }},
-#else
     {"text encoded",
      [] {
+         std::optional<platform::MemoryBound> bound;
+         if (areAllocationsCounted()) {
+             bound.emplace(platform::MemoryBound::heapInUse() + (std::size_t{64} << 20));
+         }
          EXPECT_EQ(platform::json::encodeToText(std::vector<std::string>(100, std::string(100, 'n'))).size(), 10'301u);
      }},
-#endif
 };
 
 // Each work runs once before it is counted, so that what the libraries keep from their first use for later ones (the
@@ -130,13 +132,14 @@ TEST(ReplacedAllocation, EveryFormAndTheLibrariesAllocateAndFreeThroughThePlainR
     }
 }
 
-#ifndef QUARVEL_COUNTING_ALLOCATION
 // Without the tool's allocation functions nothing but the text writer's growth counts against a memory bound, and the
 // heap could grow far past one with the bound never passed: setting one is a mistake that ends the program, named.
 TEST(ReplacedAllocationDeathTest, ABoundSetWithoutTheCountingAllocationFunctionsEndsTheProgramNamingTheMistake) {
+    if (areAllocationsCounted()) {
+        GTEST_SKIP() << "the tool's allocation functions are linked into this program";
+    }
     EXPECT_DEATH(platform::MemoryBound bound(platform::MemoryBound::heapInUse() + (std::size_t{8} << 20)),
                  "A memory bound is set in a program that does not link the counting allocation functions");
 }
-#endif
 
 } // namespace

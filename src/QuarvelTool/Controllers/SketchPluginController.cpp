@@ -222,7 +222,6 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
     // there, so that a signal finds the installed copy or the complete new one at the destination and removes the
     // side copies.
     auto staging = sideName(destination, stagingPurpose);
-    platform::SignalCleanup::reserve(staging);
     auto fail = [&] {
         platform::SignalCleanup::change([&] {
             if (platform::fs::isOccupied(staging)) {
@@ -232,13 +231,12 @@ void Controller::replace(const std::vector<std::filesystem::path>& copies, const
         throw Error(Error::InstallingBundlePluginFailed{destination});
     };
     bool isCopied = false;
-    try {
+    {
+        // A copy that runs out of descriptors or memory throws past `copy` and `fail`, leaving the folders it made so
+        // far at the staging name.
+        platform::SignalCleanup::UndoOnFailure removesAPartialCopy;
+        platform::SignalCleanup::reserve(staging);
         platform::SignalCleanup::change([&] { isCopied = copy(bundle, staging, destination, logger); });
-    } catch (...) {
-        // A copy that runs out of descriptors or memory throws past `copy` and `fail`, leaving the folders it made
-        // so far at the staging name.
-        platform::SignalCleanup::remove(staging);
-        throw;
     }
     if (!isCopied) {
         fail();

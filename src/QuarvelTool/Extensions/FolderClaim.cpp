@@ -27,8 +27,7 @@ void removeLeftovers(const std::filesystem::path& folder, const std::function<bo
     std::filesystem::directory_iterator entries(folder, error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
         if (isLeftover(entries->path().filename().string())) {
-            std::error_code ignored;
-            std::filesystem::remove_all(entries->path(), ignored);
+            platform::fs::removeItemQuietly(entries->path());
         }
     }
     if (error) {

@@ -349,14 +349,26 @@ private:
     std::mt19937 random_;
 };
 
+// The groups compared with the plain walk from them as they were made, and how many of them it found otherwise.
+struct WalkComparison {
+    std::shared_ptr<ModelKit::Layer> compared(QuarvelKit::DrawnBounds& bounds, std::shared_ptr<ModelKit::Layer> made) {
+        ++groups;
+        if (!isSame(bounds.integralBelow(*made), walkedBelow(*made))) {
+            ++differing;
+        }
+        return made;
+    }
+
+    std::size_t groups = 0;
+    std::size_t differing = 0;
+};
+
 // A tree made from the bottom up, as the converter makes one: chains of groups deep enough for their places to add
 // up next to whole numbers, with siblings, shared places and frames of every kind among them. Every group made is
 // compared with the plain walk from it.
-struct RandomTrees {
+struct RandomTrees : WalkComparison {
     Places places;
     double repeatedPlace = 0;
-    std::size_t groups = 0;
-    std::size_t differing = 0;
 };
 
 std::shared_ptr<ModelKit::Layer> randomTree(RandomTrees& trees, QuarvelKit::DrawnBounds& bounds, int depth) {
@@ -382,18 +394,12 @@ std::shared_ptr<ModelKit::Layer> randomTree(RandomTrees& trees, QuarvelKit::Draw
     if (places.pick(3) != 0) {
         frame.origin = {trees.repeatedPlace, trees.repeatedPlace};
     }
-    auto made = group(frame, places.paint(), places.level(), std::move(layers));
-    auto found = bounds.integralBelow(*made);
-    ++trees.groups;
-    if (!isSame(found, walkedBelow(*made))) {
-        ++trees.differing;
-    }
-    return made;
+    return trees.compared(bounds, group(frame, places.paint(), places.level(), std::move(layers)));
 }
 
 // Random trees from the seed, made until at least `groupCount` groups are, each compared with the plain walk.
 RandomTrees randomTreesFrom(unsigned seed, std::size_t groupCount) {
-    RandomTrees trees{Places(seed)};
+    RandomTrees trees{{}, Places(seed)};
     while (trees.groups < groupCount) {
         QuarvelKit::DrawnBounds bounds;
         trees.repeatedPlace = trees.places.repeatedPlace();
@@ -428,7 +434,7 @@ struct CrowdedAxis {
 // make those sums round, and the sums made from the bottom up round otherwise. Frames of different sizes and places,
 // in groups at different places, are unlike. The top group is held by a few groups at whole-number places, which keep
 // the edges next to whole numbers. Every group made is compared with the plain walk from it.
-class CrowdedTrees {
+class CrowdedTrees : public WalkComparison {
 public:
     explicit CrowdedTrees(unsigned seed) : places_(seed) {}
 
@@ -444,9 +450,6 @@ public:
             made = compared(bounds, group(Rect::make(place, -place, 0, 0), Paint::unpainted, std::nullopt, {made}));
         }
     }
-
-    std::size_t groups = 0;
-    std::size_t differing = 0;
 
 private:
     struct Span {
@@ -537,14 +540,6 @@ private:
             }
         }
         return compared(bounds, group(frame, places_.paint(), places_.level(), std::move(layers)));
-    }
-
-    std::shared_ptr<ModelKit::Layer> compared(QuarvelKit::DrawnBounds& bounds, std::shared_ptr<ModelKit::Layer> made) {
-        ++groups;
-        if (!isSame(bounds.integralBelow(*made), walkedBelow(*made))) {
-            ++differing;
-        }
-        return made;
     }
 
     Places places_;
