@@ -9,7 +9,6 @@
 #include <fstream>
 #include <cstdlib>
 #include <linux/fs.h>
-#include <new>
 #include <pwd.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -255,32 +254,6 @@ void removeItem(const std::filesystem::path& path) {
         std::filesystem::remove_all(path);
     } catch (const std::filesystem::filesystem_error& error) {
         failWith("Removing", path, error, FileError::Code::writeFailed);
-    }
-}
-
-void removeItemQuietly(const std::filesystem::path& path) noexcept {
-    try {
-        // What is left to remove, latest found first, each with whether its own entries were found already.
-        std::vector<std::pair<std::filesystem::path, bool>> pending{{path, false}};
-        while (!pending.empty()) {
-            auto& [entry, isListed] = pending.back();
-            std::error_code statusError;
-            if (isListed || std::filesystem::symlink_status(entry, statusError).type() !=
-                                std::filesystem::file_type::directory) {
-                std::error_code ignored;
-                std::filesystem::remove(entry, ignored);
-                pending.pop_back();
-                continue;
-            }
-            isListed = true;
-            auto folder = entry;
-            std::error_code listingError;
-            for (std::filesystem::directory_iterator inside(folder, listingError), end; !listingError && inside != end;
-                 inside.increment(listingError)) {
-                pending.emplace_back(inside->path(), false);
-            }
-        }
-    } catch (const std::bad_alloc&) {
     }
 }
 

@@ -24,11 +24,6 @@ void createDirectories(const std::filesystem::path& path);
 // Creates a folder only its owner may enter (0700), with any missing parents.
 void createPrivateDirectories(const std::filesystem::path& path);
 void removeItem(const std::filesystem::path& path);
-// Removes what is at the path, a folder with everything in it or a link itself, ignoring failures, a shortage of
-// memory included: for clean-ups. It holds one folder open at a time, listing each before it goes into it: a command
-// cut short for want of descriptors may have made folders one level deeper than it could hold open, and a removal that
-// held every level open on its way down (std::filesystem::remove_all) would run out of descriptors where it did.
-void removeItemQuietly(const std::filesystem::path& path) noexcept;
 // Moves without replacing: fails with a FileError when the target exists. The system is asked to rename unless the
 // target exists (renameat2's RENAME_NOREPLACE); where the file system refuses that flag, as network and FUSE file
 // systems do, a file gets its new name as a second link before it loses its old one, so that an entry at the target

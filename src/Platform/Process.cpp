@@ -1,6 +1,7 @@
 #include "Platform/Process.hpp"
 
 #include "Platform/FatalError.hpp"
+#include "Platform/FileDescriptor.hpp"
 #include "Platform/LiveChildren.hpp"
 #include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
@@ -85,33 +86,6 @@ LiveChildren &liveChildren() {
     static auto *const children = new LiveChildren();
     return *children;
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(FileDescriptor &&other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
-    FileDescriptor &operator=(FileDescriptor &&other) noexcept {
-        if (this != &other) {
-            reset();
-            descriptor_ = other.descriptor_;
-            other.descriptor_ = -1;
-        }
-        return *this;
-    }
-
-    int get() const { return descriptor_; }
-    bool isOpen() const { return descriptor_ >= 0; }
-    void reset() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-            descriptor_ = -1;
-        }
-    }
-
-private:
-    int descriptor_;
-};
 
 struct Pipe {
     FileDescriptor readingEnd;

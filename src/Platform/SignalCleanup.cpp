@@ -1,6 +1,7 @@
 #include "Platform/SignalCleanup.hpp"
 
 #include "Platform/FileSystem.hpp"
+#include "Platform/QuietRemoval.hpp"
 
 #include <algorithm>
 #include <exception>

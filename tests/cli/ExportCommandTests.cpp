@@ -253,6 +253,27 @@ TEST_F(ExportCommand, RunsAgainAndAgainIntoTheSameFolder) {
     }
 }
 
+// The work folder goes whatever sketchtool left in it; links there, to a folder outside or further down, go as links,
+// and what they lead to stays.
+TEST_F(ExportCommand, RemovingTheWorkFolderLeavesWhatLinksLeftInItLeadTo) {
+    auto icon = ExportLayer("L2", "Icon").sized(24, 24);
+    platform::fs::writeFile(modelsFile, fixture::modelsFile({ExportCollection("Home", "S1").withLayers({icon})}, {}));
+    auto outside = folder / "outside";
+    fs::create_directories(outside / "inner");
+    platform::fs::writeFile(outside / "inner" / "kept.png", "kept");
+    platform::fs::writeFile(outside / "kept.png", "kept");
+    control.set("FAKE_SKETCHTOOL_LEFTOVERS", "FOLDER@2x.png->" + outside.string() + ";sub/deeper/linked->" +
+                                                 outside.string() + ";sub/file.png->" +
+                                                 (outside / "kept.png").string());
+
+    auto run = exportAssets();
+
+    EXPECT_EQ(bodyText(run, "responseFilePath"), (output / "export_output.json").string());
+    EXPECT_FALSE(fs::exists(fs::symlink_status(output / "sketchtool")));
+    EXPECT_EQ(platform::fs::readFile(outside / "inner" / "kept.png"), "kept");
+    EXPECT_EQ(platform::fs::readFile(outside / "kept.png"), "kept");
+}
+
 TEST_F(ExportCommand, ColoursAndTextStylesEndWithoutOutput) {
     for (const char* kind : {"colors", "textStyles"}) {
         SCOPED_TRACE(kind);

@@ -308,6 +308,28 @@ TEST_F(InstallCommandTest, AnInstallRemovesTheSideCopiesThatAKilledInstallLeft) 
     }
 }
 
+// What killed installs left beside the plugin may hold links to folders elsewhere, or be such links: they go as links,
+// and what they lead to stays.
+TEST_F(InstallCommandTest, AnInstallRemovesLeftSideCopiesHoldingLinksAndLeavesWhatTheyLeadTo) {
+    makeBundle(offered, "2.0.0", "offered");
+    auto outside = root / "outside";
+    makeLargeBundle(outside, "9.9.9", "outside");
+    const auto outsideFiles = bundleFiles(outside);
+    auto staging = plugins / ".Brevon.sketchplugin-installing-0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+    std::filesystem::create_directories(staging / "Contents" / "Resources");
+    std::filesystem::create_directory_symlink(outside, staging / "Contents" / "Resources" / "linked");
+    std::filesystem::create_directory_symlink(outside, staging / "linked");
+    std::filesystem::create_directory_symlink(
+        outside, plugins / ".Brevon.sketchplugin-replaced-1A2B3C4D-5E6F-7081-92A3-B4C5D6E7F809");
+
+    auto run = runTool({"install", "--plugin-path", offered.string()});
+
+    EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":true,"body":{"installedVersion":"2.0.0"})"))
+        << run.standardOutput;
+    EXPECT_EQ(entryNames(plugins), std::set<std::string>{"Brevon.sketchplugin"});
+    EXPECT_EQ(bundleFiles(outside), outsideFiles);
+}
+
 namespace {
 
 const std::string tindrelBundleName = "Brevon Tindrel.sketchplugin";

@@ -2,6 +2,8 @@
 
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/FolderEntries.hpp"
+#include "Platform/QuietRemoval.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,16 +24,18 @@ int openFolder(const std::filesystem::path& folder) {
     return descriptor;
 }
 
-void removeLeftovers(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isLeftover) {
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        if (isLeftover(entries->path().filename().string())) {
-            platform::fs::removeItemQuietly(entries->path());
+// Lists and removes through the descriptor the claim holds, so that the folder cleaned is the folder locked, whatever
+// its path names meanwhile.
+void removeLeftovers(int folder, const std::filesystem::path& path,
+                     const std::function<bool(std::string_view)>& isLeftover) {
+    platform::fs::FolderEntries entries(folder);
+    while (const auto* entry = entries.next()) {
+        if (isLeftover(entry->d_name)) {
+            platform::fs::removeItemQuietly(folder, entry->d_name);
         }
     }
-    if (error) {
-        platform::fs::failFileOperation("Listing the folder", folder, error.value(),
+    if (entries.error() != 0) {
+        platform::fs::failFileOperation("Listing the folder", path, entries.error(),
                                         platform::FileError::Code::readFailed);
     }
 }
@@ -45,7 +49,7 @@ FolderClaim::FolderClaim(const std::filesystem::path& folder, const std::functio
     }
     try {
         if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) {
-            removeLeftovers(folder, isLeftover);
+            removeLeftovers(descriptor_, folder, isLeftover);
         }
     } catch (...) {
         // No destructor runs for a claim that was never made: its lock goes with the descriptor here.

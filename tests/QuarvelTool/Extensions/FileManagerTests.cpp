@@ -1,6 +1,7 @@
 #include "QuarvelTool/Extensions/FileManager.hpp"
 
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/Unprivileged.hpp"
 
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <grp.h>
 #include <iostream>
 #include <unistd.h>
 
@@ -26,16 +26,6 @@ void writeText(const std::filesystem::path& path, const std::string& text) {
 std::vector<std::filesystem::path> sorted(std::vector<std::filesystem::path> paths) {
     std::sort(paths.begin(), paths.end());
     return paths;
-}
-
-// Folder permissions bind every user but the superuser, so a test that needs a folder nobody can list gives up the
-// superuser's rights first, for good: only in a child process of its own.
-void becomeUnprivileged() {
-    constexpr uid_t nobody = 65534;
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)) {
-        std::cerr << "Giving up the superuser's rights failed\n";
-        std::exit(2);
-    }
 }
 
 // A folder that its owner cannot list either, opened again when the value goes, so that it can be removed.
@@ -184,7 +174,7 @@ TEST(FileManager, ListingsLeaveOutOnlyTheSubfoldersThatCannotBeListed) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            becomeUnprivileged();
+            fixture::becomeUnprivileged();
             bool listed = false;
             try {
                 listed = listsAroundAClosedSubfolder();

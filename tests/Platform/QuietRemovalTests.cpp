@@ -1,0 +1,333 @@
+#include "Platform/QuietRemoval.hpp"
+
+#include "Platform/Support/FailingAllocation.hpp"
+#include "Platform/Support/InterposedFileCalls.hpp"
+#include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/DescriptorsUsedUp.hpp"
+#include "Support/LittleAddressSpace.hpp"
+#include "Support/Unprivileged.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isOccupied(const fs::path& path) {
+    return fs::exists(fs::symlink_status(path));
+}
+
+void writeFiles(const fs::path& folder, int count, const std::string& prefix = "file") {
+    fs::create_directories(folder);
+    for (int index = 0; index < count; ++index) {
+        std::ofstream(folder / (prefix + std::to_string(index))) << prefix << index;
+    }
+}
+
+// The names in the folder and every folder below it, by their paths inside it.
+std::set<std::string> treeEntries(const fs::path& folder) {
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        entries.insert(entry.path().lexically_relative(folder).string());
+    }
+    return entries;
+}
+
+// Folders nested `depth` deep, each named `name` and holding three files, and `files` files in the deepest one, made
+// through open folders, so that no path length limits them.
+void makeNestedFolders(const fs::path& top, int depth, const std::string& name, int files = 3) {
+    fs::create_directories(top);
+    int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    for (int level = 0; level <= depth; ++level) {
+        for (int file = 0; file < (level == depth ? files : 3); ++file) {
+            ::close(::openat(folder, std::to_string(file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        }
+        if (level == depth) {
+            break;
+        }
+        ASSERT_EQ(::mkdirat(folder, name.c_str(), 0700), 0) << std::strerror(errno);
+        int below = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        ASSERT_GE(below, 0) << std::strerror(errno);
+        folder = below;
+    }
+    ::close(folder);
+}
+
+// A tree in a folder of the test's own, beside a folder outside it whose files must stay whatever the removal meets.
+class QuietRemovalTest : public testing::Test {
+protected:
+    QuietRemovalTest() {
+        writeFiles(outside, 5, "kept");
+        std::ofstream(root / "outside-file") << "kept";
+    }
+
+    void expectOutsideUntouched() {
+        EXPECT_EQ(treeEntries(outside), (std::set<std::string>{"kept0", "kept1", "kept2", "kept3", "kept4"}));
+        EXPECT_TRUE(fs::is_regular_file(root / "outside-file"));
+    }
+
+    fixture::TemporaryFolder root;
+    fs::path outside = root / "outside";
+    fs::path tree = root / "tree";
+};
+
+TEST_F(QuietRemovalTest, RemovesWhatIsAtThePathWithEverythingInItAndALinkAsALink) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& tree, const fs::path& outside)> make;
+        std::string path;
+    };
+    const std::vector<Case> cases{
+        {"a file", [](const fs::path& tree, const fs::path&) { std::ofstream(tree) << "file"; }, "tree"},
+        {"an empty folder", [](const fs::path& tree, const fs::path&) { fs::create_directories(tree); }, "tree"},
+        {"a folder of files, folders and links",
+         [](const fs::path& tree, const fs::path& outside) {
+             writeFiles(tree / "a" / "b", 3);
+             writeFiles(tree / "c", 40);
+             fs::create_directories(tree / "a" / "empty");
+             fs::create_directory_symlink(outside, tree / "a" / "linkToFolder");
+             fs::create_symlink(outside.parent_path() / "outside-file", tree / "c" / "linkToFile");
+             fs::create_symlink("missing", tree / "dangling");
+         },
+         "tree"},
+        {"a link to a folder",
+         [](const fs::path& tree, const fs::path& outside) { fs::create_directory_symlink(outside, tree); }, "tree"},
+        {"a folder named with a final slash", [](const fs::path& tree, const fs::path&) { writeFiles(tree / "a", 3); },
+         "tree/"},
+        {"a link named with a final slash",
+         [](const fs::path& tree, const fs::path& outside) { fs::create_directory_symlink(outside, tree); }, "tree/"},
+        {"nothing", [](const fs::path&, const fs::path&) {}, "tree"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.make(tree, outside);
+        std::ofstream(root / "beside") << "beside";
+
+        platform::fs::removeItemQuietly(root / testCase.path);
+
+        EXPECT_FALSE(isOccupied(tree));
+        EXPECT_TRUE(fs::is_regular_file(root / "beside"));
+        expectOutsideUntouched();
+    }
+}
+
+// Another process swaps a folder of the tree for a link to a folder outside it, moving the folder away, at the very
+// moment the removal opens it, one or several levels down, with descriptors to spare and with only two.
+TEST_F(QuietRemovalTest, AFolderSwappedForALinkAsItIsOpenedIsRemovedAsALinkAndWhatItLeadsToStays) {
+    for (const std::string below : {"", "a/b/c/"}) {
+        for (std::optional<std::size_t> spare : {std::optional<std::size_t>(), std::optional<std::size_t>(2)}) {
+            SCOPED_TRACE("sub in tree/" + below + (spare ? ", two descriptors to spare" : ""));
+            auto swapped = tree / below / "sub";
+            writeFiles(swapped, 10);
+            writeFiles(tree / below, 10, "beside");
+            auto movedAway = root / "moved";
+            int swaps = 0;
+            fixture::InterposedFileCalls calls({.beforeOpening = [&](int, const char* name) {
+                if (fs::path(name).filename() == "sub" && swaps++ == 0) {
+                    fs::rename(swapped, movedAway);
+                    fs::create_directory_symlink(outside, swapped);
+                }
+            }});
+            {
+                std::optional<fixture::DescriptorsUsedUp> usedUp;
+                if (spare) {
+                    usedUp.emplace(*spare);
+                }
+                platform::fs::removeItemQuietly(tree);
+            }
+
+            EXPECT_EQ(swaps, 1);
+            EXPECT_FALSE(isOccupied(tree));
+            expectOutsideUntouched();
+            EXPECT_EQ(treeEntries(movedAway).size(), 10u);
+            fs::remove_all(movedAway);
+        }
+    }
+}
+
+// The folder being emptied is moved out of the tree, into a folder outside it, before the removal goes back up: it
+// stops there rather than go on in the folder it now finds above, which is not the one it came down from.
+TEST_F(QuietRemovalTest, AFolderMovedAwayWhileItIsEmptiedStopsTheRemovalBeforeWhatNowHoldsIt) {
+    writeFiles(tree / "a" / "b", 10);
+    int swaps = 0;
+    fixture::InterposedFileCalls calls({.beforeOpening = [&](int, const char* name) {
+        if (std::strcmp(name, "..") == 0 && swaps++ == 0) {
+            fs::rename(tree / "a" / "b", outside / "b");
+        }
+    }});
+
+    platform::fs::removeItemQuietly(tree);
+
+    EXPECT_EQ(swaps, 1);
+    EXPECT_TRUE(fs::is_directory(outside / "b"));
+    fs::remove(outside / "b");
+    expectOutsideUntouched();
+}
+
+TEST_F(QuietRemovalTest, TreesDeeperThanAPathMayBeLongGoWholeWithTwoDescriptorsToSpare) {
+    struct Case {
+        int depth;
+        std::string name;
+    };
+    // The second is some 6,000 characters deep, past the longest path the system takes.
+    for (const auto& testCase : {Case{60, "d"}, Case{30, std::string(200, 'n')}, Case{600, std::string(20, 'n')}}) {
+        SCOPED_TRACE(std::to_string(testCase.depth) + " levels of " + std::to_string(testCase.name.size()));
+        makeNestedFolders(tree, testCase.depth, testCase.name);
+        {
+            fixture::DescriptorsUsedUp usedUp(2);
+            platform::fs::removeItemQuietly(tree);
+        }
+        EXPECT_FALSE(isOccupied(tree));
+    }
+}
+
+// A file system may pass over entries of a folder while earlier ones go: here each of the first readings hands back its
+// first entry alone, and the rest of what it read is passed over. The folder is read again until nothing more goes.
+TEST_F(QuietRemovalTest, EntriesAFileSystemPassesOverWhileOthersGoAreRemovedOnAnotherReading) {
+    writeFiles(tree, 200);
+    writeFiles(tree / "folder", 200);
+    int shortened = 0;
+    {
+        fixture::InterposedFileCalls calls({.handingBackRead = [&](const char* entries, long count) {
+            auto first = reinterpret_cast<const dirent64*>(entries)->d_reclen;
+            return shortened++ < 20 ? static_cast<long>(first) : count;
+        }});
+        platform::fs::removeItemQuietly(tree);
+    }
+    EXPECT_GE(shortened, 20);
+    EXPECT_FALSE(isOccupied(tree));
+}
+
+// The system refuses to remove one entry: it stays, with the folders holding it, and every other entry goes, before
+// and after it in the listing alike, each tried a bounded number of times.
+TEST_F(QuietRemovalTest, AnEntryThatCannotBeRemovedIsLeftAndEveryOtherOneGoes) {
+    struct Case {
+        const char* name;
+        fs::path stuck;
+        bool isFolder;
+        std::set<std::string> left;
+    };
+    const std::vector<Case> cases{
+        {"a file", "d2/stuck", false, {"d2", "d2/stuck"}},
+        {"a folder of files", "d3/stuck", true, {"d3", "d3/stuck"}},
+        {"a file at the top", "stuck", false, {"stuck"}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        for (int folder = 0; folder < 5; ++folder) {
+            writeFiles(tree / ("d" + std::to_string(folder)), 20);
+        }
+        writeFiles(tree, 30);
+        if (testCase.isFolder) {
+            writeFiles(tree / testCase.stuck, 5);
+        } else {
+            std::ofstream(tree / testCase.stuck) << "stuck";
+        }
+        int attempts = 0;
+        {
+            fixture::InterposedFileCalls calls({.refusingRemoval = [&](int, const char* name, int) {
+                if (std::strcmp(name, "stuck") != 0) {
+                    return 0;
+                }
+                ++attempts;
+                return EPERM;
+            }});
+            platform::fs::removeItemQuietly(tree);
+        }
+
+        EXPECT_EQ(treeEntries(tree), testCase.left);
+        EXPECT_LE(attempts, 3);
+        fs::remove_all(tree);
+    }
+}
+
+// The names in the folder alone.
+std::set<std::string> entryNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A folder its user may list but not enter, among others: nothing in it can be removed, and the removal could not
+// come back up from it. It is left whole, and every other entry goes, those listed after it included.
+TEST(QuietRemoval, AFolderItsUserCannotEnterIsLeftAndEveryOtherEntryGoes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fixture::becomeUnprivileged();
+            fixture::TemporaryFolder root;
+            auto tree = root / "tree";
+            writeFiles(tree, 25, "before");
+            writeFiles(tree / "closed", 5);
+            writeFiles(tree / "folder", 5);
+            writeFiles(tree, 25, "after");
+            fs::permissions(tree / "closed", fs::perms::owner_read | fs::perms::owner_write);
+
+            platform::fs::removeItemQuietly(tree);
+
+            auto left = entryNames(tree);
+            fs::permissions(tree / "closed", fs::perms::owner_all);
+            std::exit(left == std::set<std::string>{"closed"} ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A removal that runs out of memory stops where it is: it never ends the program, and whatever it left goes later.
+TEST_F(QuietRemovalTest, ARemovalThatRunsOutOfMemoryStopsQuietly) {
+    for (int allocationsBefore = 0; allocationsBefore < 8; ++allocationsBefore) {
+        SCOPED_TRACE(std::to_string(allocationsBefore) + " allocations before the failing one");
+        makeNestedFolders(tree / std::string(40, 't'), 6, std::string(40, 'n'));
+        {
+            fixture::FailingAllocation failing(allocationsBefore);
+            platform::fs::removeItemQuietly(tree);
+        }
+        platform::fs::removeItemQuietly(tree);
+        EXPECT_FALSE(isOccupied(tree));
+    }
+}
+
+// Files are removed as they are read and nothing is kept of each: the removal needs no more memory for a folder of
+// tens of thousands of files, or one at the bottom of a thousand folders, than for an empty one.
+TEST(QuietRemoval, AFolderOfManyFilesGoesInLittleMemory) {
+    struct Case {
+        int depth;
+        int files;
+    };
+    for (const auto& testCase : {Case{0, 30000}, Case{1000, 20000}}) {
+        SCOPED_TRACE(std::to_string(testCase.files) + " files " + std::to_string(testCase.depth) + " levels down");
+        fixture::expectInFreshProcess(
+            [&testCase] {
+                fixture::TemporaryFolder root;
+                makeNestedFolders(root / "tree", testCase.depth, "d", testCase.files);
+                auto outcome = fixture::runWithLittleRoom(
+                    [&root] {
+                        platform::fs::removeItemQuietly(root / "tree");
+                        if (isOccupied(root / "tree")) {
+                            throw std::runtime_error("the tree was left");
+                        }
+                    },
+                    std::size_t{1} << 20);
+                return static_cast<int>(outcome);
+            },
+            static_cast<int>(fixture::RoomOutcome::succeeded));
+    }
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+// The platform tests' program has openat, unlinkat and getdents64 of its own (InterposedFileCalls.cpp), which the
+// program's code and the C++ library call in place of the C library's; each hands the call on to the system. For one
+// scope, a test may have something happen just before each call, as another process would have it happen (a folder
+// swapped for a link as it is opened), have the system refuse the call, or have a reading of a folder hand back less
+// than the system read, as a file system that passes over entries would. The C library's own calls pass by them, and
+// calls made while a hook runs go straight to the system.
+
+#include <functional>
+
+namespace fixture {
+
+struct FileCallHooks {
+    // Runs before each openat, with the folder and the name the call opens there.
+    std::function<void(int folder, const char* name)> beforeOpening = {};
+    // Runs before each unlinkat; an error number other than 0 refuses the call with it.
+    std::function<int(int folder, const char* name, int flags)> refusingRemoval = {};
+    // Runs after each getdents64 that read entries, with the bytes read; returns how many of them the call hands back.
+    std::function<long(const char* entries, long count)> handingBackRead = {};
+};
+
+class InterposedFileCalls {
+public:
+    explicit InterposedFileCalls(FileCallHooks hooks);
+    ~InterposedFileCalls();
+    InterposedFileCalls(const InterposedFileCalls&) = delete;
+    InterposedFileCalls& operator=(const InterposedFileCalls&) = delete;
+};
+
+} // namespace fixture
