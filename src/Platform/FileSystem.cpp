@@ -239,13 +239,6 @@ void createDirectories(const std::filesystem::path& path) {
     }
 }
 
-void createPrivateDirectories(const std::filesystem::path& path) {
-    createDirectories(path);
-    if (::chmod(path.c_str(), 0700) != 0) {
-        failWithErrno("Protecting the folder", path, errno, FileError::Code::writeFailed);
-    }
-}
-
 void removeItem(const std::filesystem::path& path) {
     try {
         if (!std::filesystem::exists(std::filesystem::symlink_status(path))) {

@@ -21,8 +21,6 @@ bool isDirectory(const std::filesystem::path& path);
 // The entries of a folder, sorted by name; fails with a FileError naming the folder.
 std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path);
 void createDirectories(const std::filesystem::path& path);
-// Creates a folder only its owner may enter (0700), with any missing parents.
-void createPrivateDirectories(const std::filesystem::path& path);
 void removeItem(const std::filesystem::path& path);
 // Moves without replacing: fails with a FileError when the target exists. The system is asked to rename unless the
 // target exists (renameat2's RENAME_NOREPLACE); where the file system refuses that flag, as network and FUSE file

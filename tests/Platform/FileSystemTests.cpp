@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -309,7 +308,7 @@ TEST_F(FileSystemTest, ExchangesTwoEntriesOfAnyKindOrChangesNothing) {
     EXPECT_EQ(refused.refused(), 1);
 }
 
-TEST_F(FileSystemTest, ListingIsSortedAndPrivateFoldersAreClosed) {
+TEST_F(FileSystemTest, ListingIsSorted) {
     for (const char* name : {"b.json", "a.json", "c.txt"}) {
         platform::fs::writeFile(folder / name, "{}");
     }
@@ -317,9 +316,4 @@ TEST_F(FileSystemTest, ListingIsSortedAndPrivateFoldersAreClosed) {
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0].filename(), "a.json");
     EXPECT_EQ(entries[2].filename(), "c.txt");
-
-    platform::fs::createPrivateDirectories(folder / "x" / "y");
-    struct stat status {};
-    ASSERT_EQ(stat((folder / "x" / "y").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
 }

@@ -1,12 +1,14 @@
 #include "QuarvelTool/Extensions/StagingFolder.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/SignalCleanup.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,21 +23,30 @@ namespace {
                               folder.string());
 }
 
-// A shared parent such as /tmp lets anybody create the folder first; such a folder, or a link put in its place,
-// must not receive our files.
-void requirePrivateParent(const std::filesystem::path& parent) {
-    platform::fs::createPrivateDirectories(parent);
+struct stat statusOf(int folder, const std::filesystem::path& path) {
     struct stat status {};
-    if (::lstat(parent.c_str(), &status) != 0) {
-        fail(std::strerror(errno), parent);
+    if (::fstat(folder, &status) != 0) {
+        fail(std::strerror(errno), path);
     }
-    if (!S_ISDIR(status.st_mode)) {
-        fail("it is not a folder", parent);
+    return status;
+}
+
+// A shared parent such as /tmp lets anybody create the folder first; such a folder, or a link put in its place,
+// must not receive our files. The folder is opened without following a link and looked at and closed to others
+// through that descriptor, so that a link there never has what it leads to changed, nor has another user's folder.
+void requirePrivateParent(const std::filesystem::path& parent) {
+    platform::fs::createDirectories(parent);
+    platform::FileDescriptor folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isOpen()) {
+        fail(errno == ELOOP || errno == ENOTDIR ? "it is not a folder" : std::strerror(errno), parent);
     }
-    if (status.st_uid != ::geteuid()) {
+    if (statusOf(folder.get(), parent).st_uid != ::geteuid()) {
         fail("it belongs to another user", parent);
     }
-    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if (::fchmod(folder.get(), 0700) != 0) {
+        platform::fs::failFileOperation("Protecting the folder", parent, errno, platform::FileError::Code::writeFailed);
+    }
+    if ((statusOf(folder.get(), parent).st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         fail("others may enter it", parent);
     }
 }

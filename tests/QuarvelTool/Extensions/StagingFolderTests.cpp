@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
 namespace quarveltool {
 namespace {
 
@@ -48,20 +53,41 @@ TEST(StagingFolder, MakesAnExistingParentPrivate) {
     EXPECT_EQ(permissions(parent), fs::perms::owner_all);
 }
 
-TEST(StagingFolder, RefusesAParentThatIsNoFolderOrALinkToOne) {
+// A parent that is no folder of the user's own is refused with what is wrong with it, and left as it was: a link there
+// never has the folder it leads to closed to others, nor has another user's folder.
+TEST(StagingFolder, RefusesAParentThatIsNoFolderOfTheUsersOwnAndLeavesItAsItWas) {
     fixture::TemporaryFolder folder;
+    const auto open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                      fs::perms::others_exec;
     fs::create_directories(folder / "elsewhere");
+    fs::permissions(folder / "elsewhere", open);
     fs::create_directory_symlink(folder / "elsewhere", folder / "link");
     platform::fs::writeFile(folder / "file", "not a folder");
-    for (const auto& parent : {folder / "link", folder / "file"}) {
+    auto preparing = [](const fs::path& parent, const std::string& reason) {
+        return "Preparing the folder “" + parent.string() + "” failed: " + reason;
+    };
+    std::vector<std::pair<fs::path, std::string>> cases{
+        {folder / "link", preparing(folder / "link", "it is not a folder")},
+        {folder / "file", "Creating the folder “" + (folder / "file").string() + "” failed: Not a directory"}};
+    fs::create_directories(folder / "theirs");
+    fs::permissions(folder / "theirs", open);
+    if (::chown((folder / "theirs").c_str(), 65534, 65534) == 0) {
+        cases.emplace_back(folder / "theirs", preparing(folder / "theirs", "it belongs to another user"));
+    }
+    for (const auto& [parent, message] : cases) {
+        SCOPED_TRACE(parent);
         try {
             StagingFolder::make(parent, "download-");
-            ADD_FAILURE() << parent;
+            ADD_FAILURE() << "made";
         } catch (const platform::FileError& error) {
             EXPECT_EQ(error.path(), parent.string());
+            EXPECT_EQ(error.message(), message);
         }
     }
     EXPECT_TRUE(fs::is_empty(folder / "elsewhere"));
+    EXPECT_EQ(permissions(folder / "elsewhere"), open);
+    EXPECT_TRUE(fs::is_empty(folder / "theirs"));
+    EXPECT_EQ(permissions(folder / "theirs"), open);
 }
 
 } // namespace
