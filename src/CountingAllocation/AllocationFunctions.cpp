@@ -19,22 +19,35 @@ const bool countingAllocationFunctions = true;
 
 namespace {
 
-// A bound refuses the allocation; a heap that has no memory left gets the new-handler's chances, then fails it, and
-// the block it never made leaves the tally as it was.
-template <class Allocation> void* allocate(std::size_t size, Allocation allocation) {
-    if (!threadTally.admits(size)) {
-        MemoryBound::failAllocation();
-    }
+// The block from the heap, which gets the new-handler's chances where it has no memory left: fails where no handler
+// is set, and where the handler throws, as the language allows it to instead of returning.
+template <class Allocation> void* allocateFromHeap(std::size_t size, Allocation allocation) {
     while (true) {
         if (void* block = allocation(size == 0 ? 1 : size)) {
             return block;
         }
         auto handler = std::get_new_handler();
         if (handler == nullptr) {
-            threadTally.takeBack(size);
             throw std::bad_alloc();
         }
         handler();
+    }
+}
+
+// A bound refuses the allocation, or the heap fails it: either way no block is made, and the size counted leaves the
+// tally as it was. A refused size taken back changes nothing the bound goes on with, which waits for its failure, or
+// holds no more once that is thrown, whatever the tally; the next bound sets its first check from the tally as it
+// was, not from one that a size no heap gives turned round or left near its end.
+template <class Allocation> void* allocate(std::size_t size, Allocation allocation) {
+    if (!threadTally.admits(size)) {
+        threadTally.takeBack(size);
+        MemoryBound::failAllocation();
+    }
+    try {
+        return allocateFromHeap(size, allocation);
+    } catch (...) {
+        threadTally.takeBack(size);
+        throw;
     }
 }
 

@@ -30,9 +30,12 @@ std::size_t MemoryBound::heapInUse() { return ThreadTally::heapInUse(); }
 
 void MemoryBound::countAllocation(std::size_t bytes) {
     if (!threadTally.admits(bytes)) {
+        threadTally.takeBack(bytes);
         failAllocation();
     }
 }
+
+void MemoryBound::takeBackAllocation(std::size_t bytes) noexcept { threadTally.takeBack(bytes); }
 
 // Finds the thread's tally itself, so that an allocation the bound refuses keeps no register for it past the measure.
 void MemoryBound::failAllocation() {

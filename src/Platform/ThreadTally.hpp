@@ -44,8 +44,9 @@ struct ThreadTally {
         allocated += bytes;
         return allocated < nextCheck || admitsMeasured(bytes);
     }
-    // Takes back what an allocation counted when the heap did not make it, so that a size no heap gives neither takes
-    // the tally past its next check unmeasured nor turns it round past never.
+    // Takes back what an allocation counted when no block was made for it, the bound refusing it or the heap failing
+    // it, so that a size no heap gives neither takes the tally past its next check unmeasured nor turns it round past
+    // never.
     void takeBack(std::size_t bytes) noexcept { allocated -= bytes; }
 
     // Whether a bound passed waits for an allocation that can throw to fail for it.

@@ -22,6 +22,8 @@ namespace {
 
 using platform::MemoryBound;
 using platform::MemoryBoundError;
+using platform::ThreadTally;
+using platform::threadTally;
 
 constexpr std::size_t mebibyte = std::size_t{1} << 20;
 
@@ -43,6 +45,62 @@ public:
 
 private:
     std::vector<void*> blocks_;
+};
+
+// Sizes no heap gives, more than half the address space. Two are taken from the tally just before they are asked for:
+// one brings it to its very end, the next turns it round to zero.
+struct SizeNoHeapGives {
+    const char* name;
+    std::size_t (*size)();
+};
+const SizeNoHeapGives sizesNoHeapGives[] = {
+    {"what the tally has left", [] { return ThreadTally::never - threadTally.allocated; }},
+    {"one byte more, turning the tally round", [] { return ThreadTally::never - threadTally.allocated + 1; }},
+    {"the largest size", [] { return ThreadTally::never; }},
+    {"half the address space", [] { return std::size_t{1} << 63; }},
+};
+
+// Has the thread allocate a gibibyte, which a tally turned round or left at its end would forget: a bound would then
+// measure nothing until the thread had allocated as much again.
+void allocateAGibibyte() {
+    for (int block = 0; block < 64; ++block) {
+        void* volatile allocated = ::operator new(16 * mebibyte);
+        ::operator delete(allocated);
+    }
+}
+
+// Holds a mebibyte at a time, under a bound 16 MiB above what the heap held when it was set, until the bound refuses
+// it: within a step (4 MiB) of the bound, where the bound goes on measuring the heap every step.
+void expectTheBoundToRefuseHoldingPastIt(HeldBlocks& held) {
+    try {
+        while (held.count() < 64) {
+            held.add(mebibyte);
+        }
+        ADD_FAILURE() << "the bound measured nothing";
+    } catch (const MemoryBoundError&) {
+        EXPECT_LE(held.count(), 16u + 4u);
+    }
+}
+
+// Sets, while it lives, a new-handler that throws std::bad_alloc, as the language allows one to instead of returning,
+// and counts its calls; it then sets the new-handler that was set before.
+class ThrowingNewHandler {
+public:
+    ThrowingNewHandler() : previous_(std::set_new_handler(&fail)) { calls_ = 0; }
+    ~ThrowingNewHandler() { std::set_new_handler(previous_); }
+    ThrowingNewHandler(const ThrowingNewHandler&) = delete;
+    ThrowingNewHandler& operator=(const ThrowingNewHandler&) = delete;
+
+    static int calls() { return calls_; }
+
+private:
+    static void fail() {
+        ++calls_;
+        throw std::bad_alloc();
+    }
+
+    static inline int calls_ = 0;
+    std::new_handler previous_;
 };
 
 // The heap is measured each time its thread has allocated another step (here the smallest, 4 MiB): the allocation
@@ -161,31 +219,13 @@ TEST(MemoryBound, FailingForARefusalSeenAsNullLetsTheUnwindingAllocate) {
     EXPECT_TRUE(bound.isPassed());
 }
 
-// A size no heap gives, more than half the address space, fails with std::bad_alloc as it does without the tool's
-// allocation functions, under a bound or not: it passes no bound, and it leaves the thread's tally as it was, so that
-// a bound goes on measuring the heap every step. Two sizes are taken from the tally just before they are asked for:
-// one brings it to its very end, the next turns it round to zero. The thread has allocated a gibibyte first, which a
-// tally turned round would forget, and the bound would then measure nothing until the thread had allocated as much
-// again.
+// A size no heap gives fails with std::bad_alloc as it does without the tool's allocation functions, under a bound or
+// not: it passes no bound, and it leaves the thread's tally as it was, so that a bound goes on measuring the heap every
+// step.
 TEST(MemoryBound, ASizeNoHeapGivesFailsAsTheLanguagesOwnAllocationDoesAndPassesNoBound) {
-    using platform::ThreadTally;
-    using platform::threadTally;
-    struct Case {
-        const char* name;
-        std::size_t (*size)();
-    };
-    const Case cases[] = {
-        {"what the tally has left", [] { return ThreadTally::never - threadTally.allocated; }},
-        {"one byte more, turning the tally round", [] { return ThreadTally::never - threadTally.allocated + 1; }},
-        {"the largest size", [] { return ThreadTally::never; }},
-        {"half the address space", [] { return std::size_t{1} << 63; }},
-    };
-    for (int block = 0; block < 64; ++block) {
-        void* volatile allocated = ::operator new(16 * mebibyte);
-        ::operator delete(allocated);
-    }
+    allocateAGibibyte();
     for (bool isBounded : {false, true}) {
-        for (const auto& testCase : cases) {
+        for (const auto& testCase : sizesNoHeapGives) {
             SCOPED_TRACE(std::string(testCase.name) + (isBounded ? ", under a bound" : ", outside a bound"));
             HeldBlocks held;
             std::optional<MemoryBound> bound;
@@ -203,14 +243,92 @@ TEST(MemoryBound, ASizeNoHeapGivesFailsAsTheLanguagesOwnAllocationDoesAndPassesN
                 continue;
             }
             EXPECT_FALSE(bound->isPassed());
+            expectTheBoundToRefuseHoldingPastIt(held);
+        }
+    }
+}
+
+// Where the heap has no memory left, the new-handler may throw rather than return: the block the heap did not make
+// leaves the tally as it was then too, and the bound goes on measuring the heap every step.
+TEST(MemoryBound, ASizeNoHeapGivesFailedByAThrowingNewHandlerPassesNoBound) {
+    allocateAGibibyte();
+    ThrowingNewHandler handler;
+    for (const auto& testCase : sizesNoHeapGives) {
+        SCOPED_TRACE(testCase.name);
+        HeldBlocks held;
+        MemoryBound bound(MemoryBound::heapInUse() + 16 * mebibyte);
+        auto calls = ThrowingNewHandler::calls();
+        EXPECT_THROW(held.add(testCase.size()), std::bad_alloc);
+        EXPECT_EQ(ThrowingNewHandler::calls(), calls + 1);
+        EXPECT_FALSE(bound.isPassed());
+        expectTheBoundToRefuseHoldingPastIt(held);
+    }
+}
+
+// A buffer grown through realloc counts its growth before it asks for it, and takes it back where realloc makes no
+// block: even a size no heap gives then leaves the bound measuring the heap every step.
+TEST(MemoryBound, AGrowthCountedButNotMadeAndTakenBackLeavesTheBoundMeasuring) {
+    allocateAGibibyte();
+    for (const auto& testCase : sizesNoHeapGives) {
+        SCOPED_TRACE(testCase.name);
+        HeldBlocks held;
+        MemoryBound bound(MemoryBound::heapInUse() + 16 * mebibyte);
+        auto size = testCase.size();
+        MemoryBound::countAllocation(size);
+        MemoryBound::takeBackAllocation(size);
+        EXPECT_FALSE(bound.isPassed());
+        expectTheBoundToRefuseHoldingPastIt(held);
+    }
+}
+
+// A passed bound refuses every allocation, whatever its size, until one that can throw fails for it. The refused
+// allocation is never made, and leaves the tally as it was: a size no heap gives left on it would have the next
+// bound's first check turn round, and that bound measure the heap on every allocation, or never.
+TEST(MemoryBound, AnAllocationAPassedBoundRefusesLeavesTheTallyAsItWas) {
+    struct Way {
+        const char* name;
+        // Whether the bound refused the allocation; the tally is read as soon as it has.
+        std::function<bool(std::size_t size, std::size_t& tally)> isRefused;
+    };
+    auto throwsForTheBound = [](auto allocate) {
+        return [allocate](std::size_t size, std::size_t& tally) {
             try {
-                while (held.count() < 64) {
-                    held.add(mebibyte);
-                }
-                ADD_FAILURE() << "the bound measured nothing";
+                allocate(size);
+                return false;
             } catch (const MemoryBoundError&) {
-                EXPECT_LE(held.count(), 16u + 4u);
+                tally = threadTally.allocated;
+                return true;
             }
+        };
+    };
+    const Way ways[] = {
+        {"plain", throwsForTheBound([](std::size_t size) { ::operator delete(::operator new(size)); })},
+        {"aligned",
+         throwsForTheBound([](std::size_t size) {
+             constexpr std::align_val_t alignment{64};
+             ::operator delete(::operator new(size, alignment), alignment);
+         })},
+        {"grown through realloc", throwsForTheBound([](std::size_t size) { MemoryBound::countAllocation(size); })},
+        {"plain without throwing",
+         [](std::size_t size, std::size_t& tally) {
+             void* block = ::operator new(size, std::nothrow);
+             tally = threadTally.allocated;
+             ::operator delete(block);
+             return block == nullptr;
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& testCase : sizesNoHeapGives) {
+            SCOPED_TRACE(std::string(way.name) + ", " + testCase.name);
+            MemoryBound bound(MemoryBound::heapInUse());
+            EXPECT_EQ(::operator new(8 * mebibyte, std::nothrow), nullptr);
+            auto size = testCase.size();
+            auto tallyBefore = threadTally.allocated;
+            std::size_t tallyAfter = 0;
+            bool isRefused = way.isRefused(size, tallyAfter);
+            bound.end();
+            EXPECT_TRUE(isRefused);
+            EXPECT_EQ(tallyAfter, tallyBefore);
         }
     }
 }

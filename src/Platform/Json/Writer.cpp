@@ -35,9 +35,11 @@ void TextBuffer::reserve(std::size_t used, std::size_t count) {
     }
     std::size_t growth = capacity_ < largeCapacity ? 4 : 2;
     auto capacity = std::min(std::max({growth * capacity_, used + count, std::size_t(256)}), sizeLimit_);
-    MemoryBound::countAllocation(capacity - capacity_);
+    auto addedRoom = capacity - capacity_;
+    MemoryBound::countAllocation(addedRoom);
     auto* characters = static_cast<char*>(std::realloc(characters_.get(), capacity));
     if (characters == nullptr) {
+        MemoryBound::takeBackAllocation(addedRoom);
         throw std::bad_alloc();
     }
     static_cast<void>(characters_.release());
