@@ -50,8 +50,9 @@ Layer rectangle() {
                 "fillType": 0, "color": )" + green + R"(, "position": 1, "thickness": 2}])")));
 }
 
-const Color& fillColor(const Fill& fill) {
-    return *fill.kind->color();
+// The colour of a solid fill, or nothing for any other fill.
+const Color* fillColor(const Fill& fill) {
+    return fill.kind ? fill.kind->color() : nullptr;
 }
 
 Layer tintedLayer(Layer layer, std::span<const ParentLayer> sublayerOf) {
@@ -91,8 +92,9 @@ TEST(Tint, WhichEnclosingLayersSetATint) {
         auto tint = QuarvelKit::Tint::enclosing(chain({testCase.parent}));
         EXPECT_EQ(tint.has_value(), testCase.tints) << testCase.name;
         auto tinted = tintedLayer(rectangle(), chain({testCase.parent}));
-        EXPECT_EQ(fillColor(tinted.style->fills[0]).sourceIdentifier, testCase.tints ? "BLUE" : "GREEN")
-            << testCase.name;
+        const auto* color = fillColor(tinted.style->fills[0]);
+        ASSERT_TRUE(color) << testCase.name;
+        EXPECT_EQ(color->sourceIdentifier, testCase.tints ? "BLUE" : "GREEN") << testCase.name;
     }
 }
 
@@ -130,18 +132,21 @@ TEST(Tint, AGradientFirstFillStopsTheSearch) {
     auto inner = tintingGroup("INNER", fillJson(blue));
     EXPECT_FALSE(QuarvelKit::Tint::enclosing(chain({outer, inner})));
     auto tinted = tintedLayer(rectangle(), chain({outer, inner}));
-    EXPECT_EQ(fillColor(tinted.style->fills[0]).sourceIdentifier, "GREEN");
+    const auto* color = fillColor(tinted.style->fills[0]);
+    ASSERT_TRUE(color);
+    EXPECT_EQ(color->sourceIdentifier, "GREEN");
 }
 
 TEST(Tint, FillsAndBordersTakeTheTintWithOpacitiesAndAlphasMultiplied) {
     auto tinted = tintedLayer(rectangle(), chain({tintingGroup("G", fillJson(blue, true, 0.5))}));
     for (const auto* fill : {&tinted.style->fills[0], &tinted.style->borders[0].fill}) {
-        const auto& color = fillColor(*fill);
-        EXPECT_EQ(color.sourceIdentifier, "BLUE");
-        EXPECT_EQ(color.red, 0);
-        EXPECT_EQ(color.green, 0);
-        EXPECT_EQ(color.blue, 1);
-        EXPECT_DOUBLE_EQ(color.alpha, 0.4);
+        const auto* color = fillColor(*fill);
+        ASSERT_TRUE(color);
+        EXPECT_EQ(color->sourceIdentifier, "BLUE");
+        EXPECT_EQ(color->red, 0);
+        EXPECT_EQ(color->green, 0);
+        EXPECT_EQ(color->blue, 1);
+        EXPECT_DOUBLE_EQ(color->alpha, 0.4);
         EXPECT_TRUE(fill->isEnabled);
     }
     EXPECT_DOUBLE_EQ(tinted.style->fills[0].opacity, 0.4);
