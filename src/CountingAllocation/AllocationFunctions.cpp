@@ -34,13 +34,10 @@ template <class Allocation> void* allocateFromHeap(std::size_t size, Allocation 
     }
 }
 
-// A bound refuses the allocation, or the heap fails it: either way no block is made, and the size counted leaves the
-// tally as it was. A refused size taken back changes nothing the bound goes on with, which waits for its failure, or
-// holds no more once that is thrown, whatever the tally; the next bound sets its first check from the tally as it
-// was, not from one that a size no heap gives turned round or left near its end.
+// A bound refuses the allocation, which the tally then leaves uncounted, or the heap fails it, and the size counted
+// leaves the tally as it was.
 template <class Allocation> void* allocate(std::size_t size, Allocation allocation) {
     if (!threadTally.admits(size)) {
-        threadTally.takeBack(size);
         MemoryBound::failAllocation();
     }
     try {

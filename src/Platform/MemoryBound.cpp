@@ -30,7 +30,6 @@ std::size_t MemoryBound::heapInUse() { return ThreadTally::heapInUse(); }
 
 void MemoryBound::countAllocation(std::size_t bytes) {
     if (!threadTally.admits(bytes)) {
-        threadTally.takeBack(bytes);
         failAllocation();
     }
 }

@@ -52,7 +52,7 @@ public:
     // The bytes the heap holds: its blocks in use, those it maps on their own included.
     static std::size_t heapInUse();
     // Counts, before it is made, an allocation that does not go through operator new (a buffer grown through
-    // realloc), failing as operator new does when the bound of the calling thread refuses it, and taking it back then.
+    // realloc), failing as operator new does when the bound of the calling thread refuses it, which leaves it uncounted.
     static void countAllocation(std::size_t bytes);
     // Takes back an allocation counted that the heap did not make (realloc returned null), as operator new takes back
     // a block the heap did not make, so that even a size no heap gives leaves the bound measuring the heap every step.

@@ -70,21 +70,29 @@ Outcome removeUnlessFull(int folder, const char* name, unsigned char type) {
     return errno == ENOTDIR ? unlinkEntry(folder, name) : Outcome::toEmpty;
 }
 
+// A folder the removal has opened, and how it knows it again.
+struct OpenFolder {
+    FileDescriptor descriptor;
+    FolderIdentity identity;
+};
+
 // Opens a folder of the open folder without following a link at its name. An entry that turns out to be no folder is
-// removed as what it is; a folder that cannot be opened, or whose ".." cannot be looked up, so that the removal could
-// not come back up from it, is left.
-std::optional<FileDescriptor> openToEmpty(int folder, const char* name, Outcome& outcome) {
+// removed as what it is; a folder that cannot be opened or told apart, or whose ".." cannot be looked up, so that the
+// removal could not come back up from it, is left.
+std::optional<OpenFolder> openToEmpty(int folder, const char* name, Outcome& outcome) {
+    outcome = Outcome::kept;
     FileDescriptor opened(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!opened.isOpen()) {
-        bool isNoFolder = errno == ELOOP || errno == ENOTDIR || errno == ENOENT;
-        outcome = isNoFolder ? unlinkEntry(folder, name) : Outcome::kept;
+        if (errno == ELOOP || errno == ENOTDIR || errno == ENOENT) {
+            outcome = unlinkEntry(folder, name);
+        }
         return std::nullopt;
     }
-    if (::faccessat(opened.get(), "..", F_OK, AT_EACCESS) != 0) {
-        outcome = Outcome::kept;
+    auto identity = identityOf(opened.get());
+    if (!identity || ::faccessat(opened.get(), "..", F_OK, AT_EACCESS) != 0) {
         return std::nullopt;
     }
-    return opened;
+    return OpenFolder{std::move(opened), *identity};
 }
 
 // Empties a folder and removes it, one level at a time (no recursion: it also runs on the signal thread's small
@@ -92,10 +100,9 @@ std::optional<FileDescriptor> openToEmpty(int folder, const char* name, Outcome&
 // its entries were left, and the name of the folder below it that the removal went into last.
 class TreeRemoval {
 public:
-    TreeRemoval(FolderIdentity holder, const char* name, FileDescriptor folder, FolderIdentity identity)
-        : folder_(std::move(folder)) {
+    TreeRemoval(FolderIdentity holder, const char* name, OpenFolder folder) : folder_(std::move(folder.descriptor)) {
         levels_.push_back({holder, 0, name});
-        levels_.push_back({identity, 0, {}});
+        levels_.push_back({folder.identity, 0, {}});
     }
 
     void run() {
@@ -151,15 +158,14 @@ private:
     // Goes into the level's entered folder, giving up the folder that holds it.
     void goDown() {
         auto& level = levels_.back();
-        auto outcome = Outcome::kept;
+        Outcome outcome;
         auto below = openToEmpty(folder_.get(), level.entered.c_str(), outcome);
-        auto identity = below ? identityOf(below->get()) : std::nullopt;
-        if (!identity) {
+        if (!below) {
             level.kept += outcome == Outcome::kept;
             return;
         }
-        levels_.push_back({*identity, 0, {}});
-        folder_ = std::move(*below);
+        levels_.push_back({below->identity, 0, {}});
+        folder_ = std::move(below->descriptor);
     }
 
     // Goes back up to the folder the removal came down from and removes the folder it leaves, or the entry found in
@@ -188,14 +194,13 @@ std::optional<TreeRemoval> startRemoving(int holder, const char* name) {
     if (removeUnlessFull(holder, name, DT_UNKNOWN) != Outcome::toEmpty) {
         return std::nullopt;
     }
-    auto outcome = Outcome::kept;
+    Outcome outcome;
     auto folder = openToEmpty(holder, name, outcome);
     auto holderIdentity = identityOf(holder);
-    auto identity = folder ? identityOf(folder->get()) : std::nullopt;
-    if (!holderIdentity || !identity) {
+    if (!folder || !holderIdentity) {
         return std::nullopt;
     }
-    return TreeRemoval(*holderIdentity, name, std::move(*folder), *identity);
+    return TreeRemoval(*holderIdentity, name, std::move(*folder));
 }
 
 // A path ending in "." or ".." names no entry of a folder that could be removed from it.

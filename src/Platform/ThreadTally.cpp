@@ -49,12 +49,15 @@ std::size_t ThreadTally::heapInUse() {
 // allocation that cannot throw goes on without it, and must not go on unbounded. Outside a bound, and once the failure
 // of a passed one was thrown, the tally reaches its check only where a size no heap gives took it to never: nothing is
 // measured then, and such a size is not measured under a bound either. The heap fails it, as it fails it for the
-// language's own allocation functions, with no bound passed.
+// language's own allocation functions, with no bound passed. A refused allocation leaves the tally as it was: the
+// bound goes on waiting for its failure, or holds no more once that is thrown, whatever the tally, and the next bound
+// sets its first check from the tally, which a refused size no heap gives would have turned round or left near never.
 bool ThreadTally::admitsMeasured(std::size_t bytes) noexcept {
     if (nextCheck == never) {
         return true;
     }
     if (bound->isPassed) {
+        takeBack(bytes);
         return false;
     }
     if (bytes > largestBlock) {
@@ -66,6 +69,7 @@ bool ThreadTally::admitsMeasured(std::size_t bytes) noexcept {
     }
     bound->isPassed = true;
     nextCheck = 0;
+    takeBack(bytes);
     return false;
 }
 

@@ -39,14 +39,13 @@ struct ThreadTally {
     // Takes the thread out from under the bound, unless it is out already: nothing is measured from then on.
     void end(const Bound& bound);
 
-    // Counts an allocation of the bytes about to be made; false when the bound refuses it.
+    // Counts an allocation of the bytes about to be made; false, with the bytes not counted, when the bound refuses it.
     bool admits(std::size_t bytes) noexcept {
         allocated += bytes;
         return allocated < nextCheck || admitsMeasured(bytes);
     }
-    // Takes back what an allocation counted when no block was made for it, the bound refusing it or the heap failing
-    // it, so that a size no heap gives neither takes the tally past its next check unmeasured nor turns it round past
-    // never.
+    // Takes back what an allocation counted when the heap made no block for it, so that a size no heap gives neither
+    // takes the tally past its next check unmeasured nor turns it round past never.
     void takeBack(std::size_t bytes) noexcept { allocated -= bytes; }
 
     // Whether a bound passed waits for an allocation that can throw to fail for it.
