@@ -8,5 +8,17 @@ cd "$(dirname "$0")/.."
 if [ "${QUARVEL_SKIP_FUZZ:-0}" != 1 ]; then
     ./scripts/fuzz.sh
 fi
+# The tests make their folders in a temporary folder of this run's own, open to everybody as /tmp is, since some tests
+# give up the superuser's rights; they must leave nothing there but the tool's own folder.
+test_tmp="$(mktemp -d)"
+trap 'rm -rf "$test_tmp"' EXIT
+chmod 1777 "$test_tmp"
 # A test still running after five minutes hangs.
-ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 300
+TMPDIR="$test_tmp" TEST_TMPDIR="$test_tmp" \
+    ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 300
+left="$(find "$test_tmp" -mindepth 1 -maxdepth 1 ! -name io.quarvel.quarvelTool)"
+if [ -n "$left" ]; then
+    echo "The tests left these in the temporary folder:" >&2
+    echo "$left" >&2
+    exit 1
+fi

@@ -15,21 +15,30 @@ bool isFolderItselfOrParent(const char* name) {
 
 } // namespace
 
-FolderEntries::FolderEntries(int folder) : folder_(folder) {
-    if (::lseek(folder_, 0, SEEK_SET) < 0) {
+const dirent64* nextListedEntry(std::span<const char> entries, std::size_t& offset) {
+    while (offset < entries.size()) {
+        const auto* entry = reinterpret_cast<const dirent64*>(entries.data() + offset);
+        offset += entry->d_reclen;
+        if (!isFolderItselfOrParent(entry->d_name)) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+FolderEntries::FolderEntries(int folder, From from) : folder_(folder) {
+    if (from == From::start && ::lseek(folder_, 0, SEEK_SET) < 0) {
         error_ = errno;
     }
 }
 
 const dirent64* FolderEntries::next() {
     while (error_ == 0) {
-        if (offset_ == filled_ && !read()) {
-            return nullptr;
-        }
-        const auto* entry = reinterpret_cast<const dirent64*>(buffer_ + offset_);
-        offset_ += entry->d_reclen;
-        if (!isFolderItselfOrParent(entry->d_name)) {
+        if (const auto* entry = nextListedEntry({buffer_, filled_}, offset_)) {
             return entry;
+        }
+        if (!read()) {
+            return nullptr;
         }
     }
     return nullptr;

@@ -5,9 +5,12 @@
 #include "Platform/OpenFileShortage.hpp"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +20,12 @@ namespace platform::fs {
 
 namespace {
 
-// How the removal knows a folder again when it comes back up to it.
+// How many times one visit of a folder reads it at most. A reading that removed anything and leaves the folder holding
+// entries is followed by another, for a file system that passes over entries while earlier ones go; a file system
+// that reports removals it did not make never keeps the removal reading.
+constexpr int readingsPerVisit = 3;
+
+// How the removal knows a folder again when it comes back up to it through "..".
 struct FolderIdentity {
     dev_t device;
     ino_t inode;
@@ -53,59 +61,114 @@ Outcome unlinkEntry(int folder, const char* name) {
     return removal(::unlinkat(folder, name, 0)).value_or(Outcome::kept);
 }
 
-// Removes the entry where it is no folder, or an empty one; any other folder is to be emptied first. The type is the
-// one the listing gave (DT_UNKNOWN where it gave none), and the entry may have become another kind of entry since.
-Outcome removeUnlessFull(int folder, const char* name, unsigned char type) {
-    if (type != DT_DIR && type != DT_UNKNOWN) {
-        if (auto outcome = removal(::unlinkat(folder, name, 0))) {
-            return *outcome;
-        }
-        if (errno != EISDIR) {
-            return Outcome::kept;
-        }
+// Removes the entry unless it is a folder, which is to be emptied first. The type is the one the listing gave
+// (DT_UNKNOWN where it gave none), and the entry may have become another kind of entry since.
+Outcome removeUnlessFolder(int folder, const char* name, unsigned char type) {
+    if (type == DT_DIR) {
+        return Outcome::toEmpty;
     }
+    if (auto outcome = removal(::unlinkat(folder, name, 0))) {
+        return *outcome;
+    }
+    return errno == EISDIR ? Outcome::toEmpty : Outcome::kept;
+}
+
+// Removes the folder at the name, or the entry found in its place, as what it is; a folder that still holds entries
+// is to be emptied (again).
+Outcome removeFolder(int folder, const char* name) {
     if (auto outcome = removal(::unlinkat(folder, name, AT_REMOVEDIR))) {
         return *outcome;
     }
-    return errno == ENOTDIR ? unlinkEntry(folder, name) : Outcome::toEmpty;
+    if (errno == ENOTDIR) {
+        return unlinkEntry(folder, name);
+    }
+    return errno == ENOTEMPTY || errno == EEXIST ? Outcome::toEmpty : Outcome::kept;
 }
 
-// A folder the removal has opened, and how it knows it again.
-struct OpenFolder {
-    FileDescriptor descriptor;
-    FolderIdentity identity;
+// Entries a reading handed back that the removal has not come to yet, kept while it empties a folder listed before
+// them, so that it takes the folder's reading up where it stopped.
+class EntriesToCome {
+public:
+    void keep(std::span<const char> entries) {
+        words_.resize((entries.size() + sizeof(Word) - 1) / sizeof(Word));
+        std::memcpy(words_.data(), entries.data(), entries.size());
+        size_ = entries.size();
+        offset_ = 0;
+    }
+    const dirent64* next() { return nextListedEntry({reinterpret_cast<const char*>(words_.data()), size_}, offset_); }
+    void clear() { size_ = offset_ = 0; }
+
+private:
+    // A listing's entries are aligned as their 64-bit inode numbers.
+    using Word = std::uint64_t;
+
+    std::vector<Word> words_;
+    std::size_t size_ = 0;
+    std::size_t offset_ = 0;
 };
 
-// Opens a folder of the open folder without following a link at its name. An entry that turns out to be no folder is
-// removed as what it is; a folder that cannot be opened or told apart, or whose ".." cannot be looked up, so that the
-// removal could not come back up from it, is left.
-std::optional<OpenFolder> openToEmpty(int folder, const char* name, Outcome& outcome) {
-    outcome = Outcome::kept;
-    FileDescriptor opened(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!opened.isOpen()) {
-        if (errno == ELOOP || errno == ENOTDIR || errno == ENOENT) {
-            outcome = unlinkEntry(folder, name);
-        }
-        return std::nullopt;
+// A folder on the removal's way down, from the one holding what it removes to the one it empties.
+struct Level {
+    // The folder's descriptor where the removal opened it; none once it gave it back for want of descriptors.
+    FileDescriptor owned;
+    // The descriptor it works through: the owned one, or the caller's folder, which stays the caller's; -1 once given
+    // back.
+    int descriptor = -1;
+    // Taken when the descriptor is given back, to know the folder again through "..".
+    std::optional<FolderIdentity> identity;
+    // How many of its entries were left in this visit.
+    std::size_t kept = 0;
+    // The folder below it that the removal went into last.
+    std::string entered;
+    EntriesToCome toCome;
+    // Entries a reading from its start passes over: those left before.
+    std::size_t toPassOver = 0;
+    int readings = 1;
+    bool removedInReading = false;
+    // What became of the folder where the removal already tried to remove it from the one holding it.
+    std::optional<Outcome> outcome;
+
+    static Level owning(FileDescriptor folder) {
+        Level level;
+        level.descriptor = folder.get();
+        level.owned = std::move(folder);
+        return level;
     }
-    auto identity = identityOf(opened.get());
-    if (!identity || ::faccessat(opened.get(), "..", F_OK, AT_EACCESS) != 0) {
-        return std::nullopt;
+    static Level borrowing(int folder) {
+        Level level;
+        level.descriptor = folder;
+        return level;
     }
-    return OpenFolder{std::move(opened), *identity};
-}
+
+    void count(Outcome entryOutcome) {
+        removedInReading = removedInReading || entryOutcome == Outcome::removed;
+        kept += entryOutcome == Outcome::kept || entryOutcome == Outcome::toEmpty;
+    }
+
+    void giveBack() {
+        identity = identityOf(descriptor);
+        owned.reset();
+        descriptor = -1;
+        toCome.clear();
+        toPassOver = kept;
+    }
+};
 
 // Empties a folder and removes it, one level at a time (no recursion: it also runs on the signal thread's small
-// stack). Each level is a folder on the way down from the one holding the folder to remove: its identity, how many of
-// its entries were left, and the name of the folder below it that the removal went into last.
+// stack). Each folder on the way down is held open while descriptors allow, and its reading taken up where it stopped
+// when the removal comes back up to it, so that each folder is read once whatever it holds. Where no descriptor is left
+// to open a folder, the removal gives back those of the folders above the one it empties; coming back up to one of
+// those, it opens ".." of the folder it leaves, goes on only where that is the folder it came down from, and reads it
+// from its start, passing over as many entries as it left there.
 class TreeRemoval {
 public:
-    TreeRemoval(FolderIdentity holder, const char* name, OpenFolder folder) : folder_(std::move(folder.descriptor)) {
-        levels_.push_back({holder, 0, name});
-        levels_.push_back({folder.identity, 0, {}});
+    TreeRemoval(Level holder, const char* name) {
+        holder.entered = name;
+        levels_.push_back(std::move(holder));
     }
 
     void run() {
+        goDown();
         while (levels_.size() > 1) {
             if (removeEntriesUntilOneToEmpty()) {
                 goDown();
@@ -116,91 +179,157 @@ public:
     }
 
 private:
-    struct Level {
-        FolderIdentity identity;
-        std::size_t kept;
-        std::string entered;
-    };
-
-    // Removes the entries of the folder as they are read, passing over as many as were left there before, until one is
-    // a folder to empty: true with its name as the level's entered folder. Where a reading removed anything, the folder
-    // is read again, for the entries a file system may pass over while entries before them go; an entry found gone
-    // already asks for no second reading, so that one a file system lists but cannot find never keeps it reading.
+    // Removes the entries of the folder as they are read, until one is a folder to empty: true with its name as the
+    // level's entered folder.
     bool removeEntriesUntilOneToEmpty() {
         auto& level = levels_.back();
-        bool removedAny = true;
-        while (removedAny) {
-            removedAny = false;
-            FolderEntries entries(folder_.get());
-            for (auto toPassOver = level.kept; const auto* entry = entries.next();) {
-                if (toPassOver > 0) {
-                    --toPassOver;
-                    continue;
-                }
-                switch (removeUnlessFull(folder_.get(), entry->d_name, entry->d_type)) {
-                case Outcome::removed:
-                    removedAny = true;
-                    break;
-                case Outcome::gone:
-                    break;
-                case Outcome::kept:
-                    ++level.kept;
-                    break;
-                case Outcome::toEmpty:
-                    level.entered = entry->d_name;
+        do {
+            while (const auto* entry = level.toCome.next()) {
+                if (isFolderToEmpty(level, *entry)) {
                     return true;
                 }
             }
-        }
+            FolderEntries entries(level.descriptor, FolderEntries::From::whereReadingStopped);
+            while (const auto* entry = entries.next()) {
+                if (isFolderToEmpty(level, *entry)) {
+                    level.toCome.keep(entries.unhandled());
+                    return true;
+                }
+            }
+        } while (readsAgain(level));
         return false;
     }
 
-    // Goes into the level's entered folder, giving up the folder that holds it.
-    void goDown() {
-        auto& level = levels_.back();
-        Outcome outcome;
-        auto below = openToEmpty(folder_.get(), level.entered.c_str(), outcome);
-        if (!below) {
-            level.kept += outcome == Outcome::kept;
-            return;
-        }
-        levels_.push_back({below->identity, 0, {}});
-        folder_ = std::move(below->descriptor);
-    }
-
-    // Goes back up to the folder the removal came down from and removes the folder it leaves, or the entry found in
-    // its place; false, where ".." is not the folder it came down from (the folder it leaves was moved meanwhile), or
-    // cannot be opened.
-    bool goBackUp() {
-        FileDescriptor above(::openat(folder_.get(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        auto& aboveLevel = levels_[levels_.size() - 2];
-        if (!above.isOpen() || identityOf(above.get()) != aboveLevel.identity) {
+    // Removes the entry unless it is a folder to empty first, or one to pass over.
+    static bool isFolderToEmpty(Level& level, const dirent64& entry) {
+        if (level.toPassOver > 0) {
+            --level.toPassOver;
             return false;
         }
-        folder_ = std::move(above);
-        levels_.pop_back();
-        auto outcome = removeUnlessFull(folder_.get(), aboveLevel.entered.c_str(), DT_DIR);
-        aboveLevel.kept += outcome == Outcome::kept || outcome == Outcome::toEmpty;
+        auto outcome = removeUnlessFolder(level.descriptor, entry.d_name, entry.d_type);
+        if (outcome == Outcome::toEmpty) {
+            level.entered = entry.d_name;
+            return true;
+        }
+        level.count(outcome);
+        return false;
+    }
+
+    // At the end of a reading that removed anything, the folder is removed where the one holding it is open, and read
+    // again from its start where it still holds entries, passing over those left.
+    bool readsAgain(Level& level) {
+        if (!level.removedInReading || level.readings == readingsPerVisit) {
+            return false;
+        }
+        if (const auto& holder = levels_[levels_.size() - 2]; holder.descriptor >= 0) {
+            level.outcome = removeFolder(holder.descriptor, holder.entered.c_str());
+            if (level.outcome != Outcome::toEmpty) {
+                return false;
+            }
+        }
+        if (::lseek(level.descriptor, 0, SEEK_SET) != 0) {
+            return false;
+        }
+        ++level.readings;
+        level.removedInReading = false;
+        level.toPassOver = level.kept;
+        level.outcome.reset();
         return true;
     }
 
-    FileDescriptor folder_;
+    // Goes into the level's entered folder; one that cannot be opened is left, and one that turns out to be no
+    // folder is removed as what it is.
+    void goDown() {
+        auto& level = levels_.back();
+        auto below = openFolderBelow(level.descriptor, level.entered.c_str());
+        if (!below.isOpen()) {
+            if (errno == ELOOP || errno == ENOTDIR) {
+                level.count(unlinkEntry(level.descriptor, level.entered.c_str()));
+            } else if (errno != ENOENT) {
+                level.count(Outcome::kept);
+            }
+            return;
+        }
+        levels_.push_back(Level::owning(std::move(below)));
+    }
+
+    // Opens a folder of the open folder without following a link at its name, giving back the descriptors of the
+    // folders above where none is left for it.
+    FileDescriptor openFolderBelow(int folder, const char* name) {
+        constexpr int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+        FileDescriptor below(::openat(folder, name, flags));
+        if (!below.isOpen() && OpenFileShortage::isShortage(errno)) {
+            int error = errno;
+            if (!giveBackDescriptors()) {
+                errno = error;
+                return below;
+            }
+            below = FileDescriptor(::openat(folder, name, flags));
+        }
+        return below;
+    }
+
+    // Gives back the descriptors the removal opened for the folders above the one it empties; false where it gave
+    // back none. It keeps them where ".." of the folder it empties cannot be looked up, since it could not come back
+    // up through it.
+    bool giveBackDescriptors() {
+        struct stat status {};
+        if (::fstatat(levels_.back().descriptor, "..", &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            return false;
+        }
+        bool gaveBack = false;
+        for (std::size_t index = 0; index + 1 < levels_.size(); ++index) {
+            if (levels_[index].owned.isOpen()) {
+                levels_[index].giveBack();
+                gaveBack = true;
+            }
+        }
+        return gaveBack;
+    }
+
+    // Goes back up to the folder holding the one it empties and removes that one there, or the entry found in its
+    // place; false where it cannot come back up to the very folder it came down from.
+    bool goBackUp() {
+        auto& holder = levels_[levels_.size() - 2];
+        if (holder.descriptor < 0 && !reopen(holder, levels_.back().descriptor, levels_.size() == 2)) {
+            return false;
+        }
+        auto outcome = levels_.back().outcome;
+        levels_.pop_back();
+        holder.count(outcome ? *outcome : removeFolder(holder.descriptor, holder.entered.c_str()));
+        return true;
+    }
+
+    // Opens ".." of the folder below as the holder, where it is the folder the removal came down from: not where the
+    // folder below was moved meanwhile, or ".." cannot be opened. The folder holding what the removal removes is
+    // opened only to work through, which needs no permission to read it.
+    static bool reopen(Level& holder, int below, bool holdsWhatIsRemoved) {
+        int access = holdsWhatIsRemoved ? O_PATH : O_RDONLY;
+        FileDescriptor above(::openat(below, "..", access | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!above.isOpen() || !holder.identity || identityOf(above.get()) != holder.identity) {
+            return false;
+        }
+        holder.descriptor = above.get();
+        holder.owned = std::move(above);
+        return true;
+    }
+
     std::vector<Level> levels_;
 };
 
-// Removes the entry of the open folder where it is no folder or an empty one; otherwise opens it and returns the
-// removal that empties and removes it, which needs no descriptor of the folder holding it.
-std::optional<TreeRemoval> startRemoving(int holder, const char* name) {
-    if (removeUnlessFull(holder, name, DT_UNKNOWN) != Outcome::toEmpty) {
-        return std::nullopt;
+// Removes the entry of the holder: at once where it is no folder, otherwise emptying it first.
+void removeEntry(Level holder, const char* name) {
+    if (removeUnlessFolder(holder.descriptor, name, DT_UNKNOWN) != Outcome::toEmpty) {
+        return;
     }
-    Outcome outcome;
-    auto folder = openToEmpty(holder, name, outcome);
-    auto holderIdentity = identityOf(holder);
-    if (!folder || !holderIdentity) {
-        return std::nullopt;
+    TreeRemoval(std::move(holder), name).run();
+}
+
+// Removes a file, a link or an empty folder at the path.
+void removeFileOrEmptyFolder(const char* path) {
+    if (removeUnlessFolder(AT_FDCWD, path, DT_UNKNOWN) == Outcome::toEmpty) {
+        removeFolder(AT_FDCWD, path);
     }
-    return TreeRemoval(*holderIdentity, name, std::move(*folder));
 }
 
 // A path ending in "." or ".." names no entry of a folder that could be removed from it.
@@ -218,29 +347,23 @@ void removeItemQuietly(const std::filesystem::path& path) noexcept {
             return;
         }
         auto holderPath = named.has_parent_path() ? named.parent_path() : std::filesystem::path(".");
-        FileDescriptor holder(::open(holderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        // Removing an entry needs the right to write in its folder and to search it, not to list it.
+        FileDescriptor holder(::open(holderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!holder.isOpen()) {
             // With no descriptor left, a file, a link or an empty folder can still go by its path.
             if (OpenFileShortage::isShortage(errno)) {
-                removeUnlessFull(AT_FDCWD, named.c_str(), DT_UNKNOWN);
+                removeFileOrEmptyFolder(named.c_str());
             }
             return;
         }
-        auto name = named.filename();
-        auto treeRemoval = startRemoving(holder.get(), name.c_str());
-        holder.reset();
-        if (treeRemoval) {
-            treeRemoval->run();
-        }
+        removeEntry(Level::owning(std::move(holder)), named.filename().c_str());
     } catch (const std::bad_alloc&) {
     }
 }
 
 void removeItemQuietly(int folder, const char* name) noexcept {
     try {
-        if (auto treeRemoval = startRemoving(folder, name)) {
-            treeRemoval->run();
-        }
+        removeEntry(Level::borrowing(folder), name);
     } catch (const std::bad_alloc&) {
     }
 }

@@ -10,15 +10,24 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -138,7 +147,8 @@ TEST_F(QuietRemovalTest, AFolderSwappedForALinkAsItIsOpenedIsRemovedAsALinkAndWh
             auto movedAway = root / "moved";
             int swaps = 0;
             fixture::InterposedFileCalls calls({.beforeOpening = [&](int, const char* name) {
-                if (fs::path(name).filename() == "sub" && swaps++ == 0) {
+                if (fs::path(name).filename() == "sub" && swaps == 0) {
+                    ++swaps;
                     fs::rename(swapped, movedAway);
                     fs::create_directory_symlink(outside, swapped);
                 }
@@ -160,22 +170,32 @@ TEST_F(QuietRemovalTest, AFolderSwappedForALinkAsItIsOpenedIsRemovedAsALinkAndWh
     }
 }
 
-// The folder being emptied is moved out of the tree, into a folder outside it, before the removal goes back up: it
-// stops there rather than go on in the folder it now finds above, which is not the one it came down from.
+// The path of an open folder, as the system names it.
+fs::path pathOf(int folder) {
+    return fs::read_symlink("/proc/self/fd/" + std::to_string(folder));
+}
+
+// With no descriptor to spare for the folders above, the removal comes back up through "..". The folder it leaves is
+// moved out of the tree, into a folder outside it, just before: it stops there rather than go on in the folder it now
+// finds above, which is not the one it came down from.
 TEST_F(QuietRemovalTest, AFolderMovedAwayWhileItIsEmptiedStopsTheRemovalBeforeWhatNowHoldsIt) {
+    writeFiles(tree / "a" / "b" / "c", 10);
     writeFiles(tree / "a" / "b", 10);
     int swaps = 0;
-    fixture::InterposedFileCalls calls({.beforeOpening = [&](int, const char* name) {
-        if (std::strcmp(name, "..") == 0 && swaps++ == 0) {
-            fs::rename(tree / "a" / "b", outside / "b");
+    fixture::InterposedFileCalls calls({.beforeOpening = [&](int folder, const char* name) {
+        if (std::strcmp(name, "..") == 0 && swaps == 0) {
+            ++swaps;
+            fs::rename(pathOf(folder), outside / "moved");
         }
     }});
-
-    platform::fs::removeItemQuietly(tree);
+    {
+        fixture::DescriptorsUsedUp usedUp(2);
+        platform::fs::removeItemQuietly(tree);
+    }
 
     EXPECT_EQ(swaps, 1);
-    EXPECT_TRUE(fs::is_directory(outside / "b"));
-    fs::remove(outside / "b");
+    EXPECT_TRUE(fs::is_directory(outside / "moved"));
+    fs::remove_all(outside / "moved");
     expectOutsideUntouched();
 }
 
@@ -197,7 +217,7 @@ TEST_F(QuietRemovalTest, TreesDeeperThanAPathMayBeLongGoWholeWithTwoDescriptorsT
 }
 
 // A file system may pass over entries of a folder while earlier ones go: here each of the first readings hands back its
-// first entry alone, and the rest of what it read is passed over. The folder is read again until nothing more goes.
+// first entry alone, and the rest of what it read is passed over. The folder is read again, a bounded number of times.
 TEST_F(QuietRemovalTest, EntriesAFileSystemPassesOverWhileOthersGoAreRemovedOnAnotherReading) {
     writeFiles(tree, 200);
     writeFiles(tree / "folder", 200);
@@ -205,12 +225,51 @@ TEST_F(QuietRemovalTest, EntriesAFileSystemPassesOverWhileOthersGoAreRemovedOnAn
     {
         fixture::InterposedFileCalls calls({.handingBackRead = [&](const char* entries, long count) {
             auto first = reinterpret_cast<const dirent64*>(entries)->d_reclen;
-            return shortened++ < 20 ? static_cast<long>(first) : count;
+            return shortened++ < 4 ? static_cast<long>(first) : count;
         }});
         platform::fs::removeItemQuietly(tree);
     }
-    EXPECT_GE(shortened, 20);
+    EXPECT_GE(shortened, 4);
     EXPECT_FALSE(isOccupied(tree));
+}
+
+// How many entries the readings of folders handed back, "." and ".." left out.
+std::size_t entriesIn(const char* entries, long count) {
+    std::size_t listed = 0;
+    for (long offset = 0; offset < count;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+        offset += entry->d_reclen;
+        listed += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
+    }
+    return listed;
+}
+
+// A file system with a stale listing reports removals it did not make and lists the entry again: the removal reads
+// the folder a bounded number of times, and the rest goes.
+TEST_F(QuietRemovalTest, ARemovalReportedButNotMadeEndsTheRemoval) {
+    writeFiles(tree / "stale", 1, "ghost");
+    writeFiles(tree / "stale", 20);
+    writeFiles(tree, 20);
+    int pretended = 0;
+    std::size_t handedBack = 0;
+    {
+        fixture::InterposedFileCalls calls({
+            .pretendingRemoval =
+                [&](int, const char* name, int) {
+                    // Were the removal to go on reading, it would end once the entry really goes.
+                    return std::strcmp(name, "ghost0") == 0 && pretended++ < 10000;
+                },
+            .handingBackRead =
+                [&](const char* entries, long count) {
+                    handedBack += entriesIn(entries, count);
+                    return count;
+                },
+        });
+        platform::fs::removeItemQuietly(tree);
+    }
+    EXPECT_LE(pretended, 3);
+    EXPECT_LE(handedBack, 3 * 42u);
+    EXPECT_EQ(treeEntries(tree), (std::set<std::string>{"stale", "stale/ghost0"}));
 }
 
 // The system refuses to remove one entry: it stays, with the folders holding it, and every other entry goes, before
@@ -265,28 +324,169 @@ std::set<std::string> entryNames(const fs::path& folder) {
     return names;
 }
 
-// A folder its user may list but not enter, among others: nothing in it can be removed, and the removal could not
-// come back up from it. It is left whole, and every other entry goes, those listed after it included.
-TEST(QuietRemoval, AFolderItsUserCannotEnterIsLeftAndEveryOtherEntryGoes) {
+// Runs the check in a fresh process that gives up the superuser's rights, with a folder of its own that goes before
+// the process ends.
+void expectUnprivileged(const std::function<bool(const fs::path& root)>& check) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             fixture::becomeUnprivileged();
-            fixture::TemporaryFolder root;
-            auto tree = root / "tree";
-            writeFiles(tree, 25, "before");
-            writeFiles(tree / "closed", 5);
-            writeFiles(tree / "folder", 5);
-            writeFiles(tree, 25, "after");
-            fs::permissions(tree / "closed", fs::perms::owner_read | fs::perms::owner_write);
-
-            platform::fs::removeItemQuietly(tree);
-
-            auto left = entryNames(tree);
-            fs::permissions(tree / "closed", fs::perms::owner_all);
-            std::exit(left == std::set<std::string>{"closed"} ? 0 : 1);
+            bool passed = false;
+            {
+                fixture::TemporaryFolder root;
+                passed = check(root.path());
+            }
+            std::exit(passed ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// Has the system refuse faccessat2 with EPERM for the rest of the process, as the filters of older container runtimes
+// do.
+void refuseFaccessat2() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_faccessat2, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0) {
+        std::perror("installing the filter");
+        std::exit(2);
+    }
+}
+
+// A folder its user may list but not enter, among others: nothing in it can be removed, and the removal could not
+// come back up from it. It is left whole, and every other entry goes, those listed after it included.
+TEST(QuietRemoval, AFolderItsUserCannotEnterIsLeftAndEveryOtherEntryGoes) {
+    expectUnprivileged([](const fs::path& root) {
+        auto tree = root / "tree";
+        writeFiles(tree, 25, "before");
+        writeFiles(tree / "closed", 5);
+        writeFiles(tree / "folder", 5);
+        writeFiles(tree, 25, "after");
+        fs::permissions(tree / "closed", fs::perms::owner_read | fs::perms::owner_write);
+
+        platform::fs::removeItemQuietly(tree);
+
+        auto left = entryNames(tree);
+        fs::permissions(tree / "closed", fs::perms::owner_all);
+        return left == std::set<std::string>{"closed"};
+    });
+}
+
+// Removing an entry needs the right to write in the folder holding it and to search it, not to list it: what is in a
+// folder its user may not list (a drop box) goes.
+TEST(QuietRemoval, WhatIsInAFolderItsUserMayNotListGoes) {
+    expectUnprivileged([](const fs::path& root) {
+        auto dropBox = root / "dropBox";
+        writeFiles(dropBox / "tree" / "a", 5);
+        writeFiles(dropBox / "tree", 5);
+        writeFiles(dropBox, 1);
+        fs::permissions(dropBox, fs::perms::owner_write | fs::perms::owner_exec);
+
+        platform::fs::removeItemQuietly(dropBox / "tree");
+        platform::fs::removeItemQuietly(dropBox / "file0");
+
+        fs::permissions(dropBox, fs::perms::owner_all);
+        return fs::is_empty(dropBox);
+    });
+}
+
+// Each folder is read about once, whether its entries can be removed or not: the entries the readings hand back are a
+// small multiple of those in the tree, for a thousand folders of one file each that go, for as many that cannot, and
+// for four times as many.
+TEST(QuietRemoval, EachFolderIsReadAboutOnceWhetherOrNotItsEntriesGo) {
+    expectUnprivileged([](const fs::path& root) {
+        struct Case {
+            int folders;
+            bool removable;
+        };
+        bool linear = true;
+        for (auto testCase : {Case{1000, true}, Case{1000, false}, Case{4000, false}}) {
+            auto tree = root / "tree";
+            for (int folder = 0; folder < testCase.folders; ++folder) {
+                writeFiles(tree / ("folder" + std::to_string(folder)), 1);
+                if (!testCase.removable) {
+                    fs::permissions(tree / ("folder" + std::to_string(folder)),
+                                    fs::perms::owner_read | fs::perms::owner_exec);
+                }
+            }
+            std::size_t handedBack = 0;
+            {
+                fixture::InterposedFileCalls calls({.handingBackRead = [&](const char* entries, long count) {
+                    handedBack += entriesIn(entries, count);
+                    return count;
+                }});
+                platform::fs::removeItemQuietly(tree);
+            }
+            auto entries = 2 * static_cast<std::size_t>(testCase.folders);
+            if (handedBack > 3 * entries || isOccupied(tree) == testCase.removable) {
+                std::cerr << testCase.folders << " folders: " << handedBack << " entries read\n";
+                linear = false;
+            }
+            if (isOccupied(tree)) {
+                for (const auto& folder : fs::directory_iterator(tree)) {
+                    fs::permissions(folder.path(), fs::perms::owner_all);
+                }
+                fs::remove_all(tree);
+            }
+        }
+        return linear;
+    });
+}
+
+// The look at ".." of a folder asks only what the system has always answered: under a filter that refuses
+// faccessat2, as older container runtimes' filters do, the tree still goes.
+TEST(QuietRemoval, ATreeGoesWhereTheSystemRefusesFaccessat2) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            bool removed = false;
+            {
+                fixture::TemporaryFolder root;
+                writeFiles(root / "tree" / "a" / "b", 3);
+                writeFiles(root / "tree", 3);
+                refuseFaccessat2();
+                platform::fs::removeItemQuietly(root / "tree");
+                removed = !isOccupied(root / "tree");
+            }
+            std::exit(removed ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// With no descriptor left to open the folder holding it, a file, a link or an empty folder still goes by its path; a
+// folder that holds entries stays.
+TEST_F(QuietRemovalTest, WithNoDescriptorLeftWhatNeedsNoFolderOpenGoesByItsPath) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& tree, const fs::path& outside)> make;
+        bool goes;
+    };
+    const std::vector<Case> cases{
+        {"a file", [](const fs::path& tree, const fs::path&) { std::ofstream(tree) << "file"; }, true},
+        {"an empty folder", [](const fs::path& tree, const fs::path&) { fs::create_directories(tree); }, true},
+        {"a link to a folder",
+         [](const fs::path& tree, const fs::path& outside) { fs::create_directory_symlink(outside, tree); }, true},
+        {"a folder of files", [](const fs::path& tree, const fs::path&) { writeFiles(tree, 3); }, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        testCase.make(tree, outside);
+        {
+            fixture::DescriptorsUsedUp usedUp;
+            platform::fs::removeItemQuietly(tree);
+        }
+        EXPECT_EQ(isOccupied(tree), !testCase.goes);
+        expectOutsideUntouched();
+        fs::remove_all(tree);
+    }
 }
 
 // A removal that runs out of memory stops where it is: it never ends the program, and whatever it left goes later.

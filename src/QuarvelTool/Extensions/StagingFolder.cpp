@@ -31,23 +31,60 @@ struct stat statusOf(int folder, const std::filesystem::path& path) {
     return status;
 }
 
+// Opens what is at the path without following a link, and without asking for the right to read it: its owner's folder
+// of any mode is looked at and made private.
+platform::FileDescriptor openUnfollowed(const std::filesystem::path& path) {
+    return platform::FileDescriptor(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Sets the mode of a folder opened for its path alone, as fchmodat sets a link's target it must not follow: through
+// the descriptor's entry in /proc/self/fd, which names the folder itself.
+bool closeToOthers(int folder) {
+    auto entry = "/proc/self/fd/" + std::to_string(folder);
+    return ::chmod(entry.c_str(), 0700) == 0;
+}
+
 // A shared parent such as /tmp lets anybody create the folder first; such a folder, or a link put in its place,
 // must not receive our files. The folder is opened without following a link and looked at and closed to others
 // through that descriptor, so that a link there never has what it leads to changed, nor has another user's folder.
+void requirePrivate(int folder, const struct stat& status, const std::filesystem::path& path) {
+    if (!S_ISDIR(status.st_mode)) {
+        fail("it is not a folder", path);
+    }
+    if (status.st_uid != ::geteuid()) {
+        fail("it belongs to another user", path);
+    }
+    if ((status.st_mode & 07777) != 0700 && !closeToOthers(folder)) {
+        platform::fs::failFileOperation("Protecting the folder", path, errno, platform::FileError::Code::writeFailed);
+    }
+    if ((statusOf(folder, path).st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        fail("others may enter it", path);
+    }
+}
+
 void requirePrivateParent(const std::filesystem::path& parent) {
     platform::fs::createDirectories(parent);
-    platform::FileDescriptor folder(::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    auto folder = openUnfollowed(parent);
     if (!folder.isOpen()) {
-        fail(errno == ELOOP || errno == ENOTDIR ? "it is not a folder" : std::strerror(errno), parent);
+        fail(std::strerror(errno), parent);
     }
-    if (statusOf(folder.get(), parent).st_uid != ::geteuid()) {
-        fail("it belongs to another user", parent);
+    requirePrivate(folder.get(), statusOf(folder.get(), parent), parent);
+}
+
+// Looks at the parent before its leftovers are claimed, which removes entries in what the path leads to: a link or
+// another user's folder is refused before anything there goes. Where no folder is there, nothing in it is claimed,
+// and making the staging folder fails later as it would have.
+void requirePrivateParentBeforeClaim(const std::filesystem::path& parent) {
+    auto folder = openUnfollowed(parent);
+    if (!folder.isOpen()) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            fail(std::strerror(errno), parent);
+        }
+        return;
     }
-    if (::fchmod(folder.get(), 0700) != 0) {
-        platform::fs::failFileOperation("Protecting the folder", parent, errno, platform::FileError::Code::writeFailed);
-    }
-    if ((statusOf(folder.get(), parent).st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        fail("others may enter it", parent);
+    auto status = statusOf(folder.get(), parent);
+    if (S_ISDIR(status.st_mode) || S_ISLNK(status.st_mode)) {
+        requirePrivate(folder.get(), status, parent);
     }
 }
 
@@ -65,15 +102,20 @@ bool isStagingFolderName(std::string_view name, std::string_view namePrefix) {
     });
 }
 
+FolderClaim claimLeftovers(const std::filesystem::path& parent, std::string_view namePrefix) {
+    return FolderClaim(parent, [namePrefix](std::string_view name) { return isStagingFolderName(name, namePrefix); });
+}
+
 } // namespace
 
 FolderClaim StagingFolder::claimParent(const std::filesystem::path& parent, std::string_view namePrefix) {
-    return FolderClaim(parent, [namePrefix](std::string_view name) { return isStagingFolderName(name, namePrefix); });
+    requirePrivateParentBeforeClaim(parent);
+    return claimLeftovers(parent, namePrefix);
 }
 
 StagingFolder StagingFolder::make(const std::filesystem::path& parent, std::string_view namePrefix) {
     requirePrivateParent(parent);
-    auto claim = claimParent(parent, namePrefix);
+    auto claim = claimLeftovers(parent, namePrefix);
     std::string pattern = (parent / (std::string(namePrefix) + std::string(uniqueNamePattern))).string();
     platform::SignalCleanup::make([&pattern, &parent] {
         if (::mkdtemp(pattern.data()) == nullptr) {

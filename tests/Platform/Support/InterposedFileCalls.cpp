@@ -65,6 +65,12 @@ extern "C" int unlinkat(int folder, const char* name, int flags) {
             return -1;
         }
     }
+    if (auto* hooks = fixture::hooksToRun(); hooks != nullptr && hooks->pretendingRemoval) {
+        fixture::RunningHook running;
+        if (hooks->pretendingRemoval(folder, name, flags)) {
+            return 0;
+        }
+    }
     return static_cast<int>(::syscall(SYS_unlinkat, folder, name, flags));
 }
 

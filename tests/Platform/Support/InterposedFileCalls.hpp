@@ -3,8 +3,9 @@
 // The platform tests' program has openat, unlinkat and getdents64 of its own (InterposedFileCalls.cpp), which the
 // program's code and the C++ library call in place of the C library's; each hands the call on to the system. For one
 // scope, a test may have something happen just before each call, as another process would have it happen (a folder
-// swapped for a link as it is opened), have the system refuse the call, or have a reading of a folder hand back less
-// than the system read, as a file system that passes over entries would. The C library's own calls pass by them, and
+// swapped for a link as it is opened), have the system refuse the call, have a removal reported that was not made, as
+// a file system with a stale listing would report it, or have a reading of a folder hand back less than the system
+// read, as a file system that passes over entries would. The C library's own calls pass by them, and
 // calls made while a hook runs go straight to the system.
 
 #include <functional>
@@ -16,6 +17,8 @@ struct FileCallHooks {
     std::function<void(int folder, const char* name)> beforeOpening = {};
     // Runs before each unlinkat; an error number other than 0 refuses the call with it.
     std::function<int(int folder, const char* name, int flags)> refusingRemoval = {};
+    // Runs before each unlinkat that is not refused; true reports the removal made without making it.
+    std::function<bool(int folder, const char* name, int flags)> pretendingRemoval = {};
     // Runs after each getdents64 that read entries, with the bytes read; returns how many of them the call hands back.
     std::function<long(const char* entries, long count)> handingBackRead = {};
 };

@@ -1,12 +1,14 @@
 #include "QuarvelTool/Extensions/StagingFolder.hpp"
 
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/Unprivileged.hpp"
 
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -51,6 +53,59 @@ TEST(StagingFolder, MakesAnExistingParentPrivate) {
     fs::permissions(parent, fs::perms::all);
     auto staging = StagingFolder::make(parent, "install-");
     EXPECT_EQ(permissions(parent), fs::perms::owner_all);
+}
+
+// A parent of the user's own that its user may not list, or not even enter, is made private like any other, as
+// somebody other than the superuser, whom no mode binds.
+TEST(StagingFolder, MakesAParentItsUserMayNotReadPrivate) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fixture::becomeUnprivileged();
+            bool madePrivate = true;
+            {
+                fixture::TemporaryFolder folder;
+                for (auto mode : {fs::perms::owner_write | fs::perms::owner_exec, fs::perms::none}) {
+                    auto parent = folder / "parent";
+                    fs::create_directories(parent);
+                    fs::permissions(parent, mode);
+                    StagingFolder::make(parent, "download-");
+                    madePrivate = madePrivate && permissions(parent) == fs::perms::owner_all;
+                    fs::remove_all(parent);
+                }
+            }
+            std::exit(madePrivate ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Claiming a parent removes what killed runs left in it, so a parent that is no folder of the user's own is refused
+// first, and what is where it leads stays; where nothing or a file is at the path, there is nothing to claim.
+TEST(StagingFolder, ClaimsAParentOnlyOnceItIsAFolderOfTheUsersOwn) {
+    fixture::TemporaryFolder folder;
+    auto leftover = folder / "elsewhere" / ".install-a1B2c3";
+    fs::create_directories(leftover);
+    fs::create_directory_symlink(folder / "elsewhere", folder / "link");
+    std::vector<fs::path> refused{folder / "link"};
+    fs::create_directories(folder / "theirs" / ".install-a1B2c3");
+    if (::chown((folder / "theirs").c_str(), 65534, 65534) == 0) {
+        refused.push_back(folder / "theirs");
+    }
+    for (const auto& parent : refused) {
+        SCOPED_TRACE(parent);
+        EXPECT_THROW(StagingFolder::claimParent(parent, ".install-"), platform::FileError);
+    }
+    EXPECT_TRUE(fs::is_directory(leftover));
+    EXPECT_TRUE(fs::is_directory(folder / "theirs" / ".install-a1B2c3"));
+
+    platform::fs::writeFile(folder / "file", "not a folder");
+    EXPECT_NO_THROW(StagingFolder::claimParent(folder / "file", ".install-"));
+    EXPECT_NO_THROW(StagingFolder::claimParent(folder / "missing", ".install-"));
+    EXPECT_FALSE(fs::exists(folder / "missing"));
+
+    fs::create_directories(folder / "own" / ".install-a1B2c3");
+    StagingFolder::claimParent(folder / "own", ".install-");
+    EXPECT_TRUE(fs::is_empty(folder / "own"));
 }
 
 // A parent that is no folder of the user's own is refused with what is wrong with it, and left as it was: a link there
