@@ -5,12 +5,12 @@
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/DescriptorsUsedUp.hpp"
 #include "Support/LittleAddressSpace.hpp"
+#include "Support/SystemCallFilter.hpp"
 #include "Support/Unprivileged.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -18,16 +18,11 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -344,18 +339,7 @@ void expectUnprivileged(const std::function<bool(const fs::path& root)>& check) 
 // Has the system refuse faccessat2 with EPERM for the rest of the process, as the filters of older container runtimes
 // do.
 void refuseFaccessat2() {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_faccessat2, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
-        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program) != 0) {
+    if (!fixture::filterSystemCall(SYS_faccessat2, {BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM)})) {
         std::perror("installing the filter");
         std::exit(2);
     }
