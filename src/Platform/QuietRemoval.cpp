@@ -185,13 +185,13 @@ private:
         auto& level = levels_.back();
         do {
             while (const auto* entry = level.toCome.next()) {
-                if (isFolderToEmpty(level, *entry)) {
+                if (removeUnlessToEnter(level, *entry)) {
                     return true;
                 }
             }
             FolderEntries entries(level.descriptor, FolderEntries::From::whereReadingStopped);
             while (const auto* entry = entries.next()) {
-                if (isFolderToEmpty(level, *entry)) {
+                if (removeUnlessToEnter(level, *entry)) {
                     level.toCome.keep(entries.unhandled());
                     return true;
                 }
@@ -200,8 +200,8 @@ private:
         return false;
     }
 
-    // Removes the entry unless it is a folder to empty first, or one to pass over.
-    static bool isFolderToEmpty(Level& level, const dirent64& entry) {
+    // Removes the entry unless it is one to pass over, or a folder to empty first: true for that one.
+    static bool removeUnlessToEnter(Level& level, const dirent64& entry) {
         if (level.toPassOver > 0) {
             --level.toPassOver;
             return false;

@@ -329,7 +329,11 @@ void expectUnprivileged(const std::function<bool(const fs::path& root)>& check) 
             bool passed = false;
             {
                 fixture::TemporaryFolder root;
-                passed = check(root.path());
+                try {
+                    passed = check(root.path());
+                } catch (const std::exception& error) {
+                    std::cerr << error.what() << "\n";
+                }
             }
             std::exit(passed ? 0 : 1);
         },

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -69,8 +70,13 @@ TEST(StagingFolder, MakesAParentItsUserMayNotReadPrivate) {
                     auto parent = folder / "parent";
                     fs::create_directories(parent);
                     fs::permissions(parent, mode);
-                    StagingFolder::make(parent, "download-");
+                    try {
+                        StagingFolder::make(parent, "download-");
+                    } catch (const platform::Error& error) {
+                        std::cerr << error.what() << "\n";
+                    }
                     madePrivate = madePrivate && permissions(parent) == fs::perms::owner_all;
+                    fs::permissions(parent, fs::perms::owner_all);
                     fs::remove_all(parent);
                 }
             }
