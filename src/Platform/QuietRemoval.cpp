@@ -111,9 +111,8 @@ private:
 struct Level {
     // The folder's descriptor where the removal opened it; none once it gave it back for want of descriptors.
     FileDescriptor owned;
-    // The descriptor it works through: the owned one, or the caller's folder, which stays the caller's; -1 once given
-    // back.
-    int descriptor = -1;
+    // The caller's folder, which stays the caller's.
+    int borrowed = -1;
     // Taken when the descriptor is given back, to know the folder again through "..".
     std::optional<FolderIdentity> identity;
     // How many of its entries were left in this visit.
@@ -130,15 +129,17 @@ struct Level {
 
     static Level owning(FileDescriptor folder) {
         Level level;
-        level.descriptor = folder.get();
         level.owned = std::move(folder);
         return level;
     }
     static Level borrowing(int folder) {
         Level level;
-        level.descriptor = folder;
+        level.borrowed = folder;
         return level;
     }
+
+    // The descriptor the removal works through; -1 once given back.
+    int descriptor() const { return owned.isOpen() ? owned.get() : borrowed; }
 
     void count(Outcome entryOutcome) {
         removedInReading = removedInReading || entryOutcome == Outcome::removed;
@@ -146,9 +147,8 @@ struct Level {
     }
 
     void giveBack() {
-        identity = identityOf(descriptor);
+        identity = identityOf(owned.get());
         owned.reset();
-        descriptor = -1;
         toCome.clear();
         toPassOver = kept;
     }
@@ -189,7 +189,7 @@ private:
                     return true;
                 }
             }
-            FolderEntries entries(level.descriptor, FolderEntries::From::whereReadingStopped);
+            FolderEntries entries(level.descriptor(), FolderEntries::From::whereReadingStopped);
             while (const auto* entry = entries.next()) {
                 if (removeUnlessToEnter(level, *entry)) {
                     level.toCome.keep(entries.unhandled());
@@ -206,7 +206,7 @@ private:
             --level.toPassOver;
             return false;
         }
-        auto outcome = removeUnlessFolder(level.descriptor, entry.d_name, entry.d_type);
+        auto outcome = removeUnlessFolder(level.descriptor(), entry.d_name, entry.d_type);
         if (outcome == Outcome::toEmpty) {
             level.entered = entry.d_name;
             return true;
@@ -221,13 +221,13 @@ private:
         if (!level.removedInReading || level.readings == readingsPerVisit) {
             return false;
         }
-        if (const auto& holder = levels_[levels_.size() - 2]; holder.descriptor >= 0) {
-            level.outcome = removeFolder(holder.descriptor, holder.entered.c_str());
+        if (const auto& holder = levels_[levels_.size() - 2]; holder.descriptor() >= 0) {
+            level.outcome = removeFolder(holder.descriptor(), holder.entered.c_str());
             if (level.outcome != Outcome::toEmpty) {
                 return false;
             }
         }
-        if (::lseek(level.descriptor, 0, SEEK_SET) != 0) {
+        if (::lseek(level.descriptor(), 0, SEEK_SET) != 0) {
             return false;
         }
         ++level.readings;
@@ -241,10 +241,10 @@ private:
     // folder is removed as what it is.
     void goDown() {
         auto& level = levels_.back();
-        auto below = openFolderBelow(level.descriptor, level.entered.c_str());
+        auto below = openFolderBelow(level.descriptor(), level.entered.c_str());
         if (!below.isOpen()) {
             if (errno == ELOOP || errno == ENOTDIR) {
-                level.count(unlinkEntry(level.descriptor, level.entered.c_str()));
+                level.count(unlinkEntry(level.descriptor(), level.entered.c_str()));
             } else if (errno != ENOENT) {
                 level.count(Outcome::kept);
             }
@@ -274,7 +274,7 @@ private:
     // up through it.
     bool giveBackDescriptors() {
         struct stat status {};
-        if (::fstatat(levels_.back().descriptor, "..", &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(levels_.back().descriptor(), "..", &status, AT_SYMLINK_NOFOLLOW) != 0) {
             return false;
         }
         bool gaveBack = false;
@@ -291,12 +291,12 @@ private:
     // place; false where it cannot come back up to the very folder it came down from.
     bool goBackUp() {
         auto& holder = levels_[levels_.size() - 2];
-        if (holder.descriptor < 0 && !reopen(holder, levels_.back().descriptor, levels_.size() == 2)) {
+        if (holder.descriptor() < 0 && !reopen(holder, levels_.back().descriptor(), levels_.size() == 2)) {
             return false;
         }
         auto outcome = levels_.back().outcome;
         levels_.pop_back();
-        holder.count(outcome ? *outcome : removeFolder(holder.descriptor, holder.entered.c_str()));
+        holder.count(outcome ? *outcome : removeFolder(holder.descriptor(), holder.entered.c_str()));
         return true;
     }
 
@@ -309,7 +309,6 @@ private:
         if (!above.isOpen() || !holder.identity || identityOf(above.get()) != holder.identity) {
             return false;
         }
-        holder.descriptor = above.get();
         holder.owned = std::move(above);
         return true;
     }
@@ -319,7 +318,7 @@ private:
 
 // Removes the entry of the holder: at once where it is no folder, otherwise emptying it first.
 void removeEntry(Level holder, const char* name) {
-    if (removeUnlessFolder(holder.descriptor, name, DT_UNKNOWN) != Outcome::toEmpty) {
+    if (removeUnlessFolder(holder.descriptor(), name, DT_UNKNOWN) != Outcome::toEmpty) {
         return;
     }
     TreeRemoval(std::move(holder), name).run();

@@ -319,27 +319,6 @@ std::set<std::string> entryNames(const fs::path& folder) {
     return names;
 }
 
-// Runs the check in a fresh process that gives up the superuser's rights, with a folder of its own that goes before
-// the process ends.
-void expectUnprivileged(const std::function<bool(const fs::path& root)>& check) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            fixture::becomeUnprivileged();
-            bool passed = false;
-            {
-                fixture::TemporaryFolder root;
-                try {
-                    passed = check(root.path());
-                } catch (const std::exception& error) {
-                    std::cerr << error.what() << "\n";
-                }
-            }
-            std::exit(passed ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
-}
-
 // Has the system refuse faccessat2 with EPERM for the rest of the process, as the filters of older container runtimes
 // do.
 void refuseFaccessat2() {
@@ -352,7 +331,7 @@ void refuseFaccessat2() {
 // A folder its user may list but not enter, among others: nothing in it can be removed, and the removal could not
 // come back up from it. It is left whole, and every other entry goes, those listed after it included.
 TEST(QuietRemoval, AFolderItsUserCannotEnterIsLeftAndEveryOtherEntryGoes) {
-    expectUnprivileged([](const fs::path& root) {
+    fixture::expectUnprivileged([](const fs::path& root) {
         auto tree = root / "tree";
         writeFiles(tree, 25, "before");
         writeFiles(tree / "closed", 5);
@@ -371,7 +350,7 @@ TEST(QuietRemoval, AFolderItsUserCannotEnterIsLeftAndEveryOtherEntryGoes) {
 // Removing an entry needs the right to write in the folder holding it and to search it, not to list it: what is in a
 // folder its user may not list (a drop box) goes.
 TEST(QuietRemoval, WhatIsInAFolderItsUserMayNotListGoes) {
-    expectUnprivileged([](const fs::path& root) {
+    fixture::expectUnprivileged([](const fs::path& root) {
         auto dropBox = root / "dropBox";
         writeFiles(dropBox / "tree" / "a", 5);
         writeFiles(dropBox / "tree", 5);
@@ -390,7 +369,7 @@ TEST(QuietRemoval, WhatIsInAFolderItsUserMayNotListGoes) {
 // small multiple of those in the tree, for a thousand folders of one file each that go, for as many that cannot, and
 // for four times as many.
 TEST(QuietRemoval, EachFolderIsReadAboutOnceWhetherOrNotItsEntriesGo) {
-    expectUnprivileged([](const fs::path& root) {
+    fixture::expectUnprivileged([](const fs::path& root) {
         struct Case {
             int folders;
             bool removable;
@@ -432,21 +411,16 @@ TEST(QuietRemoval, EachFolderIsReadAboutOnceWhetherOrNotItsEntriesGo) {
 // The look at ".." of a folder asks only what the system has always answered: under a filter that refuses
 // faccessat2, as older container runtimes' filters do, the tree still goes.
 TEST(QuietRemoval, ATreeGoesWhereTheSystemRefusesFaccessat2) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            bool removed = false;
-            {
-                fixture::TemporaryFolder root;
-                writeFiles(root / "tree" / "a" / "b", 3);
-                writeFiles(root / "tree", 3);
-                refuseFaccessat2();
-                platform::fs::removeItemQuietly(root / "tree");
-                removed = !isOccupied(root / "tree");
-            }
-            std::exit(removed ? 0 : 1);
+    fixture::expectInFreshProcess(
+        [] {
+            fixture::TemporaryFolder root;
+            writeFiles(root / "tree" / "a" / "b", 3);
+            writeFiles(root / "tree", 3);
+            refuseFaccessat2();
+            platform::fs::removeItemQuietly(root / "tree");
+            return isOccupied(root / "tree") ? 1 : 0;
         },
-        testing::ExitedWithCode(0), "");
+        0);
 }
 
 // With no descriptor left to open the folder holding it, a file, a link or an empty folder still goes by its path; a

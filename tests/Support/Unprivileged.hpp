@@ -1,6 +1,12 @@
 #pragma once
 
+#include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/LittleAddressSpace.hpp"
+
 #include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <iostream>
 #include <unistd.h>
@@ -15,6 +21,24 @@ inline void becomeUnprivileged() {
         std::cerr << "Giving up the superuser's rights failed\n";
         std::exit(2);
     }
+}
+
+// Runs the check as somebody other than the superuser, in a fresh process of the test program (the process that gives
+// up the rights must be one of its own), with a folder of its own that goes before the process ends, and expects it to
+// pass; a check that throws fails, saying why.
+inline void expectUnprivileged(const std::function<bool(const std::filesystem::path& folder)>& check) {
+    expectInFreshProcess(
+        [&check] {
+            becomeUnprivileged();
+            TemporaryFolder folder;
+            try {
+                return check(folder.path()) ? 0 : 1;
+            } catch (const std::exception& error) {
+                std::cerr << error.what() << "\n";
+                return 1;
+            }
+        },
+        0);
 }
 
 } // namespace fixture

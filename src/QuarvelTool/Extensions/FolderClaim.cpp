@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace quarveltool {
 
@@ -16,9 +15,9 @@ namespace {
 
 // The folder's descriptor, or none where no folder is there to claim: nothing at the path, or something that is no
 // folder. Each caller meets that itself, as it goes on to make the folder or to make its entries there.
-int openFolder(const std::filesystem::path& folder) {
-    int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0 && errno != ENOENT && errno != ENOTDIR) {
+platform::FileDescriptor openFolder(const std::filesystem::path& folder) {
+    platform::FileDescriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!descriptor.isOpen() && errno != ENOENT && errno != ENOTDIR) {
         platform::fs::failFileOperation("Claiming the folder", folder, errno, platform::FileError::Code::readFailed);
     }
     return descriptor;
@@ -44,30 +43,14 @@ void removeLeftovers(int folder, const std::filesystem::path& path,
 
 FolderClaim::FolderClaim(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& isLeftover)
     : descriptor_(openFolder(folder)) {
-    if (descriptor_ < 0) {
+    if (!descriptor_.isOpen()) {
         return;
     }
-    try {
-        if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) {
-            removeLeftovers(descriptor_, folder, isLeftover);
-        }
-    } catch (...) {
-        // No destructor runs for a claim that was never made: its lock goes with the descriptor here.
-        ::close(descriptor_);
-        throw;
+    if (::flock(descriptor_.get(), LOCK_EX | LOCK_NB) == 0) {
+        removeLeftovers(descriptor_.get(), folder, isLeftover);
     }
     // Taking the shared lock turns an exclusive one into it.
-    while (::flock(descriptor_, LOCK_SH) != 0 && errno == EINTR) {
-    }
-}
-
-FolderClaim::FolderClaim(FolderClaim&& other) noexcept : descriptor_(other.descriptor_) {
-    other.descriptor_ = -1;
-}
-
-FolderClaim::~FolderClaim() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
+    while (::flock(descriptor_.get(), LOCK_SH) != 0 && errno == EINTR) {
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FileDescriptor.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -20,14 +22,13 @@ public:
     // folder fails the claim, since without the lock another run could remove this one's side entries: with an
     // OpenFileShortage when no descriptor is left, otherwise with a FileError naming the folder.
     FolderClaim(const std::filesystem::path& folder, const std::function<bool(std::string_view name)>& isLeftover);
-    ~FolderClaim();
-    FolderClaim(FolderClaim&& other) noexcept;
+    FolderClaim(FolderClaim&& other) noexcept = default;
     FolderClaim& operator=(FolderClaim&&) = delete;
     FolderClaim(const FolderClaim&) = delete;
     FolderClaim& operator=(const FolderClaim&) = delete;
 
 private:
-    int descriptor_ = -1;
+    platform::FileDescriptor descriptor_;
 };
 
 } // namespace quarveltool

@@ -45,36 +45,11 @@ bool closeToOthers(int folder) {
 }
 
 // A shared parent such as /tmp lets anybody create the folder first; such a folder, or a link put in its place,
-// must not receive our files. The folder is opened without following a link and looked at and closed to others
-// through that descriptor, so that a link there never has what it leads to changed, nor has another user's folder.
-void requirePrivate(int folder, const struct stat& status, const std::filesystem::path& path) {
-    if (!S_ISDIR(status.st_mode)) {
-        fail("it is not a folder", path);
-    }
-    if (status.st_uid != ::geteuid()) {
-        fail("it belongs to another user", path);
-    }
-    if ((status.st_mode & 07777) != 0700 && !closeToOthers(folder)) {
-        platform::fs::failFileOperation("Protecting the folder", path, errno, platform::FileError::Code::writeFailed);
-    }
-    if ((statusOf(folder, path).st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        fail("others may enter it", path);
-    }
-}
-
+// must not receive our files, nor have what a killed run left there removed. The folder is opened without following a
+// link and looked at and closed to others through that descriptor, so that a link there never has what it leads to
+// changed, nor has another user's folder. Where no folder is there (nothing, or a file), there is nothing to claim, and
+// making the staging folder there fails as it would have.
 void requirePrivateParent(const std::filesystem::path& parent) {
-    platform::fs::createDirectories(parent);
-    auto folder = openUnfollowed(parent);
-    if (!folder.isOpen()) {
-        fail(std::strerror(errno), parent);
-    }
-    requirePrivate(folder.get(), statusOf(folder.get(), parent), parent);
-}
-
-// Looks at the parent before its leftovers are claimed, which removes entries in what the path leads to: a link or
-// another user's folder is refused before anything there goes. Where no folder is there, nothing in it is claimed,
-// and making the staging folder fails later as it would have.
-void requirePrivateParentBeforeClaim(const std::filesystem::path& parent) {
     auto folder = openUnfollowed(parent);
     if (!folder.isOpen()) {
         if (errno != ENOENT && errno != ENOTDIR) {
@@ -83,8 +58,23 @@ void requirePrivateParentBeforeClaim(const std::filesystem::path& parent) {
         return;
     }
     auto status = statusOf(folder.get(), parent);
-    if (S_ISDIR(status.st_mode) || S_ISLNK(status.st_mode)) {
-        requirePrivate(folder.get(), status, parent);
+    if (S_ISLNK(status.st_mode)) {
+        fail("it is not a folder", parent);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return;
+    }
+    if (status.st_uid != ::geteuid()) {
+        fail("it belongs to another user", parent);
+    }
+    if ((status.st_mode & 07777) == 0700) {
+        return;
+    }
+    if (!closeToOthers(folder.get())) {
+        platform::fs::failFileOperation("Protecting the folder", parent, errno, platform::FileError::Code::writeFailed);
+    }
+    if ((statusOf(folder.get(), parent).st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        fail("others may enter it", parent);
     }
 }
 
@@ -102,20 +92,16 @@ bool isStagingFolderName(std::string_view name, std::string_view namePrefix) {
     });
 }
 
-FolderClaim claimLeftovers(const std::filesystem::path& parent, std::string_view namePrefix) {
-    return FolderClaim(parent, [namePrefix](std::string_view name) { return isStagingFolderName(name, namePrefix); });
-}
-
 } // namespace
 
 FolderClaim StagingFolder::claimParent(const std::filesystem::path& parent, std::string_view namePrefix) {
-    requirePrivateParentBeforeClaim(parent);
-    return claimLeftovers(parent, namePrefix);
+    requirePrivateParent(parent);
+    return FolderClaim(parent, [namePrefix](std::string_view name) { return isStagingFolderName(name, namePrefix); });
 }
 
 StagingFolder StagingFolder::make(const std::filesystem::path& parent, std::string_view namePrefix) {
-    requirePrivateParent(parent);
-    auto claim = claimLeftovers(parent, namePrefix);
+    platform::fs::createDirectories(parent);
+    auto claim = claimParent(parent, namePrefix);
     std::string pattern = (parent / (std::string(namePrefix) + std::string(uniqueNamePattern))).string();
     platform::SignalCleanup::make([&pattern, &parent] {
         if (::mkdtemp(pattern.data()) == nullptr) {

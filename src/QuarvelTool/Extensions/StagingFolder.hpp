@@ -17,7 +17,8 @@ public:
     // Makes the folder inside the parent, which is created when missing and must be a real folder of the current
     // user that only its owner may enter; it is made so when it is not. Fails with a FileError naming the folder.
     static StagingFolder make(const std::filesystem::path& parent, std::string_view namePrefix);
-    // Claims the parent for staging folders of the name prefix, removing those that killed runs left there.
+    // Claims the parent for staging folders of the name prefix, removing those that killed runs left there, once it has
+    // required the parent, where a folder or a link is there, to be as make requires it.
     static FolderClaim claimParent(const std::filesystem::path& parent, std::string_view namePrefix);
 
     ~StagingFolder();

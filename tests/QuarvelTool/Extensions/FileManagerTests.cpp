@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <unistd.h>
 
 using quarveltool::FileManager;
@@ -46,15 +44,14 @@ private:
 };
 
 // Both listings of a folder that holds files beside, above and below a subfolder that cannot be listed.
-bool listsAroundAClosedSubfolder() {
-    fixture::TemporaryFolder folder;
+bool listsAroundAClosedSubfolder(const std::filesystem::path& folder) {
     writeText(folder / "top.png", "");
     writeText(folder / "a/b/deep.png", "");
     writeText(folder / "a/closed/hidden.png", "");
     writeText(folder / "z/manifest.json", "{}");
     ClosedFolder closed(folder / "a/closed");
-    auto files = sorted(FileManager::paths(folder.path()));
-    auto manifests = FileManager::subpathsOfDirectory(folder.path(), "manifest.json");
+    auto files = sorted(FileManager::paths(folder));
+    auto manifests = FileManager::subpathsOfDirectory(folder, "manifest.json");
 
     std::vector<std::filesystem::path> expectedFiles{folder / "a/b/deep.png", folder / "top.png",
                                                      folder / "z/manifest.json"};
@@ -171,17 +168,5 @@ TEST(FileManager, PathsFailsForAFolderWithoutFiles) {
 }
 
 TEST(FileManager, ListingsLeaveOutOnlyTheSubfoldersThatCannotBeListed) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            fixture::becomeUnprivileged();
-            bool listed = false;
-            try {
-                listed = listsAroundAClosedSubfolder();
-            } catch (const std::exception& error) {
-                std::cerr << error.what() << "\n";
-            }
-            std::exit(listed ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    fixture::expectUnprivileged(listsAroundAClosedSubfolder);
 }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -59,30 +58,23 @@ TEST(StagingFolder, MakesAnExistingParentPrivate) {
 // A parent of the user's own that its user may not list, or not even enter, is made private like any other, as
 // somebody other than the superuser, whom no mode binds.
 TEST(StagingFolder, MakesAParentItsUserMayNotReadPrivate) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            fixture::becomeUnprivileged();
-            bool madePrivate = true;
-            {
-                fixture::TemporaryFolder folder;
-                for (auto mode : {fs::perms::owner_write | fs::perms::owner_exec, fs::perms::none}) {
-                    auto parent = folder / "parent";
-                    fs::create_directories(parent);
-                    fs::permissions(parent, mode);
-                    try {
-                        StagingFolder::make(parent, "download-");
-                    } catch (const platform::Error& error) {
-                        std::cerr << error.what() << "\n";
-                    }
-                    madePrivate = madePrivate && permissions(parent) == fs::perms::owner_all;
-                    fs::permissions(parent, fs::perms::owner_all);
-                    fs::remove_all(parent);
-                }
+    fixture::expectUnprivileged([](const fs::path& folder) {
+        bool madePrivate = true;
+        for (auto mode : {fs::perms::owner_write | fs::perms::owner_exec, fs::perms::none}) {
+            auto parent = folder / "parent";
+            fs::create_directories(parent);
+            fs::permissions(parent, mode);
+            try {
+                StagingFolder::make(parent, "download-");
+            } catch (const platform::Error& error) {
+                std::cerr << error.what() << "\n";
             }
-            std::exit(madePrivate ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+            madePrivate = madePrivate && permissions(parent) == fs::perms::owner_all;
+            fs::permissions(parent, fs::perms::owner_all);
+            fs::remove_all(parent);
+        }
+        return madePrivate;
+    });
 }
 
 // Claiming a parent removes what killed runs left in it, so a parent that is no folder of the user's own is refused
