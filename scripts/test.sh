@@ -9,7 +9,7 @@ if [ "${QUARVEL_SKIP_FUZZ:-0}" != 1 ]; then
     ./scripts/fuzz.sh
 fi
 # The tests make their folders in a temporary folder of this run's own, open to everybody as /tmp is, since some tests
-# give up the superuser's rights; they must leave nothing there but the tool's own folder.
+# give up the superuser's rights; they must leave nothing there but the tool's own folder, and nothing in that one.
 test_tmp="$(mktemp -d)"
 trap 'rm -rf "$test_tmp"' EXIT
 chmod 1777 "$test_tmp"
@@ -17,6 +17,10 @@ chmod 1777 "$test_tmp"
 TMPDIR="$test_tmp" TEST_TMPDIR="$test_tmp" \
     ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 300
 left="$(find "$test_tmp" -mindepth 1 -maxdepth 1 ! -name io.quarvel.quarvelTool)"
+if [ -d "$test_tmp/io.quarvel.quarvelTool" ]; then
+    left="$left$(find "$test_tmp/io.quarvel.quarvelTool" -mindepth 1 -maxdepth 1 -printf '\n%p')"
+fi
+left="${left#$'\n'}"
 if [ -n "$left" ]; then
     echo "The tests left these in the temporary folder:" >&2
     echo "$left" >&2

@@ -13,8 +13,8 @@ namespace {
 class FileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quarvel-fs-XXXXXX";
-        folder = mkdtemp(pattern);
+        auto pattern = (fs::path(testing::TempDir()) / "quarvel-fs-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
     }
     void TearDown() override { fs::remove_all(folder); }
     fs::path folder;

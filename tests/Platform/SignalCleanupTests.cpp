@@ -22,8 +22,8 @@ namespace {
 class SignalCleanupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/quarvel-cleanup-XXXXXX";
-        folder = mkdtemp(pattern);
+        auto pattern = (fs::path(testing::TempDir()) / "quarvel-cleanup-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
         // The list is the process's own: what earlier tests listed is kept, not removed here.
         SignalCleanup::keepAll();
     }

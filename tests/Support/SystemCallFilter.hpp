@@ -8,12 +8,24 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fixture {
+
+// Why a filter cannot have the system refuse a call of this program, or nothing where it can: the filters know the
+// x86-64 numbering alone, and let the calls of any other architecture through.
+inline std::optional<std::string> whySystemCallsCannotBeFiltered() {
+#if defined(__x86_64__)
+    return std::nullopt;
+#else
+    return "the system call filters know the x86-64 numbering alone";
+#endif
+}
 
 // Installs the filter for the system call numbered `call`: `rules` run on that call alone and return what the system
 // answers (SECCOMP_RET_ALLOW to make the call); every other call is made. False where the system refused the filter.

@@ -1,5 +1,7 @@
 #include "cli/ToolRun.hpp"
 
+#include "Support/SystemCallFilter.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -102,6 +104,19 @@ ToolRun runProgram(std::vector<std::string> command, const std::string& standard
     run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
+
+// Where rename flags are to be refused and no filter can refuse them here, every test of the run is skipped, saying
+// why, rather than passing without the refusal.
+class RenameFlagsRefusedRun : public testing::Environment {
+public:
+    void SetUp() override {
+        if (auto reason = fixture::whySystemCallsCannotBeFiltered(); reason && renameFlagsRefused()) {
+            GTEST_SKIP() << *reason;
+        }
+    }
+};
+
+const auto* const renameFlagsRefusedRun = testing::AddGlobalTestEnvironment(new RenameFlagsRefusedRun);
 
 // The command that runs the tool with the arguments, as toolCommand gives it.
 std::vector<std::string> toolCommandLine(const std::vector<std::string>& arguments) {
