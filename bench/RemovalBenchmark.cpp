@@ -8,12 +8,18 @@
 // The tree is built once and every timed removal removes nothing; "perFolder" is the time per read-only folder and
 // "toQuarter" the time for N divided by the time for N/4 (4 where the time grows as the folders do). remove_all stops
 // at the first folder it cannot empty, so it is not timed there.
+// Then the quiet removal where descriptors run short, so that it gives back those of the folders above and comes back
+// up to each through "..": Deep/quietWithFewDescriptors removes the Deep tree with four descriptors to spare (the
+// process's limit of open files lowered for the removal alone), beside Deep/quiet; and StuckChain/quiet/S/N, a chain
+// of N nested folders each holding a read-only folder of one file, which the removal must leave, built once, with S
+// descriptors to spare (0: the usual limit): "perFolder" is the time per nested folder and "toQuarter" as above.
 //
 // Permissions bind every user but root: run as root, the program hands its folder to the unprivileged user 65534 and
 // becomes that user before any benchmark runs.
 //
 // Run: build/bench/RemovalBenchmark
 
+#include "Support/DescriptorsUsedUp.hpp"
 #include "TemporaryFolder.hpp"
 
 #include "Platform/FileDescriptor.hpp"
@@ -154,6 +160,30 @@ void makeFoldersWritable(const fs::path& root) {
     }
 }
 
+// A chain of nested folders, each holding a read-only folder of one file.
+void buildStuckChain(const fs::path& root, std::int64_t depth) {
+    auto folder = makeRoot(root);
+    for (std::int64_t level = 0; level < depth; ++level) {
+        folder = makeFolder(folder.get(), "nested-folder");
+        auto readOnlyFolder = makeFolder(folder.get(), "read-only");
+        makeFile(readOnlyFolder.get(), "file", smallFileContent);
+        if (::fchmod(readOnlyFolder.get(), 0500) != 0) {
+            failBuilding("Making a folder read-only");
+        }
+    }
+}
+
+// Opens the read-only folders of such a chain to their owner again, through open folders.
+void openUpStuckChain(const fs::path& root) {
+    FileDescriptor folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    while (folder.isOpen()) {
+        ::fchmodat(folder.get(), "read-only", 0700, 0);
+        folder = FileDescriptor(::openat(folder.get(), "nested-folder", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+}
+
+constexpr int fewSpareDescriptors = 4;
+
 using Removal = void (*)(const fs::path&);
 
 void removeQuietly(const fs::path& path) {
@@ -171,6 +201,11 @@ struct NamedRemoval {
 };
 
 constexpr NamedRemoval removals[] = {{"quiet", removeQuietly}, {"removeAll", removeAll}};
+
+void removeQuietlyWithFewDescriptors(const fs::path& path) {
+    fixture::DescriptorsUsedUp usedUp(fewSpareDescriptors);
+    platform::fs::removeItemQuietly(path);
+}
 
 double secondsToRemove(Removal removal, const fs::path& path) {
     auto start = Clock::now();
@@ -207,21 +242,21 @@ void removeFreshTrees(benchmark::State& state, const fs::path& root, Tree tree, 
     state.SetItemsProcessed(state.iterations() * tree.entryCount);
 }
 
-// The mean time of one removal of the read-only folders, by their count, so that a count can be set against a quarter
-// of it.
-std::map<std::int64_t, double>& meanSecondsByFolderCount() {
-    static std::map<std::int64_t, double> seconds;
+// The mean time of one removal of a tree removing nothing, by the tree's kind and its count of folders, so that a
+// count can be set against a quarter of it.
+std::map<std::pair<std::string, std::int64_t>, double>& meanSecondsByFolderCount() {
+    static std::map<std::pair<std::string, std::int64_t>, double> seconds;
     return seconds;
 }
 
-void reportReadOnlyCounters(benchmark::State& state, std::int64_t count, double meanSeconds) {
+void reportCountersPerFolder(benchmark::State& state, const std::string& kind, std::int64_t count, double meanSeconds) {
     state.counters["perFolder"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    auto quarter = meanSecondsByFolderCount().find(count / 4);
+    auto quarter = meanSecondsByFolderCount().find({kind, count / 4});
     if (count % 4 == 0 && quarter != meanSecondsByFolderCount().end()) {
         state.counters["toQuarter"] = meanSeconds / quarter->second;
     }
-    meanSecondsByFolderCount()[count] = meanSeconds;
+    meanSecondsByFolderCount()[{kind, count}] = meanSeconds;
 }
 
 // The tree is built once: every removal leaves all of it, so each run meets the same tree.
@@ -236,12 +271,33 @@ void removeReadOnlyFolders(benchmark::State& state, const fs::path& base) {
         state.SetIterationTime(removalSeconds);
     }
     if (holdsReadOnlyFolders(root, count)) {
-        reportReadOnlyCounters(state, count, seconds / static_cast<double>(state.iterations()));
+        reportCountersPerFolder(state, "ReadOnlyFolders", count, seconds / static_cast<double>(state.iterations()));
     } else {
         state.SkipWithError("The removal took away read-only folders, or the folder holding them");
     }
     makeFoldersWritable(root);
     removeAll(root);
+}
+
+// The chain is built once: every removal leaves all of it, so each run meets the same chain.
+void removeStuckChain(benchmark::State& state, const fs::path& base) {
+    auto spare = static_cast<int>(state.range(0));
+    auto depth = state.range(1);
+    auto root = base / fmt::format("StuckChain-{}-{}", spare, depth);
+    buildStuckChain(root, depth);
+    double seconds = 0;
+    for (auto _ : state) {
+        double removalSeconds = secondsToRemove(spare == 0 ? removeQuietly : removeQuietlyWithFewDescriptors, root);
+        seconds += removalSeconds;
+        state.SetIterationTime(removalSeconds);
+    }
+    reportCountersPerFolder(state, fmt::format("StuckChain-{}", spare), depth,
+                            seconds / static_cast<double>(state.iterations()));
+    openUpStuckChain(root);
+    removeQuietly(root);
+    if (!isGone(root)) {
+        state.SkipWithError("The chain is still there once opened up");
+    }
 }
 
 void registerBenchmarks(const fs::path& base) {
@@ -255,9 +311,19 @@ void registerBenchmarks(const fs::path& base) {
                 ->Iterations(5);
         }
     }
+    benchmark::RegisterBenchmark("Deep/quietWithFewDescriptors", removeFreshTrees, base / "Deep-few",
+                                 Tree{"Deep", buildDeepTree, deepEntryCount}, removeQuietlyWithFewDescriptors)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
     benchmark::RegisterBenchmark("ReadOnlyFolders/quiet", removeReadOnlyFolders, base)
         ->Arg(2'000)
         ->Arg(8'000)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5);
+    benchmark::RegisterBenchmark("StuckChain/quiet", removeStuckChain, base)
+        ->ArgsProduct({{0, fewSpareDescriptors}, {500, 2'000}})
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -20,9 +21,10 @@ namespace platform::fs {
 
 namespace {
 
-// How many times one visit of a folder reads it at most. A reading that removed anything and leaves the folder holding
-// entries is followed by another, for a file system that passes over entries while earlier ones go; a file system
-// that reports removals it did not make never keeps the removal reading.
+// How many times one visit of a folder reads it at most, besides the readings after its descriptor was given back. A
+// reading that removed anything and leaves the folder holding entries is followed by another, for a file system that
+// passes over entries while earlier ones go; a file system that reports removals it did not make never keeps the
+// removal reading.
 constexpr int readingsPerVisit = 3;
 
 // How the removal knows a folder again when it comes back up to it through "..".
@@ -61,8 +63,20 @@ Outcome unlinkEntry(int folder, const char* name) {
     return removal(::unlinkat(folder, name, 0)).value_or(Outcome::kept);
 }
 
+// Whether the system refused a call for want of permission.
+bool isRefusal(int error) {
+    return error == EACCES || error == EPERM;
+}
+
+bool isFolder(int folder, const char* name) {
+    struct stat status {};
+    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+}
+
 // Removes the entry unless it is a folder, which is to be emptied first. The type is the one the listing gave
-// (DT_UNKNOWN where it gave none), and the entry may have become another kind of entry since.
+// (DT_UNKNOWN where it gave none), and the entry may have become another kind of entry since. The system refuses to
+// remove an entry from a folder its user may not write in before it looks at what the entry is: an entry of unknown
+// type it refuses is looked at, and emptied where it is a folder.
 Outcome removeUnlessFolder(int folder, const char* name, unsigned char type) {
     if (type == DT_DIR) {
         return Outcome::toEmpty;
@@ -70,14 +84,21 @@ Outcome removeUnlessFolder(int folder, const char* name, unsigned char type) {
     if (auto outcome = removal(::unlinkat(folder, name, 0))) {
         return *outcome;
     }
-    return errno == EISDIR ? Outcome::toEmpty : Outcome::kept;
+    bool isFolderToEmpty = errno == EISDIR || (type == DT_UNKNOWN && isRefusal(errno) && isFolder(folder, name));
+    return isFolderToEmpty ? Outcome::toEmpty : Outcome::kept;
+}
+
+bool isThere(int folder, const char* name) {
+    struct stat status {};
+    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Removes the folder at the name, or the entry found in its place, as what it is; a folder that still holds entries
-// is to be emptied (again).
+// is to be emptied (again). A folder the system reports removed is looked at: one still there, on a file system that
+// reports removals it did not make, is taken for one left, so that no later reading enters it again.
 Outcome removeFolder(int folder, const char* name) {
     if (auto outcome = removal(::unlinkat(folder, name, AT_REMOVEDIR))) {
-        return *outcome;
+        return outcome == Outcome::removed && isThere(folder, name) ? Outcome::kept : *outcome;
     }
     if (errno == ENOTDIR) {
         return unlinkEntry(folder, name);
@@ -85,24 +106,50 @@ Outcome removeFolder(int folder, const char* name) {
     return errno == ENOTEMPTY || errno == EEXIST ? Outcome::toEmpty : Outcome::kept;
 }
 
+// What becomes of a folder of the open folder that could not be opened, by why: found gone, removed as what was found
+// in its place (a link, a file), or removed where it is empty, which needs no right to list or enter it, nor a
+// descriptor.
+Outcome removeUnopenedFolder(int folder, const char* name, int error) {
+    if (error == ENOENT) {
+        return Outcome::gone;
+    }
+    if (error == ELOOP || error == ENOTDIR) {
+        return unlinkEntry(folder, name);
+    }
+    return removeFolder(folder, name);
+}
+
 // Entries a reading handed back that the removal has not come to yet, kept while it empties a folder listed before
-// them, so that it takes the folder's reading up where it stopped.
+// them, so that it takes the folder's reading up where it stopped. The copy is as large as those entries, and given
+// back once they are handed out.
 class EntriesToCome {
 public:
     void keep(std::span<const char> entries) {
-        words_.resize((entries.size() + sizeof(Word) - 1) / sizeof(Word));
-        std::memcpy(words_.data(), entries.data(), entries.size());
+        release();
+        if (entries.empty()) {
+            return;
+        }
+        words_ = std::make_unique_for_overwrite<Word[]>((entries.size() + sizeof(Word) - 1) / sizeof(Word));
+        std::memcpy(words_.get(), entries.data(), entries.size());
         size_ = entries.size();
-        offset_ = 0;
     }
-    const dirent64* next() { return nextListedEntry({reinterpret_cast<const char*>(words_.data()), size_}, offset_); }
-    void clear() { size_ = offset_ = 0; }
+    const dirent64* next() {
+        if (const auto* entry = nextListedEntry({reinterpret_cast<const char*>(words_.get()), size_}, offset_)) {
+            return entry;
+        }
+        release();
+        return nullptr;
+    }
+    void release() {
+        words_.reset();
+        size_ = offset_ = 0;
+    }
 
 private:
     // A listing's entries are aligned as their 64-bit inode numbers.
     using Word = std::uint64_t;
 
-    std::vector<Word> words_;
+    std::unique_ptr<Word[]> words_;
     std::size_t size_ = 0;
     std::size_t offset_ = 0;
 };
@@ -115,13 +162,17 @@ struct Level {
     int borrowed = -1;
     // Taken when the descriptor is given back, to know the folder again through "..".
     std::optional<FolderIdentity> identity;
-    // How many of its entries were left in this visit.
-    std::size_t kept = 0;
+    // The last of its entries left in this visit: a reading from its start passes over every entry up to that one,
+    // where the folder lists its remaining entries in the same order; none where none was left.
+    std::string lastKept;
     // The folder below it that the removal went into last.
     std::string entered;
+    // Held only with the descriptor.
     EntriesToCome toCome;
-    // Entries a reading from its start passes over: those left before.
-    std::size_t toPassOver = 0;
+    // The descriptor was given back, and with it where its reading stopped: it is read from its start again.
+    bool readingLost = false;
+    // A reading from its start is passing over the entries up to the last one left.
+    bool passingOver = false;
     int readings = 1;
     bool removedInReading = false;
     // What became of the folder where the removal already tried to remove it from the one holding it.
@@ -141,16 +192,24 @@ struct Level {
     // The descriptor the removal works through; -1 once given back.
     int descriptor() const { return owned.isOpen() ? owned.get() : borrowed; }
 
-    void count(Outcome entryOutcome) {
+    void count(Outcome entryOutcome, const char* name) {
         removedInReading = removedInReading || entryOutcome == Outcome::removed;
-        kept += entryOutcome == Outcome::kept || entryOutcome == Outcome::toEmpty;
+        if (entryOutcome == Outcome::kept || entryOutcome == Outcome::toEmpty) {
+            lastKept = name;
+        }
     }
 
     void giveBack() {
         identity = identityOf(owned.get());
         owned.reset();
-        toCome.clear();
-        toPassOver = kept;
+        toCome.release();
+        readingLost = true;
+    }
+
+    // Makes the next reading one from the folder's start.
+    void readFromStart() {
+        passingOver = !lastKept.empty();
+        readingLost = false;
     }
 };
 
@@ -159,7 +218,8 @@ struct Level {
 // when the removal comes back up to it, so that each folder is read once whatever it holds. Where no descriptor is left
 // to open a folder, the removal gives back those of the folders above the one it empties; coming back up to one of
 // those, it opens ".." of the folder it leaves, goes on only where that is the folder it came down from, and reads it
-// from its start, passing over as many entries as it left there.
+// from its start, passing over every entry up to the last one it left there (the folder it came up from, where that
+// one stayed).
 class TreeRemoval {
 public:
     TreeRemoval(Level holder, const char* name) {
@@ -202,8 +262,8 @@ private:
 
     // Removes the entry unless it is one to pass over, or a folder to empty first: true for that one.
     static bool removeUnlessToEnter(Level& level, const dirent64& entry) {
-        if (level.toPassOver > 0) {
-            --level.toPassOver;
+        if (level.passingOver) {
+            level.passingOver = level.lastKept != entry.d_name;
             return false;
         }
         auto outcome = removeUnlessFolder(level.descriptor(), entry.d_name, entry.d_type);
@@ -211,43 +271,35 @@ private:
             level.entered = entry.d_name;
             return true;
         }
-        level.count(outcome);
+        level.count(outcome, entry.d_name);
         return false;
     }
 
-    // At the end of a reading that removed anything, the folder is removed where the one holding it is open, and read
-    // again from its start where it still holds entries, passing over those left.
+    // At the end of a reading that removed anything, the folder is removed from the one holding it, reopened where its
+    // descriptor was given back, and read again from its start where it still holds entries.
     bool readsAgain(Level& level) {
-        if (!level.removedInReading || level.readings == readingsPerVisit) {
+        if (!level.removedInReading || level.readings == readingsPerVisit || !holdHolder()) {
             return false;
         }
-        if (const auto& holder = levels_[levels_.size() - 2]; holder.descriptor() >= 0) {
-            level.outcome = removeFolder(holder.descriptor(), holder.entered.c_str());
-            if (level.outcome != Outcome::toEmpty) {
-                return false;
-            }
-        }
-        if (::lseek(level.descriptor(), 0, SEEK_SET) != 0) {
+        const auto& holder = levels_[levels_.size() - 2];
+        level.outcome = removeFolder(holder.descriptor(), holder.entered.c_str());
+        if (level.outcome != Outcome::toEmpty || ::lseek(level.descriptor(), 0, SEEK_SET) != 0) {
             return false;
         }
         ++level.readings;
         level.removedInReading = false;
-        level.toPassOver = level.kept;
         level.outcome.reset();
+        level.readFromStart();
         return true;
     }
 
-    // Goes into the level's entered folder; one that cannot be opened is left, and one that turns out to be no
-    // folder is removed as what it is.
+    // Goes into the level's entered folder. One that cannot be opened is removed where it is empty (its user may not
+    // read it, or no descriptor is left) or where it turned out to be no folder, and left otherwise.
     void goDown() {
         auto& level = levels_.back();
         auto below = openFolderBelow(level.descriptor(), level.entered.c_str());
         if (!below.isOpen()) {
-            if (errno == ELOOP || errno == ENOTDIR) {
-                level.count(unlinkEntry(level.descriptor(), level.entered.c_str()));
-            } else if (errno != ENOENT) {
-                level.count(Outcome::kept);
-            }
+            level.count(removeUnopenedFolder(level.descriptor(), level.entered.c_str(), errno), level.entered.c_str());
             return;
         }
         levels_.push_back(Level::owning(std::move(below)));
@@ -287,17 +339,28 @@ private:
         return gaveBack;
     }
 
-    // Goes back up to the folder holding the one it empties and removes that one there, or the entry found in its
-    // place; false where it cannot come back up to the very folder it came down from.
+    // Goes back up to the folder holding the one it empties, removes that one there, or the entry found in its place,
+    // and counts what became of it; false where it cannot come back up to the very folder it came down from.
     bool goBackUp() {
-        auto& holder = levels_[levels_.size() - 2];
-        if (holder.descriptor() < 0 && !reopen(holder, levels_.back().descriptor(), levels_.size() == 2)) {
+        if (!holdHolder()) {
             return false;
         }
+        auto& holder = levels_[levels_.size() - 2];
         auto outcome = levels_.back().outcome;
         levels_.pop_back();
-        holder.count(outcome ? *outcome : removeFolder(holder.descriptor(), holder.entered.c_str()));
+        holder.count(outcome ? *outcome : removeFolder(holder.descriptor(), holder.entered.c_str()),
+                     holder.entered.c_str());
+        if (holder.readingLost) {
+            holder.readFromStart();
+        }
         return true;
+    }
+
+    // Holds the folder holding the one it empties, reopening it where its descriptor was given back; false where it
+    // cannot.
+    bool holdHolder() {
+        auto& holder = levels_[levels_.size() - 2];
+        return holder.descriptor() >= 0 || reopen(holder, levels_.back().descriptor(), levels_.size() == 2);
     }
 
     // Opens ".." of the folder below as the holder, where it is the folder the removal came down from: not where the

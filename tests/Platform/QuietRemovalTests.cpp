@@ -1,5 +1,6 @@
 #include "Platform/QuietRemoval.hpp"
 
+#include "Platform/FileDescriptor.hpp"
 #include "Platform/Support/FailingAllocation.hpp"
 #include "Platform/Support/InterposedFileCalls.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +20,9 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -411,6 +415,9 @@ TEST(QuietRemoval, EachFolderIsReadAboutOnceWhetherOrNotItsEntriesGo) {
 // The look at ".." of a folder asks only what the system has always answered: under a filter that refuses
 // faccessat2, as older container runtimes' filters do, the tree still goes.
 TEST(QuietRemoval, ATreeGoesWhereTheSystemRefusesFaccessat2) {
+    if (auto reason = fixture::whySystemCallsCannotBeFiltered()) {
+        GTEST_SKIP() << *reason;
+    }
     fixture::expectInFreshProcess(
         [] {
             fixture::TemporaryFolder root;
@@ -490,6 +497,376 @@ TEST(QuietRemoval, AFolderOfManyFilesGoesInLittleMemory) {
             },
             static_cast<int>(fixture::RoomOutcome::succeeded));
     }
+}
+
+// What a removal did: the folders it opened and the entries the readings of folders handed back. Past a budget of
+// openings every opening is refused, so that a removal whose work runs away ends, and the count tells.
+struct CountedWork {
+    std::size_t openings = 0;
+    std::size_t entriesRead = 0;
+};
+
+// Removes what is at the path with the spare descriptors (with those the process has, where none are given), counting
+// the work; the hooks given run too.
+CountedWork removeCounting(const fs::path& path, std::optional<std::size_t> spare, std::size_t openingBudget,
+                           fixture::FileCallHooks hooks = {}) {
+    CountedWork work;
+    hooks.refusingOpening = [&work, openingBudget](int, const char*) {
+        return ++work.openings > openingBudget ? EACCES : 0;
+    };
+    hooks.handingBackRead = [&work, handingBack = std::move(hooks.handingBackRead)](char* entries, long count) {
+        count = handingBack ? handingBack(entries, count) : count;
+        work.entriesRead += entriesIn(entries, count);
+        return count;
+    };
+    fixture::InterposedFileCalls calls(std::move(hooks));
+    std::optional<fixture::DescriptorsUsedUp> usedUp;
+    if (spare) {
+        usedUp.emplace(*spare);
+    }
+    platform::fs::removeItemQuietly(path);
+    return work;
+}
+
+// Where a chain of folders holds what its user cannot remove: a read-only folder "stuck" holding a file "stuck-file"
+// (which a test run by the superuser has the system refuse to remove by their names).
+enum class Stuck { nowhere, atTheBottom, atEveryLevel };
+
+bool holdsStuck(Stuck stuck, int level, int depth) {
+    return stuck == Stuck::atEveryLevel || (stuck == Stuck::atTheBottom && level == depth);
+}
+
+// A chain of `depth` folders named "sub" below the top, each with `files` files named by `fileName`, and what its
+// user cannot remove where the shape puts it, made through open folders; what is there already stays, and files that
+// went are made again.
+void makeChain(
+    const fs::path& top, int depth, Stuck stuck, int files = 3,
+    const std::function<std::string(int)>& fileName = [](int file) { return "f" + std::to_string(file); }) {
+    fs::create_directories(top);
+    platform::FileDescriptor folder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int level = 0; level <= depth; ++level) {
+        for (int file = 0; file < files; ++file) {
+            ::close(::openat(folder.get(), fileName(file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        }
+        if (holdsStuck(stuck, level, depth) && ::mkdirat(folder.get(), "stuck", 0700) == 0) {
+            platform::FileDescriptor stuckFolder(::openat(folder.get(), "stuck", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            ::close(::openat(stuckFolder.get(), "stuck-file", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+            ::fchmod(stuckFolder.get(), 0500);
+        }
+        if (level < depth) {
+            ::mkdirat(folder.get(), "sub", 0700);
+            folder = platform::FileDescriptor(::openat(folder.get(), "sub", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        }
+    }
+}
+
+// What of such a chain its user cannot remove: the read-only folders, their files and the folders holding them.
+std::set<std::string> chainLeft(int depth, Stuck stuck) {
+    std::set<std::string> left;
+    fs::path level;
+    for (int index = 0; index <= depth; ++index) {
+        if (index > 0) {
+            level /= "sub";
+        }
+        if (holdsStuck(stuck, index, depth)) {
+            left.insert((level / "stuck").string());
+            left.insert((level / "stuck" / "stuck-file").string());
+            for (auto holder = level; !holder.empty(); holder = holder.parent_path()) {
+                left.insert(holder.string());
+            }
+        }
+    }
+    return left;
+}
+
+std::size_t chainEntryCount(int depth, Stuck stuck, int files = 3) {
+    auto stuckFolders = stuck == Stuck::atEveryLevel ? depth + 1 : stuck == Stuck::atTheBottom ? 1 : 0;
+    return static_cast<std::size_t>((depth + 1) * files + depth + 2 * stuckFolders);
+}
+
+// Gives its user every right on each folder of the tree again, so that the tree can go.
+void openUp(const fs::path& tree) {
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+        if (!entry.is_symlink() && entry.is_directory()) {
+            fs::permissions(entry.path(), fs::perms::owner_all);
+        }
+    }
+}
+
+// With fewer descriptors than the chain is deep, the removal gives back those of the folders above and comes back up
+// to each through "..": it does so once a folder, so its work stays a small multiple of the entries, and what it can
+// remove goes, whether what it cannot remove lies at the bottom of the chain or in every level. With descriptors to
+// spare it holds them all.
+TEST(QuietRemoval, AChainDeeperThanTheDescriptorsLeftCostsASmallMultipleOfItsEntries) {
+    fixture::expectUnprivileged([](const fs::path& root) {
+        bool asExpected = true;
+        auto tree = root / "tree";
+        for (auto stuck : {Stuck::atTheBottom, Stuck::atEveryLevel}) {
+            for (int depth : {20, 200}) {
+                for (std::size_t spare : {2, 3, 6, 40}) {
+                    makeChain(tree, depth, stuck);
+                    auto entries = chainEntryCount(depth, stuck);
+                    auto work = removeCounting(tree, spare, 4 * entries);
+                    auto left = treeEntries(tree);
+                    if (work.openings > 4 * entries || work.entriesRead > 4 * entries ||
+                        left != chainLeft(depth, stuck)) {
+                        std::cerr << (stuck == Stuck::atTheBottom ? "stuck at the bottom" : "stuck in every level")
+                                  << ", " << depth << " deep, " << spare << " spare: " << entries << " entries, "
+                                  << work.openings << " openings, " << work.entriesRead << " entries read, "
+                                  << left.size() << " left\n";
+                        asExpected = false;
+                    }
+                }
+                openUp(tree);
+                fs::remove_all(tree);
+            }
+        }
+        return asExpected;
+    });
+}
+
+// Three entries of the folder, made as empty folders and named in the order the folder lists them.
+std::vector<std::string> entriesInListingOrder(const fs::path& folder) {
+    for (const auto* name : {"e0", "e1", "e2"}) {
+        fs::create_directories(folder / name);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// A removal refused for every entry named "stuck": the system's refusal, as for want of permission.
+fixture::FileCallHooks stuckEntriesRefused() {
+    return {.refusingRemoval = [](int, const char* name, int) {
+        return std::string_view(name).starts_with("stuck") ? EPERM : 0;
+    }};
+}
+
+// A folder lists a chain that keeps what it holds, then a chain that goes, then a file. Coming back up from the first
+// chain into the folder whose descriptor it gave back, the removal reads it from its start again and passes over
+// that chain, which it left: the second chain and the file go, and the first chain is not emptied twice.
+TEST_F(QuietRemovalTest, AFolderItLeftIsPassedOverWhenItReadsItsHolderAgainAndWhatFollowsGoes) {
+    constexpr int depth = 6;
+    for (std::size_t spare : {2, 3, 4, 6}) {
+        SCOPED_TRACE(std::to_string(spare) + " spare descriptors");
+        auto names = entriesInListingOrder(tree);
+        ASSERT_EQ(names.size(), 3u);
+        makeChain(tree / names[0], depth, Stuck::atTheBottom);
+        makeChain(tree / names[1], depth, Stuck::nowhere);
+        fs::remove(tree / names[2]);
+        std::ofstream(tree / names[2]) << "file";
+        auto entries = chainEntryCount(depth, Stuck::atTheBottom) + chainEntryCount(depth, Stuck::nowhere) + 4;
+
+        auto work = removeCounting(tree, spare, 4 * entries, stuckEntriesRefused());
+
+        EXPECT_LE(work.openings, 4 * entries);
+        auto left = chainLeft(depth, Stuck::atTheBottom);
+        std::set<std::string> expected{names[0]};
+        for (const auto& entry : left) {
+            expected.insert((fs::path(names[0]) / entry).string());
+        }
+        EXPECT_EQ(treeEntries(tree), expected);
+        fs::remove_all(tree);
+    }
+}
+
+// A file system that reports every folder's removal made and makes none lists each folder again: with fewer
+// descriptors than the chain is deep, the removal, coming back up to a folder whose descriptor it gave back, reads it
+// from its start and meets again the folder it was told it removed. It ends there, its work a small multiple of the
+// entries.
+TEST_F(QuietRemovalTest, FolderRemovalsReportedButNotMadeEndTheRemovalWithFewDescriptors) {
+    for (int depth : {12, 60}) {
+        for (std::size_t spare : {2, 4}) {
+            SCOPED_TRACE(std::to_string(depth) + " deep, " + std::to_string(spare) + " spare descriptors");
+            makeChain(tree, depth, Stuck::nowhere);
+            auto entries = chainEntryCount(depth, Stuck::nowhere);
+            auto work = removeCounting(tree, spare, 4 * entries, {.pretendingRemoval = [](int, const char*, int flags) {
+                                           return (flags & AT_REMOVEDIR) != 0;
+                                       }});
+            EXPECT_LE(work.openings, 4 * entries);
+            EXPECT_LE(work.entriesRead, 4 * entries);
+            auto left = treeEntries(tree);
+            EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                                    [](const std::string& entry) { return fs::path(entry).filename() == "sub"; }),
+                      depth);
+        }
+        fs::remove_all(tree);
+    }
+}
+
+// Draws a tree below the folder: files, links to the folder outside, folders a few levels deep, and entries named
+// "stuck" that the system refuses to remove (files, and folders whose entries are not refused); `refused` gets their
+// paths inside the tree.
+void makeRandomTree(const fs::path& tree, const fs::path& inside, int depth, std::mt19937& random,
+                    std::set<std::string>& refused, const fs::path& outside) {
+    fs::create_directories(tree / inside);
+    auto count = std::uniform_int_distribution<int>(3, 6)(random);
+    for (int index = 0; index < count; ++index) {
+        auto kind = std::uniform_int_distribution<int>(0, 9)(random);
+        auto name = inside / ((kind >= 8 ? "stuck" : "entry") + std::to_string(index));
+        if (kind <= 3) {
+            std::ofstream(tree / name) << "file";
+        } else if (kind == 4) {
+            fs::create_directory_symlink(outside, tree / name);
+        } else if (kind <= 7 && depth < 4) {
+            makeRandomTree(tree, name, depth + 1, random, refused, outside);
+        } else if (kind == 8) {
+            std::ofstream(tree / name) << "stuck";
+            refused.insert(name.string());
+        } else if (kind == 9) {
+            writeFiles(tree / name, 2);
+            refused.insert(name.string());
+        }
+    }
+}
+
+// Trees drawn at random, with files, links, folders and entries the system refuses to remove, are removed with few
+// descriptors: all that can go goes, and what is left is what the system refused with the folders holding it.
+TEST_F(QuietRemovalTest, RandomTreesLeaveOnlyWhatTheSystemRefusesWithFewDescriptors) {
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        for (std::size_t spare : {2, 3}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(spare) + " spare descriptors");
+            std::mt19937 random(seed);
+            std::set<std::string> refused;
+            makeRandomTree(tree, {}, 0, random, refused, outside);
+            std::set<std::string> expected;
+            for (const auto& entry : refused) {
+                for (fs::path path = entry; !path.empty(); path = path.parent_path()) {
+                    expected.insert(path.string());
+                }
+            }
+
+            removeCounting(tree, spare, 100000, stuckEntriesRefused());
+
+            EXPECT_EQ(isOccupied(tree) ? treeEntries(tree) : std::set<std::string>{}, expected);
+            expectOutsideUntouched();
+            fs::remove_all(tree);
+        }
+    }
+}
+
+// The folder holding what the removal removes may be one its user may write in and search but not list (a drop box):
+// given back for want of descriptors and opened again through "..", it is opened for its path alone again.
+TEST(QuietRemoval, WhatIsInADropBoxGoesWithFewDescriptors) {
+    fixture::expectUnprivileged([](const fs::path& root) {
+        auto dropBox = root / "dropBox";
+        makeChain(dropBox / "tree", 12, Stuck::nowhere);
+        fs::permissions(dropBox, fs::perms::owner_write | fs::perms::owner_exec);
+        {
+            fixture::DescriptorsUsedUp usedUp(2);
+            platform::fs::removeItemQuietly(dropBox / "tree");
+        }
+        fs::permissions(dropBox, fs::perms::owner_all);
+        return fs::is_empty(dropBox);
+    });
+}
+
+// Moves the entry of the name to the front of a reading that holds it, or to its end, and hands back the whole
+// reading.
+long movingEntry(char* entries, long count, std::string_view name, bool toFront) {
+    std::vector<char> moved, others;
+    for (long offset = 0; offset < count;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+        auto& into = entry->d_name == name ? moved : others;
+        into.insert(into.end(), entries + offset, entries + offset + entry->d_reclen);
+        offset += entry->d_reclen;
+    }
+    auto& first = toFront ? moved : others;
+    auto& second = toFront ? others : moved;
+    std::copy(second.begin(), second.end(), std::copy(first.begin(), first.end(), entries));
+    return count;
+}
+
+// The bytes the heap holds now.
+std::size_t heapInUse() {
+    auto info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The entries a reading handed back after a folder the removal goes into are kept while it empties that folder, and
+// given back with the folder's descriptor: where the folder below is listed first, what the removal holds with few
+// descriptors is as much as where it is listed last, however deep the chain.
+TEST_F(QuietRemovalTest, TheEntriesStillToComeOfAFolderAreGivenBackWithItsDescriptor) {
+    constexpr int depth = 200;
+    constexpr int files = 12;
+    auto longName = [](int file) { return std::string(200, 'n') + std::to_string(file); };
+    auto mostHeldWhereTheFolderBelowIsListed = [&](bool first) {
+        makeChain(tree, depth, Stuck::atTheBottom, files, longName);
+        auto before = heapInUse();
+        std::size_t most = 0;
+        auto hooks = stuckEntriesRefused();
+        hooks.beforeOpening = [&](int, const char*) { most = std::max(most, heapInUse()); };
+        hooks.handingBackRead = [first](char* entries, long count) {
+            return movingEntry(entries, count, "sub", first);
+        };
+        removeCounting(tree, 3, 100000, std::move(hooks));
+        return most - std::min(most, before);
+    };
+    auto last = mostHeldWhereTheFolderBelowIsListed(false);
+    auto first = mostHeldWhereTheFolderBelowIsListed(true);
+    EXPECT_LE(first, last + 32 * 1024) << "listed last: " << last;
+}
+
+// An empty folder its user may neither list nor enter goes, since removing it needs the right to write in the folder
+// holding it alone: inside a tree, at the path, and where no descriptor is left to open it.
+TEST(QuietRemoval, AnEmptyFolderItsUserMayNotReadGoes) {
+    fixture::expectUnprivileged([](const fs::path& root) {
+        const std::vector<fs::perms> modes{fs::perms::none, fs::perms::owner_exec,
+                                           fs::perms::owner_write | fs::perms::owner_exec};
+        auto closedFolders = [&](const fs::path& folder) {
+            for (std::size_t index = 0; index < modes.size(); ++index) {
+                auto closed = folder / ("closed" + std::to_string(index));
+                fs::create_directories(closed);
+                fs::permissions(closed, modes[index]);
+            }
+        };
+        bool allWent = true;
+        for (std::optional<std::size_t> spare : {std::optional<std::size_t>(), std::optional<std::size_t>(2)}) {
+            auto tree = root / "tree";
+            writeFiles(tree / "a", 3);
+            closedFolders(tree);
+            closedFolders(tree / "a");
+            removeCounting(tree, spare, 1000);
+            allWent = allWent && !isOccupied(tree);
+        }
+        for (std::size_t spare : {0, 1}) {
+            closedFolders(root);
+            for (std::size_t index = 0; index < modes.size(); ++index) {
+                removeCounting(root / ("closed" + std::to_string(index)), spare, 1000);
+            }
+            allWent = allWent && fs::is_empty(root);
+        }
+        if (!allWent) {
+            openUp(root);
+        }
+        return allWent;
+    });
+}
+
+// A folder in a folder its user may not write in cannot go, and the system says so before it tells it from a file:
+// what it holds still goes, by its path and through the caller's open folder alike.
+TEST(QuietRemoval, AFolderInAFolderItsUserMayNotWriteInIsEmptied) {
+    fixture::expectUnprivileged([](const fs::path& root) {
+        auto holder = root / "readOnly";
+        bool emptied = true;
+        for (bool throughTheFolder : {false, true}) {
+            writeFiles(holder / "leftover" / "a", 3);
+            writeFiles(holder / "leftover", 3);
+            fs::permissions(holder, fs::perms::owner_read | fs::perms::owner_exec);
+            if (throughTheFolder) {
+                platform::FileDescriptor folder(::open(holder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                platform::fs::removeItemQuietly(folder.get(), "leftover");
+            } else {
+                platform::fs::removeItemQuietly(holder / "leftover");
+            }
+            emptied = emptied && fs::is_directory(holder / "leftover") && fs::is_empty(holder / "leftover");
+            fs::permissions(holder, fs::perms::owner_all);
+            fs::remove_all(holder);
+        }
+        return emptied;
+    });
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #pragma once
 
 // Takes every descriptor this process may still open under a limit of 64 but the spare ones, for one scope, so that
-// what opens a file, a folder's listing, a pipe or a child finds none left.
+// what opens a file, a folder's listing, a pipe or a child finds none left. The removal benchmark uses it too.
 
-#include <gtest/gtest.h>
-
+#include <cerrno>
 #include <cstddef>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -18,7 +18,9 @@ public:
     explicit DescriptorsUsedUp(std::size_t spare = 0) {
         ::getrlimit(RLIMIT_NOFILE, &previous_);
         rlimit few{64, previous_.rlim_max};
-        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &few), 0);
+        if (::setrlimit(RLIMIT_NOFILE, &few) != 0) {
+            throw std::system_error(errno, std::generic_category(), "Lowering the limit of open files");
+        }
         for (int descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC); descriptor >= 0;
              descriptor = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) {
             held_.push_back(descriptor);

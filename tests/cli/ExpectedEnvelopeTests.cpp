@@ -229,8 +229,24 @@ TEST_F(ExpectedEnvelope, OfSourceWithoutSources) {
     expectEnvelope("source-none", cli::runTool({"source", "com.example.versions"}));
 }
 
+// The folders below the folder, by their paths inside it, the commands' output folders at its top left out: a
+// command that fails may leave the output folder it made, but nothing in it.
+std::set<std::string> foldersIn(const fs::path& folder) {
+    std::set<std::string> folders;
+    if (!fs::exists(folder)) {
+        return folders;
+    }
+    for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+        if (entry->is_directory() && !entry->is_symlink() && entry.depth() > 0) {
+            folders.insert(entry->path().lexically_relative(folder).string());
+        }
+    }
+    return folders;
+}
+
 // With too few open files for its work, every command still prints one envelope line and ends with status 0: its
-// result, or the failure that says the tool ran out of open files. Never the unusual error, and never an export whose
+// result, or the failure that says the tool ran out of open files, leaving no folder it made in its output folder (an
+// emptied work folder or unpacked folder among them). Never the unusual error, and never an export whose
 // sketchtool runs could not be started taken for runs that rendered nothing. Below four open files the system cannot
 // load the tool at all. From twelve, three more than any command of the sample needs, every command succeeds: runs
 // that find no descriptor left wait for those that hold some.
@@ -273,6 +289,7 @@ TEST_F(ExpectedEnvelope, EveryCommandWithFewOpenFilesSucceedsOrSaysItRanOutOfThe
         };
         for (const auto& arguments : commands) {
             SCOPED_TRACE(arguments[0] + " with " + std::to_string(openFiles) + " open files");
+            auto foldersBefore = foldersIn(output);
             auto run = cli::runToolWithOpenFiles(arguments, openFiles);
             EXPECT_EQ(run.exitStatus, 0) << run.standardError;
             ASSERT_FALSE(run.standardOutput.empty());
@@ -286,6 +303,9 @@ TEST_F(ExpectedEnvelope, EveryCommandWithFewOpenFilesSucceedsOrSaysItRanOutOfThe
                     << run.standardOutput;
             }
             EXPECT_EQ(run.standardOutput.find("No files in directory"), std::string::npos) << run.standardOutput;
+            if (run.standardOutput.starts_with(R"({"success":false,)")) {
+                EXPECT_EQ(foldersIn(output), foldersBefore) << "a failed run left folders it made";
+            }
         }
     }
 }

@@ -54,6 +54,13 @@ extern "C" int openat(int folder, const char* name, int flags, ...) {
         hooks->beforeOpening(folder, name);
         errno = savedError;
     }
+    if (auto* hooks = fixture::hooksToRun(); hooks != nullptr && hooks->refusingOpening) {
+        fixture::RunningHook running;
+        if (int error = hooks->refusingOpening(folder, name); error != 0) {
+            errno = error;
+            return -1;
+        }
+    }
     return static_cast<int>(::syscall(SYS_openat, folder, name, flags, mode));
 }
 
@@ -78,7 +85,7 @@ extern "C" ssize_t getdents64(int folder, void* buffer, size_t size) {
     auto count = static_cast<ssize_t>(::syscall(SYS_getdents64, folder, buffer, size));
     if (auto* hooks = fixture::hooksToRun(); hooks != nullptr && hooks->handingBackRead && count > 0) {
         fixture::RunningHook running;
-        count = hooks->handingBackRead(static_cast<const char*>(buffer), count);
+        count = hooks->handingBackRead(static_cast<char*>(buffer), count);
     }
     return count;
 }
