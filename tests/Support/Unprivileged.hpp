@@ -23,13 +23,14 @@ inline void becomeUnprivileged() {
     }
 }
 
-// Runs the check as somebody other than the superuser, in a fresh process of the test program (the process that gives
-// up the rights must be one of its own), with a folder of its own that goes before the process ends, and expects it to
-// pass; a check that throws fails, saying why.
-inline void expectUnprivileged(const std::function<bool(const std::filesystem::path& folder)>& check) {
+// Runs the check in a fresh process of the test program, once `prepare` has changed that process for good as the check
+// needs it (only a process of its own may be so changed), with a folder of its own that goes before the process ends,
+// and expects it to pass; a check that throws fails, saying why.
+inline void expectInFreshProcessWithFolder(const std::function<void()>& prepare,
+                                           const std::function<bool(const std::filesystem::path& folder)>& check) {
     expectInFreshProcess(
-        [&check] {
-            becomeUnprivileged();
+        [&prepare, &check] {
+            prepare();
             TemporaryFolder folder;
             try {
                 return check(folder.path()) ? 0 : 1;
@@ -39,6 +40,12 @@ inline void expectUnprivileged(const std::function<bool(const std::filesystem::p
             }
         },
         0);
+}
+
+// Runs the check as somebody other than the superuser, in a fresh process of the test program, with a folder of its
+// own.
+inline void expectUnprivileged(const std::function<bool(const std::filesystem::path& folder)>& check) {
+    expectInFreshProcessWithFolder(becomeUnprivileged, check);
 }
 
 } // namespace fixture

@@ -3,6 +3,7 @@
 #include "Platform/Error.hpp"
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 
 #include <algorithm>
@@ -37,11 +38,47 @@ platform::FileDescriptor openUnfollowed(const std::filesystem::path& path) {
     return platform::FileDescriptor(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
 }
 
-// Sets the mode of a folder opened for its path alone, as fchmodat sets a link's target it must not follow: through
-// the descriptor's entry in /proc/self/fd, which names the folder itself.
-bool closeToOthers(int folder) {
+// Fails as any file operation on the folder does: for want of descriptors with an OpenFileShortage, otherwise with a
+// FileError naming the folder and the system's reason.
+[[noreturn]] void failProtecting(const std::filesystem::path& folder, int error) {
+    platform::fs::failFileOperation("Protecting the folder", folder, error, platform::FileError::Code::writeFailed);
+}
+
+// Sets the mode of a folder through the descriptor's entry in /proc/self/fd, which names the folder itself and needs
+// no descriptor of its own: for a folder its user may not read or enter, and so may not open for reading, or where no
+// descriptor is left for that. Where no /proc is mounted there is no other way, and the failure says why.
+void closeToOthersThroughProc(int folder, const std::filesystem::path& path, int readingError) {
     auto entry = "/proc/self/fd/" + std::to_string(folder);
-    return ::chmod(entry.c_str(), 0700) == 0;
+    if (::chmod(entry.c_str(), 0700) == 0) {
+        return;
+    }
+    if (errno != ENOENT) {
+        failProtecting(path, errno);
+    }
+    if (readingError != EACCES) {
+        failProtecting(path, readingError);
+    }
+    throw platform::FileError(platform::FileError::Code::writeFailed,
+                              "Protecting the folder “" + path.string() +
+                                  "” failed: its user may not read it, and /proc is not mounted",
+                              path.string());
+}
+
+// Sets the mode of a folder opened for its path alone through a descriptor opened for reading from it: "." from the
+// folder looked at is that very folder, so no link put at its path meanwhile has what it leads to changed.
+void closeToOthers(int folder, const std::filesystem::path& path) {
+    platform::FileDescriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable.isOpen()) {
+        int error = errno;
+        if (error != EACCES && !platform::OpenFileShortage::isShortage(error)) {
+            failProtecting(path, error);
+        }
+        closeToOthersThroughProc(folder, path, error);
+        return;
+    }
+    if (::fchmod(readable.get(), 0700) != 0) {
+        failProtecting(path, errno);
+    }
 }
 
 // A shared parent such as /tmp lets anybody create the folder first; such a folder, or a link put in its place,
@@ -70,9 +107,7 @@ void requirePrivateParent(const std::filesystem::path& parent) {
     if ((status.st_mode & 07777) == 0700) {
         return;
     }
-    if (!closeToOthers(folder.get())) {
-        platform::fs::failFileOperation("Protecting the folder", parent, errno, platform::FileError::Code::writeFailed);
-    }
+    closeToOthers(folder.get(), parent);
     if ((statusOf(folder.get(), parent).st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         fail("others may enter it", parent);
     }

@@ -1,15 +1,22 @@
 #include "QuarvelTool/Extensions/StagingFolder.hpp"
 
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/DescriptorsUsedUp.hpp"
+#include "Support/LittleAddressSpace.hpp"
+#include "Support/ProcHidden.hpp"
 #include "Support/Unprivileged.hpp"
 
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/OpenFileShortage.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -21,6 +28,36 @@ namespace fs = std::filesystem;
 
 fs::perms permissions(const fs::path& path) {
     return fs::symlink_status(path).permissions() & fs::perms::all;
+}
+
+// Whether what is at the path has the mode wanted, for a check in a process of its own: it says on standard error
+// where it has not.
+bool hasPermissions(const fs::path& path, fs::perms wanted) {
+    auto found = permissions(path);
+    if (found != wanted) {
+        std::cerr << path << " has the mode " << std::oct << static_cast<int>(found) << ", not "
+                  << static_cast<int>(wanted) << std::dec << "\n";
+    }
+    return found == wanted;
+}
+
+// Whether making a staging folder in the parent fails as protecting a folder its user may not read fails where no /proc
+// is mounted; it says on standard error how it went where it does not.
+bool failsForWantOfProc(const fs::path& parent) {
+    try {
+        StagingFolder::make(parent, "download-");
+        std::cerr << "A staging folder was made in " << parent << "\n";
+        return false;
+    } catch (const platform::FileError& error) {
+        auto expected = "Protecting the folder “" + parent.string() +
+                        "” failed: its user may not read it, and /proc is not mounted";
+        bool failedSo = error.code() == static_cast<long long>(platform::FileError::Code::writeFailed) &&
+                        error.path() == parent.string() && error.message() == expected;
+        if (!failedSo) {
+            std::cerr << error.code() << " " << error.path() << ": " << error.message() << "\n";
+        }
+        return failedSo;
+    }
 }
 
 TEST(StagingFolder, MakesAPrivateFolderWithAnUnpredictableNameAndRemovesItWithItsContents) {
@@ -75,6 +112,98 @@ TEST(StagingFolder, MakesAParentItsUserMayNotReadPrivate) {
         }
         return madePrivate;
     });
+}
+
+// Where no /proc is mounted, a parent is made private all the same, by the superuser and by somebody else: one made
+// for the staging folder, as it is made open to others, and one there already open to all.
+TEST(StagingFolder, MakesItsParentPrivateWhereNoProcIsMounted) {
+    if (auto reason = fixture::whyProcCannotBeHidden()) {
+        GTEST_SKIP() << *reason;
+    }
+    for (auto user : {fixture::ProcHiddenUser::superuser, fixture::ProcHiddenUser::unprivileged}) {
+        SCOPED_TRACE(user == fixture::ProcHiddenUser::superuser ? "as the superuser" : "as somebody else");
+        fixture::expectWithProcHidden(user, [](const fs::path& folder) {
+            // The usual mask, whatever the one the tests run under: a folder made for the staging folder is open to
+            // others until it is made private.
+            ::umask(022);
+            auto shared = folder / "shared";
+            fs::create_directories(shared);
+            fs::permissions(shared, fs::perms::all);
+            bool madePrivate = true;
+            for (const auto& parent : {folder / "missing" / "parent", shared}) {
+                auto staging = StagingFolder::make(parent, "install-");
+                madePrivate = hasPermissions(parent, fs::perms::owner_all) && staging.path().parent_path() == parent &&
+                              hasPermissions(staging.path(), fs::perms::owner_all) && madePrivate;
+            }
+            return madePrivate;
+        });
+    }
+}
+
+// A parent its user may not list, or not even enter, opens for reading to the superuser alone, and only /proc's entry
+// for its descriptor could change its mode otherwise: where no /proc is mounted, the failure says so, and the parent is
+// left as it was.
+TEST(StagingFolder, RefusesAParentItsUserMayNotReadWhereNoProcIsMounted) {
+    if (auto reason = fixture::whyProcCannotBeHidden()) {
+        GTEST_SKIP() << *reason;
+    }
+    fixture::expectWithProcHidden(fixture::ProcHiddenUser::unprivileged, [](const fs::path& folder) {
+        bool refused = true;
+        for (auto mode : {fs::perms::owner_write | fs::perms::owner_exec, fs::perms::none,
+                          fs::perms::owner_read | fs::perms::owner_write}) {
+            auto parent = folder / "parent";
+            fs::create_directories(parent);
+            fs::permissions(parent, mode);
+            refused = failsForWantOfProc(parent) && hasPermissions(parent, mode) && refused;
+            fs::permissions(parent, fs::perms::owner_all);
+            refused = fs::is_empty(parent) && refused;
+            fs::remove_all(parent);
+        }
+        return refused;
+    });
+}
+
+// Making a parent private takes a descriptor of its own, for reading the folder looked at: where none is left, the
+// mode is set through /proc, which needs none, and where no /proc is mounted either, that is a shortage of open files
+// and the parent is left as it was.
+TEST(StagingFolder, ProtectsAParentWithNoDescriptorLeftToReadItThroughProcOnly) {
+    auto claimWithOneDescriptor = [](const fs::path& folder) {
+        auto parent = folder / "shared";
+        fs::create_directories(parent);
+        fs::permissions(parent, fs::perms::all);
+        std::string failure;
+        {
+            fixture::DescriptorsUsedUp usedUp(1);
+            try {
+                StagingFolder::claimParent(parent, ".install-");
+            } catch (const platform::OpenFileShortage& shortage) {
+                failure = shortage.what();
+            }
+        }
+        return std::pair(parent, failure);
+    };
+    fixture::expectInFreshProcess(
+        [&claimWithOneDescriptor] {
+            fixture::TemporaryFolder folder;
+            auto [parent, failure] = claimWithOneDescriptor(folder.path());
+            if (!failure.empty()) {
+                std::cerr << "Claiming failed with: " << failure << "\n";
+            }
+            return failure.empty() && hasPermissions(parent, fs::perms::owner_all) ? 0 : 1;
+        },
+        0);
+    if (auto reason = fixture::whyProcCannotBeHidden()) {
+        GTEST_SKIP() << *reason;
+    }
+    fixture::expectWithProcHidden(
+        fixture::ProcHiddenUser::superuser, [&claimWithOneDescriptor](const fs::path& folder) {
+            auto [parent, failure] = claimWithOneDescriptor(folder);
+            auto expected = "Protecting the folder “" + parent.string() + "” failed: " + std::strerror(EMFILE);
+            if (failure != expected) {
+                std::cerr << "Claiming failed with: " << failure << "\n";
+            }
+            return failure == expected && hasPermissions(parent, fs::perms::all);
+        });
 }
 
 // Claiming a parent removes what killed runs left in it, so a parent that is no folder of the user's own is refused
