@@ -6,17 +6,27 @@
 #include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
+#include "Support/LittleAddressSpace.hpp"
+
+#include "Platform/FileDescriptor.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using cli::runTool;
 
@@ -106,6 +116,25 @@ protected:
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.standardOutput, line);
         EXPECT_EQ(run.standardError, "");
+    }
+
+    // The least address space, in whole mebibytes, in which the tool installs the offered plugin into the plugin folder
+    // as it is; the installed copy goes after each run. It is sought from the address space this process holds, which
+    // leaves no room to start the tool, up to a gibibyte.
+    rlim_t leastRoomToInstall() {
+        rlim_t tooSmall = fixture::addressSpace() >> 20;
+        rlim_t largeEnough = 1024;
+        while (largeEnough - tooSmall > 1) {
+            auto middle = (tooSmall + largeEnough) / 2;
+            cli::ToolRun run;
+            {
+                fixture::ProcessLimit addressSpace(RLIMIT_AS, middle << 20);
+                run = runTool({"install", "--plugin-path", offered.string()});
+            }
+            std::filesystem::remove_all(target);
+            (run.standardOutput.starts_with(R"({"success":true,)") ? largeEnough : tooSmall) = middle;
+        }
+        return largeEnough << 20;
     }
 
     // The installed bundle's URL as the records name it: the space of "Application Support" percent-encoded.
@@ -287,6 +316,83 @@ TEST_F(InstallCommandTest, AnUpdateWithFewOpenFilesLeavesTheInstalledPluginOrThe
     EXPECT_EQ(marker(target), "offered");
 }
 
+namespace {
+
+const std::string memoryFailureLine =
+    R"({"success":false,"body":{"kind":"fileManager","description":"The document needs more memory than is available.)"
+    R"(\n\n)"
+    "\u261D\uFE0F"
+    R"( Close other applications or divide the document into smaller ones, then try again."},"logs":)"
+    R"([{"type":"error","message":"Installing Tindrel Sketch plugin failed with unknown error std::bad_alloc",)"
+    R"("detail":""}]})"
+    "\n";
+
+// Makes a chain of folders below the top through open folders, so that its paths may grow past what a path can name:
+// first the levels of one-character names, then those of the longest names a folder can hold.
+void makeDeepChain(const std::filesystem::path& top, int shortLevels, int longLevels) {
+    std::filesystem::create_directories(top);
+    platform::FileDescriptor folder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (int level = 0; level < shortLevels + longLevels; ++level) {
+        auto name = level < shortLevels ? std::string("d") : std::string(NAME_MAX, 'n');
+        ASSERT_EQ(::mkdirat(folder.get(), name.c_str(), 0700), 0) << std::strerror(errno);
+        folder = platform::FileDescriptor(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        ASSERT_TRUE(folder.isOpen()) << std::strerror(errno);
+    }
+}
+
+} // namespace
+
+// A folder nested thousands deep in the plugin folder, as a killed run could leave one there, is listed with every
+// other folder below it, in memory that grows with its depth. In an address space a mebibyte larger than the least an
+// install into the bare plugin folder needs, listing it runs short, and the run says so; with 64 MiB more, it
+// installs. Either way it prints one result line. The chain goes first as deep as a path of one-character names can
+// name, then on in the longest names, so that the path of where the listing is takes megabytes. The listing holds a
+// folder open for each level, so the limit of open files is raised to the hard limit, and the limits are set in a
+// fresh process of this program, which holds little, for the tool to inherit them.
+TEST_F(InstallCommandTest, AnInstallBesideAFolderNestedThousandsDeepPrintsOneResultLine) {
+    constexpr int shortLevels = 1500;
+    constexpr int longLevels = 12000;
+    rlimit descriptors{};
+    ::getrlimit(RLIMIT_NOFILE, &descriptors);
+    if (descriptors.rlim_max < shortLevels + longLevels + 100) {
+        GTEST_SKIP() << "The hard limit of open files, " << descriptors.rlim_max
+                     << ", is too low to hold a folder open "
+                     << "for each of " << shortLevels + longLevels << " levels";
+    }
+    fixture::expectInFreshProcess(
+        [&] {
+            fixture::ProcessLimit openFiles(RLIMIT_NOFILE, descriptors.rlim_max);
+            makeBundle(offered, "1.2.0", "offered");
+            std::filesystem::create_directories(plugins);
+            auto leastRoom = leastRoomToInstall();
+            makeDeepChain(plugins / "deep", shortLevels, longLevels);
+            cli::ToolRun tooSmall;
+            cli::ToolRun largeEnough;
+            {
+                fixture::ProcessLimit addressSpace(RLIMIT_AS, leastRoom + (rlim_t{1} << 20));
+                tooSmall = runTool({"install", "--plugin-path", offered.string()});
+            }
+            {
+                fixture::ProcessLimit addressSpace(RLIMIT_AS, leastRoom + (rlim_t{64} << 20));
+                largeEnough = runTool({"install", "--plugin-path", offered.string()});
+            }
+            // The fresh process's own folder, which nothing else removes.
+            std::filesystem::remove_all(root.path());
+            auto installed =
+                successLine("1.2.0", "[" + record("debug", "Copied Sketch plugin to " + targetURL()) + "]");
+            if (tooSmall.exitStatus != 0 || tooSmall.standardOutput != memoryFailureLine ||
+                largeEnough.exitStatus != 0 || largeEnough.standardOutput != installed) {
+                std::cerr << "With " << leastRoom << " bytes of address space and a mebibyte more:\n"
+                          << tooSmall.exitStatus << " " << tooSmall.standardOutput << tooSmall.standardError
+                          << "\nwith 64 MiB more:\n"
+                          << largeEnough.exitStatus << " " << largeEnough.standardOutput << largeEnough.standardError;
+                return 1;
+            }
+            return 0;
+        },
+        0);
+}
+
 // SIGKILL ends an install before it can take its side copies away; the next install does.
 TEST_F(InstallCommandTest, AnInstallRemovesTheSideCopiesThatAKilledInstallLeft) {
     makeLargeBundle(root / "reference" / "installed", "1.0.0", "installed");
@@ -443,6 +549,28 @@ TEST_F(TindrelInstallCommandTest, AnInstallRemovesWhatAKilledInstallLeft) {
         EXPECT_EQ(installedVersion(), tindrelManifest("1.1.0"));
         EXPECT_TRUE(!std::filesystem::exists(downloads) || entryNames(downloads).empty()) << "no download is left";
     }
+}
+
+// With too few open files, an update prints one line, its result or the shortage, and leaves no download behind: the
+// folder it made for the download goes even where no descriptor is left to open it.
+TEST_F(TindrelInstallCommandTest, AnUpdateWithFewOpenFilesLeavesNoDownload) {
+    server.serveTindrelRelease("1.1.0", releaseArchive("1.1.0"));
+    auto downloads = root / "tmp" / "io.quarvel.quarvelTool";
+    bool isDownloadCutShort = false;
+    for (int openFiles = 4; openFiles <= 12; ++openFiles) {
+        SCOPED_TRACE(std::to_string(openFiles) + " open files");
+        std::filesystem::remove_all(tindrelBundle.parent_path());
+        installCopy("1.0.0");
+
+        auto run = cli::runToolWithOpenFiles({"install", "--tindrel"}, openFiles);
+
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.standardOutput.find('\n'), run.standardOutput.size() - 1) << run.standardOutput;
+        EXPECT_TRUE(!std::filesystem::exists(downloads) || entryNames(downloads).empty()) << run.standardOutput;
+        isDownloadCutShort = isDownloadCutShort || (run.standardOutput.starts_with(R"({"success":false,)") &&
+                                                    std::filesystem::exists(downloads));
+    }
+    EXPECT_TRUE(isDownloadCutShort) << "no limit let the download start and cut it short";
 }
 
 TEST_F(TindrelInstallCommandTest, RefusesAReleaseOfAHigherMajorVersion) {

@@ -3,56 +3,173 @@
 #include "QuarvelTool/Constant.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/FolderEntries.hpp"
 #include "Platform/OpenFileShortage.hpp"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace quarveltool {
 
 namespace {
 
-// Appends the paths below the subfolder, relative to the listed folder, in the order of a recursive listing:
-// each entry, then what is below it. A subfolder further down that cannot be listed is left out with everything
-// below it, so one unreadable corner hides nothing else. Links to folders are not followed, and the excluded folder,
-// if any, is passed over with everything below it. Returns why the subfolder itself could not be listed, if it could
-// not. A shortage of descriptors hides nothing: it fails the listing.
-std::error_code appendSubpaths(const std::filesystem::path& directory, const std::filesystem::path& subfolder,
-                               const std::filesystem::path& excludedFolder,
-                               std::vector<std::filesystem::path>& subpaths) {
-    std::error_code error;
-    std::filesystem::directory_iterator entries(directory / subfolder, error);
-    if (error) {
-        platform::OpenFileShortage::throwIfShortage(error, "Listing the folder “" + (directory / subfolder).string() +
-                                                               "”");
-        return error;
+// A folder on the walk's way down: its open descriptor, where its reading is taken up when the walk comes back up to
+// it (past the entry the walk went into), and the length of its path relative to the listed folder.
+struct WalkLevel {
+    platform::FileDescriptor folder;
+    off_t resumeAt = 0;
+    std::size_t pathLength = 0;
+};
+
+// An entry as the walk lists it: its path relative to the listed folder, its name, and whether it is a folder itself
+// (a link to one is not).
+struct ListedEntry {
+    std::string_view relativePath;
+    std::string_view name;
+    bool isFolder;
+};
+
+// Whether the entry of the open folder is a folder, as its listing tells or, where it does not, as the entry itself
+// tells without following a link.
+bool isFolderEntry(int folder, const dirent64& entry) {
+    if (entry.d_type != DT_UNKNOWN) {
+        return entry.d_type == DT_DIR;
     }
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        if (entries->path() == excludedFolder) {
-            continue;
-        }
-        auto subpath = subfolder / entries->path().filename();
-        subpaths.push_back(subpath);
-        std::error_code ignored;
-        if (entries->symlink_status(ignored).type() == std::filesystem::file_type::directory) {
-            appendSubpaths(directory, subpath, excludedFolder, subpaths);
-        }
-    }
-    return {};
+    struct stat status {};
+    return ::fstatat(folder, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Lists every path below the folder, relative to it, but the excluded folder's; fails when the folder itself cannot
-// be listed.
-std::vector<std::filesystem::path> allSubpaths(const std::filesystem::path& directory,
-                                               const std::filesystem::path& excludedFolder = {}) {
-    std::vector<std::filesystem::path> subpaths;
-    if (auto error = appendSubpaths(directory, {}, excludedFolder, subpaths)) {
-        throw platform::FileError(platform::FileError::Code::readFailed,
-                                  "Listing the folder “" + directory.string() + "” failed: " + error.message(),
-                                  directory.string());
+// Lists every path below a folder, relative to it, in the order of a recursive listing: each entry, then what is below
+// it, each folder's entries in the order the system lists them. It goes down one level at a time, without recursion,
+// since folders nest without bound. It holds the path of where it is, and for each folder on its way down the open
+// descriptor and where its reading stopped, reading only the folder it is in: its memory grows with the depth alone.
+// Each folder below is opened through the one holding it without following a link, so that links to folders are
+// listed but not entered and no length of path limits the walk. A folder below that cannot be opened or read is listed
+// without what it holds, so one unreadable corner hides nothing else, and the excluded folder, if any, is passed over
+// with everything below it. A shortage of descriptors hides nothing: it fails the listing.
+class FolderWalk {
+public:
+    FolderWalk(const std::filesystem::path& directory, const std::filesystem::path& excludedFolder)
+        : directory_(directory), excludedFolder_(excludedFolder), excludedName_(excludedFolder.filename().native()) {}
+
+    // Hands every entry to the visit in turn; fails with a FileError when the folder itself cannot be listed.
+    void run(const std::function<void(const ListedEntry&)>& visit) {
+        openTop();
+        while (!levels_.empty()) {
+            if (const auto* entry = entries_->next()) {
+                list(*entry, visit);
+            } else {
+                leaveFolder();
+            }
+        }
     }
-    return subpaths;
-}
+
+private:
+    // The description of a folder's listing that a shortage of descriptors names.
+    std::string listingDescription() const {
+        return "Listing the folder \u201C" + (directory_ / std::filesystem::path(relativePath_)).string() + "\u201D";
+    }
+
+    // The folder itself cannot be listed: a FileError naming it.
+    [[noreturn]] void failListingTop(int errorNumber) const {
+        throw platform::FileError(platform::FileError::Code::readFailed,
+                                  "Listing the folder \u201C" + directory_.string() +
+                                      "\u201D failed: " + std::generic_category().message(errorNumber),
+                                  directory_.string());
+    }
+
+    // Opens the folder itself, following a link at its path, as where the walk starts.
+    void openTop() {
+        auto top = directory_ / std::filesystem::path();
+        platform::FileDescriptor folder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder.isOpen()) {
+            int error = errno;
+            platform::OpenFileShortage::throwIfShortage(error, listingDescription());
+            failListingTop(error);
+        }
+        enter(std::move(folder));
+    }
+
+    // Makes the open folder, at the path where the walk is, the one it reads.
+    void enter(platform::FileDescriptor folder) {
+        levels_.push_back({std::move(folder), 0, relativePath_.size()});
+        entries_.emplace(levels_.back().folder.get());
+    }
+
+    // Takes the entry's path as where the walk is, hands the entry to the visit and goes into it where it is a folder,
+    // unless it is the excluded folder.
+    void list(const dirent64& entry, const std::function<void(const ListedEntry&)>& visit) {
+        hasListedAny_ = true;
+        std::string_view name(entry.d_name);
+        auto& level = levels_.back();
+        relativePath_.resize(level.pathLength);
+        if (!relativePath_.empty()) {
+            relativePath_ += '/';
+        }
+        relativePath_ += name;
+        if (isExcluded(name)) {
+            return;
+        }
+        bool isFolder = isFolderEntry(level.folder.get(), entry);
+        visit({relativePath_, name, isFolder});
+        if (isFolder) {
+            level.resumeAt = entry.d_off;
+            goDown(level.folder.get(), entry.d_name);
+        }
+    }
+
+    // Whether the entry where the walk is, of the name, is the excluded folder.
+    bool isExcluded(std::string_view name) const {
+        return name == excludedName_ && directory_ / std::filesystem::path(relativePath_) == excludedFolder_;
+    }
+
+    // Goes into the folder of the open folder, unless it cannot be opened.
+    void goDown(int holder, const char* name) {
+        platform::FileDescriptor below(::openat(holder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!below.isOpen()) {
+            int error = errno;
+            platform::OpenFileShortage::throwIfShortage(error, listingDescription());
+            return;
+        }
+        enter(std::move(below));
+    }
+
+    // Goes back up from the folder whose listing ended, taking up the reading of the folder holding it past the entry
+    // it went into; a folder whose reading cannot be taken up ends there as well. Where the listed folder's own first
+    // reading failed, the folder cannot be listed.
+    void leaveFolder() {
+        if (levels_.size() == 1 && !hasListedAny_ && entries_->error() != 0) {
+            failListingTop(entries_->error());
+        }
+        entries_.reset();
+        levels_.pop_back();
+        while (!levels_.empty() && ::lseek(levels_.back().folder.get(), levels_.back().resumeAt, SEEK_SET) < 0) {
+            levels_.pop_back();
+        }
+        if (!levels_.empty()) {
+            entries_.emplace(levels_.back().folder.get(), platform::fs::FolderEntries::From::whereReadingStopped);
+        }
+    }
+
+    std::filesystem::path directory_;
+    std::filesystem::path excludedFolder_;
+    std::string excludedName_;
+    std::vector<WalkLevel> levels_;
+    // The path of the entry listed last, relative to the listed folder.
+    std::string relativePath_;
+    bool hasListedAny_ = false;
+    // The reading of the folder the walk is in; one at a time.
+    std::optional<platform::fs::FolderEntries> entries_;
+};
 
 bool isDotComponent(const std::filesystem::path& component) {
     return component == "." || component == "..";
@@ -93,11 +210,11 @@ void FileManager::replaceItem(const std::filesystem::path& source, const std::fi
 std::vector<std::filesystem::path> FileManager::subpathsOfDirectory(const std::filesystem::path& directory,
                                                                     std::string_view lastPathComponent) {
     std::vector<std::filesystem::path> matches;
-    for (auto& subpath : allSubpaths(directory)) {
-        if (subpath.filename() == lastPathComponent) {
-            matches.push_back(std::move(subpath));
+    FolderWalk(directory, {}).run([&matches, lastPathComponent](const ListedEntry& entry) {
+        if (entry.name == lastPathComponent) {
+            matches.emplace_back(entry.relativePath);
         }
-    }
+    });
     return matches;
 }
 
@@ -105,12 +222,16 @@ std::vector<std::filesystem::path> FileManager::paths(const std::filesystem::pat
                                                       const std::filesystem::path& excludedFolder) {
     std::vector<std::filesystem::path> files;
     try {
-        for (const auto& subpath : allSubpaths(directory, excludedFolder)) {
-            auto path = directory / subpath;
+        FolderWalk(directory, excludedFolder).run([&files, &directory](const ListedEntry& entry) {
+            // A folder, a link to one aside, is no file by the rule below.
+            if (entry.isFolder) {
+                return;
+            }
+            auto path = directory / std::filesystem::path(entry.relativePath);
             if (platform::fs::exists(path) && !platform::fs::isDirectory(path)) {
                 files.push_back(std::move(path));
             }
-        }
+        });
     } catch (const platform::FileError&) {
         files.clear();
     }
