@@ -126,6 +126,9 @@ protected:
     fs::path bundle = folder / "data" / "io.quarvel.quarvelTool" / bundleName;
 
     void SetUp() override {
+        if (auto reason = cli::whyRenameFlagsCannotBeRefused()) {
+            GTEST_SKIP() << *reason;
+        }
         saveAndSet("XDG_DATA_HOME", (folder / "data").string());
         saveAndSet("TMPDIR", (folder / "tmp").string());
         fs::create_directories(document.parent_path());

@@ -92,6 +92,9 @@ protected:
     fs::path output = folder / "export" / "assets";
 
     void SetUp() override {
+        if (auto reason = cli::whyRenameFlagsCannotBeRefused()) {
+            GTEST_SKIP() << *reason;
+        }
         platform::fs::writeFile(document, "sketch");
         fs::create_directories(modelsFile.parent_path());
         writeDirectives("artboards");

@@ -49,6 +49,9 @@ protected:
     fs::path directivesFile = folder / "directives.plist";
 
     void SetUp() override {
+        if (auto reason = cli::whyRenameFlagsCannotBeRefused()) {
+            GTEST_SKIP() << *reason;
+        }
         platform::fs::writeFile(document, "sketch");
         platform::fs::writeFile(modelsFile, fixture::modelsFile({ExportCollection("Home", "S1")}, {}));
         fixture::artboardDirectives()

@@ -101,6 +101,12 @@ protected:
         std::filesystem::create_directories(root / "tmp");
     }
 
+    void SetUp() override {
+        if (auto reason = cli::whyRenameFlagsCannotBeRefused()) {
+            GTEST_SKIP() << *reason;
+        }
+    }
+
     // Runs the tool, freezes it right after the given number of changes to the folder, and ends it by the signal.
     static platform::Process::Termination endedAfterChanges(const std::filesystem::path& folder,
                                                             const std::vector<std::string>& arguments, int changes,

@@ -105,19 +105,6 @@ ToolRun runProgram(std::vector<std::string> command, const std::string& standard
     return run;
 }
 
-// Where rename flags are to be refused and no filter can refuse them here, every test of the run is skipped, saying
-// why, rather than passing without the refusal.
-class RenameFlagsRefusedRun : public testing::Environment {
-public:
-    void SetUp() override {
-        if (auto reason = fixture::whySystemCallsCannotBeFiltered(); reason && renameFlagsRefused()) {
-            GTEST_SKIP() << *reason;
-        }
-    }
-};
-
-const auto* const renameFlagsRefusedRun = testing::AddGlobalTestEnvironment(new RenameFlagsRefusedRun);
-
 // The command that runs the tool with the arguments, as toolCommand gives it.
 std::vector<std::string> toolCommandLine(const std::vector<std::string>& arguments) {
     auto [executable, toolArguments] = toolCommand(arguments);
@@ -130,6 +117,10 @@ std::vector<std::string> toolCommandLine(const std::vector<std::string>& argumen
 
 bool renameFlagsRefused() {
     return std::getenv("QUARVEL_TEST_RENAME_FLAGS_REFUSED") != nullptr;
+}
+
+std::optional<std::string> whyRenameFlagsCannotBeRefused() {
+    return renameFlagsRefused() ? fixture::whySystemCallsCannotBeFiltered() : std::nullopt;
 }
 
 ToolCommand toolCommand(const std::vector<std::string>& arguments) {

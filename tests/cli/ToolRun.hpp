@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@ namespace cli {
 // Whether the environment asks for a file system that refuses renameat2's flags (QUARVEL_TEST_RENAME_FLAGS_REFUSED
 // set), as network and FUSE file systems do.
 bool renameFlagsRefused();
+// Why the tool cannot run here as the environment asks, where rename flags are to be refused and no filter can refuse
+// them: a test that runs the tool is skipped then, saying why, rather than passing without the refusal.
+std::optional<std::string> whyRenameFlagsCannotBeRefused();
 
 // The program that runs the built tool with the arguments, and the arguments it takes: the tool itself, or, where
 // rename flags are to be refused, the tool under RenameFlagsRefused, which has the system refuse them for the tool and
