@@ -68,9 +68,13 @@ bool isRefusal(int error) {
     return error == EACCES || error == EPERM;
 }
 
-bool isFolder(int folder, const char* name) {
+// The kind and mode of what is at the name of the open folder, a link as a link; none where nothing is there.
+std::optional<mode_t> modeAt(int folder, const char* name) {
     struct stat status {};
-    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return status.st_mode;
 }
 
 // Removes the entry unless it is a folder, which is to be emptied first. The type is the one the listing gave
@@ -84,13 +88,9 @@ Outcome removeUnlessFolder(int folder, const char* name, unsigned char type) {
     if (auto outcome = removal(::unlinkat(folder, name, 0))) {
         return *outcome;
     }
-    bool isFolderToEmpty = errno == EISDIR || (type == DT_UNKNOWN && isRefusal(errno) && isFolder(folder, name));
+    bool isFolderToEmpty =
+        errno == EISDIR || (type == DT_UNKNOWN && isRefusal(errno) && S_ISDIR(modeAt(folder, name).value_or(0)));
     return isFolderToEmpty ? Outcome::toEmpty : Outcome::kept;
-}
-
-bool isThere(int folder, const char* name) {
-    struct stat status {};
-    return ::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 // Removes the folder at the name, or the entry found in its place, as what it is; a folder that still holds entries
@@ -98,7 +98,7 @@ bool isThere(int folder, const char* name) {
 // reports removals it did not make, is taken for one left, so that no later reading enters it again.
 Outcome removeFolder(int folder, const char* name) {
     if (auto outcome = removal(::unlinkat(folder, name, AT_REMOVEDIR))) {
-        return outcome == Outcome::removed && isThere(folder, name) ? Outcome::kept : *outcome;
+        return outcome == Outcome::removed && modeAt(folder, name) ? Outcome::kept : *outcome;
     }
     if (errno == ENOTDIR) {
         return unlinkEntry(folder, name);

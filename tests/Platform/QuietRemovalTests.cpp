@@ -5,6 +5,7 @@
 #include "Platform/Support/InterposedFileCalls.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/DescriptorsUsedUp.hpp"
+#include "Support/FolderChain.hpp"
 #include "Support/LittleAddressSpace.hpp"
 #include "Support/SystemCallFilter.hpp"
 #include "Support/Unprivileged.hpp"
@@ -57,23 +58,13 @@ std::set<std::string> treeEntries(const fs::path& folder) {
 // Folders nested `depth` deep, each named `name` and holding three files, and `files` files in the deepest one, made
 // through open folders, so that no path length limits them.
 void makeNestedFolders(const fs::path& top, int depth, const std::string& name, int files = 3) {
-    fs::create_directories(top);
-    int folder = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    for (int level = 0; level <= depth; ++level) {
-        for (int file = 0; file < (level == depth ? files : 3); ++file) {
-            ::close(::openat(folder, std::to_string(file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-        }
-        if (level == depth) {
-            break;
-        }
-        ASSERT_EQ(::mkdirat(folder, name.c_str(), 0700), 0) << std::strerror(errno);
-        int below = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        ::close(folder);
-        ASSERT_GE(below, 0) << std::strerror(errno);
-        folder = below;
-    }
-    ::close(folder);
+    fixture::makeFolderChain(
+        top, depth, [&name](int) { return name; },
+        [depth, files](int folder, int level) {
+            for (int file = 0; file < (level == depth ? files : 3); ++file) {
+                fixture::makeFileIn(folder, std::to_string(file));
+            }
+        });
 }
 
 // A tree in a folder of the test's own, beside a folder outside it whose files must stay whatever the removal meets.
@@ -542,22 +533,18 @@ bool holdsStuck(Stuck stuck, int level, int depth) {
 void makeChain(
     const fs::path& top, int depth, Stuck stuck, int files = 3,
     const std::function<std::string(int)>& fileName = [](int file) { return "f" + std::to_string(file); }) {
-    fs::create_directories(top);
-    platform::FileDescriptor folder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (int level = 0; level <= depth; ++level) {
-        for (int file = 0; file < files; ++file) {
-            ::close(::openat(folder.get(), fileName(file).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-        }
-        if (holdsStuck(stuck, level, depth) && ::mkdirat(folder.get(), "stuck", 0700) == 0) {
-            platform::FileDescriptor stuckFolder(::openat(folder.get(), "stuck", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            ::close(::openat(stuckFolder.get(), "stuck-file", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-            ::fchmod(stuckFolder.get(), 0500);
-        }
-        if (level < depth) {
-            ::mkdirat(folder.get(), "sub", 0700);
-            folder = platform::FileDescriptor(::openat(folder.get(), "sub", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        }
-    }
+    fixture::makeFolderChain(
+        top, depth, [](int) { return std::string("sub"); },
+        [&](int folder, int level) {
+            for (int file = 0; file < files; ++file) {
+                fixture::makeFileIn(folder, fileName(file));
+            }
+            if (holdsStuck(stuck, level, depth) && ::mkdirat(folder, "stuck", 0700) == 0) {
+                platform::FileDescriptor stuckFolder(::openat(folder, "stuck", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+                fixture::makeFileIn(stuckFolder.get(), "stuck-file");
+                ::fchmod(stuckFolder.get(), 0500);
+            }
+        });
 }
 
 // What of such a chain its user cannot remove: the read-only folders, their files and the folders holding them.

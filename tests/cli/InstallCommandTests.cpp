@@ -6,17 +6,13 @@
 #include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
+#include "Support/FolderChain.hpp"
 #include "Support/LittleAddressSpace.hpp"
-
-#include "Platform/FileDescriptor.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -24,9 +20,7 @@
 #include <set>
 #include <sstream>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 using cli::runTool;
 
@@ -336,14 +330,9 @@ const std::string memoryFailureLine =
 // Makes a chain of folders below the top through open folders, so that its paths may grow past what a path can name:
 // first the levels of one-character names, then those of the longest names a folder can hold.
 void makeDeepChain(const std::filesystem::path& top, int shortLevels, int longLevels) {
-    std::filesystem::create_directories(top);
-    platform::FileDescriptor folder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    for (int level = 0; level < shortLevels + longLevels; ++level) {
-        auto name = level < shortLevels ? std::string("d") : std::string(NAME_MAX, 'n');
-        ASSERT_EQ(::mkdirat(folder.get(), name.c_str(), 0700), 0) << std::strerror(errno);
-        folder = platform::FileDescriptor(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        ASSERT_TRUE(folder.isOpen()) << std::strerror(errno);
-    }
+    fixture::makeFolderChain(top, shortLevels + longLevels, [shortLevels](int level) {
+        return level <= shortLevels ? std::string("d") : std::string(NAME_MAX, 'n');
+    });
 }
 
 } // namespace

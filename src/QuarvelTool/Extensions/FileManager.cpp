@@ -9,13 +9,11 @@
 #include "Platform/OpenFileShortage.hpp"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace quarveltool {
@@ -81,16 +79,13 @@ private:
 
     // The folder itself cannot be listed: a FileError naming it.
     [[noreturn]] void failListingTop(int errorNumber) const {
-        throw platform::FileError(platform::FileError::Code::readFailed,
-                                  "Listing the folder \u201C" + directory_.string() +
-                                      "\u201D failed: " + std::generic_category().message(errorNumber),
-                                  directory_.string());
+        platform::fs::failFileOperation("Listing the folder", directory_, errorNumber,
+                                        platform::FileError::Code::readFailed);
     }
 
     // Opens the folder itself, following a link at its path, as where the walk starts.
     void openTop() {
-        auto top = directory_ / std::filesystem::path();
-        platform::FileDescriptor folder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        platform::FileDescriptor folder(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!folder.isOpen()) {
             int error = errno;
             platform::OpenFileShortage::throwIfShortage(error, listingDescription());

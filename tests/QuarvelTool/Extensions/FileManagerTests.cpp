@@ -2,20 +2,17 @@
 
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/DescriptorsUsedUp.hpp"
+#include "Support/FolderChain.hpp"
 #include "Support/LittleAddressSpace.hpp"
 #include "Support/Unprivileged.hpp"
 
 #include "Platform/Error.hpp"
-#include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/OpenFileShortage.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -23,7 +20,6 @@
 #include <memory>
 #include <stdexcept>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using quarveltool::FileManager;
@@ -372,20 +368,12 @@ namespace {
 // past what a path can name, with a folder of the bundle's name at the bottom; returns the bottom's path relative to
 // the top.
 fs::path makeChain(const fs::path& top, int depth, const std::string& name) {
-    fs::create_directories(top);
-    platform::FileDescriptor folder(::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    std::string bottom;
+    fixture::makeFolderChain(top, depth + 1, [&](int level) { return level <= depth ? name : bundleName; });
+    fs::path bottom;
     for (int level = 0; level < depth; ++level) {
-        if (::mkdirat(folder.get(), name.c_str(), 0700) != 0) {
-            throw std::runtime_error(std::string("Making a folder of the chain failed: ") + std::strerror(errno));
-        }
-        folder = platform::FileDescriptor(::openat(folder.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        bottom += name + "/";
+        bottom /= name;
     }
-    if (::mkdirat(folder.get(), bundleName.c_str(), 0700) != 0) {
-        throw std::runtime_error(std::string("Making the bottom folder failed: ") + std::strerror(errno));
-    }
-    return bottom + bundleName;
+    return bottom / bundleName;
 }
 
 // A chain of folders to list: deeper than any path can name, or as deep as a short name lets a path reach.
