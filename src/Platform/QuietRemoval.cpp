@@ -13,19 +13,27 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace platform::fs {
 
 namespace {
 
-// How many times one visit of a folder reads it at most, besides the readings after its descriptor was given back. A
-// reading that removed anything and leaves the folder holding entries is followed by another, for a file system that
-// passes over entries while earlier ones go; a file system that reports removals it did not make never keeps the
-// removal reading.
+// How many times one visit of a folder reads it at most for its own sake, besides the readings after it lost its place
+// in a reading. A reading that removed anything and leaves the folder holding entries is followed by another, for a
+// file system that passes over entries while earlier ones go; a file system that reports removals it did not make
+// never keeps the removal reading.
 constexpr int readingsPerVisit = 3;
+
+// The bytes the copies of stopped readings may take together. Past them, a folder whose reading stops to empty a
+// folder it holds keeps no copy of what was still to come, and is read again from its start when the removal comes
+// back up to it, as one whose descriptor was given back.
+constexpr std::size_t copyBudget = std::size_t{1} << 20;
 
 // How the removal knows a folder again when it comes back up to it through "..".
 struct FolderIdentity {
@@ -119,19 +127,49 @@ Outcome removeUnopenedFolder(int folder, const char* name, int error) {
     return removeFolder(folder, name);
 }
 
+// What is left of the bytes the copies of stopped readings may take together.
+class CopyBudget {
+public:
+    bool hasRoomFor(std::size_t size) const { return size <= left_; }
+    void take(std::size_t size) { left_ -= size; }
+    void giveBack(std::size_t size) { left_ += size; }
+
+private:
+    std::size_t left_ = copyBudget;
+};
+
 // Entries a reading handed back that the removal has not come to yet, kept while it empties a folder listed before
-// them, so that it takes the folder's reading up where it stopped. The copy is as large as those entries, and given
-// back once they are handed out.
+// them, so that it takes the folder's reading up where it stopped. The copy is as large as those entries, taken from
+// the budget, and given back once they are handed out.
 class EntriesToCome {
 public:
-    void keep(std::span<const char> entries) {
+    EntriesToCome() = default;
+    EntriesToCome(EntriesToCome&& other) noexcept { *this = std::move(other); }
+    EntriesToCome& operator=(EntriesToCome&& other) noexcept {
+        release();
+        words_ = std::move(other.words_);
+        size_ = std::exchange(other.size_, 0);
+        offset_ = std::exchange(other.offset_, 0);
+        budget_ = std::exchange(other.budget_, nullptr);
+        return *this;
+    }
+    ~EntriesToCome() { release(); }
+
+    // Keeps a copy of the entries where the budget has room for it; false where it has not.
+    bool keep(std::span<const char> entries, CopyBudget& budget) {
         release();
         if (entries.empty()) {
-            return;
+            return true;
+        }
+        if (!budget.hasRoomFor(entries.size())) {
+            return false;
         }
         words_ = std::make_unique_for_overwrite<Word[]>((entries.size() + sizeof(Word) - 1) / sizeof(Word));
         std::memcpy(words_.get(), entries.data(), entries.size());
         size_ = entries.size();
+        budget.take(size_);
+        budget_ = &budget;
+        return true;
     }
     const dirent64* next() {
         if (const auto* entry = nextListedEntry({reinterpret_cast<const char*>(words_.get()), size_}, offset_)) {
@@ -141,8 +179,12 @@ public:
         return nullptr;
     }
     void release() {
+        if (budget_ != nullptr) {
+            budget_->giveBack(size_);
+        }
         words_.reset();
         size_ = offset_ = 0;
+        budget_ = nullptr;
     }
 
 private:
@@ -152,7 +194,15 @@ private:
     std::unique_ptr<Word[]> words_;
     std::size_t size_ = 0;
     std::size_t offset_ = 0;
+    CopyBudget* budget_ = nullptr;
 };
+
+// Names looked up by the view of a listed entry's name, with no copy of it.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using Names = std::unordered_set<std::string, NameHash, std::equal_to<>>;
 
 // A folder on the removal's way down, from the one holding what it removes to the one it empties.
 struct Level {
@@ -162,17 +212,16 @@ struct Level {
     int borrowed = -1;
     // Taken when the descriptor is given back, to know the folder again through "..".
     std::optional<FolderIdentity> identity;
-    // The last of its entries left in this visit: a reading from its start passes over every entry up to that one,
-    // where the folder lists its remaining entries in the same order; none where none was left.
-    std::string lastKept;
+    // The entries of the folder left in this visit. Every reading passes over them, whatever order the folder lists
+    // its entries in and however many times it lists one: this is how a visit measures its progress.
+    Names left;
     // The folder below it that the removal went into last.
     std::string entered;
-    // Held only with the descriptor.
+    // Held only with the descriptor, and only where the budget had room for it.
     EntriesToCome toCome;
-    // The descriptor was given back, and with it where its reading stopped: it is read from its start again.
-    bool readingLost = false;
-    // A reading from its start is passing over the entries up to the last one left.
-    bool passingOver = false;
+    // The place of the last reading was lost (the descriptor given back, or no room for a copy of what was still to
+    // come): the next reading starts at the folder's start.
+    bool readsFromStart = false;
     int readings = 1;
     bool removedInReading = false;
     // What became of the folder where the removal already tried to remove it from the one holding it.
@@ -192,10 +241,12 @@ struct Level {
     // The descriptor the removal works through; -1 once given back.
     int descriptor() const { return owned.isOpen() ? owned.get() : borrowed; }
 
+    bool hasLeft(std::string_view name) const { return !left.empty() && left.contains(name); }
+
     void count(Outcome entryOutcome, const char* name) {
         removedInReading = removedInReading || entryOutcome == Outcome::removed;
         if (entryOutcome == Outcome::kept || entryOutcome == Outcome::toEmpty) {
-            lastKept = name;
+            left.emplace(name);
         }
     }
 
@@ -203,23 +254,17 @@ struct Level {
         identity = identityOf(owned.get());
         owned.reset();
         toCome.release();
-        readingLost = true;
-    }
-
-    // Makes the next reading one from the folder's start.
-    void readFromStart() {
-        passingOver = !lastKept.empty();
-        readingLost = false;
+        readsFromStart = true;
     }
 };
 
 // Empties a folder and removes it, one level at a time (no recursion: it also runs on the signal thread's small
 // stack). Each folder on the way down is held open while descriptors allow, and its reading taken up where it stopped
-// when the removal comes back up to it, so that each folder is read once whatever it holds. Where no descriptor is left
-// to open a folder, the removal gives back those of the folders above the one it empties; coming back up to one of
-// those, it opens ".." of the folder it leaves, goes on only where that is the folder it came down from, and reads it
-// from its start, passing over every entry up to the last one it left there (the folder it came up from, where that
-// one stayed).
+// when the removal comes back up to it, from a copy of what that reading still had to hand out where the budget has
+// room for one. Where no descriptor is left to open a folder, the removal gives back those of the folders above the
+// one it empties; coming back up to one of those, it opens ".." of the folder it leaves and goes on only where that is
+// the folder it came down from. A folder that lost its place in a reading so is read from its start again, passing
+// over the entries it left in this visit, by their names, the folder it came up from included where that one stayed.
 class TreeRemoval {
 public:
     TreeRemoval(Level holder, const char* name) {
@@ -249,10 +294,12 @@ private:
                     return true;
                 }
             }
-            FolderEntries entries(level.descriptor(), FolderEntries::From::whereReadingStopped);
+            auto from = std::exchange(level.readsFromStart, false) ? FolderEntries::From::start
+                                                                   : FolderEntries::From::whereReadingStopped;
+            FolderEntries entries(level.descriptor(), from);
             while (const auto* entry = entries.next()) {
                 if (removeUnlessToEnter(level, *entry)) {
-                    level.toCome.keep(entries.unhandled());
+                    level.readsFromStart = !level.toCome.keep(entries.unhandled(), budget_);
                     return true;
                 }
             }
@@ -260,10 +307,9 @@ private:
         return false;
     }
 
-    // Removes the entry unless it is one to pass over, or a folder to empty first: true for that one.
+    // Removes the entry unless it is one left in this visit, or a folder to empty first: true for that one.
     static bool removeUnlessToEnter(Level& level, const dirent64& entry) {
-        if (level.passingOver) {
-            level.passingOver = level.lastKept != entry.d_name;
+        if (level.hasLeft(entry.d_name)) {
             return false;
         }
         auto outcome = removeUnlessFolder(level.descriptor(), entry.d_name, entry.d_type);
@@ -276,20 +322,21 @@ private:
     }
 
     // At the end of a reading that removed anything, the folder is removed from the one holding it, reopened where its
-    // descriptor was given back, and read again from its start where it still holds entries.
+    // descriptor was given back, and read again from its start where it is still there: it may still hold entries,
+    // whether the system said so or refused to remove it before it looked.
     bool readsAgain(Level& level) {
         if (!level.removedInReading || level.readings == readingsPerVisit || !holdHolder()) {
             return false;
         }
         const auto& holder = levels_[levels_.size() - 2];
         level.outcome = removeFolder(holder.descriptor(), holder.entered.c_str());
-        if (level.outcome != Outcome::toEmpty || ::lseek(level.descriptor(), 0, SEEK_SET) != 0) {
+        if (level.outcome != Outcome::toEmpty && level.outcome != Outcome::kept) {
             return false;
         }
         ++level.readings;
         level.removedInReading = false;
         level.outcome.reset();
-        level.readFromStart();
+        level.readsFromStart = true;
         return true;
     }
 
@@ -350,9 +397,6 @@ private:
         levels_.pop_back();
         holder.count(outcome ? *outcome : removeFolder(holder.descriptor(), holder.entered.c_str()),
                      holder.entered.c_str());
-        if (holder.readingLost) {
-            holder.readFromStart();
-        }
         return true;
     }
 
@@ -376,6 +420,8 @@ private:
         return true;
     }
 
+    // Declared first, so that it outlives the copies the levels take from it.
+    CopyBudget budget_;
     std::vector<Level> levels_;
 };
 

@@ -2,10 +2,10 @@
 
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/Support/FailingAllocation.hpp"
-#include "Platform/Support/InterposedFileCalls.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/DescriptorsUsedUp.hpp"
 #include "Support/FolderChain.hpp"
+#include "Support/InterposedFileCalls.hpp"
 #include "Support/LittleAddressSpace.hpp"
 #include "Support/SystemCallFilter.hpp"
 #include "Support/Unprivileged.hpp"
@@ -22,6 +22,8 @@
 #include <functional>
 #include <iostream>
 #include <malloc.h>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -631,6 +633,93 @@ fixture::FileCallHooks stuckEntriesRefused() {
     }};
 }
 
+using ListingHook = decltype(fixture::FileCallHooks::listing);
+
+// The device and inode of an open folder, which tell it from the others whatever its descriptor.
+std::pair<dev_t, ino_t> identityOf(int folder) {
+    struct stat status {};
+    ::fstat(folder, &status);
+    return {status.st_dev, status.st_ino};
+}
+
+// How many times each folder was read from its start already.
+class ReadingsFromStart {
+public:
+    // The readings of the folder from its start before this one.
+    int countOne(int folder) { return counts_[identityOf(folder)]++; }
+
+private:
+    std::map<std::pair<dev_t, ino_t>, int> counts_;
+};
+
+// Listings a file system may give a folder at each reading from its start.
+
+ListingHook reversedAtEveryOtherReading() {
+    auto readings = std::make_shared<ReadingsFromStart>();
+    return [readings](int folder, std::vector<fixture::ListedEntry> entries) {
+        if (readings->countOne(folder) % 2 == 1) {
+            std::reverse(entries.begin(), entries.end());
+        }
+        return entries;
+    };
+}
+
+ListingHook shuffledAtEachReading(unsigned seed) {
+    auto random = std::make_shared<std::mt19937>(seed);
+    return [random](int, std::vector<fixture::ListedEntry> entries) {
+        std::shuffle(entries.begin(), entries.end(), *random);
+        return entries;
+    };
+}
+
+// Each folder listed once more at the end, as a network or FUSE file system may list an entry while its folder
+// changes.
+ListingHook foldersHandedTwice() {
+    return [](int, std::vector<fixture::ListedEntry> entries) {
+        auto count = entries.size();
+        for (std::size_t index = 0; index < count; ++index) {
+            if (entries[index].type == DT_DIR) {
+                entries.push_back(entries[index]);
+            }
+        }
+        return entries;
+    };
+}
+
+// Whether the removal removes the entry as soon as it is handed out: a file or a link whose name does not say it is
+// stuck.
+bool goesAtOnce(const fixture::ListedEntry& entry) {
+    return entry.type != DT_DIR && !entry.name.starts_with("stuck");
+}
+
+// The first reading of each folder passes over every other entry after the first where that one goes at once, as a
+// file system may while earlier entries go; the entries are ordered first where an order is given.
+ListingHook passingOverEntriesWhileOthersGo(std::function<int(const std::string& name)> rank = {}) {
+    auto readings = std::make_shared<ReadingsFromStart>();
+    return [readings, rank](int folder, std::vector<fixture::ListedEntry> entries) {
+        if (rank) {
+            std::stable_sort(entries.begin(), entries.end(),
+                             [&rank](const auto& one, const auto& other) { return rank(one.name) < rank(other.name); });
+        }
+        if (readings->countOne(folder) > 0 || entries.empty() || !goesAtOnce(entries.front())) {
+            return entries;
+        }
+        std::vector<fixture::ListedEntry> handed;
+        for (std::size_t index = 0; index < entries.size(); index += 2) {
+            handed.push_back(entries[index]);
+        }
+        return handed;
+    };
+}
+
+// The entries ordered by the rank the function gives each name, in the system's order among those of one rank.
+std::vector<fixture::ListedEntry> rankedBy(std::vector<fixture::ListedEntry> entries,
+                                           const std::function<int(const std::string& name)>& rank) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&rank](const auto& one, const auto& other) { return rank(one.name) < rank(other.name); });
+    return entries;
+}
+
 // A folder lists a chain that keeps what it holds, then a chain that goes, then a file. Coming back up from the first
 // chain into the folder whose descriptor it gave back, the removal reads it from its start again and passes over
 // that chain, which it left: the second chain and the file go, and the first chain is not emptied twice.
@@ -683,6 +772,156 @@ TEST_F(QuietRemovalTest, FolderRemovalsReportedButNotMadeEndTheRemovalWithFewDes
     }
 }
 
+// The entries of two chains of the depth that keep what their bottoms hold, each below a folder of the tree, with those
+// folders.
+std::set<std::string> chainsLeft(const std::vector<std::string>& tops, int depth) {
+    std::set<std::string> left;
+    for (const auto& top : tops) {
+        left.insert(top);
+        for (const auto& entry : chainLeft(depth, Stuck::atTheBottom)) {
+            left.insert((fs::path(top) / entry).string());
+        }
+    }
+    return left;
+}
+
+// A folder holds two chains that keep what their bottoms hold, deeper than the descriptors left, beside files, and
+// lists its entries in another order at each reading from its start, or each folder twice. Each time the removal comes
+// back up to it, it reads it from its start and passes over every entry it left there, wherever it is listed: it ends,
+// its work a small multiple of the entries, and all that can go goes.
+TEST_F(QuietRemovalTest, AFolderWhoseListingChangesBetweenReadingsHasEachFolderItLeftEmptiedOnce) {
+    constexpr int depth = 6;
+    struct Case {
+        const char* name;
+        std::function<ListingHook()> listing;
+    };
+    const std::vector<Case> cases{
+        {"reversed at every other reading", reversedAtEveryOtherReading},
+        {"shuffled at each reading", [] { return shuffledAtEachReading(3); }},
+        {"each folder handed twice", foldersHandedTwice},
+    };
+    for (const auto& testCase : cases) {
+        for (std::size_t spare : {2, 3, 4}) {
+            SCOPED_TRACE(std::string(testCase.name) + ", " + std::to_string(spare) + " spare descriptors");
+            makeChain(tree / "X", depth, Stuck::atTheBottom);
+            makeChain(tree / "Y", depth, Stuck::atTheBottom);
+            writeFiles(tree, 5);
+            auto entries = 2 * chainEntryCount(depth, Stuck::atTheBottom) + 8;
+            auto hooks = stuckEntriesRefused();
+            hooks.listing = testCase.listing();
+
+            auto work = removeCounting(tree, spare, 4 * entries, std::move(hooks));
+
+            EXPECT_LE(work.openings, 4 * entries);
+            EXPECT_LE(work.entriesRead, 4 * entries);
+            EXPECT_EQ(treeEntries(tree), chainsLeft({"X", "Y"}, depth));
+            fs::remove_all(tree);
+        }
+    }
+}
+
+// A folder lists first a chain that keeps what its bottom holds, deeper than the descriptors left, then a chain that
+// goes and files. Another process takes the first chain out of the folder, or renames it there, once the removal left
+// it and before it reads the folder again from its start: the rest still goes, and a chain renamed is emptied again
+// under its new name. (Taking it out is a move out of the tree, which needs no descriptor of those used up.)
+TEST_F(QuietRemovalTest, WhatFollowsTheFolderLeftLastGoesWhereThatOneIsRemovedOrRenamedMeanwhile) {
+    constexpr int depth = 6;
+    struct Case {
+        const char* name;
+        const char* renamedTo;
+        std::set<std::string> left;
+    };
+    const std::vector<Case> cases{
+        {"removed", nullptr, {}},
+        {"renamed", "K2", chainsLeft({"K2"}, depth)},
+    };
+    for (const auto& testCase : cases) {
+        for (std::size_t spare : {2, 3}) {
+            SCOPED_TRACE(std::string(testCase.name) + ", " + std::to_string(spare) + " spare descriptors");
+            makeChain(tree / "K", depth, Stuck::atTheBottom);
+            makeChain(tree / "R", 8, Stuck::nowhere);
+            auto takenOut = root / "takenOut";
+            writeFiles(tree, 3);
+            platform::FileDescriptor top(::open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            auto topIdentity = identityOf(top.get());
+            auto readings = std::make_shared<ReadingsFromStart>();
+            auto hooks = stuckEntriesRefused();
+            hooks.listing = [&](int folder, std::vector<fixture::ListedEntry> entries) {
+                if (identityOf(folder) == topIdentity && readings->countOne(folder) == 1) {
+                    fs::rename(tree / "K", testCase.renamedTo != nullptr ? tree / testCase.renamedTo : takenOut);
+                    std::vector<fixture::ListedEntry> listed;
+                    for (auto& entry : entries) {
+                        if (entry.name != "K" || testCase.renamedTo != nullptr) {
+                            listed.push_back(entry);
+                            listed.back().name = entry.name == "K" ? testCase.renamedTo : entry.name;
+                        }
+                    }
+                    entries = std::move(listed);
+                }
+                return rankedBy(std::move(entries), [&testCase](const std::string& name) {
+                    return name == "K" || (testCase.renamedTo != nullptr && name == testCase.renamedTo) ? 0 : 1;
+                });
+            };
+
+            removeCounting(tree, spare, 10000, std::move(hooks));
+
+            EXPECT_GE(readings->countOne(top.get()), 2) << "the folder was not read again from its start";
+            EXPECT_EQ(isOccupied(tree) ? treeEntries(tree) : std::set<std::string>{}, testCase.left);
+            fs::remove_all(tree);
+            fs::remove_all(takenOut);
+        }
+    }
+}
+
+// A file system passes over every other file of a folder at its first reading, while earlier ones go, and lists last a
+// file that cannot go, after one whose removal it reports made the first time without making it. The next reading
+// tries again every entry but the one left, wherever that one is listed, and so it does where the system refuses to
+// remove the folder itself: that file alone stays.
+TEST_F(QuietRemovalTest, AReadingAgainTriesEveryEntryButThoseLeftWhereverTheyAreListed) {
+    for (const auto* folderName : {"tree", "stuckFolder"}) {
+        SCOPED_TRACE(folderName);
+        auto folder = root / folderName;
+        writeFiles(folder, 200);
+        std::ofstream(folder / "ghost") << "ghost";
+        std::ofstream(folder / "stuck") << "stuck";
+        int ghostRemovals = 0;
+        auto hooks = stuckEntriesRefused();
+        hooks.pretendingRemoval = [&ghostRemovals](int, const char* name, int) {
+            return std::string_view(name) == "ghost" && ghostRemovals++ == 0;
+        };
+        hooks.listing = passingOverEntriesWhileOthersGo([](const std::string& name) {
+            return name == "ghost" ? 1 : name == "stuck" ? 2 : 0;
+        });
+
+        removeCounting(folder, std::nullopt, 10000, std::move(hooks));
+
+        EXPECT_EQ(treeEntries(folder), (std::set<std::string>{"stuck"}));
+        EXPECT_EQ(ghostRemovals, 2);
+        fs::remove_all(folder);
+    }
+}
+
+// With fewer descriptors than the chain is deep, the folder holding the one the removal empties was given back by the
+// time that one's reading ends. On a file system that passes over entries at a folder's first reading, the removal
+// reopens the holder there, to remove the folder and, where it still holds entries, read it again: everything goes.
+TEST_F(QuietRemovalTest, EntriesPassedOverInAChainDeeperThanTheDescriptorsLeftGo) {
+    constexpr int depth = 20;
+    for (std::size_t spare : {2, 3}) {
+        SCOPED_TRACE(std::to_string(spare) + " spare descriptors");
+        makeChain(tree, depth, Stuck::nowhere, 6);
+        auto entries = chainEntryCount(depth, Stuck::nowhere, 6) + 1;
+
+        auto work = removeCounting(
+            tree, spare, 4 * entries,
+            {.listing = passingOverEntriesWhileOthersGo([](const auto& name) { return name == "sub" ? 1 : 0; })});
+
+        EXPECT_FALSE(isOccupied(tree));
+        EXPECT_LE(work.openings, 4 * entries);
+        EXPECT_LE(work.entriesRead, 4 * entries);
+        fs::remove_all(tree);
+    }
+}
+
 // Draws a tree below the folder: files, links to the folder outside, folders a few levels deep, and entries named
 // "stuck" that the system refuses to remove (files, and folders whose entries are not refused); `refused` gets their
 // paths inside the tree.
@@ -710,26 +949,51 @@ void makeRandomTree(const fs::path& tree, const fs::path& inside, int depth, std
 }
 
 // Trees drawn at random, with files, links, folders and entries the system refuses to remove, are removed with few
-// descriptors: all that can go goes, and what is left is what the system refused with the folders holding it.
-TEST_F(QuietRemovalTest, RandomTreesLeaveOnlyWhatTheSystemRefusesWithFewDescriptors) {
-    for (unsigned seed = 1; seed <= 150; ++seed) {
-        for (std::size_t spare : {2, 3}) {
-            SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(spare) + " spare descriptors");
-            std::mt19937 random(seed);
-            std::set<std::string> refused;
-            makeRandomTree(tree, {}, 0, random, refused, outside);
-            std::set<std::string> expected;
-            for (const auto& entry : refused) {
-                for (fs::path path = entry; !path.empty(); path = path.parent_path()) {
-                    expected.insert(path.string());
+// descriptors and with many, under the system's listing and under listings that change between readings: all that can
+// go goes, what is left is what the system refused with the folders holding it, and the work stays within a small
+// multiple of the entries.
+TEST_F(QuietRemovalTest, RandomTreesLeaveOnlyWhatTheSystemRefusesWhateverTheListing) {
+    constexpr std::size_t workPerEntry = 4;
+    struct Case {
+        const char* name;
+        std::function<ListingHook()> listing;
+        unsigned seeds;
+    };
+    const std::vector<Case> cases{
+        {"the system's listing", [] { return ListingHook(); }, 150},
+        {"reversed at every other reading", reversedAtEveryOtherReading, 40},
+        {"shuffled at each reading", [] { return shuffledAtEachReading(11); }, 40},
+        {"folders handed twice", foldersHandedTwice, 40},
+        {"entries passed over at the first reading while others go", [] { return passingOverEntriesWhileOthersGo(); },
+         40},
+    };
+    for (const auto& testCase : cases) {
+        for (unsigned seed = 1; seed <= testCase.seeds; ++seed) {
+            for (std::optional<std::size_t> spare : {std::optional<std::size_t>(2), std::optional<std::size_t>(3),
+                                                     std::optional<std::size_t>(6), std::optional<std::size_t>()}) {
+                SCOPED_TRACE(std::string(testCase.name) + ", seed " + std::to_string(seed) + ", " +
+                             (spare ? std::to_string(*spare) : std::string("all")) + " spare descriptors");
+                std::mt19937 random(seed);
+                std::set<std::string> refused;
+                makeRandomTree(tree, {}, 0, random, refused, outside);
+                std::set<std::string> expected;
+                for (const auto& entry : refused) {
+                    for (fs::path path = entry; !path.empty(); path = path.parent_path()) {
+                        expected.insert(path.string());
+                    }
                 }
+                auto entries = treeEntries(tree).size() + 1;
+                auto hooks = stuckEntriesRefused();
+                hooks.listing = testCase.listing();
+
+                auto work = removeCounting(tree, spare, workPerEntry * entries, std::move(hooks));
+
+                EXPECT_LE(work.openings, workPerEntry * entries);
+                EXPECT_LE(work.entriesRead, workPerEntry * entries);
+                EXPECT_EQ(isOccupied(tree) ? treeEntries(tree) : std::set<std::string>{}, expected);
+                expectOutsideUntouched();
+                fs::remove_all(tree);
             }
-
-            removeCounting(tree, spare, 100000, stuckEntriesRefused());
-
-            EXPECT_EQ(isOccupied(tree) ? treeEntries(tree) : std::set<std::string>{}, expected);
-            expectOutsideUntouched();
-            fs::remove_all(tree);
         }
     }
 }
@@ -794,6 +1058,26 @@ TEST_F(QuietRemovalTest, TheEntriesStillToComeOfAFolderAreGivenBackWithItsDescri
     auto last = mostHeldWhereTheFolderBelowIsListed(false);
     auto first = mostHeldWhereTheFolderBelowIsListed(true);
     EXPECT_LE(first, last + 32 * 1024) << "listed last: " << last;
+}
+
+// With descriptors for every level, the copies of what the stopped readings still had to hand out stay within their
+// budget however deep the tree: where each folder lists the one below first in a reading of long names, the heap a
+// removal of 150 levels holds stays within 1.25 MiB, where a copy for each level would take some 3 MB.
+TEST_F(QuietRemovalTest, WhatTheRemovalKeepsWithDescriptorsToSpareStaysWithinABound) {
+    constexpr int depth = 150;
+    constexpr int files = 220;
+    makeChain(tree, depth, Stuck::nowhere, files,
+              [](int file) { return std::string(250, 'n') + std::to_string(file); });
+    auto before = heapInUse();
+    std::size_t most = 0;
+
+    removeCounting(
+        tree, std::nullopt, 100000,
+        {.beforeOpening = [&](int, const char*) { most = std::max(most, heapInUse()); },
+         .handingBackRead = [](char* entries, long count) { return movingEntry(entries, count, "sub", true); }});
+
+    EXPECT_FALSE(isOccupied(tree));
+    EXPECT_LE(most - std::min(most, before), std::size_t{1280} * 1024);
 }
 
 // An empty folder its user may neither list nor enter goes, since removing it needs the right to write in the folder

@@ -101,12 +101,13 @@ private:
     }
 
     // Takes the entry's path as where the walk is, hands the entry to the visit and goes into it where it is a folder,
-    // unless it is the excluded folder.
+    // unless it is the excluded folder. Going into it replaces the reading that handed the entry and may move the
+    // levels: what it needs of both is taken first.
     void list(const dirent64& entry, const std::function<void(const ListedEntry&)>& visit) {
         hasListedAny_ = true;
         std::string_view name(entry.d_name);
-        auto& level = levels_.back();
-        relativePath_.resize(level.pathLength);
+        int folder = levels_.back().folder.get();
+        relativePath_.resize(levels_.back().pathLength);
         if (!relativePath_.empty()) {
             relativePath_ += '/';
         }
@@ -114,11 +115,14 @@ private:
         if (isExcluded(name)) {
             return;
         }
-        bool isFolder = isFolderEntry(level.folder.get(), entry);
+        bool isFolder = isFolderEntry(folder, entry);
         visit({relativePath_, name, isFolder});
-        if (isFolder) {
-            level.resumeAt = entry.d_off;
-            goDown(level.folder.get(), entry.d_name);
+        if (!isFolder) {
+            return;
+        }
+        levels_.back().resumeAt = entry.d_off;
+        if (auto below = openFolderBelow(folder, entry.d_name); below.isOpen()) {
+            enter(std::move(below));
         }
     }
 
@@ -127,15 +131,15 @@ private:
         return name == excludedName_ && directory_ / std::filesystem::path(relativePath_) == excludedFolder_;
     }
 
-    // Goes into the folder of the open folder, unless it cannot be opened.
-    void goDown(int holder, const char* name) {
+    // Opens the folder of the open folder without following a link at its name; none where it cannot be opened, as
+    // for want of the right to list it.
+    platform::FileDescriptor openFolderBelow(int holder, const char* name) const {
         platform::FileDescriptor below(::openat(holder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!below.isOpen()) {
             int error = errno;
             platform::OpenFileShortage::throwIfShortage(error, listingDescription());
-            return;
         }
-        enter(std::move(below));
+        return below;
     }
 
     // Goes back up from the folder whose listing ended, taking up the reading of the folder holding it past the entry

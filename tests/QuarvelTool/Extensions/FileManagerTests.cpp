@@ -3,6 +3,7 @@
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/DescriptorsUsedUp.hpp"
 #include "Support/FolderChain.hpp"
+#include "Support/InterposedFileCalls.hpp"
 #include "Support/LittleAddressSpace.hpp"
 #include "Support/Unprivileged.hpp"
 
@@ -448,4 +449,31 @@ TEST(FileManager, ListingsWithoutADescriptorForAFolderFailNamingIt) {
             }
         }
     }
+}
+
+// Another process swaps a folder for a link to a folder outside the listed one at the very moment the listing opens
+// it, after the listing told it a folder: both listings name the link and nothing of what it leads to.
+TEST(FileManager, AFolderSwappedForALinkAsItIsOpenedIsListedWithoutWhatTheLinkLeadsTo) {
+    fixture::TemporaryFolder root;
+    auto folder = root / "listed";
+    writeText(folder / "a/swapped/inside.png", "");
+    writeText(folder / "a/beside.png", "");
+    writeText(root / "outside/" / bundleName / "outside.png", "");
+    int swaps = 0;
+    fixture::InterposedFileCalls calls({.beforeOpening = [&](int, const char* name) {
+        if (std::string_view(name) == "swapped" && swaps++ == 0) {
+            fs::rename(folder / "a/swapped", root / "moved");
+            fs::create_directory_symlink(root / "outside", folder / "a/swapped");
+        }
+    }});
+
+    auto matches = FileManager::subpathsOfDirectory(folder, bundleName);
+    swaps = 0;
+    fs::remove(folder / "a/swapped");
+    fs::rename(root / "moved", folder / "a/swapped");
+    auto files = sorted(FileManager::paths(folder));
+
+    EXPECT_EQ(swaps, 1);
+    EXPECT_TRUE(matches.empty());
+    EXPECT_EQ(files, (std::vector<fs::path>{folder / "a/beside.png"}));
 }
