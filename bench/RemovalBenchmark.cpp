@@ -3,7 +3,10 @@
 //   Wide         one folder of 100,000 empty files;
 //   Deep         1,000 nested folders of three small files each, 20,000 empty files in the deepest, deeper than any
 //                path can name;
-//   ManyFolders  8,000 folders of one file each, in one folder.
+//   ManyFolders  8,000 folders of one file each, in one folder;
+//   DeepLongNames 200 nested folders of 100 empty files of 200-character names each: held open all the way down, the
+//                copies of the stopped readings pass their budget, so the deeper folders are read again from their
+//                start when the removal comes back up to them.
 // Then ReadOnlyFolders/quiet/N: a folder of N read-only folders of one file each, which the quiet removal must leave.
 // The tree is built once and every timed removal removes nothing; "perFolder" is the time per read-only folder and
 // "toQuarter" the time for N divided by the time for N/4 (4 where the time grows as the folders do). remove_all stops
@@ -95,6 +98,9 @@ constexpr int deepFilesPerFolder = 3;
 constexpr int deepBottomFileCount = 20'000;
 constexpr int deepEntryCount = deepFolderCount * (1 + deepFilesPerFolder) + deepBottomFileCount;
 constexpr int manyFolderCount = 8'000;
+constexpr int longNamesFolderCount = 200;
+constexpr int longNamesFilesPerFolder = 100;
+constexpr int longNamesEntryCount = longNamesFolderCount * (1 + longNamesFilesPerFolder);
 
 void buildWideFolder(const fs::path& root) {
     makeFiles(makeRoot(root).get(), "file-", wideFileCount, {});
@@ -113,6 +119,15 @@ void buildManyFolders(const fs::path& root) {
     auto folder = makeRoot(root);
     for (int number = 0; number < manyFolderCount; ++number) {
         makeFile(makeFolder(folder.get(), fmt::format("folder-{}", number)).get(), "file", smallFileContent);
+    }
+}
+
+void buildDeepLongNames(const fs::path& root) {
+    auto folder = makeRoot(root);
+    auto prefix = std::string(200, 'n');
+    for (int level = 0; level < longNamesFolderCount; ++level) {
+        folder = makeFolder(folder.get(), "nested-folder");
+        makeFiles(folder.get(), prefix, longNamesFilesPerFolder, {});
     }
 }
 
@@ -223,6 +238,7 @@ constexpr Tree trees[] = {
     {"Wide", buildWideFolder, wideFileCount},
     {"Deep", buildDeepTree, deepEntryCount},
     {"ManyFolders", buildManyFolders, manyFolderCount * 2},
+    {"DeepLongNames", buildDeepLongNames, longNamesEntryCount},
 };
 
 // Each run removes a tree built for it. The time is the removal's alone; the building is paused out as well, so that

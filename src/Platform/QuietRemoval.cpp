@@ -25,9 +25,9 @@ namespace platform::fs {
 namespace {
 
 // How many times one visit of a folder reads it at most for its own sake, besides the readings after it lost its place
-// in a reading. A reading that removed anything and leaves the folder holding entries is followed by another, for a
-// file system that passes over entries while earlier ones go; a file system that reports removals it did not make
-// never keeps the removal reading.
+// in a reading. A reading that removed anything and leaves the folder still there is followed by another, for a file
+// system that passes over entries while earlier ones go; a file system that reports removals it did not make never
+// keeps the removal reading.
 constexpr int readingsPerVisit = 3;
 
 // The bytes the copies of stopped readings may take together. Past them, a folder whose reading stops to empty a
