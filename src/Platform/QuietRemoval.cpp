@@ -55,6 +55,11 @@ std::optional<FolderIdentity> identityOf(int folder) {
 // entries, to be emptied first.
 enum class Outcome { removed, gone, kept, toEmpty };
 
+// Whether the entry is still there after the removal tried it: left, or a folder still holding entries.
+bool isStillThere(Outcome outcome) {
+    return outcome == Outcome::kept || outcome == Outcome::toEmpty;
+}
+
 // The outcome of a call that removes an entry, where it returned the result; none where it failed otherwise.
 std::optional<Outcome> removal(int result) {
     if (result == 0) {
@@ -143,18 +148,6 @@ private:
 // the budget, and given back once they are handed out.
 class EntriesToCome {
 public:
-    EntriesToCome() = default;
-    EntriesToCome(EntriesToCome&& other) noexcept { *this = std::move(other); }
-    EntriesToCome& operator=(EntriesToCome&& other) noexcept {
-        release();
-        words_ = std::move(other.words_);
-        size_ = std::exchange(other.size_, 0);
-        offset_ = std::exchange(other.offset_, 0);
-        budget_ = std::exchange(other.budget_, nullptr);
-        return *this;
-    }
-    ~EntriesToCome() { release(); }
-
     // Keeps a copy of the entries where the budget has room for it; false where it has not.
     bool keep(std::span<const char> entries, CopyBudget& budget) {
         release();
@@ -245,7 +238,7 @@ struct Level {
 
     void count(Outcome entryOutcome, const char* name) {
         removedInReading = removedInReading || entryOutcome == Outcome::removed;
-        if (entryOutcome == Outcome::kept || entryOutcome == Outcome::toEmpty) {
+        if (isStillThere(entryOutcome)) {
             left.emplace(name);
         }
     }
@@ -330,7 +323,7 @@ private:
         }
         const auto& holder = levels_[levels_.size() - 2];
         level.outcome = removeFolder(holder.descriptor(), holder.entered.c_str());
-        if (level.outcome != Outcome::toEmpty && level.outcome != Outcome::kept) {
+        if (!isStillThere(*level.outcome)) {
             return false;
         }
         ++level.readings;
@@ -370,18 +363,18 @@ private:
 
     // Gives back the descriptors the removal opened for the folders above the one it empties; false where it gave
     // back none. It keeps them where ".." of the folder it empties cannot be looked up, since it could not come back
-    // up through it.
+    // up through it. The folders it holds are always those from some level down to the one it empties (a folder is
+    // reopened only as the holder of the one it empties, and all above are given back at once), so it stops at the
+    // first one given back already.
     bool giveBackDescriptors() {
         struct stat status {};
         if (::fstatat(levels_.back().descriptor(), "..", &status, AT_SYMLINK_NOFOLLOW) != 0) {
             return false;
         }
         bool gaveBack = false;
-        for (std::size_t index = 0; index + 1 < levels_.size(); ++index) {
-            if (levels_[index].owned.isOpen()) {
-                levels_[index].giveBack();
-                gaveBack = true;
-            }
+        for (auto index = levels_.size() - 1; index > 0 && levels_[index - 1].owned.isOpen(); --index) {
+            levels_[index - 1].giveBack();
+            gaveBack = true;
         }
         return gaveBack;
     }
@@ -420,7 +413,6 @@ private:
         return true;
     }
 
-    // Declared first, so that it outlives the copies the levels take from it.
     CopyBudget budget_;
     std::vector<Level> levels_;
 };

@@ -1,6 +1,7 @@
 #include "Platform/QuietRemoval.hpp"
 
 #include "Platform/FileDescriptor.hpp"
+#include "Platform/FolderEntries.hpp"
 #include "Platform/Support/FailingAllocation.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/DescriptorsUsedUp.hpp"
@@ -228,10 +229,9 @@ TEST_F(QuietRemovalTest, EntriesAFileSystemPassesOverWhileOthersGoAreRemovedOnAn
 // How many entries the readings of folders handed back, "." and ".." left out.
 std::size_t entriesIn(const char* entries, long count) {
     std::size_t listed = 0;
-    for (long offset = 0; offset < count;) {
-        const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
-        offset += entry->d_reclen;
-        listed += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
+    std::size_t offset = 0;
+    while (platform::fs::nextListedEntry({entries, static_cast<std::size_t>(count)}, offset) != nullptr) {
+        ++listed;
     }
     return listed;
 }
@@ -568,6 +568,19 @@ std::set<std::string> chainLeft(int depth, Stuck stuck) {
     return left;
 }
 
+// The entries of chains of the depth that keep what their bottoms hold, each below a folder of the tree, with those
+// folders.
+std::set<std::string> chainsLeft(const std::vector<std::string>& tops, int depth) {
+    std::set<std::string> left;
+    for (const auto& top : tops) {
+        left.insert(top);
+        for (const auto& entry : chainLeft(depth, Stuck::atTheBottom)) {
+            left.insert((fs::path(top) / entry).string());
+        }
+    }
+    return left;
+}
+
 std::size_t chainEntryCount(int depth, Stuck stuck, int files = 3) {
     auto stuckFolders = stuck == Stuck::atEveryLevel ? depth + 1 : stuck == Stuck::atTheBottom ? 1 : 0;
     return static_cast<std::size_t>((depth + 1) * files + depth + 2 * stuckFolders);
@@ -686,6 +699,14 @@ ListingHook foldersHandedTwice() {
     };
 }
 
+// The entries ordered by the rank the function gives each name, in the system's order among those of one rank.
+std::vector<fixture::ListedEntry> rankedBy(std::vector<fixture::ListedEntry> entries,
+                                           const std::function<int(const std::string& name)>& rank) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&rank](const auto& one, const auto& other) { return rank(one.name) < rank(other.name); });
+    return entries;
+}
+
 // Whether the removal removes the entry as soon as it is handed out: a file or a link whose name does not say it is
 // stuck.
 bool goesAtOnce(const fixture::ListedEntry& entry) {
@@ -698,8 +719,7 @@ ListingHook passingOverEntriesWhileOthersGo(std::function<int(const std::string&
     auto readings = std::make_shared<ReadingsFromStart>();
     return [readings, rank](int folder, std::vector<fixture::ListedEntry> entries) {
         if (rank) {
-            std::stable_sort(entries.begin(), entries.end(),
-                             [&rank](const auto& one, const auto& other) { return rank(one.name) < rank(other.name); });
+            entries = rankedBy(std::move(entries), rank);
         }
         if (readings->countOne(folder) > 0 || entries.empty() || !goesAtOnce(entries.front())) {
             return entries;
@@ -710,14 +730,6 @@ ListingHook passingOverEntriesWhileOthersGo(std::function<int(const std::string&
         }
         return handed;
     };
-}
-
-// The entries ordered by the rank the function gives each name, in the system's order among those of one rank.
-std::vector<fixture::ListedEntry> rankedBy(std::vector<fixture::ListedEntry> entries,
-                                           const std::function<int(const std::string& name)>& rank) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&rank](const auto& one, const auto& other) { return rank(one.name) < rank(other.name); });
-    return entries;
 }
 
 // A folder lists a chain that keeps what it holds, then a chain that goes, then a file. Coming back up from the first
@@ -738,12 +750,7 @@ TEST_F(QuietRemovalTest, AFolderItLeftIsPassedOverWhenItReadsItsHolderAgainAndWh
         auto work = removeCounting(tree, spare, 4 * entries, stuckEntriesRefused());
 
         EXPECT_LE(work.openings, 4 * entries);
-        auto left = chainLeft(depth, Stuck::atTheBottom);
-        std::set<std::string> expected{names[0]};
-        for (const auto& entry : left) {
-            expected.insert((fs::path(names[0]) / entry).string());
-        }
-        EXPECT_EQ(treeEntries(tree), expected);
+        EXPECT_EQ(treeEntries(tree), chainsLeft({names[0]}, depth));
         fs::remove_all(tree);
     }
 }
@@ -770,19 +777,6 @@ TEST_F(QuietRemovalTest, FolderRemovalsReportedButNotMadeEndTheRemovalWithFewDes
         }
         fs::remove_all(tree);
     }
-}
-
-// The entries of two chains of the depth that keep what their bottoms hold, each below a folder of the tree, with those
-// folders.
-std::set<std::string> chainsLeft(const std::vector<std::string>& tops, int depth) {
-    std::set<std::string> left;
-    for (const auto& top : tops) {
-        left.insert(top);
-        for (const auto& entry : chainLeft(depth, Stuck::atTheBottom)) {
-            left.insert((fs::path(top) / entry).string());
-        }
-    }
-    return left;
 }
 
 // A folder holds two chains that keep what their bottoms hold, deeper than the descriptors left, beside files, and
@@ -849,14 +843,13 @@ TEST_F(QuietRemovalTest, WhatFollowsTheFolderLeftLastGoesWhereThatOneIsRemovedOr
             hooks.listing = [&](int folder, std::vector<fixture::ListedEntry> entries) {
                 if (identityOf(folder) == topIdentity && readings->countOne(folder) == 1) {
                     fs::rename(tree / "K", testCase.renamedTo != nullptr ? tree / testCase.renamedTo : takenOut);
-                    std::vector<fixture::ListedEntry> listed;
-                    for (auto& entry : entries) {
-                        if (entry.name != "K" || testCase.renamedTo != nullptr) {
-                            listed.push_back(entry);
-                            listed.back().name = entry.name == "K" ? testCase.renamedTo : entry.name;
-                        }
+                    auto kept = std::find_if(entries.begin(), entries.end(),
+                                             [](const fixture::ListedEntry& entry) { return entry.name == "K"; });
+                    if (testCase.renamedTo != nullptr) {
+                        kept->name = testCase.renamedTo;
+                    } else {
+                        entries.erase(kept);
                     }
-                    entries = std::move(listed);
                 }
                 return rankedBy(std::move(entries), [&testCase](const std::string& name) {
                     return name == "K" || (testCase.renamedTo != nullptr && name == testCase.renamedTo) ? 0 : 1;
@@ -1036,6 +1029,16 @@ std::size_t heapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
+// The most the heap held beyond what it held before, as the removal opened folders, removing what is at the path as
+// removeCounting does, with the hooks given besides.
+std::size_t mostHeldRemoving(const fs::path& path, std::optional<std::size_t> spare, fixture::FileCallHooks hooks) {
+    auto before = heapInUse();
+    std::size_t most = 0;
+    hooks.beforeOpening = [&most](int, const char*) { most = std::max(most, heapInUse()); };
+    removeCounting(path, spare, 100000, std::move(hooks));
+    return most - std::min(most, before);
+}
+
 // The entries a reading handed back after a folder the removal goes into are kept while it empties that folder, and
 // given back with the folder's descriptor: where the folder below is listed first, what the removal holds with few
 // descriptors is as much as where it is listed last, however deep the chain.
@@ -1045,15 +1048,11 @@ TEST_F(QuietRemovalTest, TheEntriesStillToComeOfAFolderAreGivenBackWithItsDescri
     auto longName = [](int file) { return std::string(200, 'n') + std::to_string(file); };
     auto mostHeldWhereTheFolderBelowIsListed = [&](bool first) {
         makeChain(tree, depth, Stuck::atTheBottom, files, longName);
-        auto before = heapInUse();
-        std::size_t most = 0;
         auto hooks = stuckEntriesRefused();
-        hooks.beforeOpening = [&](int, const char*) { most = std::max(most, heapInUse()); };
         hooks.handingBackRead = [first](char* entries, long count) {
             return movingEntry(entries, count, "sub", first);
         };
-        removeCounting(tree, 3, 100000, std::move(hooks));
-        return most - std::min(most, before);
+        return mostHeldRemoving(tree, 3, std::move(hooks));
     };
     auto last = mostHeldWhereTheFolderBelowIsListed(false);
     auto first = mostHeldWhereTheFolderBelowIsListed(true);
@@ -1068,16 +1067,13 @@ TEST_F(QuietRemovalTest, WhatTheRemovalKeepsWithDescriptorsToSpareStaysWithinABo
     constexpr int files = 220;
     makeChain(tree, depth, Stuck::nowhere, files,
               [](int file) { return std::string(250, 'n') + std::to_string(file); });
-    auto before = heapInUse();
-    std::size_t most = 0;
 
-    removeCounting(
-        tree, std::nullopt, 100000,
-        {.beforeOpening = [&](int, const char*) { most = std::max(most, heapInUse()); },
-         .handingBackRead = [](char* entries, long count) { return movingEntry(entries, count, "sub", true); }});
+    auto most = mostHeldRemoving(tree, std::nullopt, {.handingBackRead = [](char* entries, long count) {
+                                     return movingEntry(entries, count, "sub", true);
+                                 }});
 
     EXPECT_FALSE(isOccupied(tree));
-    EXPECT_LE(most - std::min(most, before), std::size_t{1280} * 1024);
+    EXPECT_LE(most, std::size_t{1280} * 1024);
 }
 
 // An empty folder its user may neither list nor enter goes, since removing it needs the right to write in the folder

@@ -1,5 +1,7 @@
 #include "Support/InterposedFileCalls.hpp"
 
+#include "Platform/FolderEntries.hpp"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -83,12 +85,9 @@ bool readWholeListing(int folder, std::vector<ListedEntry>& entries) {
         if (count <= 0) {
             return count == 0;
         }
-        for (long offset = 0; offset < count;) {
-            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
-            offset += entry->d_reclen;
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-                entries.push_back({entry->d_name, entry->d_type, entry->d_ino});
-            }
+        std::size_t offset = 0;
+        while (const auto* entry = platform::fs::nextListedEntry({buffer, static_cast<std::size_t>(count)}, offset)) {
+            entries.push_back({entry->d_name, entry->d_type, entry->d_ino});
         }
     }
 }

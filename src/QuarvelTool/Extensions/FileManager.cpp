@@ -170,6 +170,13 @@ private:
     std::optional<platform::fs::FolderEntries> entries_;
 };
 
+// Whether something is at the path and it is no folder, links followed: one look at it.
+bool isThereAndNoFolder(const std::filesystem::path& path) {
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
 bool isDotComponent(const std::filesystem::path& component) {
     return component == "." || component == "..";
 }
@@ -227,7 +234,7 @@ std::vector<std::filesystem::path> FileManager::paths(const std::filesystem::pat
                 return;
             }
             auto path = directory / std::filesystem::path(entry.relativePath);
-            if (platform::fs::exists(path) && !platform::fs::isDirectory(path)) {
+            if (isThereAndNoFolder(path)) {
                 files.push_back(std::move(path));
             }
         });

@@ -458,7 +458,7 @@ TEST(FileManager, AFolderSwappedForALinkAsItIsOpenedIsListedWithoutWhatTheLinkLe
     auto folder = root / "listed";
     writeText(folder / "a/swapped/inside.png", "");
     writeText(folder / "a/beside.png", "");
-    writeText(root / "outside/" / bundleName / "outside.png", "");
+    writeText(root / "outside" / bundleName / "outside.png", "");
     int swaps = 0;
     fixture::InterposedFileCalls calls({.beforeOpening = [&](int, const char* name) {
         if (std::string_view(name) == "swapped" && swaps++ == 0) {
