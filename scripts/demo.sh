@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the tool, and runs it on the bundled sample document: the directives it reads,
-# the unpacked document, and the design data of its artboards, colours and text styles.
+# the unpacked document, and the design data of its artboards, colours and text styles. Everything the runs write
+# stays in the build tree's demo/ folder, replaced at each run, so that every path the demo prints can be opened after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 build_dir="${BUILD_DIR:-build}"
+if [[ "$build_dir" != /* ]]; then
+    build_dir="$root/$build_dir"
+fi
 
 ./scripts/deps.sh
 # The summaries below read the JSON results with Python.
 ./scripts/deps.sh python3
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" >/dev/null
 cmake --build "$build_dir" --target quarveltool --parallel "$(nproc)"
-tool="$root/$build_dir/src/quarveltool"
+tool="$build_dir/src/quarveltool"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+work="$build_dir/demo"
+rm -rf "$work"
+mkdir -p "$work"
 
 # The directives name the document relatively, as "Sample.sketch" in the folder the tool runs in.
 (cd examples/sample && /usr/bin/zip -q -X -r "$work/Sample.sketch" document.json meta.json pages)
@@ -63,3 +68,5 @@ print(f"{'file':>10}: {sys.argv[1]}")
 print()
 SUMMARY
 done
+
+echo "The sample document, its unpacked copies and the parse outputs stay in $work"

@@ -26,3 +26,5 @@ if [ -n "$left" ]; then
     echo "$left" >&2
     exit 1
 fi
+# The demo runs on what the tests built, and keeps every result it shows.
+./scripts/check-demo.sh
