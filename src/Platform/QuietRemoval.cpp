@@ -145,9 +145,17 @@ private:
 
 // Entries a reading handed back that the removal has not come to yet, kept while it empties a folder listed before
 // them, so that it takes the folder's reading up where it stopped. The copy is as large as those entries, taken from
-// the budget, and given back once they are handed out.
+// the budget, and given back once they are handed out, when it is released, or when it is destroyed; a move hands the
+// copy and its share of the budget on and leaves the source empty, so that each share is given back once.
 class EntriesToCome {
 public:
+    EntriesToCome() = default;
+    EntriesToCome(EntriesToCome&& other) noexcept
+        : words_(std::move(other.words_)), size_(std::exchange(other.size_, 0)),
+          offset_(std::exchange(other.offset_, 0)), budget_(std::exchange(other.budget_, nullptr)) {}
+    EntriesToCome& operator=(EntriesToCome&&) = delete;
+    ~EntriesToCome() { release(); }
+
     // Keeps a copy of the entries where the budget has room for it; false where it has not.
     bool keep(std::span<const char> entries, CopyBudget& budget) {
         release();
@@ -216,6 +224,7 @@ struct Level {
     // come): the next reading starts at the folder's start.
     bool readsFromStart = false;
     int readings = 1;
+    // Something was removed from the folder in its current reading, or since the last attempt to remove the folder.
     bool removedInReading = false;
     // What became of the folder where the removal already tried to remove it from the one holding it.
     std::optional<Outcome> outcome;
@@ -236,6 +245,10 @@ struct Level {
 
     bool hasLeft(std::string_view name) const { return !left.empty() && left.contains(name); }
 
+    // Whether the removal tried to remove the folder already and removed nothing from it since: what the system
+    // answered then it would answer again.
+    bool lastAttemptStands() const { return outcome && !removedInReading; }
+
     void count(Outcome entryOutcome, const char* name) {
         removedInReading = removedInReading || entryOutcome == Outcome::removed;
         if (isStillThere(entryOutcome)) {
@@ -250,6 +263,8 @@ struct Level {
         readsFromStart = true;
     }
 };
+// The header says what the removal keeps a level.
+static_assert(sizeof(Level) < 180);
 
 // Empties a folder and removes it, one level at a time (no recursion: it also runs on the signal thread's small
 // stack). Each folder on the way down is held open while descriptors allow, and its reading taken up where it stopped
@@ -316,19 +331,19 @@ private:
 
     // At the end of a reading that removed anything, the folder is removed from the one holding it, reopened where its
     // descriptor was given back, and read again from its start where it is still there: it may still hold entries,
-    // whether the system said so or refused to remove it before it looked.
+    // whether the system said so or refused to remove it before it looked. What that attempt found stands for as long
+    // as nothing is removed from the folder after it.
     bool readsAgain(Level& level) {
         if (!level.removedInReading || level.readings == readingsPerVisit || !holdHolder()) {
             return false;
         }
         const auto& holder = levels_[levels_.size() - 2];
         level.outcome = removeFolder(holder.descriptor(), holder.entered.c_str());
+        level.removedInReading = false;
         if (!isStillThere(*level.outcome)) {
             return false;
         }
         ++level.readings;
-        level.removedInReading = false;
-        level.outcome.reset();
         level.readsFromStart = true;
         return true;
     }
@@ -380,13 +395,14 @@ private:
     }
 
     // Goes back up to the folder holding the one it empties, removes that one there, or the entry found in its place,
-    // and counts what became of it; false where it cannot come back up to the very folder it came down from.
+    // unless what the last attempt to remove it found still stands, and counts what became of it; false where it cannot
+    // come back up to the very folder it came down from.
     bool goBackUp() {
         if (!holdHolder()) {
             return false;
         }
         auto& holder = levels_[levels_.size() - 2];
-        auto outcome = levels_.back().outcome;
+        auto outcome = levels_.back().lastAttemptStands() ? levels_.back().outcome : std::nullopt;
         levels_.pop_back();
         holder.count(outcome ? *outcome : removeFolder(holder.descriptor(), holder.entered.c_str()),
                      holder.entered.c_str());

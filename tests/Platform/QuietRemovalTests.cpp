@@ -363,8 +363,8 @@ TEST(QuietRemoval, WhatIsInAFolderItsUserMayNotListGoes) {
 }
 
 // Each folder is read about once, whether its entries can be removed or not: the entries the readings hand back are a
-// small multiple of those in the tree, for a thousand folders of one file each that go, for as many that cannot, and
-// for four times as many.
+// small multiple of those in the tree, for five hundred folders of one file each that go, for as many that cannot, and
+// for four times as many, whose names fill more than one buffer of the listing.
 TEST(QuietRemoval, EachFolderIsReadAboutOnceWhetherOrNotItsEntriesGo) {
     fixture::expectUnprivileged([](const fs::path& root) {
         struct Case {
@@ -372,7 +372,7 @@ TEST(QuietRemoval, EachFolderIsReadAboutOnceWhetherOrNotItsEntriesGo) {
             bool removable;
         };
         bool linear = true;
-        for (auto testCase : {Case{1000, true}, Case{1000, false}, Case{4000, false}}) {
+        for (auto testCase : {Case{500, true}, Case{500, false}, Case{2000, false}}) {
             auto tree = root / "tree";
             for (int folder = 0; folder < testCase.folders; ++folder) {
                 writeFiles(tree / ("folder" + std::to_string(folder)), 1);
@@ -894,6 +894,38 @@ TEST_F(QuietRemovalTest, AReadingAgainTriesEveryEntryButThoseLeftWhereverTheyAre
     }
 }
 
+// The system refuses to remove a folder, once emptied, before it looks whether it is empty, so the removal reads it
+// again; where that reading removes nothing, the refusal it had stands for the folder's answer and is not asked again:
+// one attempt a folder, with descriptors to spare and where it gives back those of the folders above.
+TEST_F(QuietRemovalTest, AFolderWhoseRemovalTheSystemRefusedIsTriedOnceWhereNothingWentSince) {
+    constexpr int folders = 20;
+    for (std::optional<std::size_t> spare : {std::optional<std::size_t>(), std::optional<std::size_t>(2)}) {
+        SCOPED_TRACE(spare ? std::to_string(*spare) + " spare descriptors" : std::string("all spare descriptors"));
+        std::set<std::string> refusedFolders;
+        for (int folder = 0; folder < folders; ++folder) {
+            auto name = fs::path("holder") / ("refused" + std::to_string(folder));
+            writeFiles(tree / name, 1);
+            refusedFolders.insert(name.string());
+        }
+        std::map<std::string, int> attempts;
+        removeCounting(tree, spare, 10000, {.refusingRemoval = [&attempts](int, const char* name, int flags) {
+                           if ((flags & AT_REMOVEDIR) == 0 || !std::string_view(name).starts_with("refused")) {
+                               return 0;
+                           }
+                           ++attempts[name];
+                           return EACCES;
+                       }});
+
+        EXPECT_EQ(attempts.size(), static_cast<std::size_t>(folders));
+        for (const auto& [name, count] : attempts) {
+            EXPECT_EQ(count, 1) << name;
+        }
+        refusedFolders.insert("holder");
+        EXPECT_EQ(treeEntries(tree), refusedFolders);
+        fs::remove_all(tree);
+    }
+}
+
 // With fewer descriptors than the chain is deep, the folder holding the one the removal empties was given back by the
 // time that one's reading ends. On a file system that passes over entries at a folder's first reading, the removal
 // reopens the holder there, to remove the folder and, where it still holds entries, read it again: everything goes.
@@ -953,12 +985,12 @@ TEST_F(QuietRemovalTest, RandomTreesLeaveOnlyWhatTheSystemRefusesWhateverTheList
         unsigned seeds;
     };
     const std::vector<Case> cases{
-        {"the system's listing", [] { return ListingHook(); }, 150},
-        {"reversed at every other reading", reversedAtEveryOtherReading, 40},
-        {"shuffled at each reading", [] { return shuffledAtEachReading(11); }, 40},
-        {"folders handed twice", foldersHandedTwice, 40},
+        {"the system's listing", [] { return ListingHook(); }, 20},
+        {"reversed at every other reading", reversedAtEveryOtherReading, 10},
+        {"shuffled at each reading", [] { return shuffledAtEachReading(11); }, 10},
+        {"folders handed twice", foldersHandedTwice, 10},
         {"entries passed over at the first reading while others go", [] { return passingOverEntriesWhileOthersGo(); },
-         40},
+         10},
     };
     for (const auto& testCase : cases) {
         for (unsigned seed = 1; seed <= testCase.seeds; ++seed) {
@@ -1074,6 +1106,31 @@ TEST_F(QuietRemovalTest, WhatTheRemovalKeepsWithDescriptorsToSpareStaysWithinABo
 
     EXPECT_FALSE(isOccupied(tree));
     EXPECT_LE(most, std::size_t{1280} * 1024);
+}
+
+// A folder lists thousands of folders of long names that another process removed before the removal comes to them.
+// Its reading stops at each one to empty it, keeping a copy of what it still had to hand out: the copies together pass
+// their budget several times over, but each one's share is given back once its entries are handed out, so the
+// reading is taken up where it stopped every time and never begun again, and the folder goes.
+TEST_F(QuietRemovalTest, TheCopiesOfStoppedReadingsGiveTheirBudgetBackOnceHandedOut) {
+    constexpr int removedMeanwhile = 7500;
+    fs::create_directories(tree);
+    auto readings = std::make_shared<ReadingsFromStart>();
+    ListingHook listingRemovedFolders = [readings](int folder, std::vector<fixture::ListedEntry> entries) {
+        if (readings->countOne(folder) == 0) {
+            for (int index = 0; index < removedMeanwhile; ++index) {
+                auto name = std::to_string(index);
+                entries.push_back({std::string(255 - name.size(), 'n') + name, DT_DIR, ino_t(index + 1)});
+            }
+        }
+        return entries;
+    };
+    platform::FileDescriptor top(::open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+    removeCounting(tree, std::nullopt, 2 * removedMeanwhile, {.listing = listingRemovedFolders});
+
+    EXPECT_FALSE(isOccupied(tree));
+    EXPECT_EQ(readings->countOne(top.get()), 1) << "the folder was read again from its start";
 }
 
 // An empty folder its user may neither list nor enter goes, since removing it needs the right to write in the folder

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fixture {
 
@@ -47,10 +49,14 @@ struct ServedListing {
     }
 };
 
+// The device and inode of a folder, which tell it from the others whatever descriptor it is read through.
+using FolderIdentity = std::pair<dev_t, ino_t>;
+
 struct Scope {
     FileCallHooks hooks;
-    // By descriptor, the listings the hook gave.
-    std::map<int, ServedListing> listings = {};
+    // By folder, the listings the hook gave: a descriptor number closed and opened again for another folder is never
+    // served the listing of the one it was before.
+    std::map<FolderIdentity, ServedListing> listings = {};
 };
 
 std::atomic<Scope*> activeScope{nullptr};
@@ -96,13 +102,15 @@ bool readWholeListing(int folder, std::vector<ListedEntry>& entries) {
 // anew and hands out what the hook makes of it; one that goes on hands out the rest of that.
 long readThroughListing(Scope& scope, int folder, char* buffer, std::size_t size) {
     auto position = ::lseek(folder, 0, SEEK_CUR);
-    if (position < 0) {
+    struct stat status {};
+    if (position < 0 || ::fstat(folder, &status) != 0) {
         return -1;
     }
-    if (position != 0 && !scope.listings.contains(folder)) {
+    FolderIdentity identity{status.st_dev, status.st_ino};
+    if (position != 0 && !scope.listings.contains(identity)) {
         return ::syscall(SYS_getdents64, folder, buffer, size);
     }
-    auto& served = scope.listings[folder];
+    auto& served = scope.listings[identity];
     if (position == 0) {
         std::vector<ListedEntry> entries;
         if (!readWholeListing(folder, entries)) {

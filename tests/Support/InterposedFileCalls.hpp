@@ -35,7 +35,8 @@ struct FileCallHooks {
     // Runs at each reading of a folder from its start, with the folder and the entries the system lists there, in its
     // order, "." and ".." left out. What it returns is what that reading hands back, in that order, as a file system
     // that keeps a listing of its own would: in another order, an entry twice, entries left out, or entries removed
-    // since.
+    // since. The readings that go on hand out the rest of the listing the folder (its device and inode) was given
+    // last, through whichever descriptor.
     std::function<std::vector<ListedEntry>(int folder, std::vector<ListedEntry> entries)> listing = {};
     // Runs after each getdents64 that read entries, with the bytes read, which it may reorder; returns how many of them
     // the call hands back.
