@@ -164,8 +164,8 @@ public:
     // ---- Names ----
 
     // The name of a screen or component: the layer's name without the "-g-" prefix, reduced to its last path
-    // component when asked, cut to 100 UTF-16 code units (a cut through a surrogate pair leaves nothing), and
-    // "Untitled" when nothing remains.
+    // component when asked, cut to 100 UTF-16 code units (a cut that would split a character outside the basic plane
+    // falls before it), and "Untitled" when nothing remains.
     static std::string versionCollectionName(const Layer& layer, bool usingLastPathComponent);
 
 private:

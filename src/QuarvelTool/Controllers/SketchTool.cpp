@@ -373,8 +373,8 @@ void SketchTool::exportLayers(const std::vector<ExportRequest>& requests, std::s
     platform::SignalCleanup::createDirectories(outputDirectoryURL);
     platform::SignalCleanup::UndoOnFailure restoresTheOutputFolderOnFailure;
     auto workDirectoryURL = workDirectory(outputDirectoryURL);
-    // The work folder is this object's own scratch space: one left by an earlier run that failed holds only images
-    // of that run.
+    // The work folder is this object's own scratch space: one left by an earlier run that was killed holds the images
+    // that run rendered and the earlier images it had taken out of the output folder, which go with it.
     platform::SignalCleanup::makeTemporary([&workDirectoryURL] {
         removeIfPresent(workDirectoryURL);
         platform::fs::createDirectories(workDirectoryURL);
