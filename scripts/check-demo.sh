@@ -24,14 +24,12 @@ run_demo() {
 }
 
 run_demo first "$build_dir"
-# What the first run showed is read before the second run replaces it.
-first_unpacked="$(grep -o '"unzipPath":"[^"]*"' "$work/first.log" | cut -d'"' -f4)"
 run_demo second "$absolute_build_dir"
 
-python3 - "$work" "$absolute_build_dir/demo" "$first_unpacked" <<'CHECK'
+python3 - "$work" "$absolute_build_dir/demo" <<'CHECK'
 import json, os, re, sys
 
-work, demo, first_unpacked = sys.argv[1], sys.argv[2], sys.argv[3].split()
+work, demo = sys.argv[1], sys.argv[2]
 faults = []
 
 def check(condition, fault):
@@ -42,15 +40,15 @@ def check(condition, fault):
 # of another system and is not looked for.
 path_keys = ("fileURL", "documentFileURL", "filePath", "sourceFilePath", "unzipPath", "responseFilePath")
 
+def log_lines(run):
+    with open(os.path.join(work, run + ".log")) as file:
+        return file.read().splitlines()
+
+def bodies(lines):
+    return [json.loads(line).get("body", {}) for line in lines if line.startswith("{")]
+
 def printed_paths(lines):
-    paths = []
-    for line in lines:
-        if line.startswith("{"):
-            body = json.loads(line).get("body", {})
-            for key in path_keys:
-                if key in body:
-                    paths.append(body[key].removeprefix("file://"))
-    return paths
+    return [body[key].removeprefix("file://") for body in bodies(lines) for key in path_keys if key in body]
 
 def summaries(lines):
     """Each parse output the summaries name, with the (kind, text) lines listed above it."""
@@ -85,23 +83,23 @@ def check_output(path, listed):
         if kind in names:
             check(any(text.startswith(name + " ") for name in names[kind]), f"{path}: no {kind} for '{text}'")
 
+lines = log_lines("second")
+for path in printed_paths(lines):
+    check(os.path.exists(path), f"printed but not there: {path}")
+    check(path.startswith(demo + "/") or path.startswith(os.getcwd() + "/examples/"),
+          f"outside the demo folder: {path}")
+outputs = summaries(lines)
+check(len(outputs) == 3, f"{len(outputs)} parse outputs summarised, not 3")
+for path, listed in outputs:
+    check(path.startswith(demo + "/"), f"outside the demo folder: {path}")
+    check_output(path, listed)
+check(lines and lines[-1].endswith(demo), f"the last line does not name {demo}")
+
 for run in ("first", "second"):
-    with open(os.path.join(work, run + ".log")) as file:
-        lines = file.read().splitlines()
-    if run == "second":
-        for path in printed_paths(lines):
-            check(os.path.exists(path), f"printed but not there: {path}")
-            check(path.startswith(demo + "/") or path.startswith(os.getcwd() + "/examples/"),
-                  f"outside the demo folder: {path}")
-        outputs = summaries(lines)
-        check(len(outputs) == 3, f"{len(outputs)} parse outputs summarised, not 3")
-        for path, listed in outputs:
-            check(path.startswith(demo + "/"), f"outside the demo folder: {path}")
-            check_output(path, listed)
-        check(lines and lines[-1].endswith(demo), f"the last line does not name {demo}")
     left = os.listdir(os.path.join(work, run + "-tmp"))
     check(not left, f"the {run} run left {left} in its temporary folder")
 
+first_unpacked = [body["unzipPath"] for body in bodies(log_lines("first")) if "unzipPath" in body]
 check(len(first_unpacked) == 3, f"the first run printed {len(first_unpacked)} unpacked documents, not 3")
 for path in first_unpacked:
     check(path.startswith(demo + "/"), f"the first run unpacked outside the demo folder: {path}")

@@ -648,21 +648,14 @@ fixture::FileCallHooks stuckEntriesRefused() {
 
 using ListingHook = decltype(fixture::FileCallHooks::listing);
 
-// The device and inode of an open folder, which tell it from the others whatever its descriptor.
-std::pair<dev_t, ino_t> identityOf(int folder) {
-    struct stat status {};
-    ::fstat(folder, &status);
-    return {status.st_dev, status.st_ino};
-}
-
 // How many times each folder was read from its start already.
 class ReadingsFromStart {
 public:
     // The readings of the folder from its start before this one.
-    int countOne(int folder) { return counts_[identityOf(folder)]++; }
+    int countOne(int folder) { return counts_[fixture::identityOf(folder)]++; }
 
 private:
-    std::map<std::pair<dev_t, ino_t>, int> counts_;
+    std::map<fixture::FolderIdentity, int> counts_;
 };
 
 // Listings a file system may give a folder at each reading from its start.
@@ -837,11 +830,11 @@ TEST_F(QuietRemovalTest, WhatFollowsTheFolderLeftLastGoesWhereThatOneIsRemovedOr
             auto takenOut = root / "takenOut";
             writeFiles(tree, 3);
             platform::FileDescriptor top(::open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            auto topIdentity = identityOf(top.get());
+            auto topIdentity = fixture::identityOf(top.get());
             auto readings = std::make_shared<ReadingsFromStart>();
             auto hooks = stuckEntriesRefused();
             hooks.listing = [&](int folder, std::vector<fixture::ListedEntry> entries) {
-                if (identityOf(folder) == topIdentity && readings->countOne(folder) == 1) {
+                if (fixture::identityOf(folder) == topIdentity && readings->countOne(folder) == 1) {
                     fs::rename(tree / "K", testCase.renamedTo != nullptr ? tree / testCase.renamedTo : takenOut);
                     auto kept = std::find_if(entries.begin(), entries.end(),
                                              [](const fixture::ListedEntry& entry) { return entry.name == "K"; });
@@ -1115,9 +1108,9 @@ TEST_F(QuietRemovalTest, WhatTheRemovalKeepsWithDescriptorsToSpareStaysWithinABo
 TEST_F(QuietRemovalTest, TheCopiesOfStoppedReadingsGiveTheirBudgetBackOnceHandedOut) {
     constexpr int removedMeanwhile = 7500;
     fs::create_directories(tree);
-    auto readings = std::make_shared<ReadingsFromStart>();
-    ListingHook listingRemovedFolders = [readings](int folder, std::vector<fixture::ListedEntry> entries) {
-        if (readings->countOne(folder) == 0) {
+    int readingsFromStart = 0;
+    ListingHook listingRemovedFolders = [&readingsFromStart](int, std::vector<fixture::ListedEntry> entries) {
+        if (readingsFromStart++ == 0) {
             for (int index = 0; index < removedMeanwhile; ++index) {
                 auto name = std::to_string(index);
                 entries.push_back({std::string(255 - name.size(), 'n') + name, DT_DIR, ino_t(index + 1)});
@@ -1125,12 +1118,11 @@ TEST_F(QuietRemovalTest, TheCopiesOfStoppedReadingsGiveTheirBudgetBackOnceHanded
         }
         return entries;
     };
-    platform::FileDescriptor top(::open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 
     removeCounting(tree, std::nullopt, 2 * removedMeanwhile, {.listing = listingRemovedFolders});
 
     EXPECT_FALSE(isOccupied(tree));
-    EXPECT_EQ(readings->countOne(top.get()), 1) << "the folder was read again from its start";
+    EXPECT_EQ(readingsFromStart, 1) << "the folder was read again from its start";
 }
 
 // An empty folder its user may neither list nor enter goes, since removing it needs the right to write in the folder

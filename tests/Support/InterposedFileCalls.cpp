@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <utility>
 
 namespace fixture {
 
@@ -48,9 +47,6 @@ struct ServedListing {
         return static_cast<long>(filled);
     }
 };
-
-// The device and inode of a folder, which tell it from the others whatever descriptor it is read through.
-using FolderIdentity = std::pair<dev_t, ino_t>;
 
 struct Scope {
     FileCallHooks hooks;
@@ -102,11 +98,10 @@ bool readWholeListing(int folder, std::vector<ListedEntry>& entries) {
 // anew and hands out what the hook makes of it; one that goes on hands out the rest of that.
 long readThroughListing(Scope& scope, int folder, char* buffer, std::size_t size) {
     auto position = ::lseek(folder, 0, SEEK_CUR);
-    struct stat status {};
-    if (position < 0 || ::fstat(folder, &status) != 0) {
+    if (position < 0) {
         return -1;
     }
-    FolderIdentity identity{status.st_dev, status.st_ino};
+    auto identity = identityOf(folder);
     if (position != 0 && !scope.listings.contains(identity)) {
         return ::syscall(SYS_getdents64, folder, buffer, size);
     }
@@ -122,6 +117,12 @@ long readThroughListing(Scope& scope, int folder, char* buffer, std::size_t size
 }
 
 } // namespace
+
+FolderIdentity identityOf(int folder) {
+    struct stat status {};
+    ::fstat(folder, &status);
+    return {status.st_dev, status.st_ino};
+}
 
 InterposedFileCalls::InterposedFileCalls(FileCallHooks hooks) {
     activeScope.store(new Scope{std::move(hooks)});

@@ -12,9 +12,15 @@
 #include <dirent.h>
 #include <functional>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace fixture {
+
+// The device and inode of an open folder, which tell it from the others whatever descriptor it is read through.
+using FolderIdentity = std::pair<dev_t, ino_t>;
+FolderIdentity identityOf(int folder);
 
 // An entry of a folder's listing, as a test may rearrange it.
 struct ListedEntry {
