@@ -384,7 +384,6 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
     EXPECT_TRUE(unzipFolders.empty());
 }
 
-// A 1 MB document whose "document.json" expands to 1 GiB: refused before anything is unpacked.
 TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
     // Many pages, so that unzip takes a while to unpack them.
     auto large = fixture::ZipArchive().file("document.json", R"({"_class":"document","name":"large"})");
@@ -428,18 +427,19 @@ TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
         cli::StoppableToolRun tool(
             {"dump", dumpFolder.string(), directivesFile.string(), "--use-symbol-instance-names", "false"});
         if (moment.whileSketchtoolRuns) {
+            // The tool waits for the held sketchtool run: the signal finds it there, however late it comes.
             control.awaitStart();
             EXPECT_EQ(entriesOf(dumpFolder).size(), 1u) << "the detached document";
         } else {
             ASSERT_TRUE(changes.awaitChanges(1, [](const std::string& name) { return name.ends_with(".unzip"); }));
+            tool.stop();
         }
-        tool.stop();
 
         cli::expectEndedByOrComplete(tool.endBy(moment.signalNumber), moment.signalNumber);
 
         EXPECT_EQ(platform::fs::readFile(document), large.bytes());
-        // Nothing is left, not even the folder the dump made, or, when the run had completed its output just before,
-        // all of it.
+        // Nothing is left, not even the folder the dump made, or, when the run had completed its output before the
+        // freeze, all of it.
         if (!fs::exists(dumpFolder)) {
             EXPECT_TRUE(fs::is_empty(temporaryDirectory));
             continue;
@@ -447,16 +447,24 @@ TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
         auto left = entriesOf(dumpFolder);
         EXPECT_TRUE(!left.empty() || std::string(moment.madeFolder).empty()) << "the made folder was left";
         if (!left.empty()) {
+            // Told apart by what they are: both names are random.
+            std::vector<fs::path> folders;
+            std::vector<fs::path> files;
+            for (const auto& name : left) {
+                (fs::is_directory(dumpFolder / name) ? folders : files).push_back(dumpFolder / name);
+            }
+            ASSERT_EQ(folders.size(), 1u) << "the unpacked folder";
+            EXPECT_EQ(filesBelow(folders.front()), members) << folders.front();
             bool detaches = moment.version == std::string("2025");
-            ASSERT_EQ(left.size(), detaches ? 2u : 1u);
-            EXPECT_EQ(filesBelow(dumpFolder / left.back()), members) << left.back();
+            ASSERT_EQ(files.size(), detaches ? 1u : 0u) << "the detached document";
             if (detaches) {
-                EXPECT_EQ(platform::fs::readFile(dumpFolder / left.front()), large.bytes()) << left.front();
+                EXPECT_EQ(platform::fs::readFile(files.front()), large.bytes()) << files.front();
             }
         }
     }
 }
 
+// A 1 MB document whose "document.json" expands to 1 GiB: refused before anything is unpacked.
 TEST_F(DumpCommand, RefusesADecompressionBombWithoutUnpackingIt) {
     fixture::RawZip({{"document.json", fixture::deflatedMethod, 1u << 30, {}, fixture::gibibyteOfDeflatedZeros()},
                      {"pages/P1.json", fixture::storedMethod, 2, {}, "{}"}})

@@ -222,15 +222,16 @@ TEST_F(ExportSignalCleanup, ASignalWhileTheRunReplacesEarlierImagesLeavesEveryEa
         EXPECT_LE(emptyNames.size(), cli::renameFlagsRefused() ? 1u : 0u) << "the first " << emptyNames.front();
         auto termination = tool.endBy(moment.signalNumber);
 
-        EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
-        EXPECT_EQ(termination.status, moment.signalNumber);
         if (isComplete) {
-            // Frozen late on a busy machine: the complete output stays.
+            // Frozen late on a busy machine, or only once the run had ended: the complete output stays.
+            cli::expectEndedByOrComplete(termination, moment.signalNumber);
             auto completeFiles = newFiles;
             completeFiles.emplace("notes/readme.txt", earlierFiles.at("notes/readme.txt"));
             EXPECT_EQ(filesBelow(output), completeFiles);
             continue;
         }
+        EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
+        EXPECT_EQ(termination.status, moment.signalNumber);
         EXPECT_EQ(filesBelow(output), earlierFiles) << "every earlier image is back, and nothing of the run is left";
     }
 }

@@ -2,6 +2,12 @@
 
 // Runs the built tool so that a test can freeze it right after a chosen change to a folder, look at the folder while
 // nothing moves, and then end the tool by a signal: a signal at that very moment, without timing.
+//
+// The freeze only asks the tool to stop: on a busy machine it may come late, once the run has gone further, or after
+// the run has ended by itself. Every test that freezes a run holds whenever the freeze comes. Where the environment
+// asks for it (QUARVEL_TEST_FREEZE_AFTER_THE_END set), the freeze is held back until the run has ended, so that a
+// second run of those tests takes their late branches every time: a test that freezes a run is named in the filter of
+// that second run (tests/CMakeLists.txt).
 
 #include "cli/ToolRun.hpp"
 
@@ -12,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -19,8 +26,9 @@
 #include <optional>
 #include <poll.h>
 #include <string>
-#include <thread>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -90,45 +98,70 @@ private:
     std::deque<std::string> pending_;
 };
 
-// The tool running as a child of the test.
+// Whether the environment asks for every freeze to be held back until the run has ended.
+inline bool freezesAfterTheEnd() {
+    return std::getenv("QUARVEL_TEST_FREEZE_AFTER_THE_END") != nullptr;
+}
+
+// The tool running as a child of the test. It is signalled through a descriptor of its own, so that a signal sent
+// after the run has ended and been reaped reaches nothing, whatever process has its number by then.
 class StoppableToolRun {
 public:
     explicit StoppableToolRun(const std::vector<std::string>& arguments) : StoppableToolRun(toolCommand(arguments)) {}
     // A run the test left early is killed, so that it reports its end to nobody.
     ~StoppableToolRun() {
         if (termination_.valid()) {
-            ::kill(process_->processIdentifier(), SIGKILL);
+            signal(SIGKILL);
             termination_.wait();
         }
+        ::close(processDescriptor_);
     }
     StoppableToolRun(const StoppableToolRun&) = delete;
     StoppableToolRun& operator=(const StoppableToolRun&) = delete;
 
-    // Freezes the tool, its threads all together, where it is, and returns once every thread has stopped: the
-    // signal only asks a thread running on another processor to stop, and it may go on for a moment.
+    // Freezes the tool, its threads all together, where it is, and returns once every thread has stopped or the run
+    // has ended: the signal only asks a thread running on another processor to stop, and it may go on for a moment.
+    // Held back until the run has ended where the environment asks for it.
     void stop() {
-        ::kill(process_->processIdentifier(), SIGSTOP);
-        while (!isFrozen(process_->processIdentifier())) {
+        if (freezesAfterTheEnd()) {
+            termination_.wait();
+            return;
+        }
+        signal(SIGSTOP);
+        while (!isFrozen()) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     }
 
-    // Sends the signal to the frozen tool, lets it go on and waits until it has ended.
+    // Sends the signal to the tool, lets it go on where it is frozen and waits until it has ended. A run that ended
+    // first reports its own end.
     platform::Process::Termination endBy(int signalNumber) {
-        ::kill(process_->processIdentifier(), signalNumber);
-        ::kill(process_->processIdentifier(), SIGCONT);
+        signal(signalNumber);
+        signal(SIGCONT);
         return await();
     }
 
     platform::Process::Termination await() { return termination_.get(); }
 
 private:
+    void signal(int signalNumber) const {
+        ::syscall(SYS_pidfd_send_signal, processDescriptor_, signalNumber, nullptr, 0);
+    }
+
+    bool hasEnded() const {
+        pollfd ended{processDescriptor_, POLLIN, 0};
+        return ::poll(&ended, 1, 0) != 0;
+    }
+
     // Whether every thread of the process is stopped, or the process has ended. Reads each thread's state from the
     // third field of its stat line, after the name in parentheses (which may itself hold parentheses).
-    static bool isFrozen(pid_t pid) {
+    bool isFrozen() const {
+        if (hasEnded()) {
+            return true;
+        }
         std::error_code error;
-        for (const auto& thread :
-             std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        for (const auto& thread : std::filesystem::directory_iterator(
+                 "/proc/" + std::to_string(process_->processIdentifier()) + "/task", error)) {
             std::ifstream stat(thread.path() / "stat");
             std::string line;
             std::getline(stat, line);
@@ -146,19 +179,26 @@ private:
     explicit StoppableToolRun(const ToolCommand& command)
         : process_(platform::Process::launch(
               command.executable, command.arguments,
-              [this](platform::Process::Termination termination) { ended_.set_value(std::move(termination)); })) {}
+              [this](platform::Process::Termination termination) { ended_.set_value(std::move(termination)); })),
+          processDescriptor_(static_cast<int>(::syscall(SYS_pidfd_open, process_->processIdentifier(), 0))) {
+        EXPECT_GE(processDescriptor_, 0) << "the tool ended before the test could watch it";
+    }
 
     std::promise<platform::Process::Termination> ended_;
     std::future<platform::Process::Termination> termination_ = ended_.get_future();
     std::shared_ptr<platform::Process> process_;
+    int processDescriptor_;
 };
 
-// The run ended by the signal without an envelope; or, frozen only as it was done, it reported its success first.
+// The run ended by the signal without an envelope; or, frozen only once it was done, it printed its success first and
+// then ended by the signal or of itself.
 inline void expectEndedByOrComplete(const platform::Process::Termination& termination, int signalNumber) {
+    bool endedBySignal = termination.reason == platform::Process::Termination::Reason::uncaughtSignal;
     if (termination.standardOutput.starts_with(R"({"success":true,)")) {
+        EXPECT_EQ(termination.status, endedBySignal ? signalNumber : 0);
         return;
     }
-    EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
+    EXPECT_TRUE(endedBySignal) << termination.standardOutput;
     EXPECT_EQ(termination.status, signalNumber);
     EXPECT_EQ(termination.standardOutput, "");
 }
