@@ -245,9 +245,11 @@ struct Level {
 
     bool hasLeft(std::string_view name) const { return !left.empty() && left.contains(name); }
 
-    // Whether the removal tried to remove the folder already and removed nothing from it since: what the system
-    // answered then it would answer again.
-    bool lastAttemptStands() const { return outcome && !removedInReading; }
+    // Whether what the last attempt to remove the folder found stands for its answer: the folder removed or gone, or
+    // its removal refused (or failed otherwise), with nothing removed from the folder since, so that the system would
+    // answer the same again. A "not empty" answer never stands: the entry may have been one another process made and
+    // removed since.
+    bool lastAttemptStands() const { return outcome && outcome != Outcome::toEmpty && !removedInReading; }
 
     void count(Outcome entryOutcome, const char* name) {
         removedInReading = removedInReading || entryOutcome == Outcome::removed;
@@ -331,8 +333,8 @@ private:
 
     // At the end of a reading that removed anything, the folder is removed from the one holding it, reopened where its
     // descriptor was given back, and read again from its start where it is still there: it may still hold entries,
-    // whether the system said so or refused to remove it before it looked. What that attempt found stands for as long
-    // as nothing is removed from the folder after it.
+    // whether the system said so or refused to remove it before it looked. A refusal stands for as long as nothing is
+    // removed from the folder after it; a "not empty" answer is asked again as the visit ends.
     bool readsAgain(Level& level) {
         if (!level.removedInReading || level.readings == readingsPerVisit || !holdHolder()) {
             return false;

@@ -29,14 +29,19 @@ namespace platform::fs {
 // folder's own removal is tried; where the folder is still there, whether it still holds entries or the system refused
 // to remove it before looking, it is read again from its start, for a file system that passes over entries while
 // earlier ones go. So a folder that keeps anything after a reading that removed something is read at least twice a
-// visit, and any folder at most three times for its own sake; a reading that removes nothing ends the visit, and what
-// the last attempt found then stands, so a folder's removal is not asked for again where nothing went since. Besides, a folder is read once more from its start after
-// each folder below it whose emptying cost it its place; each such folder was then left, and is passed over from then
-// on, or removed and seen gone. Besides the readings themselves, an entry a reading hands out costs at most five system
-// calls (one it passes over none), and a folder gone into a few more on the way down and back up. So a visit costs a
-// few system calls for each entry its readings hand out, times at most three plus the number of folders below it that
-// cost it its place: a chain costs a few a folder at any limit. Only another process that keeps making entries, or
-// renaming them to new names, keeps it going longer.
+// visit, and any folder at most three times for its own sake; a reading that removes nothing ends the visit. As a visit
+// ends, the folder's removal is asked for, unless the last attempt found it removed or gone, or the system refused it
+// (or it failed otherwise), and nothing went from the folder since: a refusal stands, so a folder whose removal the
+// system refuses is tried once where nothing went after the refusal. An answer that the folder is not empty (ENOTEMPTY,
+// or EEXIST as some file systems say it) never stands, since the entry may have been one another process made and
+// removed meanwhile: it is asked again as the visit ends, at the cost of one more attempt for a folder that keeps
+// entries. Besides, a folder is read once more from its start after each folder below it whose emptying cost it its
+// place; each such folder was then left, and is passed over from then on, or removed and seen gone. Besides the
+// readings themselves, an entry a reading hands out costs at most five system calls (one it passes over none), and a
+// folder gone into a few more on the way down and back up. So a visit costs a few system calls for each entry its
+// readings hand out, times at most three plus the number of folders below it that cost it its place: a chain costs a
+// few a folder at any limit. Only another process that keeps making entries, or renaming them to new names, keeps it
+// going longer.
 //
 // What it leaves. Where the file system reports removals truthfully, it leaves only what it may not remove and the
 // folders holding it, on any listing (another order at each reading, an entry listed twice, entries removed

@@ -919,6 +919,54 @@ TEST_F(QuietRemovalTest, AFolderWhoseRemovalTheSystemRefusedIsTriedOnceWhereNoth
     }
 }
 
+// The system answers the first attempt to remove one folder of the tree, once it is emptied, as though the folder still
+// held an entry (ENOTEMPTY, or EEXIST as some file systems say it), as it does where another process made an entry
+// there just before and removed it just after; or it refuses it. The "not empty" answer is asked again as the folder's
+// visit ends, and the folder goes with every folder above it; a refusal stands: the folder is tried once and stays,
+// with the folders holding it.
+TEST_F(QuietRemovalTest, ANotEmptyAnswerIsAskedAgainAsTheVisitEndsWhereARefusalStands) {
+    struct Answer {
+        const char* name;
+        int error;
+        bool isRefusal;
+    };
+    const std::vector<Answer> answers{
+        {"ENOTEMPTY", ENOTEMPTY, false}, {"EEXIST", EEXIST, false}, {"EACCES", EACCES, true},
+        {"EPERM", EPERM, true},          {"EBUSY", EBUSY, true},    {"EROFS", EROFS, true},
+    };
+    struct Case {
+        const char* folder;
+        std::set<std::string> leftWhereRefused;
+    };
+    // The tree holds X, which holds two files and y, which holds one.
+    const std::vector<Case> cases{{"tree", {}}, {"X", {"X"}}, {"y", {"X", "X/y"}}};
+    for (const auto& answer : answers) {
+        for (const auto& testCase : cases) {
+            for (std::optional<std::size_t> spare : {std::optional<std::size_t>(), std::optional<std::size_t>(2)}) {
+                SCOPED_TRACE(std::string(answer.name) + " for " + testCase.folder + ", " +
+                             (spare ? std::to_string(*spare) : std::string("all")) + " spare descriptors");
+                writeFiles(tree / "X" / "y", 1);
+                writeFiles(tree / "X", 2);
+                int attempts = 0;
+                removeCounting(tree, spare, 10000, {.refusingRemoval = [&](int, const char* name, int flags) {
+                                   if ((flags & AT_REMOVEDIR) == 0 || std::strcmp(name, testCase.folder) != 0) {
+                                       return 0;
+                                   }
+                                   return attempts++ == 0 ? answer.error : 0;
+                               }});
+
+                EXPECT_EQ(attempts, answer.isRefusal ? 1 : 2);
+                EXPECT_EQ(isOccupied(tree), answer.isRefusal);
+                if (isOccupied(tree)) {
+                    EXPECT_EQ(treeEntries(tree), testCase.leftWhereRefused);
+                    fs::remove_all(tree);
+                }
+                expectOutsideUntouched();
+            }
+        }
+    }
+}
+
 // With fewer descriptors than the chain is deep, the folder holding the one the removal empties was given back by the
 // time that one's reading ends. On a file system that passes over entries at a folder's first reading, the removal
 // reopens the holder there, to remove the folder and, where it still holds entries, read it again: everything goes.
