@@ -18,7 +18,7 @@ cores="$(nproc)"
 jobs="${FUZZ_JOBS:-$(( cores > 1 ? cores / 2 : 1 ))}"
 input_timeout="${FUZZ_INPUT_TIMEOUT:-5}"
 targets=(${FUZZ_TARGETS:-SketchDocumentFuzzer SketchPageFuzzer KeyedArchiveFuzzer PropertyListFuzzer BookmarkFuzzer
-                         ParseOutputFuzzer})
+                         ParseOutputFuzzer DocumentArchiveFuzzer})
 
 launcher=()
 if command -v ccache >/dev/null; then
