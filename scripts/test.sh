@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, fuzzes every reader of untrusted input for a short while, and runs every test.
+# Installs what is missing, builds, fuzzes the readers of untrusted input for a short while, and runs every test.
 # QUARVEL_SKIP_FUZZ=1 leaves the fuzzing out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +13,7 @@ fi
 test_tmp="$(mktemp -d)"
 trap 'rm -rf "$test_tmp"' EXIT
 chmod 1777 "$test_tmp"
-# A test still running after five minutes hangs.
+# Every test has a limit of its own (tests/CMakeLists.txt); one given none hangs after five minutes.
 TMPDIR="$test_tmp" TEST_TMPDIR="$test_tmp" \
     ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 300
 left="$(find "$test_tmp" -mindepth 1 -maxdepth 1 ! -name io.quarvel.quarvelTool)"
@@ -28,3 +28,5 @@ if [ -n "$left" ]; then
 fi
 # The demo runs on what the tests built, and keeps every result it shows.
 ./scripts/check-demo.sh
+# The console examples of the README and the usage page print what the pages show.
+./scripts/check-readme.sh
