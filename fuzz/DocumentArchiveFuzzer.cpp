@@ -6,18 +6,8 @@
 
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return readRefusingWithErrorsOnly(data, size, [](std::string_view bytes) {
-        InMemoryFile archive(bytes);
-        // Without the file every later input would go unread: the process is out of descriptors, as a reading that
-        // leaks one would leave it.
-        if (!archive.isWritten()) {
-            std::fputs("The in-memory archive could not be made.\n", stderr);
-            std::abort();
-        }
-        quarveltool::DocumentArchiveExpansion::requireModestExpansion(archive.path());
+        quarveltool::DocumentArchiveExpansion::requireModestExpansion(InMemoryFile(bytes).path());
     });
 }

@@ -9,9 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return readRefusingWithErrorsOnly(data, size, [](std::string_view bytes) {
         platform::PropertyList::parse(bytes);
-        InMemoryFile file(bytes);
-        if (file.isWritten()) {
-            quarveltool::SketchDirectives::read(file.path());
-        }
+        quarveltool::SketchDirectives::read(InMemoryFile(bytes).path());
     });
 }

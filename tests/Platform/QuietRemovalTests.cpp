@@ -925,25 +925,17 @@ TEST_F(QuietRemovalTest, AFolderWhoseRemovalTheSystemRefusedIsTriedOnceWhereNoth
 // visit ends, and the folder goes with every folder above it; a refusal stands: the folder is tried once and stays,
 // with the folders holding it.
 TEST_F(QuietRemovalTest, ANotEmptyAnswerIsAskedAgainAsTheVisitEndsWhereARefusalStands) {
-    struct Answer {
-        const char* name;
-        int error;
-        bool isRefusal;
-    };
-    const std::vector<Answer> answers{
-        {"ENOTEMPTY", ENOTEMPTY, false}, {"EEXIST", EEXIST, false}, {"EACCES", EACCES, true},
-        {"EPERM", EPERM, true},          {"EBUSY", EBUSY, true},    {"EROFS", EROFS, true},
-    };
     struct Case {
         const char* folder;
         std::set<std::string> leftWhereRefused;
     };
     // The tree holds X, which holds two files and y, which holds one.
     const std::vector<Case> cases{{"tree", {}}, {"X", {"X"}}, {"y", {"X", "X/y"}}};
-    for (const auto& answer : answers) {
+    for (int answer : {ENOTEMPTY, EEXIST, EACCES, EPERM, EBUSY, EROFS}) {
+        bool isRefusal = answer != ENOTEMPTY && answer != EEXIST;
         for (const auto& testCase : cases) {
             for (std::optional<std::size_t> spare : {std::optional<std::size_t>(), std::optional<std::size_t>(2)}) {
-                SCOPED_TRACE(std::string(answer.name) + " for " + testCase.folder + ", " +
+                SCOPED_TRACE(std::string(::strerrorname_np(answer)) + " for " + testCase.folder + ", " +
                              (spare ? std::to_string(*spare) : std::string("all")) + " spare descriptors");
                 writeFiles(tree / "X" / "y", 1);
                 writeFiles(tree / "X", 2);
@@ -952,11 +944,11 @@ TEST_F(QuietRemovalTest, ANotEmptyAnswerIsAskedAgainAsTheVisitEndsWhereARefusalS
                                    if ((flags & AT_REMOVEDIR) == 0 || std::strcmp(name, testCase.folder) != 0) {
                                        return 0;
                                    }
-                                   return attempts++ == 0 ? answer.error : 0;
+                                   return attempts++ == 0 ? answer : 0;
                                }});
 
-                EXPECT_EQ(attempts, answer.isRefusal ? 1 : 2);
-                EXPECT_EQ(isOccupied(tree), answer.isRefusal);
+                EXPECT_EQ(attempts, isRefusal ? 1 : 2);
+                EXPECT_EQ(isOccupied(tree), isRefusal);
                 if (isOccupied(tree)) {
                     EXPECT_EQ(treeEntries(tree), testCase.leftWhereRefused);
                     fs::remove_all(tree);

@@ -191,16 +191,13 @@ private:
 };
 
 // The run ended by the signal without an envelope; or, frozen only once it was done, it printed its success first and
-// then ended by the signal or of itself.
+// then ended by the signal or of itself. Each check holds for every one of these ends, so none waits for a late freeze.
 inline void expectEndedByOrComplete(const platform::Process::Termination& termination, int signalNumber) {
     bool endedBySignal = termination.reason == platform::Process::Termination::Reason::uncaughtSignal;
-    if (termination.standardOutput.starts_with(R"({"success":true,)")) {
-        EXPECT_EQ(termination.status, endedBySignal ? signalNumber : 0);
-        return;
-    }
-    EXPECT_TRUE(endedBySignal) << termination.standardOutput;
-    EXPECT_EQ(termination.status, signalNumber);
-    EXPECT_EQ(termination.standardOutput, "");
+    bool printedSuccess = termination.standardOutput.starts_with(R"({"success":true,)");
+    EXPECT_EQ(termination.status, endedBySignal ? signalNumber : 0);
+    EXPECT_TRUE(endedBySignal || printedSuccess) << "a run that ended of itself failed: " << termination.standardOutput;
+    EXPECT_TRUE(printedSuccess || termination.standardOutput.empty()) << termination.standardOutput;
 }
 
 } // namespace cli
