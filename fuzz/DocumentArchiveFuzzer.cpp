@@ -1,13 +1,20 @@
-// The reading of a .sketch archive's zip directory and local headers, and the inflating of its document files, that
-// dump does before unpacking to refuse a decompression bomb.
+// The check that dump makes of a .sketch archive before unpacking it: the reading of its end records, directory, local
+// headers and data descriptors, and the inflating of its members. The bound is small enough for an input of a few
+// kilobytes to pass it, so that the refusal for expanding too far is reached too.
 
 #include "FuzzTarget.hpp"
 #include "InMemoryFile.hpp"
 
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 
+namespace {
+
+constexpr quarveltool::GenerousBound smallBound{.amount = 64 << 10, .ratio = 4};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return readRefusingWithErrorsOnly(data, size, [](std::string_view bytes) {
-        quarveltool::DocumentArchiveExpansion::requireModestExpansion(InMemoryFile(bytes).path());
+        quarveltool::DocumentArchiveExpansion::check(InMemoryFile(bytes).path(), smallBound);
     });
 }

@@ -150,10 +150,10 @@ public:
         sigset_t allSignals;
         sigfillset(&allSignals);
         check(::posix_spawnattr_setsigdefault(&attributes_, &allSignals), executablePath);
-        // A group of its own, led by the child: ending that group ends whatever the child started too.
-        check(::posix_spawnattr_setpgroup(&attributes_, 0), executablePath);
+        // A session of its own, and so a group of its own, led by the child: ending that group ends whatever the
+        // child started too, and with no controlling terminal nothing in it can wait on one.
         check(::posix_spawnattr_setflags(&attributes_,
-                                         POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP),
+                                         POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID),
               executablePath);
     }
 

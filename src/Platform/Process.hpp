@@ -18,7 +18,8 @@ namespace platform {
 // the environment and the working directory; its standard input is /dev/null, so a program that asks a question
 // reads end of file instead of waiting for an answer. Its standard output and standard error are collected by a
 // thread of its own, which calls the termination handler once the child has ended and both pipes are drained. The
-// child leads a process group of its own, so that whatever it starts in turn can be ended together with it.
+// child leads a session and so a process group of its own, so that whatever it starts in turn can be ended together
+// with it; with no controlling terminal, nothing in it can stop to read a password or an answer from one.
 class Process {
 public:
     struct Termination {

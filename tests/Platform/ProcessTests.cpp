@@ -4,6 +4,7 @@
 #include "Platform/SignalCleanup.hpp"
 
 #include "Support/DescriptorsUsedUp.hpp"
+#include "Support/LittleAddressSpace.hpp"
 #include "Support/RefusedStarts.hpp"
 #include "Support/ReplacedSeam.hpp"
 
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <future>
 #include <new>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -330,6 +332,43 @@ TEST(ProcessTests, aChildStartsWithDefaultSignalHandlingEvenWhenWeIgnoreSIGINT) 
     process->interrupt();
 
     EXPECT_EQ(ended.get_future().get().status, SIGINT);
+}
+
+// Run from a terminal, a child that could reach the terminal would stop to read from it (unzip asks it for the password
+// of an encrypted member), and be stopped for ever, reading from the background. So this process is given a terminal
+// of its own, and the children it starts must find none.
+int startChildrenFromATerminal() {
+    int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (::setsid() < 0 || terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0) {
+        return 10;
+    }
+    int side = ::open(::ptsname(terminal), O_RDWR);
+    if (side < 0 || ::ioctl(side, TIOCSCTTY, 0) != 0 || ::open("/dev/tty", O_RDONLY) < 0) {
+        return 11;
+    }
+    if (runShell("exec 3</dev/tty").status == 0) {
+        return 12;
+    }
+    TemporaryFolder folder;
+    auto made = runShell("cd \"$1\" && echo secret > member && zip -q -P password encrypted.zip member && rm member",
+                         {folder.path().string()});
+    if (made.status != 0) {
+        return 13;
+    }
+    std::promise<Process::Termination> ended;
+    auto unzip = Process::launch("/usr/bin/unzip", {(folder.path() / "encrypted.zip").string(), "-d", folder.path()},
+                                 [&ended](Process::Termination termination) { ended.set_value(std::move(termination)); });
+    auto end = ended.get_future();
+    if (end.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ::kill(-unzip->processIdentifier(), SIGKILL);
+        return 14;
+    }
+    auto termination = end.get();
+    return termination.reason == Reason::exit && termination.status != 0 ? 0 : 15;
+}
+
+TEST(ProcessTests, aChildHasNoControllingTerminalSoNoneWaitsOnOneWhereThisProcessHasOne) {
+    fixture::expectInFreshProcess(startChildrenFromATerminal, 0);
 }
 
 // The thread that ends the process on a signal stops the children's starts and the reports of their ends, and then

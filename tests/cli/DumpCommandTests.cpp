@@ -4,6 +4,7 @@
 #include "QuarvelTool/DeflatedZip.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/LoopbackPackageServer.hpp"
+#include "QuarvelTool/RefusedArchives.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
 #include "Support/CorpusDocument.hpp"
@@ -476,6 +477,21 @@ TEST_F(DumpCommand, RefusesADecompressionBombWithoutUnpackingIt) {
     EXPECT_NE(envelope.body.at("description").find("far more than any document needs"), std::string::npos)
         << envelope.body.at("description");
     EXPECT_TRUE(fs::is_empty(temporaryDirectory));
+}
+
+// Every kind of archive that careful readers could read otherwise is refused before unzip runs: nothing is unpacked.
+TEST_F(DumpCommand, RefusesEveryArchiveThatCarefulReadersCouldReadOtherwise) {
+    const std::string refusal = "The document “" + document.string() +
+                                "” is not unpacked: its table of contents is damaged, or its document files are stored "
+                                "in an unknown way.";
+    for (const auto& refused : fixture::refusedArchives()) {
+        SCOPED_TRACE(refused.kind);
+        refused.forge().write(document);
+        auto envelope = dump(directives("52"));
+        expectFailure(envelope, "fileManager", refusal);
+        EXPECT_EQ(envelope.logs.back(), "error: " + failurePrefix + refusal);
+        EXPECT_TRUE(fs::is_empty(temporaryDirectory));
+    }
 }
 
 TEST_F(DumpCommand, DumpsEveryDocumentOfTheCorpusWithSketch52) {

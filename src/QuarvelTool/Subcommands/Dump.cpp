@@ -17,6 +17,7 @@
 #include "QuarvelKit/Models/Path.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/FileSizeLimit.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
@@ -69,9 +70,11 @@ bool isSQLiteDocument(const std::filesystem::path& sketchFile) {
     return stream && start == signature;
 }
 
-// Only the members parse reads are extracted; unzip matches the page wildcard itself. A folder that unzip could not
-// fill is of no use to anybody, so it goes, whether a failure or a signal ends the unpacking.
-void unzipDocument(const std::filesystem::path& sketchFile, const std::filesystem::path& unzipFolder) {
+// Only the members parse reads are extracted; unzip matches the page wildcard itself. Unzip writes no file larger
+// than the archive's bound on what it may expand to, whatever the archive says, and ends if it tries. A folder that
+// unzip could not fill is of no use to anybody, so it goes, whether a failure or a signal ends the unpacking.
+void unzipDocument(const std::filesystem::path& sketchFile, const std::filesystem::path& unzipFolder,
+                   std::uint64_t allowedFileSize) {
     std::vector<std::string> arguments{sketchFile.string(), "-d", unzipFolder.string(),
                                        std::string(QuarvelKit::Path::documentPathComponent),
                                        QuarvelKit::Path::pagePathComponent("*")};
@@ -80,6 +83,7 @@ void unzipDocument(const std::filesystem::path& sketchFile, const std::filesyste
         createPrivateFolder(unzipFolder);
         return unzipFolder;
     });
+    platform::FileSizeLimit fileSizeLimit(allowedFileSize);
     ProcessManager::shared().launchProcess(std::string(unzipPath), arguments, platform::QualityOfService::systemDefault,
                                            platform::Operation::QueuePriority::normal, std::nullopt);
 }
@@ -162,9 +166,9 @@ Dump::OutputBody Dump::dump(const std::filesystem::path& temporaryDirectoryURL, 
         throw RefusedDocumentError(sketchFile, "was saved by a Sketch version before 43, as an SQLite database rather "
                                                "than a zip archive. Open it in a newer Sketch and save it again.");
     }
-    DocumentArchiveExpansion::requireModestExpansion(sketchFile);
+    auto allowedFileSize = DocumentArchiveExpansion::requireModestExpansion(sketchFile);
     auto unzipFolder = uniqueEntry(temporaryDirectoryURL, unzipExtension);
-    unzipDocument(sketchFile, unzipFolder);
+    unzipDocument(sketchFile, unzipFolder, allowedFileSize);
     return {sketchFile.string(),
             documentPath.string(),
             unzipFolder.string(),

@@ -1,95 +1,250 @@
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 #include "QuarvelTool/Models/RefusedDocumentError.hpp"
 
-#include "QuarvelTool/DeflatedZip.hpp"
+#include "QuarvelTool/ArchiveForge.hpp"
+#include "QuarvelTool/RefusedArchives.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 
-#include "Platform/Error.hpp"
+#include "Platform/FileSystem.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using quarveltool::DocumentArchiveExpansion;
+using quarveltool::GenerousBound;
 
-using fixture::deflatedZeros;
-using fixture::gibibyteOfDeflatedZeros;
-using fixture::RawZip;
+using fixture::ArchiveForge;
+using fixture::DataDescriptor;
+using fixture::forgedFile;
+using fixture::forgedFolder;
+using fixture::ForgedMember;
 constexpr std::uint16_t stored = fixture::storedMethod;
 constexpr std::uint16_t deflated = fixture::deflatedMethod;
-constexpr std::uint16_t bzip2 = 12;
 
-struct Case {
-    const char* description;
-    std::function<std::vector<RawZip::Member>()> members;
-    bool isRefused;
+using MemberSizes = std::vector<std::pair<std::string, std::uint64_t>>;
+
+std::string damagedRefusal(const std::filesystem::path& archive) {
+    return "The document “" + archive.string() +
+           "” is not unpacked: its table of contents is damaged, or its document files are stored in an unknown way.";
+}
+
+bool isExpansionRefusal(const std::string& message, const std::filesystem::path& archive) {
+    return message.starts_with("The document “" + archive.string() +
+                               "” is not unpacked: its document files expand from ") &&
+           message.ends_with(", far more than any document needs.");
+}
+
+// The check's refusal of the archive, or none.
+std::optional<std::string> refusalOf(const std::filesystem::path& archive, const GenerousBound& bound) {
+    try {
+        DocumentArchiveExpansion::check(archive, bound);
+        return std::nullopt;
+    } catch (const quarveltool::RefusedDocumentError& error) {
+        return error.message();
+    }
+}
+
+MemberSizes sizesOf(const std::vector<DocumentArchiveExpansion::Member>& members) {
+    MemberSizes sizes;
+    for (const auto& member : members) {
+        sizes.emplace_back(member.name, member.size);
+    }
+    return sizes;
+}
+
+TEST(DocumentArchiveExpansion, RefusesEveryArchiveThatCarefulReadersCouldReadOtherwise) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "Document.sketch";
+    for (const auto& refused : fixture::refusedArchives()) {
+        SCOPED_TRACE(refused.kind);
+        refused.forge().write(path);
+        EXPECT_EQ(refusalOf(path, DocumentArchiveExpansion::bound), damagedRefusal(path));
+    }
+}
+
+ArchiveForge smallDocumentWithEachMember(const std::function<void(ForgedMember&)>& change) {
+    ArchiveForge forge(fixture::smallDocumentMembers());
+    for (auto& member : forge.members) {
+        change(member);
+    }
+    return forge;
+}
+
+ArchiveForge smallDocumentWithDescriptors(DataDescriptor descriptor) {
+    return smallDocumentWithEachMember([=](ForgedMember& member) { member.descriptor = descriptor; });
+}
+
+struct AcceptedArchive {
+    const char* kind;
+    std::function<ArchiveForge()> forge;
 };
 
-TEST(DocumentArchiveExpansion, RefusesOnlyWhatExpandsFarBeyondAnyDocument) {
-    const Case cases[] = {
-        {"document file that expands from 1 MB to 1 GiB",
-         [] { return std::vector<RawZip::Member>{{"document.json", deflated, 1u << 30, {}, gibibyteOfDeflatedZeros()}}; }, true},
-        {"the same declaring a small size",
-         [] { return std::vector<RawZip::Member>{{"document.json", deflated, 100, {}, gibibyteOfDeflatedZeros()}}; }, true},
-        {"page file that expands to 1 GiB",
-         [] {
-             return std::vector<RawZip::Member>{{"document.json", stored, 2, {}, "{}"},
-                                                {"pages/P.json", deflated, 1u << 30, {}, gibibyteOfDeflatedZeros()}};
-         },
-         true},
-        {"page files sharing one compressed copy",
-         [] {
-             std::vector<RawZip::Member> members{{"pages/0.json", deflated, 64u << 20, {}, deflatedZeros(64)}};
-             for (std::size_t index = 1; index < 12; ++index) {
-                 members.push_back({"pages/" + std::to_string(index) + ".json", deflated, 64u << 20, 0, ""});
-             }
-             return members;
-         },
-         true},
-        {"document file stored in a way that cannot be counted",
-         [] { return std::vector<RawZip::Member>{{"document.json", bzip2, 2, {}, "{}"}}; }, true},
-        {"document file that compresses well but stays within the generous size",
-         [] { return std::vector<RawZip::Member>{{"document.json", deflated, 64u << 20, {}, deflatedZeros(64)}}; },
-         false},
-        {"member that is not unpacked",
-         [] {
-             return std::vector<RawZip::Member>{{"document.json", stored, 2, {}, "{}"},
-                                                {"previews/preview.png", deflated, 1u << 30, {}, gibibyteOfDeflatedZeros()},
-                                                {"pages/P.txt", deflated, 1u << 30, {}, gibibyteOfDeflatedZeros()}};
-         },
-         false},
-    };
+const AcceptedArchive acceptedArchives[] = {
+    {"stored and deflated members", [] { return ArchiveForge(fixture::smallDocumentMembers()); }},
+    {"12-byte descriptors", [] { return smallDocumentWithDescriptors(DataDescriptor::bytes12); }},
+    {"16-byte descriptors", [] { return smallDocumentWithDescriptors(DataDescriptor::bytes16); }},
+    {"20-byte descriptors", [] { return smallDocumentWithDescriptors(DataDescriptor::bytes20); }},
+    {"24-byte descriptors", [] { return smallDocumentWithDescriptors(DataDescriptor::bytes24); }},
+    {"zip64 fields and records with 24-byte descriptors, as real documents have them",
+     [] {
+         auto forge = smallDocumentWithEachMember([](ForgedMember& member) {
+             member.zip64 = true;
+             member.descriptor = DataDescriptor::bytes24;
+         });
+         forge.zip64End = true;
+         return forge;
+     }},
+    {"zip64 fields without descriptors",
+     [] { return smallDocumentWithEachMember([](ForgedMember& member) { member.zip64 = true; }); }},
+    {"a zip64 end record alone",
+     [] {
+         ArchiveForge forge(fixture::smallDocumentMembers());
+         forge.zip64End = true;
+         return forge;
+     }},
+    {"an archive comment reaching the end of the file",
+     [] {
+         ArchiveForge forge(fixture::smallDocumentMembers());
+         forge.comment = "Saved for the tests";
+         return forge;
+     }},
+    {"folders, and members without a mode",
+     [] {
+         auto modeless = forgedFile("images/0.png", "png", stored);
+         modeless.externalAttributes = 0;
+         auto modelessFolder = forgedFolder("previews/");
+         modelessFolder.externalAttributes = 0x10;
+         return ArchiveForge({forgedFolder("pages/"), forgedFile("pages/P1.json", "{}"), forgedFolder("images/"),
+                              modeless, modelessFolder});
+     }},
+    {"a Unicode Path field giving the member's own name",
+     [] {
+         return smallDocumentWithEachMember([](ForgedMember& member) {
+             member.localExtra = member.centralExtra = fixture::unicodePathField(member.name, member.name);
+         });
+     }},
+    {"an extended timestamp field",
+     [] {
+         return smallDocumentWithEachMember([](ForgedMember& member) {
+             member.localExtra = member.centralExtra =
+                 fixture::extraField(0x5455, std::string("\x01\x00\x5e\x10\x65", 5));
+         });
+     }},
+    {"empty members, stored and deflated",
+     [] {
+         return ArchiveForge({forgedFile("document.json", ""), forgedFile("pages/P1.json", "", stored)});
+     }},
+};
+
+TEST(DocumentArchiveExpansion, CountsEveryMemberOfTheArchivesItPasses) {
     fixture::TemporaryFolder folder;
-    for (const auto& c : cases) {
-        auto path = folder / "Document.sketch";
-        RawZip(c.members()).write(path);
+    auto path = folder / "Document.sketch";
+    for (const auto& accepted : acceptedArchives) {
+        SCOPED_TRACE(accepted.kind);
+        auto forge = accepted.forge();
+        forge.forge().write(path);
+        MemberSizes members;
+        std::uint64_t compressedSize = 0;
+        std::uint64_t expandedSize = 0;
+        for (const auto& member : forge.members) {
+            members.emplace_back(member.name, member.size());
+            compressedSize += member.storedData().size();
+            expandedSize += member.size();
+        }
         try {
-            DocumentArchiveExpansion::requireModestExpansion(path);
-            EXPECT_FALSE(c.isRefused) << c.description;
+            auto contents = DocumentArchiveExpansion::check(path, DocumentArchiveExpansion::bound);
+            EXPECT_EQ(sizesOf(contents.members), members);
+            EXPECT_EQ(contents.compressedSize, compressedSize);
+            EXPECT_EQ(contents.expandedSize, expandedSize);
+            EXPECT_EQ(contents.allowedSize, DocumentArchiveExpansion::bound.allowedFor(compressedSize));
         } catch (const quarveltool::RefusedDocumentError& error) {
-            EXPECT_TRUE(c.isRefused) << c.description << ": " << error.message();
-            EXPECT_NE(error.message().find(path.string()), std::string::npos) << c.description;
+            ADD_FAILURE() << error.message();
         }
     }
+}
+
+TEST(DocumentArchiveExpansion, RefusesWhatAllMembersTogetherExpandToBeyondTheBound) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "Document.sketch";
+    const std::uint64_t expanded = 12'000;
+    ArchiveForge forge(
+        {forgedFile("document.json", std::string(6'000, '{')), forgedFile("pages/P1.json", std::string(6'000, '}'))});
+    forge.forge().write(path);
+    std::uint64_t compressed = forge.members[0].storedData().size() + forge.members[1].storedData().size();
+    struct Case {
+        GenerousBound bound;
+        bool isRefused;
+    };
+    const Case cases[] = {
+        {{.amount = expanded, .ratio = 0}, false},
+        {{.amount = expanded - 1, .ratio = 0}, true},
+        {{.amount = 0, .ratio = expanded / compressed + 1}, false},
+        {{.amount = 0, .ratio = (expanded - 1) / compressed}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bound.amount << " bytes or " << c.bound.ratio << " times");
+        auto refusal = refusalOf(path, c.bound);
+        EXPECT_EQ(refusal.has_value(), c.isRefused);
+        if (refusal) {
+            EXPECT_TRUE(isExpansionRefusal(*refusal, path)) << *refusal;
+        }
+    }
+}
+
+TEST(DocumentArchiveExpansion, CountsEveryMemberWhateverItsName) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "Document.sketch";
+    const GenerousBound bound{.amount = 10'000, .ratio = 0};
+    for (const char* name : {"document.json", "pages/P1.json", "pages/P1.JSON", "pages/P1.txt", "pages/sub/P1.json",
+                             "P1.json", "meta.json", "previews/preview.png", "images/0.png"}) {
+        SCOPED_TRACE(name);
+        ArchiveForge({forgedFile(name, std::string(10'001, ' '))}).forge().write(path);
+        auto refusal = refusalOf(path, bound);
+        ASSERT_TRUE(refusal);
+        EXPECT_TRUE(isExpansionRefusal(*refusal, path)) << *refusal;
+    }
+}
+
+TEST(DocumentArchiveExpansion, RefusesAGibibytePreviewUnderTheDefaultBound) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "Document.sketch";
+    ArchiveForge(
+        {forgedFile("document.json", "{}", stored), fixture::deflatedZerosMember("previews/preview.png", 1024)})
+        .forge()
+        .write(path);
+    try {
+        DocumentArchiveExpansion::requireModestExpansion(path);
+        ADD_FAILURE() << "A gibibyte of zeros passed";
+    } catch (const quarveltool::RefusedDocumentError& error) {
+        EXPECT_TRUE(isExpansionRefusal(error.message(), path)) << error.message();
+    }
+}
+
+TEST(DocumentArchiveExpansion, PassesWhatExpandsFarWithinTheDefaultBound) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "Document.sketch";
+    ArchiveForge({forgedFile("document.json", "{}", stored), fixture::deflatedZerosMember("pages/P1.json", 64)})
+        .forge()
+        .write(path);
+    EXPECT_EQ(DocumentArchiveExpansion::requireModestExpansion(path), DocumentArchiveExpansion::bound.amount);
 }
 
 TEST(DocumentArchiveExpansion, LeavesFilesThatAreNoZipArchiveToUnzip) {
     fixture::TemporaryFolder folder;
     auto path = folder / "Document.sketch";
-    platform::fs::writeFile(path, "SQLite format 3");
-    EXPECT_NO_THROW(DocumentArchiveExpansion::requireModestExpansion(path));
-}
-
-TEST(DocumentArchiveExpansion, UnpacksTheDocumentAndPageFilesOnly) {
-    EXPECT_TRUE(DocumentArchiveExpansion::isUnpacked("document.json"));
-    EXPECT_TRUE(DocumentArchiveExpansion::isUnpacked("pages/A.json"));
-    EXPECT_FALSE(DocumentArchiveExpansion::isUnpacked("meta.json"));
-    EXPECT_FALSE(DocumentArchiveExpansion::isUnpacked("pages/A.JSON"));
-    EXPECT_FALSE(DocumentArchiveExpansion::isUnpacked("images/A.png"));
+    for (const char* bytes : {"SQLite format 3", "", "PK\x03\x04 and nothing more"}) {
+        SCOPED_TRACE(bytes);
+        platform::fs::writeFile(path, bytes);
+        EXPECT_TRUE(DocumentArchiveExpansion::check(path, DocumentArchiveExpansion::bound).members.empty());
+        EXPECT_NO_THROW(DocumentArchiveExpansion::requireModestExpansion(path));
+    }
 }
 
 } // namespace
