@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Runs the console examples of README.md and docs/usage.md and fails unless each command prints what the page shows
-# after it. Each page's ```console blocks run in order, in one bash shell of their own started in the project's root:
-# every "$ " line is a command (with its "\" continuation lines, and the body of a here-document), and the lines up to
-# the next command or the end of the block are what it prints, standard output and standard error together. The tool
-# is the one of the build folder (BUILD_DIR, build by default): where that is not build/, the pages' "$PWD/build/" is
-# read as it. Before comparing, both sides have their temporary folder written as /tmp, the random part of a folder
-# name that mktemp made (name.XXXXXX) as XXXXXX and every UUID as <UUID>. The commands run with a temporary folder
-# (TMPDIR) of this script's own, removed at the end; test.sh runs it after the demo check.
+# Runs the console examples of README.md and docs/usage.md (or of the pages named as arguments) and fails unless each
+# command prints what the page shows after it. Each page's ```console blocks run in order, in one bash shell of their
+# own (with pipefail, so a pipeline fails where any of its commands does) started in the project's root: every "$ "
+# line is a command (with its "\" continuation lines, and the body of a here-document), and the lines up to the next
+# command or the end of the block are what it prints, standard output and standard error together. The tool is the one
+# of the build folder (BUILD_DIR, build by default): where that is not build/, the pages' "$PWD/build/" is read as it.
+# The commands run with a temporary folder (TMPDIR) of this script's own, removed at the end, which is written as /tmp
+# in what they print; a path in the real /tmp is written as "<real /tmp>", so it differs from what the page shows.
+# Before comparing, each side numbers its UUIDs (<UUID-1>, <UUID-2>…) and the random parts of the names that mktemp
+# made (name.XXXXXX-1…) in the order they first appear in the page's run, so the same identifier must stand wherever
+# the page repeats it; the UUIDs of the files in examples/ (the bundled sample and directives) are fixed and compared as
+# they are. A page also fails where its examples leave anything in the real /tmp: an entry that is there after the
+# page's run and not before, which the run's commands or what they printed name (in full, or as the mktemp template it
+# was made from: name.XXXXXX). An entry named nowhere in the run is taken for another program's, made there meanwhile,
+# and not counted. test.sh runs it after the demo check.
 set -euo pipefail
+pages=()
+for page in "$@"; do
+    pages+=("$(realpath "$page")")
+done
 cd "$(dirname "$0")/.."
+if [ ${#pages[@]} -eq 0 ]; then
+    pages=(README.md docs/usage.md)
+fi
 build_dir="${BUILD_DIR:-build}"
 if [ ! -x "$build_dir/src/quarveltool" ]; then
     echo "There is no $build_dir/src/quarveltool: build it first (./scripts/build.sh)" >&2
@@ -20,7 +34,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/tmp"
 
-python3 - "$work" "$(realpath "$build_dir")" README.md docs/usage.md <<'CHECK'
+python3 - "$work" "$(realpath "$build_dir")" "${pages[@]}" <<'CHECK'
 import difflib, os, re, subprocess, sys
 
 work, build_dir, pages = sys.argv[1], sys.argv[2], sys.argv[3:]
@@ -63,22 +77,60 @@ def read(path):
         return None
 
 
-def normalised(text):
-    text = text.replace(os.path.realpath(temporary), "/tmp").replace(temporary, "/tmp")
-    text = re.sub(r"(/tmp/[\w-]+)\.[A-Za-z0-9]{6,}(?![A-Za-z0-9])", r"\1.XXXXXX", text)
-    return re.sub(r"[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}", "<UUID>", text)
+UUID = re.compile(r"[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}")
+TEMPORARY_NAME = re.compile(r"((?:/tmp|<real /tmp>)/[\w-]+)\.([A-Za-z0-9]{6,})(?![A-Za-z0-9])")
+REAL_TMP = re.compile(r"(?<![\w.~-])/tmp(?![\w.-])")
 
 
-faults = 0
-for page in pages:
-    commands = examples(page)
-    if not commands:
-        print(f"{page}: no console examples found", file=sys.stderr)
-        faults += 1
-        continue
-    captures = os.path.join(work, os.path.basename(page))
+def fixed_uuids():
+    """The UUIDs in the files of examples/ and in their names, in capitals: the sample's own, the same on every run."""
+    found = set()
+    for folder, _, names in os.walk("examples"):
+        for name in names:
+            path = os.path.join(folder, name)
+            found.update(uuid.upper() for uuid in UUID.findall(path + "\n" + (read(path) or "")))
+    return found
+
+
+class Marks:
+    """Writes one side of a page's run with its UUIDs and mktemp random parts numbered in order of first appearance."""
+
+    def __init__(self, fixed):
+        self.fixed, self.uuids, self.random_parts = fixed, {}, {}
+
+    def uuid(self, match):
+        uuid = match.group(0).upper()
+        if uuid in self.fixed:
+            return match.group(0)
+        return f"<UUID-{self.uuids.setdefault(uuid, len(self.uuids) + 1)}>"
+
+    def temporary_name(self, match):
+        number = self.random_parts.setdefault(match.group(2), len(self.random_parts) + 1)
+        return f"{match.group(1)}.XXXXXX-{number}"
+
+    def __call__(self, line):
+        return UUID.sub(self.uuid, TEMPORARY_NAME.sub(self.temporary_name, line))
+
+
+def with_temporary_folder_as_tmp(text):
+    """The printed text with this run's temporary folder written as /tmp, and the real /tmp as "<real /tmp>"."""
+    mark = "\0temporary folder\0"
+    text = text.replace(os.path.realpath(temporary), mark).replace(temporary, mark)
+    return REAL_TMP.sub("<real /tmp>", text).replace(mark, "/tmp")
+
+
+def named_by(text, name):
+    """Whether text names the entry of /tmp called name: in full, or as the mktemp template it was made from."""
+    if re.search(rf"(?<![\w.-]){re.escape(name)}(?![\w.-])", text):
+        return True
+    templates = re.findall(r"(?<![\w.-])([\w.-]*?)(XXX+)(?![\w.-])", text)
+    return any(re.fullmatch(rf"{re.escape(prefix)}[A-Za-z0-9]{{{len(xs)}}}", name) for prefix, xs in templates)
+
+
+def run(commands, captures):
+    """Runs the page's commands in one shell, each one's output and exit status saved in the folder captures."""
     os.mkdir(captures)
-    script = []
+    script = ["set -o pipefail"]
     for index, (_, text, _) in enumerate(commands):
         if build_dir != os.path.join(root, "build"):
             text = text.replace("$PWD/build/", build_dir + "/")
@@ -87,30 +139,72 @@ for page in pages:
     environment.pop("BASH_ENV", None)
     subprocess.run(["bash", "--noprofile", "--norc", "-c", "\n".join(script)], cwd=root, env=environment,
                    stdin=subprocess.DEVNULL, timeout=600, check=False)
-    for index, (number, text, shown) in enumerate(commands):
-        printed = read(os.path.join(captures, str(index))) or ""
+
+
+def results(captures, count):
+    """What each of the count commands run into captures printed, and its exit status."""
+    found = []
+    for index in range(count):
         status = read(os.path.join(captures, f"{index}.status"))
-        status = "none: the shell had ended before it" if status is None else int(status)
-        expected = [normalised(line) for line in shown]
-        actual = [normalised(line) for line in printed.splitlines()]
-        if expected == actual and status == 0:
-            continue
+        found.append((read(os.path.join(captures, str(index))) or "",
+                      "none: the shell had ended before it" if status is None else int(status)))
+    return found
+
+
+def left_in_tmp(commands, printed, before):
+    """The entries of the real /tmp that a page's run made: there now and not before, and named by the run."""
+    run_text = "\n".join([text for _, text, _ in commands] + printed)
+    return sorted(name for name in set(os.listdir("/tmp")) - before if named_by(run_text, name))
+
+
+def report(page, number, text, status, expected, actual):
+    """Shows how a command's run differs from what the page shows: its exit status, and its masked lines' diff."""
+    print(f"{page}:{number}: $ {text}", file=sys.stderr)
+    if status != 0:
+        print(f"  ended with exit status {status}", file=sys.stderr)
+    for line in difflib.unified_diff(expected, actual, f"{page} (as shown)", "printed", lineterm=""):
+        print("  " + line, file=sys.stderr)
+    # Result lines are long: the first place where a line differs is shown as well.
+    for shown_line, printed_line in zip(expected, actual):
+        if shown_line != printed_line:
+            column = len(os.path.commonprefix([shown_line, printed_line]))
+            start = max(0, column - 30)
+            print(f"  first difference at column {column + 1}:", file=sys.stderr)
+            print(f"    shown:   …{shown_line[start:column + 40]}", file=sys.stderr)
+            print(f"    printed: …{printed_line[start:column + 40]}", file=sys.stderr)
+            break
+
+
+def check(page, captures, fixed):
+    """Runs the page's examples and reports where they differ from it: the number of faults found."""
+    commands = examples(page)
+    if not commands:
+        print(f"{page}: no console examples found", file=sys.stderr)
+        return 1
+    tmp_before = set(os.listdir("/tmp"))
+    run(commands, captures)
+    outcomes = results(captures, len(commands))
+    left = left_in_tmp(commands, [printed for printed, _ in outcomes], tmp_before)
+    faults = 0
+    shown_marks, printed_marks = Marks(fixed), Marks(fixed)
+    for (number, text, shown), (printed, status) in zip(commands, outcomes):
+        expected = [shown_marks(line) for line in shown]
+        actual = [printed_marks(line) for line in with_temporary_folder_as_tmp(printed).splitlines()]
+        if expected != actual or status != 0:
+            faults += 1
+            report(page, number, text, status, expected, actual)
+    if left:
         faults += 1
-        print(f"{page}:{number}: $ {text}", file=sys.stderr)
-        if status != 0:
-            print(f"  ended with exit status {status}", file=sys.stderr)
-        for line in difflib.unified_diff(expected, actual, f"{page} (as shown)", "printed", lineterm=""):
-            print("  " + line, file=sys.stderr)
-        # Result lines are long: the first place where a line differs is shown as well.
-        for shown_line, printed_line in zip(expected, actual):
-            if shown_line != printed_line:
-                column = len(os.path.commonprefix([shown_line, printed_line]))
-                start = max(0, column - 30)
-                print(f"  first difference at column {column + 1}:", file=sys.stderr)
-                print(f"    shown:   …{shown_line[start:column + 40]}", file=sys.stderr)
-                print(f"    printed: …{printed_line[start:column + 40]}", file=sys.stderr)
-                break
+        print(f"{page}: its examples left these in the real /tmp, outside their temporary folder:", file=sys.stderr)
+        for name in left:
+            print(f"  /tmp/{name}", file=sys.stderr)
     print(f"{page}: {len(commands)} commands run", flush=True)
+    return faults
+
+
+fixed = fixed_uuids()
+faults = sum(check(page, os.path.join(work, f"{index}-{os.path.basename(page)}"), fixed)
+             for index, page in enumerate(pages))
 sys.exit(1 if faults else 0)
 CHECK
 echo "The console examples print what the pages show"

@@ -40,6 +40,24 @@ std::map<std::string, std::string> filesBelow(const fs::path& folder) {
     return files;
 }
 
+// A file as treeBelow describes it.
+std::string fileEntry(const std::string& contents) {
+    return "file: " + contents;
+}
+
+// Every entry below the folder, by its path relative to it, with its kind, and a file with its contents.
+std::map<std::string, std::string> treeBelow(const fs::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        auto kind = entry.symlink_status().type();
+        tree.emplace(entry.path().lexically_relative(folder).string(),
+                     kind == fs::file_type::directory ? "folder"
+                     : kind == fs::file_type::regular ? fileEntry(platform::fs::readFile(entry.path()))
+                                                      : "entry of kind " + std::to_string(static_cast<int>(kind)));
+    }
+    return tree;
+}
+
 class ExportSignalCleanup : public ::testing::Test {
 protected:
     FakeSketchToolControl control;
@@ -198,6 +216,7 @@ TEST_F(ExportSignalCleanup, ASignalWhileTheRunReplacesEarlierImagesLeavesEveryEa
             fs::create_directories((output / name).parent_path());
             platform::fs::writeFile(output / name, contents);
         }
+        const auto earlierTree = treeBelow(output);
         cli::FolderChanges changes(output);
         cli::StoppableToolRun tool(exportArguments(output));
         ASSERT_TRUE(changes.awaitChanges(moment.changedNames, isImage));
@@ -223,16 +242,19 @@ TEST_F(ExportSignalCleanup, ASignalWhileTheRunReplacesEarlierImagesLeavesEveryEa
         auto termination = tool.endBy(moment.signalNumber);
 
         if (isComplete) {
-            // Frozen late on a busy machine, or only once the run had ended: the complete output stays.
+            // Frozen late on a busy machine, or only once the run had ended: the complete output stays in the
+            // earlier folders, beside the user's own, and nothing else, not even an empty folder of the run's work.
             cli::expectEndedByOrComplete(termination, moment.signalNumber);
-            auto completeFiles = newFiles;
-            completeFiles.emplace("notes/readme.txt", earlierFiles.at("notes/readme.txt"));
-            EXPECT_EQ(filesBelow(output), completeFiles);
+            auto completeTree = earlierTree;
+            for (const auto& [name, contents] : newFiles) {
+                completeTree.at(name) = fileEntry(contents);
+            }
+            EXPECT_EQ(treeBelow(output), completeTree);
             continue;
         }
         EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
         EXPECT_EQ(termination.status, moment.signalNumber);
-        EXPECT_EQ(filesBelow(output), earlierFiles) << "every earlier image is back, and nothing of the run is left";
+        EXPECT_EQ(treeBelow(output), earlierTree) << "every earlier image is back, and nothing of the run is left";
     }
 }
 

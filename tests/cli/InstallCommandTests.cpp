@@ -77,13 +77,26 @@ std::map<std::string, std::string> bundleFiles(const std::filesystem::path& bund
     return files;
 }
 
-// A bundle of many files, so that copying it takes a while.
-void makeLargeBundle(const std::filesystem::path& path, const std::string& version, const std::string& mark) {
+// A bundle of many files, so that copying or removing it takes a while.
+void makeLargeBundle(const std::filesystem::path& path, const std::string& version, const std::string& mark,
+                     int parts = 200) {
     makeBundle(path, version, mark);
-    for (int index = 0; index < 200; ++index) {
+    std::filesystem::create_directories(path / "Contents" / "Resources");
+    for (int index = 0; index < parts; ++index) {
         std::ofstream(path / "Contents" / "Resources" / ("part" + std::to_string(index))) << mark << " part " << index;
     }
 }
+
+// The files of an installed copy whose removal a test freezes: enough that the freeze comes while it goes on, on a
+// busy machine as well.
+constexpr int removedCopyParts = 2000;
+
+// A moment at which a test kills a run: right after the given number of changes to the watched folder.
+struct KillMoment {
+    std::string name;
+    std::filesystem::path watched;
+    int changes;
+};
 
 // The tool runs with a home and folders of the test's own.
 class InstallCommandTest : public testing::Test {
@@ -388,17 +401,32 @@ TEST_F(InstallCommandTest, AnInstallBesideAFolderNestedThousandsDeepPrintsOneRes
         0);
 }
 
-// SIGKILL ends an install before it can take its side copies away; the next install does.
+// SIGKILL ends an install before it can take its side copies away; the next install does. Whether the file system
+// swaps the two copies in one step or not, the install makes eight changes to the plugin folder, the last the removal
+// of the replaced copy, after which nothing is left: it is killed after each of the first seven, and once that removal
+// has begun, with a part of the replaced copy gone.
 TEST_F(InstallCommandTest, AnInstallRemovesTheSideCopiesThatAKilledInstallLeft) {
-    makeLargeBundle(root / "reference" / "installed", "1.0.0", "installed");
+    makeLargeBundle(root / "reference" / "installed", "1.0.0", "installed", removedCopyParts);
     makeLargeBundle(offered, "2.0.0", "offered");
     const auto offeredFiles = bundleFiles(offered);
-    for (int changes = 1; changes <= 6; ++changes) {
-        SCOPED_TRACE("killed after change " + std::to_string(changes));
-        std::filesystem::remove_all(plugins);
-        std::filesystem::create_directories(plugins);
-        std::filesystem::copy(root / "reference" / "installed", target, std::filesystem::copy_options::recursive);
-        endedAfterChanges(plugins, {"install", "--plugin-path", offered.string()}, changes, SIGKILL);
+    std::vector<KillMoment> moments;
+    for (int changes = 1; changes <= 7; ++changes) {
+        moments.push_back({"after change " + std::to_string(changes), plugins, changes});
+    }
+    moments.push_back({"once the replaced copy's removal had begun", target / "Contents" / "Resources", 1});
+    cli::KilledRunMoments killed;
+    for (const auto& moment : moments) {
+        SCOPED_TRACE("killed " + moment.name);
+        bool isCaught = killed.isCaught(moment.name, [&] {
+            std::filesystem::remove_all(plugins);
+            std::filesystem::create_directories(plugins);
+            std::filesystem::copy(root / "reference" / "installed", target, std::filesystem::copy_options::recursive);
+            endedAfterChanges(moment.watched, {"install", "--plugin-path", offered.string()}, moment.changes, SIGKILL);
+            return entryNames(plugins) != std::set<std::string>{"Brevon.sketchplugin"};
+        });
+        if (!isCaught) {
+            continue;
+        }
 
         auto run = runTool({"install", "--plugin-path", offered.string()});
 
@@ -407,6 +435,7 @@ TEST_F(InstallCommandTest, AnInstallRemovesTheSideCopiesThatAKilledInstallLeft) 
         EXPECT_EQ(entryNames(plugins), std::set<std::string>{"Brevon.sketchplugin"});
         EXPECT_EQ(bundleFiles(target), offeredFiles);
     }
+    killed.skipWhereMissed();
 }
 
 // What killed installs left beside the plugin may hold links to folders elsewhere, or be such links: they go as links,
@@ -525,16 +554,33 @@ TEST_F(TindrelInstallCommandTest, ASignalWhileTheUpdateIsPutInPlaceLeavesTheInst
     }
 }
 
-// SIGKILL ends an update before it can take its staging folder and download away; the next install does.
+// SIGKILL ends an update before it can take its staging folder and download away; the next install does. The update
+// is killed after each of the first three changes to the tool's folder (see above; where the file system cannot swap
+// the two copies, a placeholder adds one), and once the removal of the staging folder, the last change, has begun,
+// with a part of the installed copy in it gone.
 TEST_F(TindrelInstallCommandTest, AnInstallRemovesWhatAKilledInstallLeft) {
     server.serveTindrelRelease("1.1.0", releaseArchive("1.1.0"));
     auto applicationSupport = tindrelBundle.parent_path();
     auto downloads = root / "tmp" / "io.quarvel.quarvelTool";
-    for (int changes = 1; changes <= 4; ++changes) {
-        SCOPED_TRACE("killed after change " + std::to_string(changes));
-        std::filesystem::remove_all(applicationSupport);
-        installCopy("1.0.0");
-        endedAfterChanges(applicationSupport, {"install", "--tindrel"}, changes, SIGKILL);
+    std::vector<KillMoment> moments;
+    for (int changes = 1; changes <= 3; ++changes) {
+        moments.push_back({"after change " + std::to_string(changes), applicationSupport, changes});
+    }
+    moments.push_back({"once the staging folder's removal had begun", tindrelBundle / "Contents" / "Resources", 1});
+    cli::KilledRunMoments killed;
+    for (const auto& moment : moments) {
+        SCOPED_TRACE("killed " + moment.name);
+        bool isCaught = killed.isCaught(moment.name, [&] {
+            std::filesystem::remove_all(applicationSupport);
+            std::filesystem::remove_all(downloads);
+            makeLargeBundle(tindrelBundle, "1.0.0", "installed", removedCopyParts);
+            endedAfterChanges(moment.watched, {"install", "--tindrel"}, moment.changes, SIGKILL);
+            return entryNames(applicationSupport) != std::set<std::string>{tindrelBundleName} ||
+                   (std::filesystem::exists(downloads) && !entryNames(downloads).empty());
+        });
+        if (!isCaught) {
+            continue;
+        }
 
         auto run = runTool({"install", "--tindrel"});
 
@@ -544,6 +590,7 @@ TEST_F(TindrelInstallCommandTest, AnInstallRemovesWhatAKilledInstallLeft) {
         EXPECT_EQ(installedVersion(), tindrelManifest("1.1.0"));
         EXPECT_TRUE(!std::filesystem::exists(downloads) || entryNames(downloads).empty()) << "no download is left";
     }
+    killed.skipWhereMissed();
 }
 
 // With too few open files, an update prints one line, its result or the shortage, and leaves no download behind: the

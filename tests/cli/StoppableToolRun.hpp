@@ -6,8 +6,11 @@
 // The freeze only asks the tool to stop: on a busy machine it may come late, once the run has gone further, or after
 // the run has ended by itself. Every test that freezes a run holds whenever the freeze comes. Where the environment
 // asks for it (QUARVEL_TEST_FREEZE_AFTER_THE_END set), the freeze is held back until the run has ended, so that a
-// second run of those tests takes their late branches every time: a test that freezes a run is named in the filter of
-// that second run (tests/CMakeLists.txt).
+// second run of those tests takes their late branches every time. The filter of that second run (frozen_runs in
+// tests/CMakeLists.txt) is built into this program as well, and a freeze fails a test whose name it does not match.
+//
+// A test about what a run killed part way leaves has nothing to check where the kill came once the run had ended:
+// KilledRunMoments tries such a moment again and has the test skip, saying so, where it never caught it.
 
 #include "cli/ToolRun.hpp"
 
@@ -21,10 +24,13 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fnmatch.h>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <optional>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/syscall.h>
@@ -103,6 +109,34 @@ inline bool freezesAfterTheEnd() {
     return std::getenv("QUARVEL_TEST_FREEZE_AFTER_THE_END") != nullptr;
 }
 
+// Whether the filter of the run with every freeze held back, patterns in GoogleTest's form joined by colons, matches
+// the test's full name.
+inline bool isInTheHeldBackRun(const std::string& testName) {
+    std::istringstream filter(QUARVEL_FROZEN_RUNS_FILTER);
+    std::string pattern;
+    while (std::getline(filter, pattern, ':')) {
+        if (::fnmatch(pattern.c_str(), testName.c_str(), 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Fails the running test, once, where it freezes a run without taking part in the run with every freeze held back,
+// which would leave its late branches unchecked.
+inline void expectInTheHeldBackRun() {
+    static const testing::TestInfo* checked = nullptr;
+    const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+    if (test == checked) {
+        return;
+    }
+    checked = test;
+    auto name = std::string(test->test_suite_name()) + "." + test->name();
+    EXPECT_TRUE(isInTheHeldBackRun(name))
+        << name << " freezes a run, but the filter of the run with every freeze held back, \""
+        << QUARVEL_FROZEN_RUNS_FILTER << "\" (frozen_runs in tests/CMakeLists.txt), does not match it";
+}
+
 // The tool running as a child of the test. It is signalled through a descriptor of its own, so that a signal sent
 // after the run has ended and been reaped reaches nothing, whatever process has its number by then.
 class StoppableToolRun {
@@ -123,6 +157,7 @@ public:
     // has ended: the signal only asks a thread running on another processor to stop, and it may go on for a moment.
     // Held back until the run has ended where the environment asks for it.
     void stop() {
+        expectInTheHeldBackRun();
         if (freezesAfterTheEnd()) {
             termination_.wait();
             return;
@@ -199,5 +234,36 @@ inline void expectEndedByOrComplete(const platform::Process::Termination& termin
     EXPECT_TRUE(endedBySignal || printedSuccess) << "a run that ended of itself failed: " << termination.standardOutput;
     EXPECT_TRUE(printedSuccess || termination.standardOutput.empty()) << termination.standardOutput;
 }
+
+// The moments at which a test kills a run to check what the run left part way. A kill that comes once the run has
+// gone past the moment, or has ended, as it does on a busy machine or with every freeze held back, leaves nothing of
+// what the test is about: such a moment is tried again, a few times, and a moment never caught has the test skip,
+// naming it, so that the test never passes having checked nothing.
+class KilledRunMoments {
+public:
+    // Runs `killLeftSomething`, which sets the scene afresh, kills a run at the moment and tells whether the run left
+    // what the test is about, until it does, a few times at most; whether it ever did.
+    bool isCaught(const std::string& moment, const std::function<bool()>& killLeftSomething) {
+        for (int attempt = 0; attempt < attempts; ++attempt) {
+            if (killLeftSomething()) {
+                return true;
+            }
+        }
+        missed_ += (missed_.empty() ? "" : "; ") + moment;
+        return false;
+    }
+
+    // Skips the test where a moment was never caught, naming the moments.
+    void skipWhereMissed() const {
+        if (!missed_.empty()) {
+            GTEST_SKIP() << "The kill came too late, leaving nothing, in each of " << attempts << " tries, " << missed_
+                         << (freezesAfterTheEnd() ? " (every freeze is held back until the run has ended)" : "");
+        }
+    }
+
+private:
+    static constexpr int attempts = 3;
+    std::string missed_;
+};
 
 } // namespace cli
