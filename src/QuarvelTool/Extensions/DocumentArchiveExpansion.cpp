@@ -29,10 +29,7 @@ constexpr std::uint32_t zip64EndRecordSignature = 0x06064b50;
 constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
 constexpr std::size_t localHeaderSize = 30;
 constexpr std::size_t centralHeaderSize = 46;
-constexpr std::size_t endRecordSize = 22;
 constexpr std::size_t zip64LocatorSize = 20;
-// The fixed part of the zip64 end record that its own size field leaves out.
-constexpr std::size_t zip64EndRecordLead = 12;
 constexpr std::size_t zip64EndRecordLeastSize = 44;
 constexpr std::uint16_t zip64ExtraTag = 0x0001;
 constexpr std::uint16_t unicodePathExtraTag = 0x7075;

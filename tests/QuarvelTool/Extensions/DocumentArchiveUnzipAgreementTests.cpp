@@ -8,20 +8,13 @@
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/CorpusDocument.hpp"
 
-#include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSizeLimit.hpp"
 #include "Platform/FileSystem.hpp"
+#include "Platform/Process.hpp"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/mman.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,9 +22,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <iomanip>
 #include <iterator>
-#include <numeric>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -41,8 +35,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -80,135 +72,43 @@ struct ProgramRun {
 // A program that waits on something is killed with its session after this long, and fails the test.
 constexpr auto runTimeLimit = std::chrono::seconds(20);
 
-// A program to run as dump runs unzip: in a session of its own, so without a controlling terminal, its standard input
-// /dev/null, and every file it writes limited to fileSizeLimit bytes.
+// A program to run as dump runs unzip: through platform::Process, so in a session of its own with no controlling
+// terminal and its standard input /dev/null, with every file it writes limited to fileSizeLimit bytes.
 struct Command {
     std::vector<std::string> arguments;
-    fs::path workingFolder;
     std::uint64_t fileSizeLimit = 0;
 };
 
 Command unzipCommand(const fs::path& archive, const fs::path& folder, std::uint64_t fileSizeLimit) {
-    return {{"/usr/bin/unzip", "-d", folder.string(), archive.string()}, folder.parent_path(), fileSizeLimit};
+    return {{"/usr/bin/unzip", "-d", folder.string(), archive.string()}, fileSizeLimit};
 }
 
-struct StartedProgram {
-    pid_t child = -1;
-    // Readable once the child has ended.
-    platform::FileDescriptor end;
-    platform::FileDescriptor output;
-};
-
-// How a child starts: in a session of its own, its standard input and outputs given, SIGXFSZ at its default.
-class SpawnSettings {
-public:
-    SpawnSettings(const Command& command, int input, int output) {
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-        ::posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-        ::posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO);
-        ::posix_spawn_file_actions_addchdir_np(&actions, command.workingFolder.c_str());
-        ::posix_spawnattr_init(&attributes);
-        sigset_t signals;
-        ::sigemptyset(&signals);
-        ::posix_spawnattr_setsigmask(&attributes, &signals);
-        ::sigaddset(&signals, SIGXFSZ);
-        ::posix_spawnattr_setsigdefault(&attributes, &signals);
-        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnSettings() {
-        ::posix_spawnattr_destroy(&attributes);
-        ::posix_spawn_file_actions_destroy(&actions);
-    }
-    SpawnSettings(const SpawnSettings&) = delete;
-    SpawnSettings& operator=(const SpawnSettings&) = delete;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-};
-
-StartedProgram start(const Command& command, int input) {
-    std::vector<char*> argv;
-    for (const auto& argument : command.arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    StartedProgram started;
-    started.output = platform::FileDescriptor(::memfd_create("program-output", MFD_CLOEXEC));
-    SpawnSettings settings(command, input, started.output.get());
-    int failure = 0;
-    {
+// Runs the programs all at once and collects how each ended and what it printed; one still running once the time is
+// up is killed with its session.
+std::vector<ProgramRun> runWithoutTerminal(const std::vector<Command>& commands) {
+    using platform::Process;
+    std::vector<std::shared_ptr<Process>> processes;
+    std::vector<std::future<Process::Termination>> ends;
+    for (const auto& command : commands) {
+        auto ended = std::make_shared<std::promise<Process::Termination>>();
+        ends.push_back(ended->get_future());
         // The child starts under the limit, as unzip does under dump.
         platform::FileSizeLimit limit(command.fileSizeLimit);
-        failure =
-            ::posix_spawn(&started.child, argv.front(), &settings.actions, &settings.attributes, argv.data(), environ);
+        processes.push_back(Process::launch(
+            command.arguments.front(), {command.arguments.begin() + 1, command.arguments.end()},
+            [ended](Process::Termination termination) { ended->set_value(std::move(termination)); }));
     }
-    if (failure != 0) {
-        throw std::system_error(failure, std::generic_category(), "Starting " + command.arguments.front());
-    }
-    started.end = platform::FileDescriptor(static_cast<int>(::syscall(SYS_pidfd_open, started.child, 0)));
-    if (!started.end.isOpen()) {
-        throw std::system_error(errno, std::generic_category(), "Watching " + command.arguments.front());
-    }
-    return started;
-}
-
-std::string outputIn(int descriptor) {
-    std::string output;
-    char buffer[4096];
-    ::lseek(descriptor, 0, SEEK_SET);
-    for (ssize_t count; (count = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
-        output.append(buffer, static_cast<std::size_t>(count));
-    }
-    return output;
-}
-
-// Reaps the child, killing its session first where it ran out of time.
-ProgramRun finish(StartedProgram& started, bool isTimedOut) {
-    ProgramRun run;
-    run.timedOut = isTimedOut;
-    if (isTimedOut) {
-        ::kill(-started.child, SIGKILL);
-    }
-    int status = 0;
-    while (::waitpid(started.child, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.exited = WIFEXITED(status);
-    run.status = run.exited ? WEXITSTATUS(status) : WTERMSIG(status);
-    run.output = outputIn(started.output.get());
-    return run;
-}
-
-// Runs the programs all at once and collects how each ended and what it printed.
-std::vector<ProgramRun> runWithoutTerminal(const std::vector<Command>& commands) {
-    platform::FileDescriptor input(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    std::vector<StartedProgram> started;
-    for (const auto& command : commands) {
-        started.push_back(start(command, input.get()));
-    }
-    std::vector<ProgramRun> runs(commands.size());
-    std::vector<std::size_t> running(commands.size());
-    std::iota(running.begin(), running.end(), 0);
     auto deadline = std::chrono::steady_clock::now() + runTimeLimit;
-    while (!running.empty()) {
-        std::vector<pollfd> watched;
-        for (auto index : running) {
-            watched.push_back({.fd = started[index].end.get(), .events = POLLIN, .revents = 0});
+    std::vector<ProgramRun> runs(commands.size());
+    for (std::size_t index = 0; index < commands.size(); ++index) {
+        runs[index].timedOut = ends[index].wait_until(deadline) != std::future_status::ready;
+        if (runs[index].timedOut) {
+            ::kill(-processes[index]->processIdentifier(), SIGKILL);
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        int ready = ::poll(watched.data(), watched.size(), static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        std::vector<std::size_t> stillRunning;
-        for (std::size_t place = 0; place < running.size(); ++place) {
-            if (ready == 0 || watched[place].revents != 0) {
-                runs[running[place]] = finish(started[running[place]], ready == 0);
-            } else {
-                stillRunning.push_back(running[place]);
-            }
-        }
-        running = std::move(stillRunning);
+        auto termination = ends[index].get();
+        runs[index].exited = termination.reason == Process::Termination::Reason::exit;
+        runs[index].status = termination.status;
+        runs[index].output = termination.standardOutput + termination.standardError;
     }
     return runs;
 }
@@ -353,11 +253,13 @@ TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfDocumentsZip
     for (const auto& options : std::vector<std::vector<std::string>>{{"-X"}, {}, {"-fz"}}) {
         auto archive = folder / "Document.sketch";
         fs::remove(archive);
-        std::vector<std::string> arguments{"/usr/bin/zip", "-q", "-r"};
+        // Zip runs in the source folder, which a shell enters first.
+        std::vector<std::string> arguments{"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", source.string(),
+                                           "/usr/bin/zip", "-q", "-r"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.insert(arguments.end(), {archive.string(), "document.json", "meta.json", "pages", "previews"});
         SCOPED_TRACE(options.empty() ? "zip's own extra fields" : options.front());
-        auto zip = runWithoutTerminal({{arguments, source, std::uint64_t{1} << 30}}).front();
+        auto zip = runWithoutTerminal({{arguments, std::uint64_t{1} << 30}}).front();
         ASSERT_TRUE(zip.succeeded()) << zip.summary();
         try {
             auto contents = DocumentArchiveExpansion::check(archive, DocumentArchiveExpansion::bound);
@@ -441,19 +343,32 @@ const ReadingOfItsOwn readingsOfItsOwn[] = {
     {"a zip64 locator counting two disks", [] { return withZip64EndRecord("locator.disks", 2); }},
 };
 
-TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfArchivesItReadsItsOwnWay) {
+// What the directory of a forged archive lists, as the check would count it were it to pass the archive.
+DocumentArchiveExpansion::Contents listedIn(const ForgedArchive& archive) {
+    DocumentArchiveExpansion::Contents listed;
+    for (std::size_t index = 0;; ++index) {
+        auto record = "central[" + std::to_string(index) + "]";
+        if (std::ranges::find(archive.fields, record + ".name", &fixture::ForgedField::name) == archive.fields.end()) {
+            return listed;
+        }
+        const auto& name = archive.field(record + ".name");
+        listed.members.push_back({archive.bytes.substr(name.offset, name.width), archive.get(record + ".size")});
+    }
+}
+
+// The check refuses each archive that unzip reads its own way, and unzip does read it so: it fails, or writes other
+// members or names than the directory lists.
+TEST(DocumentArchiveUnzipAgreement, RefusesEveryArchiveThatUnzipReadsItsOwnWay) {
     fixture::TemporaryFolder folder;
     auto path = folder / "Document.sketch";
     for (const auto& reading : readingsOfItsOwn) {
         SCOPED_TRACE(reading.kind);
         fs::remove(path);
-        reading.forge().write(path);
-        try {
-            auto contents = DocumentArchiveExpansion::check(path, DocumentArchiveExpansion::bound);
-            auto difference = unzipDisagreement(path, contents, folder / "unpacked");
-            EXPECT_TRUE(difference.empty()) << difference;
-        } catch (const quarveltool::RefusedDocumentError&) {
-        }
+        auto archive = reading.forge();
+        archive.write(path);
+        EXPECT_THROW(DocumentArchiveExpansion::check(path, DocumentArchiveExpansion::bound),
+                     quarveltool::RefusedDocumentError);
+        EXPECT_FALSE(unzipDisagreement(path, listedIn(archive), folder / "unpacked").empty());
     }
 }
 
