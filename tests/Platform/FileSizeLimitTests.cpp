@@ -77,8 +77,9 @@ TEST(FileSizeLimit, ALowerLimitInForceStays) {
         0);
 }
 
-// Unzip follows what the archive's data expand to: where they expand past the limit, it is ended there.
-TEST_F(FileSizeLimitTest, UnzipIsEndedWhereAMemberExpandsPastIt) {
+// Unzip follows what the archive's data expand to: where they expand past the limit, it stops there, ended by the
+// signal or failing on the short write that reaches the limit, whichever its writes meet first.
+TEST_F(FileSizeLimitTest, UnzipStopsWhereAMemberExpandsPastIt) {
     auto made = runToEnd("/bin/sh", {"-c", "cd \"$1\" && head -c $2 /dev/zero > zeros && zip -q zeros.zip zeros && rm zeros",
                                      "sh", folder_, std::to_string(2 * limit)});
     ASSERT_EQ(made.status, 0) << made.standardError;
@@ -86,8 +87,8 @@ TEST_F(FileSizeLimitTest, UnzipIsEndedWhereAMemberExpandsPastIt) {
     FileSizeLimit held(limit);
     auto termination = runToEnd("/usr/bin/unzip", {(folder_ / "zeros.zip").string(), "-d", (folder_ / "out").string()});
 
-    EXPECT_EQ(termination.reason, Process::Termination::Reason::uncaughtSignal);
-    EXPECT_EQ(termination.status, SIGXFSZ);
+    bool endedBySignal = termination.reason == Process::Termination::Reason::uncaughtSignal;
+    EXPECT_TRUE(endedBySignal ? termination.status == SIGXFSZ : termination.status != 0) << termination.standardError;
     EXPECT_LE(std::filesystem::file_size(folder_ / "out" / "zeros"), limit);
 }
 

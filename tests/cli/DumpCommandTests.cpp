@@ -1,3 +1,4 @@
+#include "cli/ProcessLimit.hpp"
 #include "cli/StoppableToolRun.hpp"
 #include "cli/ToolRun.hpp"
 
@@ -492,6 +493,23 @@ TEST_F(DumpCommand, RefusesEveryArchiveThatCarefulReadersCouldReadOtherwise) {
         EXPECT_EQ(envelope.logs.back(), "error: " + failurePrefix + refusal);
         EXPECT_TRUE(fs::is_empty(temporaryDirectory));
     }
+}
+
+// Unzip writes no file past the tool's limit on file sizes, which the archive's bound lowers further: where a member
+// expands past it, unzip is ended, the run fails, and no part of the unpacked folder stays.
+TEST_F(DumpCommand, AMemberThatExpandsPastTheLimitOnFileSizesFailsTheRunAndLeavesNoPartOfTheFolder) {
+    fixture::ZipArchive()
+        .file("document.json", R"({"_class":"document","name":")" + std::string(64 << 10, 'x') + R"("})")
+        .file("pages/P1.json", R"({"_class":"page","do_objectID":"P1"})")
+        .write(document);
+    std::optional<Envelope> envelope;
+    {
+        fixture::ProcessLimit fileSize(RLIMIT_FSIZE, 16 << 10);
+        envelope = dump(directives("52"));
+    }
+    expectFailure(*envelope, "processManager",
+                  "Extracting Sketch document and library documents failed with an unusual error.");
+    EXPECT_TRUE(fs::is_empty(temporaryDirectory));
 }
 
 TEST_F(DumpCommand, DumpsEveryDocumentOfTheCorpusWithSketch52) {
