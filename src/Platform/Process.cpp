@@ -2,6 +2,7 @@
 
 #include "Platform/FatalError.hpp"
 #include "Platform/FileDescriptor.hpp"
+#include "Platform/FileSizeLimit.hpp"
 #include "Platform/LiveChildren.hpp"
 #include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
@@ -268,14 +269,23 @@ void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> stream
 // Starts the child, its outputs' collection and its supervision. The handler is taken only once the child runs: a
 // start that fails leaves it to the caller, with no child left.
 std::shared_ptr<Process::Child> startChild(const std::string &executablePath, const std::vector<std::string> &arguments,
-                                           Process::TerminationHandler &terminationHandler) {
+                                           Process::TerminationHandler &terminationHandler,
+                                           std::optional<std::uint64_t> fileSizeLimit) {
     Pipe output = makePipe(executablePath);
     Pipe error = makePipe(executablePath);
     SpawnSettings settings;
     settings.configure(output.writingEnd.get(), error.writingEnd.get(), executablePath);
     auto argumentVector = argumentVectorOf(executablePath, arguments);
     auto child = std::make_shared<Process::Child>();
-    child->pid = liveChildren().spawn([&] { return settings.spawn(executablePath, argumentVector); });
+    child->pid = liveChildren().spawn([&] {
+        // The child takes the limit from this process, which holds it for the start alone: no other child starts
+        // meanwhile.
+        std::optional<FileSizeLimit> limit;
+        if (fileSizeLimit) {
+            limit.emplace(*fileSizeLimit);
+        }
+        return settings.spawn(executablePath, argumentVector);
+    });
     // End of file comes only once every writer is gone: the child's copies are the only ones that may remain.
     output.writingEnd.reset();
     error.writingEnd.reset();
@@ -333,7 +343,8 @@ Process::LaunchError::LaunchError(const std::string &executablePath, int errorNu
     : Error(errorDomain, errorNumber, "Launching “" + executablePath + "” failed: " + std::strerror(errorNumber)) {}
 
 std::shared_ptr<Process> Process::launch(const std::string &executablePath, const std::vector<std::string> &arguments,
-                                         TerminationHandler terminationHandler) {
+                                         TerminationHandler terminationHandler,
+                                         std::optional<std::uint64_t> fileSizeLimit) {
     requireCleanupUnlocked();
     // Made first, so that nothing is left to allocate once the child runs.
     std::shared_ptr<Process> process(new Process(nullptr));
@@ -342,7 +353,7 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
         auto returnedBefore = liveChildren().returnedDescriptors();
         try {
             auto alone = liveChildren().startAlone();
-            process->child_ = startChild(executablePath, arguments, terminationHandler);
+            process->child_ = startChild(executablePath, arguments, terminationHandler, fileSizeLimit);
             return process;
         } catch (const OpenFileShortage &) {
             if (!liveChildren().awaitDescriptorsReturned(returnedBefore) && !pauses.pause()) {

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/types.h>
@@ -54,8 +56,12 @@ public:
     // waits until one of them has ended and given its descriptors back, and tries again. One refused while no child
     // holds any tries again after pauses that add up to about a second, for other threads of the process may hold
     // descriptors for a moment, and fails once the shortage has outlasted them.
+    //
+    // A child given a file-size limit starts with RLIMIT_FSIZE at most that, and SIGXFSZ at its default: it writes no
+    // file past the limit, ended by the signal or failing on the short write that reaches it.
     static std::shared_ptr<Process> launch(const std::string &executablePath, const std::vector<std::string> &arguments,
-                                           TerminationHandler terminationHandler);
+                                           TerminationHandler terminationHandler,
+                                           std::optional<std::uint64_t> fileSizeLimit = std::nullopt);
 
     // Has SIGTERM, SIGINT and SIGHUP end this process only after every child still running has ended, so that no
     // child outlives the process that started it, and after what the command listed in SignalCleanup is undone.

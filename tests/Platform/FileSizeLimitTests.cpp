@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,11 +27,12 @@ rlimit currentLimit() {
     return current;
 }
 
-Process::Termination runToEnd(const std::string& executablePath, const std::vector<std::string>& arguments) {
+Process::Termination runToEnd(const std::string& executablePath, const std::vector<std::string>& arguments,
+                              std::optional<std::uint64_t> fileSizeLimit = std::nullopt) {
     std::promise<Process::Termination> ended;
-    auto process = Process::launch(executablePath, arguments, [&ended](Process::Termination termination) {
-        ended.set_value(std::move(termination));
-    });
+    auto process = Process::launch(
+        executablePath, arguments,
+        [&ended](Process::Termination termination) { ended.set_value(std::move(termination)); }, fileSizeLimit);
     return ended.get_future().get();
 }
 
@@ -77,19 +79,22 @@ TEST(FileSizeLimit, ALowerLimitInForceStays) {
         0);
 }
 
-// Unzip follows what the archive's data expand to: where they expand past the limit, it stops there, ended by the
-// signal or failing on the short write that reaches the limit, whichever its writes meet first.
-TEST_F(FileSizeLimitTest, UnzipStopsWhereAMemberExpandsPastIt) {
+// Unzip started with a file-size limit, as dump starts it, follows what the archive's data expand to: where they expand
+// past the limit, it stops there, ended by the signal or failing on the short write that reaches it, whichever its
+// writes meet first. The limit is the child's alone.
+TEST_F(FileSizeLimitTest, UnzipStartedWithALimitStopsWhereAMemberExpandsPastIt) {
     auto made = runToEnd("/bin/sh", {"-c", "cd \"$1\" && head -c $2 /dev/zero > zeros && zip -q zeros.zip zeros && rm zeros",
                                      "sh", folder_, std::to_string(2 * limit)});
     ASSERT_EQ(made.status, 0) << made.standardError;
 
-    FileSizeLimit held(limit);
-    auto termination = runToEnd("/usr/bin/unzip", {(folder_ / "zeros.zip").string(), "-d", (folder_ / "out").string()});
+    auto earlier = currentLimit();
+    auto termination =
+        runToEnd("/usr/bin/unzip", {(folder_ / "zeros.zip").string(), "-d", (folder_ / "out").string()}, limit);
 
     bool endedBySignal = termination.reason == Process::Termination::Reason::uncaughtSignal;
     EXPECT_TRUE(endedBySignal ? termination.status == SIGXFSZ : termination.status != 0) << termination.standardError;
     EXPECT_LE(std::filesystem::file_size(folder_ / "out" / "zeros"), limit);
+    EXPECT_EQ(currentLimit().rlim_cur, earlier.rlim_cur);
 }
 
 } // namespace

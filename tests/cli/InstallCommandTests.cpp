@@ -98,6 +98,33 @@ struct KillMoment {
     int changes;
 };
 
+// An install killed after each of its first changes to the folder, and once the removal that is its last change has
+// begun, as a part of what it removes goes.
+std::vector<KillMoment> killMoments(const std::filesystem::path& folder, int changes, const std::string& removal,
+                                    const std::filesystem::path& removedPart) {
+    std::vector<KillMoment> moments;
+    for (int change = 1; change <= changes; ++change) {
+        moments.push_back({"after change " + std::to_string(change), folder, change});
+    }
+    moments.push_back({"once " + removal + " had begun", removedPart, 1});
+    return moments;
+}
+
+// Kills an install at each moment, again where the kill came too late to leave anything, and checks the next install
+// wherever one did; skips, naming the moments, where a kill never came in time.
+void checkTheInstallAfterEachKill(const std::vector<KillMoment>& moments,
+                                  const std::function<bool(const KillMoment&)>& killLeftSomething,
+                                  const std::function<void()>& checkTheNextInstall) {
+    cli::KilledRunMoments killed;
+    for (const auto& moment : moments) {
+        SCOPED_TRACE("killed " + moment.name);
+        if (killed.isCaught(moment.name, [&] { return killLeftSomething(moment); })) {
+            checkTheNextInstall();
+        }
+    }
+    killed.skipWhereMissed();
+}
+
 // The tool runs with a home and folders of the test's own.
 class InstallCommandTest : public testing::Test {
 protected:
@@ -409,33 +436,23 @@ TEST_F(InstallCommandTest, AnInstallRemovesTheSideCopiesThatAKilledInstallLeft) 
     makeLargeBundle(root / "reference" / "installed", "1.0.0", "installed", removedCopyParts);
     makeLargeBundle(offered, "2.0.0", "offered");
     const auto offeredFiles = bundleFiles(offered);
-    std::vector<KillMoment> moments;
-    for (int changes = 1; changes <= 7; ++changes) {
-        moments.push_back({"after change " + std::to_string(changes), plugins, changes});
-    }
-    moments.push_back({"once the replaced copy's removal had begun", target / "Contents" / "Resources", 1});
-    cli::KilledRunMoments killed;
-    for (const auto& moment : moments) {
-        SCOPED_TRACE("killed " + moment.name);
-        bool isCaught = killed.isCaught(moment.name, [&] {
+    checkTheInstallAfterEachKill(
+        killMoments(plugins, 7, "the replaced copy's removal", target / "Contents" / "Resources"),
+        [&](const KillMoment& moment) {
             std::filesystem::remove_all(plugins);
             std::filesystem::create_directories(plugins);
             std::filesystem::copy(root / "reference" / "installed", target, std::filesystem::copy_options::recursive);
             endedAfterChanges(moment.watched, {"install", "--plugin-path", offered.string()}, moment.changes, SIGKILL);
             return entryNames(plugins) != std::set<std::string>{"Brevon.sketchplugin"};
+        },
+        [&] {
+            auto run = runTool({"install", "--plugin-path", offered.string()});
+
+            EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":true,"body":{"installedVersion":"2.0.0"})"))
+                << run.standardOutput;
+            EXPECT_EQ(entryNames(plugins), std::set<std::string>{"Brevon.sketchplugin"});
+            EXPECT_EQ(bundleFiles(target), offeredFiles);
         });
-        if (!isCaught) {
-            continue;
-        }
-
-        auto run = runTool({"install", "--plugin-path", offered.string()});
-
-        EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":true,"body":{"installedVersion":"2.0.0"})"))
-            << run.standardOutput;
-        EXPECT_EQ(entryNames(plugins), std::set<std::string>{"Brevon.sketchplugin"});
-        EXPECT_EQ(bundleFiles(target), offeredFiles);
-    }
-    killed.skipWhereMissed();
 }
 
 // What killed installs left beside the plugin may hold links to folders elsewhere, or be such links: they go as links,
@@ -562,35 +579,25 @@ TEST_F(TindrelInstallCommandTest, AnInstallRemovesWhatAKilledInstallLeft) {
     server.serveTindrelRelease("1.1.0", releaseArchive("1.1.0"));
     auto applicationSupport = tindrelBundle.parent_path();
     auto downloads = root / "tmp" / "io.quarvel.quarvelTool";
-    std::vector<KillMoment> moments;
-    for (int changes = 1; changes <= 3; ++changes) {
-        moments.push_back({"after change " + std::to_string(changes), applicationSupport, changes});
-    }
-    moments.push_back({"once the staging folder's removal had begun", tindrelBundle / "Contents" / "Resources", 1});
-    cli::KilledRunMoments killed;
-    for (const auto& moment : moments) {
-        SCOPED_TRACE("killed " + moment.name);
-        bool isCaught = killed.isCaught(moment.name, [&] {
+    checkTheInstallAfterEachKill(
+        killMoments(applicationSupport, 3, "the staging folder's removal", tindrelBundle / "Contents" / "Resources"),
+        [&](const KillMoment& moment) {
             std::filesystem::remove_all(applicationSupport);
             std::filesystem::remove_all(downloads);
             makeLargeBundle(tindrelBundle, "1.0.0", "installed", removedCopyParts);
             endedAfterChanges(moment.watched, {"install", "--tindrel"}, moment.changes, SIGKILL);
             return entryNames(applicationSupport) != std::set<std::string>{tindrelBundleName} ||
                    (std::filesystem::exists(downloads) && !entryNames(downloads).empty());
+        },
+        [&] {
+            auto run = runTool({"install", "--tindrel"});
+
+            EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":true,"body":{"installedVersion":"1.1.0"})"))
+                << run.standardOutput;
+            EXPECT_EQ(entryNames(applicationSupport), std::set<std::string>{tindrelBundleName});
+            EXPECT_EQ(installedVersion(), tindrelManifest("1.1.0"));
+            EXPECT_TRUE(!std::filesystem::exists(downloads) || entryNames(downloads).empty()) << "no download is left";
         });
-        if (!isCaught) {
-            continue;
-        }
-
-        auto run = runTool({"install", "--tindrel"});
-
-        EXPECT_TRUE(run.standardOutput.starts_with(R"({"success":true,"body":{"installedVersion":"1.1.0"})"))
-            << run.standardOutput;
-        EXPECT_EQ(entryNames(applicationSupport), std::set<std::string>{tindrelBundleName});
-        EXPECT_EQ(installedVersion(), tindrelManifest("1.1.0"));
-        EXPECT_TRUE(!std::filesystem::exists(downloads) || entryNames(downloads).empty()) << "no download is left";
-    }
-    killed.skipWhereMissed();
 }
 
 // With too few open files, an update prints one line, its result or the shortage, and leaves no download behind: the

@@ -5,14 +5,16 @@
 
 namespace quarveltool {
 
-ProcessOperation::ProcessOperation(std::string path, std::vector<std::string> arguments, std::optional<std::string> tag)
-    : path_(std::move(path)), arguments_(std::move(arguments)), tag_(std::move(tag)) {}
+ProcessOperation::ProcessOperation(std::string path, std::vector<std::string> arguments, std::optional<std::string> tag,
+                                   std::optional<std::uint64_t> fileSizeLimit)
+    : path_(std::move(path)), arguments_(std::move(arguments)), tag_(std::move(tag)), fileSizeLimit_(fileSizeLimit) {}
 
 std::shared_ptr<ProcessOperation> ProcessOperation::make(std::string path, std::vector<std::string> arguments,
                                                          platform::QualityOfService qualityOfService,
-                                                         std::optional<std::string> tag) {
+                                                         std::optional<std::string> tag,
+                                                         std::optional<std::uint64_t> fileSizeLimit) {
     std::shared_ptr<ProcessOperation> operation(
-        new ProcessOperation(std::move(path), std::move(arguments), std::move(tag)));
+        new ProcessOperation(std::move(path), std::move(arguments), std::move(tag), fileSizeLimit));
     operation->setQualityOfService(qualityOfService);
     return operation;
 }
@@ -33,9 +35,10 @@ void ProcessOperation::execute() {
     try {
         // The child holds the operation strongly: an interrupted operation leaves the queue at once, and the
         // child's end must still reach the caller.
-        process_ = platform::Process::launch(path_, arguments_, [operation = shared_from_this()](auto termination) {
-            operation->childEnded(std::move(termination));
-        });
+        process_ = platform::Process::launch(
+            path_, arguments_,
+            [operation = shared_from_this()](auto termination) { operation->childEnded(std::move(termination)); },
+            fileSizeLimit_);
     } catch (const platform::Process::LaunchError &error) {
         lock.unlock();
         finish();

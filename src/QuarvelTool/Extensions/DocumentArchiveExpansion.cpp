@@ -1,6 +1,7 @@
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 
 #include "Platform/Error.hpp"
+#include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSystem.hpp"
 #include "QuarvelTool/Models/RefusedDocumentError.hpp"
 
@@ -107,20 +108,12 @@ class ArchiveFile {
 public:
     explicit ArchiveFile(const std::filesystem::path& path)
         : path_(path), descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-        if (descriptor_ < 0) {
-            fail(errno);
-        }
         struct stat status {};
-        if (::fstat(descriptor_, &status) != 0) {
-            int error = errno;
-            ::close(descriptor_);
-            fail(error);
+        if (!descriptor_.isOpen() || ::fstat(descriptor_.get(), &status) != 0) {
+            fail(errno);
         }
         size_ = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
     }
-    ~ArchiveFile() { ::close(descriptor_); }
-    ArchiveFile(const ArchiveFile&) = delete;
-    ArchiveFile& operator=(const ArchiveFile&) = delete;
 
     std::uint64_t size() const { return size_; }
 
@@ -128,7 +121,7 @@ public:
     std::size_t readInto(std::uint64_t offset, char* bytes, std::size_t length) const {
         std::size_t done = 0;
         while (done < length) {
-            auto count = ::pread(descriptor_, bytes + done, length - done, static_cast<off_t>(offset + done));
+            auto count = ::pread(descriptor_.get(), bytes + done, length - done, static_cast<off_t>(offset + done));
             if (count < 0 && errno == EINTR) {
                 continue;
             }
@@ -157,7 +150,7 @@ private:
     }
 
     std::filesystem::path path_;
-    int descriptor_;
+    platform::FileDescriptor descriptor_;
     std::uint64_t size_ = 0;
 };
 
@@ -280,9 +273,9 @@ struct DirectoryLocation {
     std::uint64_t count = 0;
 };
 
-// The zip64 end record and its locator, which must stand right before the end record.
-DirectoryLocation readZip64Location(const ArchiveFile& file, std::uint64_t recordOffset) {
-    auto locatorBytes = file.read(recordOffset - zip64LocatorSize, zip64LocatorSize);
+// The zip64 end record that the locator, right before the end record, places.
+DirectoryLocation readZip64Location(const ArchiveFile& file, std::string_view locatorBytes,
+                                    std::uint64_t recordOffset) {
     FieldReader locator(locatorBytes);
     locator.skip(4);
     require(locator.take32() == 0);
@@ -326,14 +319,14 @@ std::optional<DirectoryLocation> locateDirectory(const ArchiveFile& file) {
     auto offset = record.take32();
     auto commentLength = record.take16();
     require(record.remaining() == commentLength);
-    auto hasZip64 = recordOffset >= zip64LocatorSize &&
-                    FieldReader(file.read(recordOffset - zip64LocatorSize, 4)).take32() == zip64LocatorSignature;
-    if (!hasZip64) {
+    // A record whose comment reaches the end stands well inside what was read, and so does a locator before it.
+    auto locator = std::string_view(tail).substr(found - std::min(found, zip64LocatorSize), zip64LocatorSize);
+    if (found < zip64LocatorSize || FieldReader(locator).take32() != zip64LocatorSignature) {
         require(disk == 0 && directoryDisk == 0 && countOnDisk == count);
         require(offset <= recordOffset && size == recordOffset - offset);
         return DirectoryLocation{offset, size, count};
     }
-    auto location = readZip64Location(file, recordOffset);
+    auto location = readZip64Location(file, locator, recordOffset);
     require((disk == 0 || disk == marker16) && (directoryDisk == 0 || directoryDisk == marker16));
     require((countOnDisk == location.count || countOnDisk == marker16) &&
             (count == location.count || count == marker16));

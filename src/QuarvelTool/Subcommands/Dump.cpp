@@ -17,7 +17,6 @@
 #include "QuarvelKit/Models/Path.hpp"
 
 #include "Platform/Error.hpp"
-#include "Platform/FileSizeLimit.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
@@ -83,9 +82,8 @@ void unzipDocument(const std::filesystem::path& sketchFile, const std::filesyste
         createPrivateFolder(unzipFolder);
         return unzipFolder;
     });
-    platform::FileSizeLimit fileSizeLimit(allowedFileSize);
     ProcessManager::shared().launchProcess(std::string(unzipPath), arguments, platform::QualityOfService::systemDefault,
-                                           platform::Operation::QueuePriority::normal, std::nullopt);
+                                           platform::Operation::QueuePriority::normal, std::nullopt, allowedFileSize);
 }
 
 // The detached document that Sketch writes under a new name, listed before the run starts: a signal ends the run

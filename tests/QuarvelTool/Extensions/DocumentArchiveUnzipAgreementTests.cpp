@@ -8,7 +8,6 @@
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/CorpusDocument.hpp"
 
-#include "Platform/FileSizeLimit.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Process.hpp"
 
@@ -92,11 +91,10 @@ std::vector<ProgramRun> runWithoutTerminal(const std::vector<Command>& commands)
     for (const auto& command : commands) {
         auto ended = std::make_shared<std::promise<Process::Termination>>();
         ends.push_back(ended->get_future());
-        // The child starts under the limit, as unzip does under dump.
-        platform::FileSizeLimit limit(command.fileSizeLimit);
         processes.push_back(Process::launch(
             command.arguments.front(), {command.arguments.begin() + 1, command.arguments.end()},
-            [ended](Process::Termination termination) { ended->set_value(std::move(termination)); }));
+            [ended](Process::Termination termination) { ended->set_value(std::move(termination)); },
+            command.fileSizeLimit));
     }
     auto deadline = std::chrono::steady_clock::now() + runTimeLimit;
     std::vector<ProgramRun> runs(commands.size());
