@@ -28,5 +28,7 @@ if [ -n "$left" ]; then
 fi
 # The demo runs on what the tests built, and keeps every result it shows.
 ./scripts/check-demo.sh
-# The console examples of the README and the usage page print what the pages show.
+# The console examples of the README and the usage page print what the pages show, and that check fails each fault it
+# is there to catch.
 ./scripts/check-readme.sh
+./scripts/check-readme-faults.sh

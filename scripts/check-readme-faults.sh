@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Shows that check-readme.sh catches what it is there to catch: it passes a small page of examples as it stands, and
+# fails each changed copy of it with the report that names the fault: a UUID of the run changed where the page repeats
+# it, two of the sample's own identifiers swapped within a line, a path printed in the real /tmp, an example that
+# leaves a file in the real /tmp, and a pipeline whose first command fails. test.sh runs it after check-readme.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+work="$(mktemp -d)"
+# The two faults in the real /tmp use names of this run's own, which nothing else makes, and are removed at the end.
+real_tmp_name="quarvel-check-faults-$$"
+trap 'rm -rf "$work" /tmp/"$real_tmp_name".*' EXIT
+
+cat >"$work/page.md" <<'PAGE'
+```console
+$ export PATH="$PWD/build/src:$PATH"
+$ ls examples/sample/pages | paste -sd ' '
+3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json 8C2D4E6F-1A3B-4C5D-8E9F-0A1B2C3D4E02.json
+$ example="$(mktemp -d --tmpdir quarvel-check.XXXXXX)"
+$ (cd examples/sample && zip -q -X -r "$example/Sample.sketch" document.json meta.json pages)
+$ cp examples/directives/colors.plist "$example/" && cd "$example"
+$ quarveltool dump unpacked colors.plist --use-symbol-instance-names false | tee dump.json
+{"success":true,"body":{"filePath":"/tmp/quarvel-check.k3Vq7Z/Sample.sketch","sourceFilePath":"/tmp/quarvel-check.k3Vq7Z/Sample.sketch","unzipPath":"/tmp/quarvel-check.k3Vq7Z/unpacked/456E13FF-5D1E-42B6-9A6E-AD6208879B2A.unzip","metadata":{"sketchVersion":"52.6","detachMethod":"none"}},"logs":[]}
+$ ls unpacked
+456E13FF-5D1E-42B6-9A6E-AD6208879B2A.unzip
+```
+PAGE
+
+# Writes the page with one text replaced, which must stand in it exactly once, to the file named.
+changed_page() {
+    python3 - "$work/page.md" "$1" "$2" "$3" <<'CHANGE'
+import sys
+page, old, new, changed = sys.argv[1:]
+text = open(page, encoding="utf-8").read()
+if text.count(old) != 1:
+    sys.exit(f"the page holds {text.count(old)} times the text to change: {old!r}")
+open(changed, "w", encoding="utf-8").write(text.replace(old, new))
+CHANGE
+}
+
+failures=0
+
+# Fails unless check-readme.sh fails on the page with the text replaced (a copy named after the fault), with a report
+# that says what is expected of it.
+expect_caught() {
+    local name="$1" fault="$2" old="$3" new="$4" report="$5"
+    changed_page "$old" "$new" "$work/$name.md"
+    if ./scripts/check-readme.sh "$work/$name.md" >"$work/$name.out" 2>&1; then
+        echo "check-readme.sh passed a page with $fault" >&2
+        failures=$((failures + 1))
+    elif ! grep -qF -- "$report" "$work/$name.out"; then
+        echo "check-readme.sh failed a page with $fault, but its report lacks \"$report\":" >&2
+        sed 's/^/  /' "$work/$name.out" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+if ! ./scripts/check-readme.sh "$work/page.md" >"$work/page.out" 2>&1; then
+    echo "check-readme.sh fails the unchanged page of this check:" >&2
+    sed 's/^/  /' "$work/page.out" >&2
+    exit 1
+fi
+
+listing=$'$ ls unpacked\n456E13FF-5D1E-42B6-9A6E-AD6208879B2A.unzip'
+expect_caught changed-uuid "a changed UUID" "$listing" \
+    $'$ ls unpacked\n9D1C6B2A-0E4F-4A8B-8C3D-1F2E3D4C5B6A.unzip' "-<UUID-2>.unzip"
+expect_caught swapped-identifiers "two of the sample's identifiers swapped" \
+    "3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json 8C2D4E6F-1A3B-4C5D-8E9F-0A1B2C3D4E02.json" \
+    "8C2D4E6F-1A3B-4C5D-8E9F-0A1B2C3D4E02.json 3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json" \
+    "-8C2D4E6F-1A3B-4C5D-8E9F-0A1B2C3D4E02.json 3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json"
+expect_caught path-in-real-tmp "a path printed in the real /tmp" "$listing" \
+    "$listing"$'\n$ folder="$(mktemp -d /tmp/'"$real_tmp_name"$'.XXXXXX)" && echo "$folder" && rmdir "$folder"\n/tmp/'"$real_tmp_name"'.Xq3v9T' \
+    "+<real /tmp>/$real_tmp_name.XXXXXX-2"
+expect_caught file-left-in-real-tmp "a file left in the real /tmp" "$listing" \
+    "$listing"$'\n$ mktemp /tmp/'"$real_tmp_name"'.XXXXXX >/dev/null' \
+    "its examples left these in the real /tmp"
+expect_caught failing-pipeline "a failing command in a pipeline" "$listing" \
+    "$listing"$'\n$ quarveltool dump unpacked colors.plist 2>&1 | tee failed.txt\n--use-symbol-instance-names is required\nRun with --help for more information.' \
+    "ended with exit status 106"
+
+if [ "$failures" -gt 0 ]; then
+    exit 1
+fi
+echo "check-readme.sh catches every fault of its own check"
