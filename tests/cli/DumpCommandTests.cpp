@@ -2,7 +2,6 @@
 #include "cli/StoppableToolRun.hpp"
 #include "cli/ToolRun.hpp"
 
-#include "QuarvelTool/DeflatedZip.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/LoopbackPackageServer.hpp"
 #include "QuarvelTool/RefusedArchives.hpp"
@@ -468,8 +467,9 @@ TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
 
 // A 1 MB document whose "document.json" expands to 1 GiB: refused before anything is unpacked.
 TEST_F(DumpCommand, RefusesADecompressionBombWithoutUnpackingIt) {
-    fixture::RawZip({{"document.json", fixture::deflatedMethod, 1u << 30, {}, fixture::gibibyteOfDeflatedZeros()},
-                     {"pages/P1.json", fixture::storedMethod, 2, {}, "{}"}})
+    fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 1024),
+                           fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
+        .forge()
         .write(document);
     auto envelope = dump(directives("52"));
 

@@ -404,7 +404,8 @@ Entry readEntry(FieldReader& directory) {
     return entry;
 }
 
-// The entries' names, looked up in a table of their positions, open and twice as large as their count.
+// The entries' names, looked up in a table of their positions, open and twice as large as their count: one allocation
+// in all, where a std::unordered_set's node for each name doubles the cost of checking a million tiny members.
 class NameTable {
 public:
     explicit NameTable(const std::vector<Entry>& entries) : entries_(entries) {

@@ -270,23 +270,22 @@ TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfDocumentsZip
     }
 }
 
-// A member of that name beside a page, each of two bytes.
-ForgedArchive withMemberNamed(const std::string& name) {
-    return ArchiveForge({fixture::forgedFile(name, name.ends_with('/') ? "" : "{}", fixture::storedMethod),
-                         fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
+// Two stored members of those names, each a file of two bytes or a folder.
+ForgedArchive withMembersNamed(const std::string& first, const std::string& second) {
+    return ArchiveForge({fixture::forgedFile(first, first.ends_with('/') ? "" : "{}", fixture::storedMethod),
+                         fixture::forgedFile(second, second.ends_with('/') ? "" : "[]", fixture::storedMethod)})
         .forge();
+}
+
+// A member of that name beside a page.
+ForgedArchive withMemberNamed(const std::string& name) {
+    return withMembersNamed(name, "pages/P1.json");
 }
 
 // The same with one field of the archive set.
 ForgedArchive withMemberNamed(const std::string& name, const std::string& field, std::uint64_t value) {
     auto archive = withMemberNamed(name);
     return archive.set(field, value);
-}
-
-ForgedArchive withMembersNamed(const std::string& first, const std::string& second) {
-    return ArchiveForge({fixture::forgedFile(first, first.ends_with('/') ? "" : "{}", fixture::storedMethod),
-                         fixture::forgedFile(second, second.ends_with('/') ? "" : "[]", fixture::storedMethod)})
-        .forge();
 }
 
 ForgedArchive withZip64EndRecord(const std::string& field, std::uint64_t value) {
