@@ -2,14 +2,17 @@
 # Shows that check-readme.sh catches what it is there to catch: it passes a small page of examples as it stands, and
 # fails each changed copy of it with the report that names the fault: a UUID of the run changed where the page repeats
 # it, two of the sample's own identifiers swapped within a line, a path printed in the real /tmp, an example that
-# leaves a file in the real /tmp, and a pipeline whose first command fails. test.sh runs it after check-readme.sh.
+# leaves a file in the real /tmp (under a name the page gives, and under one that no command names or prints), in
+# /var/tmp or in the home folder, a reason the tool prints on standard error shown as printed on standard output, and
+# a pipeline whose first command fails. test.sh runs it after check-readme.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 work="$(mktemp -d)"
-# The two faults in the real /tmp use names of this run's own, which nothing else makes, and are removed at the end.
-real_tmp_name="quarvel-check-faults-$$"
-trap 'rm -rf "$work" /tmp/"$real_tmp_name".*' EXIT
+# The faults that leave files outside the page's temporary folder use names of this run's own, which nothing else
+# makes, and are removed at the end, in the home folder too should the check not have given the page one of its own.
+left_name="quarvel-check-faults-$$"
+trap 'rm -rf "$work" /tmp/"$left_name".* /var/tmp/"$left_name".* "$HOME/$left_name"' EXIT
 
 cat >"$work/page.md" <<'PAGE'
 ```console
@@ -23,6 +26,10 @@ $ quarveltool dump unpacked colors.plist --use-symbol-instance-names false | tee
 {"success":true,"body":{"filePath":"/tmp/quarvel-check.k3Vq7Z/Sample.sketch","sourceFilePath":"/tmp/quarvel-check.k3Vq7Z/Sample.sketch","unzipPath":"/tmp/quarvel-check.k3Vq7Z/unpacked/456E13FF-5D1E-42B6-9A6E-AD6208879B2A.unzip","metadata":{"sketchVersion":"52.6","detachMethod":"none"}},"logs":[]}
 $ ls unpacked
 456E13FF-5D1E-42B6-9A6E-AD6208879B2A.unzip
+$ quarveltool dump unpacked colors.plist 2>reason.txt; echo "exit status $?"; cat reason.txt
+exit status 106
+--use-symbol-instance-names is required
+Run with --help for more information.
 ```
 PAGE
 
@@ -41,14 +48,14 @@ CHANGE
 failures=0
 
 # Fails unless check-readme.sh fails on the page with the text replaced (a copy named after the fault), with a report
-# that says what is expected of it.
+# that holds the text expected of it, which may span lines.
 expect_caught() {
     local name="$1" fault="$2" old="$3" new="$4" report="$5"
     changed_page "$old" "$new" "$work/$name.md"
     if ./scripts/check-readme.sh "$work/$name.md" >"$work/$name.out" 2>&1; then
         echo "check-readme.sh passed a page with $fault" >&2
         failures=$((failures + 1))
-    elif ! grep -qF -- "$report" "$work/$name.out"; then
+    elif [[ "$(<"$work/$name.out")" != *"$report"* ]]; then
         echo "check-readme.sh failed a page with $fault, but its report lacks \"$report\":" >&2
         sed 's/^/  /' "$work/$name.out" >&2
         failures=$((failures + 1))
@@ -69,11 +76,25 @@ expect_caught swapped-identifiers "two of the sample's identifiers swapped" \
     "8C2D4E6F-1A3B-4C5D-8E9F-0A1B2C3D4E02.json 3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json" \
     "-8C2D4E6F-1A3B-4C5D-8E9F-0A1B2C3D4E02.json 3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json"
 expect_caught path-in-real-tmp "a path printed in the real /tmp" "$listing" \
-    "$listing"$'\n$ folder="$(mktemp -d /tmp/'"$real_tmp_name"$'.XXXXXX)" && echo "$folder" && rmdir "$folder"\n/tmp/'"$real_tmp_name"'.Xq3v9T' \
-    "+<real /tmp>/$real_tmp_name.XXXXXX-2"
+    "$listing"$'\n$ folder="$(mktemp -d /tmp/'"$left_name"$'.XXXXXX)" && echo "$folder" && rmdir "$folder"\n/tmp/'"$left_name"'.Xq3v9T' \
+    "+<real /tmp>/$left_name.XXXXXX-2"
 expect_caught file-left-in-real-tmp "a file left in the real /tmp" "$listing" \
-    "$listing"$'\n$ mktemp /tmp/'"$real_tmp_name"'.XXXXXX >/dev/null' \
-    "its examples left these in the real /tmp"
+    "$listing"$'\n$ mktemp /tmp/'"$left_name"'.XXXXXX >/dev/null' \
+    $'its examples left these in the real /tmp, outside their temporary folder:\n  /tmp/'"$left_name."
+expect_caught unnamed-file-left-in-real-tmp "a file left in the real /tmp under a name that nothing names" "$listing" \
+    "$listing"$'\n$ name='"$left_name"$' && touch "/tmp/$name.left"' \
+    $'its examples left these in the real /tmp, outside their temporary folder:\n  /tmp/'"$left_name.left"
+expect_caught file-left-in-var-tmp "a file left in /var/tmp" "$listing" \
+    "$listing"$'\n$ mktemp /var/tmp/'"$left_name"'.XXXXXX >/dev/null' \
+    $'its examples left these in /var/tmp:\n  /var/tmp/'"$left_name."
+expect_caught file-left-at-home "a file left in the home folder" "$listing" \
+    "$listing"$'\n$ touch ~/'"$left_name" \
+    $'its examples left these in the home folder they ran with:\n  ~/'"$left_name"
+reason=$'--use-symbol-instance-names is required\nRun with --help for more information.'
+expect_caught reason-on-the-other-stream "a reason shown as printed on standard output that goes to standard error" \
+    $'$ quarveltool dump unpacked colors.plist 2>reason.txt; echo "exit status $?"; cat reason.txt\nexit status 106\n'"$reason" \
+    $'$ quarveltool dump unpacked colors.plist; echo "exit status $?"\n'"$reason"$'\nexit status 106' \
+    $'printed on standard error, which the page shows nowhere:\n    --use-symbol-instance-names is required'
 expect_caught failing-pipeline "a failing command in a pipeline" "$listing" \
     "$listing"$'\n$ quarveltool dump unpacked colors.plist 2>&1 | tee failed.txt\n--use-symbol-instance-names is required\nRun with --help for more information.' \
     "ended with exit status 106"

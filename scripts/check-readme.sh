@@ -3,17 +3,22 @@
 # command prints what the page shows after it. Each page's ```console blocks run in order, in one bash shell of their
 # own (with pipefail, so a pipeline fails where any of its commands does) started in the project's root: every "$ "
 # line is a command (with its "\" continuation lines, and the body of a here-document), and the lines up to the next
-# command or the end of the block are what it prints, standard output and standard error together. The tool is the one
-# of the build folder (BUILD_DIR, build by default): where that is not build/, the pages' "$PWD/build/" is read as it.
+# command or the end of the block are what it prints on standard output. The pages show no line of standard error: a
+# command must print nothing there, and an example that shows a reason the tool prints there sends it to a file and
+# prints the file. The tool is the one of the build folder (BUILD_DIR, build by default): where that is not build/, the
+# pages' "$PWD/build/" is read as it.
 # The commands run with a temporary folder (TMPDIR) of this script's own, removed at the end, which is written as /tmp
 # in what they print; a path in the real /tmp is written as "<real /tmp>", so it differs from what the page shows.
 # Before comparing, each side numbers its UUIDs (<UUID-1>, <UUID-2>…) and the random parts of the names that mktemp
 # made (name.XXXXXX-1…) in the order they first appear in the page's run, so the same identifier must stand wherever
 # the page repeats it; the UUIDs of the files in examples/ (the bundled sample and directives) are fixed and compared as
-# they are. A page also fails where its examples leave anything in the real /tmp: an entry that is there after the
-# page's run and not before, which the run's commands or what they printed name (in full, or as the mktemp template it
-# was made from: name.XXXXXX). An entry named nowhere in the run is taken for another program's, made there meanwhile,
-# and not counted. test.sh runs it after the demo check.
+# they are.
+# Each page runs with a home folder (HOME) of its own, empty at the start, and with no XDG_…_HOME or QUARVELTOOL_…
+# setting, as a new user's would; it fails where its examples leave anything there, or anything in the real /tmp or
+# /var/tmp: an entry there (at any depth) after the page's run and not before, made by the run. Run as root, the
+# page's shell has a group of its own, which all it makes carries, so that what other programs make there meanwhile is
+# not counted; run as another user, it has that user's group, and what the user's other programs make there meanwhile
+# counts too. test.sh runs it after the demo check.
 set -euo pipefail
 pages=()
 for page in "$@"; do
@@ -35,9 +40,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/tmp"
 
 python3 - "$work" "$(realpath "$build_dir")" "${pages[@]}" <<'CHECK'
-import difflib, os, re, subprocess, sys
+import difflib, grp, os, pathlib, random, re, subprocess, sys
 
-work, build_dir, pages = sys.argv[1], sys.argv[2], sys.argv[3:]
+work, build_dir, pages = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3:]
 temporary = os.path.join(work, "tmp")
 root = os.getcwd()
 
@@ -119,50 +124,94 @@ def with_temporary_folder_as_tmp(text):
     return REAL_TMP.sub("<real /tmp>", text).replace(mark, "/tmp")
 
 
-def named_by(text, name):
-    """Whether text names the entry of /tmp called name: in full, or as the mktemp template it was made from."""
-    if re.search(rf"(?<![\w.-]){re.escape(name)}(?![\w.-])", text):
-        return True
-    templates = re.findall(r"(?<![\w.-])([\w.-]*?)(XXX+)(?![\w.-])", text)
-    return any(re.fullmatch(rf"{re.escape(prefix)}[A-Za-z0-9]{{{len(xs)}}}", name) for prefix, xs in templates)
+def page_environment(home):
+    """The environment of a page's shell: this script's temporary folder, the home folder given, and none of the
+    settings that would have the tool or other programs keep what they keep in the home folder elsewhere."""
+    environment = {name: value for name, value in os.environ.items()
+                   if not (name.startswith("XDG_") and name.endswith("_HOME")) and not name.startswith("QUARVELTOOL_")}
+    environment.pop("BASH_ENV", None)
+    return dict(environment, TMPDIR=temporary, HOME=home)
 
 
-def run(commands, captures):
-    """Runs the page's commands in one shell, each one's output and exit status saved in the folder captures."""
+def group_of_its_own():
+    """For a page's shell, a group that nothing else has, where this script may hand one out (as root); else the
+    script's own group. It is drawn below 65536, which a container's user namespace maps as well."""
+    if os.geteuid() != 0:
+        return os.getegid()
+    while True:
+        group = random.randrange(40000, 60000)
+        try:
+            grp.getgrgid(group)
+        except KeyError:
+            return group
+
+
+def run(commands, captures, home, group):
+    """Runs the page's commands in one shell, each one's output, standard error and exit status saved in the folder
+    captures."""
     os.mkdir(captures)
     script = ["set -o pipefail"]
     for index, (_, text, _) in enumerate(commands):
         if build_dir != os.path.join(root, "build"):
             text = text.replace("$PWD/build/", build_dir + "/")
-        script += ["{", text, f"}} >'{captures}/{index}' 2>&1", f"echo $? >'{captures}/{index}.status'"]
-    environment = dict(os.environ, TMPDIR=temporary)
-    environment.pop("BASH_ENV", None)
-    subprocess.run(["bash", "--noprofile", "--norc", "-c", "\n".join(script)], cwd=root, env=environment,
-                   stdin=subprocess.DEVNULL, timeout=600, check=False)
+        script += ["{", text, f"}} >'{captures}/{index}.out' 2>'{captures}/{index}.err'",
+                   f"echo $? >'{captures}/{index}.status'"]
+    subprocess.run(["bash", "--noprofile", "--norc", "-c", "\n".join(script)], cwd=root, env=page_environment(home),
+                   group=group, stdin=subprocess.DEVNULL, timeout=600, check=False)
 
 
 def results(captures, count):
-    """What each of the count commands run into captures printed, and its exit status."""
+    """What each of the count commands run into captures printed on standard output and on standard error, and its
+    exit status."""
     found = []
     for index in range(count):
         status = read(os.path.join(captures, f"{index}.status"))
-        found.append((read(os.path.join(captures, str(index))) or "",
+        found.append((read(os.path.join(captures, f"{index}.out")) or "",
+                      read(os.path.join(captures, f"{index}.err")) or "",
                       "none: the shell had ended before it" if status is None else int(status)))
     return found
 
 
-def left_in_tmp(commands, printed, before):
-    """The entries of the real /tmp that a page's run made: there now and not before, and named by the run."""
-    run_text = "\n".join([text for _, text, _ in commands] + printed)
-    return sorted(name for name in set(os.listdir("/tmp")) - before if named_by(run_text, name))
+SHARED_FOLDERS = ("/tmp", "/var/tmp")
 
 
-def report(page, number, text, status, expected, actual):
-    """Shows how a command's run differs from what the page shows: its exit status, and its masked lines' diff."""
+def entries_below(folder):
+    """Every path below the folder, with the group it belongs to, but this script's own folder and what it holds."""
+    found = {}
+    for parent, folders, names in os.walk(folder):
+        folders[:] = [name for name in folders if os.path.join(parent, name) != work]
+        for name in folders + names:
+            path = os.path.join(parent, name)
+            try:
+                found[path] = os.lstat(path).st_gid
+            except FileNotFoundError:
+                pass
+    return found
+
+
+def topmost(paths):
+    """The paths that are not below another one of them: a folder stands for what it holds."""
+    paths = set(paths)
+    return sorted(path for path in paths if not any(str(parent) in paths for parent in pathlib.Path(path).parents))
+
+
+def left_in_shared_folders(before, group):
+    """By shared folder, the entries that a page's run made there: there now and not before, of the run's group."""
+    made = {}
+    for folder in SHARED_FOLDERS:
+        made[folder] = topmost(path for path, owner in entries_below(folder).items()
+                               if owner == group and path not in before)
+    return made
+
+
+def report(page, number, text, status, expected, actual, errors):
+    """Shows how a command's run differs from what the page shows: its exit status, its masked lines' diff, and what
+    it printed on standard error."""
     print(f"{page}:{number}: $ {text}", file=sys.stderr)
     if status != 0:
         print(f"  ended with exit status {status}", file=sys.stderr)
-    for line in difflib.unified_diff(expected, actual, f"{page} (as shown)", "printed", lineterm=""):
+    for line in difflib.unified_diff(expected, actual, f"{page} (as shown)", "printed on standard output",
+                                     lineterm=""):
         print("  " + line, file=sys.stderr)
     # Result lines are long: the first place where a line differs is shown as well.
     for shown_line, printed_line in zip(expected, actual):
@@ -173,6 +222,20 @@ def report(page, number, text, status, expected, actual):
             print(f"    shown:   …{shown_line[start:column + 40]}", file=sys.stderr)
             print(f"    printed: …{printed_line[start:column + 40]}", file=sys.stderr)
             break
+    if errors:
+        print("  printed on standard error, which the page shows nowhere:", file=sys.stderr)
+        for line in errors:
+            print("    " + line, file=sys.stderr)
+
+
+def report_left(page, place, entries):
+    """Names the entries the page's examples left in the place: the number of faults, one or none."""
+    if not entries:
+        return 0
+    print(f"{page}: its examples left these in {place}:", file=sys.stderr)
+    for entry in entries:
+        print(f"  {entry}", file=sys.stderr)
+    return 1
 
 
 def check(page, captures, fixed):
@@ -181,23 +244,26 @@ def check(page, captures, fixed):
     if not commands:
         print(f"{page}: no console examples found", file=sys.stderr)
         return 1
-    tmp_before = set(os.listdir("/tmp"))
-    run(commands, captures)
+    home = captures + "-home"
+    os.mkdir(home)
+    group = group_of_its_own()
+    before = {path for folder in SHARED_FOLDERS for path in entries_below(folder)}
+    run(commands, captures, home, group)
     outcomes = results(captures, len(commands))
-    left = left_in_tmp(commands, [printed for printed, _ in outcomes], tmp_before)
+    left = left_in_shared_folders(before, group)
+    left_at_home = ["~/" + os.path.relpath(path, home) for path in topmost(entries_below(home))]
     faults = 0
     shown_marks, printed_marks = Marks(fixed), Marks(fixed)
-    for (number, text, shown), (printed, status) in zip(commands, outcomes):
+    for (number, text, shown), (printed, errors, status) in zip(commands, outcomes):
         expected = [shown_marks(line) for line in shown]
         actual = [printed_marks(line) for line in with_temporary_folder_as_tmp(printed).splitlines()]
-        if expected != actual or status != 0:
+        error_lines = [printed_marks(line) for line in with_temporary_folder_as_tmp(errors).splitlines()]
+        if expected != actual or error_lines or status != 0:
             faults += 1
-            report(page, number, text, status, expected, actual)
-    if left:
-        faults += 1
-        print(f"{page}: its examples left these in the real /tmp, outside their temporary folder:", file=sys.stderr)
-        for name in left:
-            print(f"  /tmp/{name}", file=sys.stderr)
+            report(page, number, text, status, expected, actual, error_lines)
+    faults += report_left(page, "the real /tmp, outside their temporary folder", left["/tmp"])
+    faults += report_left(page, "/var/tmp", left["/var/tmp"])
+    faults += report_left(page, "the home folder they ran with", left_at_home)
     print(f"{page}: {len(commands)} commands run", flush=True)
     return faults
 

@@ -2,12 +2,12 @@
 
 #include "Platform/FatalError.hpp"
 #include "Platform/FileDescriptor.hpp"
-#include "Platform/FileSizeLimit.hpp"
 #include "Platform/LiveChildren.hpp"
 #include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 #include "Platform/WorkThread.hpp"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -18,6 +18,9 @@
 #include <mutex>
 #include <new>
 #include <poll.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -31,7 +34,15 @@ extern char **environ;
 
 namespace platform {
 
-std::atomic<Process::ChildSpawning> Process::childSpawning{::posix_spawn};
+namespace {
+
+pid_t cloneChild(int (*childMain)(void *), void *stackTop, int flags, void *argument) {
+    return ::clone(childMain, stackTop, flags, argument);
+}
+
+} // namespace
+
+std::atomic<Process::ChildSpawning> Process::childSpawning{cloneChild};
 
 namespace {
 
@@ -104,12 +115,6 @@ struct Pipe {
     throw Process::LaunchError(executablePath, errorNumber);
 }
 
-void check(int result, const std::string &executablePath) {
-    if (result != 0) {
-        failLaunch(executablePath, result);
-    }
-}
-
 // Both ends close on exec, so a child never holds the pipes of its siblings open.
 Pipe makePipe(const std::string &executablePath) {
     int ends[2];
@@ -124,53 +129,6 @@ Pipe makePipe(const std::string &executablePath) {
     return pipe;
 }
 
-class SpawnSettings {
-public:
-    SpawnSettings() {
-        ::posix_spawn_file_actions_init(&fileActions_);
-        ::posix_spawnattr_init(&attributes_);
-    }
-    ~SpawnSettings() {
-        ::posix_spawn_file_actions_destroy(&fileActions_);
-        ::posix_spawnattr_destroy(&attributes_);
-    }
-    SpawnSettings(const SpawnSettings &) = delete;
-    SpawnSettings &operator=(const SpawnSettings &) = delete;
-
-    void configure(int standardOutput, int standardError, const std::string &executablePath) {
-        check(::posix_spawn_file_actions_addopen(&fileActions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0),
-              executablePath);
-        check(::posix_spawn_file_actions_adddup2(&fileActions_, standardOutput, STDOUT_FILENO), executablePath);
-        check(::posix_spawn_file_actions_adddup2(&fileActions_, standardError, STDERR_FILENO), executablePath);
-        check(::posix_spawn_file_actions_addclosefrom_np(&fileActions_, STDERR_FILENO + 1), executablePath);
-        // The child starts with no blocked signals and default dispositions, whatever this process ignores, so
-        // that SIGINT always reaches it.
-        sigset_t noSignals;
-        sigemptyset(&noSignals);
-        check(::posix_spawnattr_setsigmask(&attributes_, &noSignals), executablePath);
-        sigset_t allSignals;
-        sigfillset(&allSignals);
-        check(::posix_spawnattr_setsigdefault(&attributes_, &allSignals), executablePath);
-        // A session of its own, and so a group of its own, led by the child: ending that group ends whatever the
-        // child started too, and with no controlling terminal nothing in it can wait on one.
-        check(::posix_spawnattr_setflags(&attributes_,
-                                         POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID),
-              executablePath);
-    }
-
-    pid_t spawn(const std::string &executablePath, const std::vector<char *> &argumentVector) {
-        pid_t pid = 0;
-        check(Process::childSpawning.load()(&pid, executablePath.c_str(), &fileActions_, &attributes_,
-                                            argumentVector.data(), environ),
-              executablePath);
-        return pid;
-    }
-
-private:
-    posix_spawn_file_actions_t fileActions_;
-    posix_spawnattr_t attributes_;
-};
-
 // The executable path and the arguments as the system takes them, ending with a null pointer.
 std::vector<char *> argumentVectorOf(const std::string &executablePath, const std::vector<std::string> &arguments) {
     std::vector<char *> argumentVector;
@@ -181,6 +139,208 @@ std::vector<char *> argumentVectorOf(const std::string &executablePath, const st
     }
     argumentVector.push_back(nullptr);
     return argumentVector;
+}
+
+// The environment's entries as the system takes them, ending with a null pointer.
+std::vector<char *> environmentVectorOf(const std::vector<std::string> &entries) {
+    std::vector<char *> environmentVector;
+    environmentVector.reserve(entries.size() + 1);
+    for (const auto &entry : entries) {
+        environmentVector.push_back(const_cast<char *>(entry.c_str()));
+    }
+    environmentVector.push_back(nullptr);
+    return environmentVector;
+}
+
+// The limit the child takes in place of this process's: the soft and the hard one each at most `most`.
+std::optional<rlimit> loweredLimit(int resource, std::optional<std::uint64_t> most) {
+    if (!most) {
+        return std::nullopt;
+    }
+    rlimit current{};
+    ::getrlimit(resource, &current);
+    auto bound = static_cast<rlim_t>(*most);
+    return rlimit{std::min(current.rlim_cur, bound), std::min(current.rlim_max, bound)};
+}
+
+// The descriptor the child holds the inherited one as.
+constexpr int inheritedDescriptorNumber = 3;
+// The lowest descriptor above the places of the child's standard streams and inherited descriptor.
+constexpr int firstUnplacedDescriptor = inheritedDescriptorNumber + 1;
+
+// Everything the child needs to become the executable, made before the child is created: until it starts the
+// executable, the child runs in this process's memory, where it must neither allocate nor take a lock. The child
+// leaves the error number of a step that failed here, for this process to read once the child has ended.
+struct ChildSetup {
+    ChildSetup(const std::string &executablePath, const std::vector<std::string> &arguments,
+               const Process::LaunchOptions &options, int standardOutput, int standardError)
+        : executablePath(executablePath.c_str()), argumentVector(argumentVectorOf(executablePath, arguments)),
+          ownEnvironment(options.environment ? environmentVectorOf(*options.environment) : std::vector<char *>()),
+          environment(options.environment ? ownEnvironment.data() : environ),
+          workingDirectory(options.workingDirectory ? options.workingDirectory->c_str() : nullptr),
+          standardOutput(standardOutput), standardError(standardError),
+          inheritedDescriptor(options.inheritedDescriptor.value_or(-1)),
+          fileSizeLimit(loweredLimit(RLIMIT_FSIZE, options.fileSizeLimit)),
+          coreFileSizeLimit(loweredLimit(RLIMIT_CORE, options.coreFileSizeLimit)) {}
+
+    const char *executablePath;
+    std::vector<char *> argumentVector;
+    // The entries the options give; empty where the child inherits this process's environment.
+    std::vector<char *> ownEnvironment;
+    char *const *environment;
+    // None where the child starts in this process's working directory.
+    const char *workingDirectory;
+    int standardOutput;
+    int standardError;
+    // -1 where the child inherits none.
+    int inheritedDescriptor;
+    std::optional<rlimit> fileSizeLimit;
+    std::optional<rlimit> coreFileSizeLimit;
+    int errorNumber = 0;
+};
+
+// What follows up to childMain runs in the child before it starts the executable, and calls nothing but system calls
+// that are safe in a signal handler. A step that fails returns false with errno set.
+
+// Every signal at its default disposition, whatever this process catches or ignores, so that SIGINT always reaches the
+// child, SIGXFSZ ends it at its file-size limit, and no handler of this process runs in the child. The system refuses
+// the signals no process can catch, and the C library those it keeps for itself, whose handlers act on nothing but the
+// library's own requests.
+void restoreDefaultSignalDispositions() {
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        ::sigaction(signalNumber, &defaultAction, nullptr);
+    }
+}
+
+// Has the descriptor at the place, open across the start of the executable.
+bool place(int descriptor, int place) {
+    if (descriptor == place) {
+        return ::fcntl(place, F_SETFD, 0) == 0;
+    }
+    return ::dup2(descriptor, place) == place;
+}
+
+// A descriptor the child is given, and the place it takes in the child.
+struct Placement {
+    int descriptor;
+    int place;
+};
+
+// The pipes as standard output and standard error, the inherited descriptor as descriptor 3, /dev/null as standard
+// input, and nothing else open. A descriptor that lies on the place of another is first copied above the places, so
+// that placing one never closes another that is still to be placed.
+bool placeDescriptors(const ChildSetup &setup) {
+    std::array<Placement, 3> placements{{{setup.standardOutput, STDOUT_FILENO},
+                                         {setup.standardError, STDERR_FILENO},
+                                         {setup.inheritedDescriptor, inheritedDescriptorNumber}}};
+    std::size_t count = setup.inheritedDescriptor >= 0 ? 3 : 2;
+    for (std::size_t index = 0; index < count; ++index) {
+        auto &placement = placements[index];
+        if (placement.descriptor < firstUnplacedDescriptor && placement.descriptor != placement.place) {
+            placement.descriptor = ::fcntl(placement.descriptor, F_DUPFD_CLOEXEC, firstUnplacedDescriptor);
+            if (placement.descriptor < 0) {
+                return false;
+            }
+        }
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        if (!place(placements[index].descriptor, placements[index].place)) {
+            return false;
+        }
+    }
+    int nullDevice = ::open("/dev/null", O_RDONLY);
+    if (nullDevice < 0 || !place(nullDevice, STDIN_FILENO)) {
+        return false;
+    }
+    unsigned int firstClosed = setup.inheritedDescriptor >= 0 ? firstUnplacedDescriptor : inheritedDescriptorNumber;
+    return ::close_range(firstClosed, ~0U, 0) == 0;
+}
+
+bool enterWorkingDirectory(const ChildSetup &setup) {
+    return setup.workingDirectory == nullptr || ::chdir(setup.workingDirectory) == 0;
+}
+
+bool lowerLimit(int resource, const std::optional<rlimit> &limit) {
+    return !limit || ::setrlimit(resource, &*limit) == 0;
+}
+
+bool unblockEverySignal() {
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    return ::sigprocmask(SIG_SETMASK, &noSignals, nullptr) == 0;
+}
+
+// A session of its own, and so a group of its own, led by the child: ending that group ends whatever the child started
+// too, and with no controlling terminal nothing in it can wait on one. Signals stay blocked until the last step.
+bool prepareChild(const ChildSetup &setup) {
+    if (::setsid() < 0) {
+        return false;
+    }
+    restoreDefaultSignalDispositions();
+    return placeDescriptors(setup) && enterWorkingDirectory(setup) && lowerLimit(RLIMIT_FSIZE, setup.fileSizeLimit) &&
+           lowerLimit(RLIMIT_CORE, setup.coreFileSizeLimit) && unblockEverySignal();
+}
+
+int childMain(void *argument) {
+    auto &setup = *static_cast<ChildSetup *>(argument);
+    if (prepareChild(setup)) {
+        // Called through the procedure linkage table like any function of the C library, not as the system call, so
+        // that a library preloaded into this process (LD_PRELOAD) that interposes execve does so in the child too.
+        ::execve(setup.executablePath, setup.argumentVector.data(), setup.environment);
+    }
+    setup.errorNumber = errno;
+    ::_exit(127);
+}
+
+// The stack the child runs on until it starts the executable: it shares this process's memory meanwhile, so it must
+// not run on the stack of the thread that creates it. Ample for the steps above and for an interposed execve.
+class ChildStack {
+public:
+    explicit ChildStack(const std::string &executablePath)
+        : base_(::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0)) {
+        if (base_ == MAP_FAILED) {
+            failLaunch(executablePath, errno);
+        }
+    }
+    ~ChildStack() { ::munmap(base_, size); }
+    ChildStack(const ChildStack &) = delete;
+    ChildStack &operator=(const ChildStack &) = delete;
+
+    // The stack grows down from here.
+    void *top() const { return static_cast<char *>(base_) + size; }
+
+private:
+    static constexpr std::size_t size = 256 * 1024;
+    void *base_;
+};
+
+// Creates the child as the C library's posix_spawn does: in this process's memory, with this thread suspended until
+// the child has started the executable or ended, so that a large process is not copied, nor refused the start by a
+// system that commits no more memory than it has. Every signal is blocked in this thread meanwhile, and so in the
+// child, which inherits the mask: no handler of this process runs in the child before it has restored the default
+// dispositions. A child that ended without starting the executable is reaped here, before anybody has listed it, and
+// the start fails with its error.
+pid_t createChild(ChildSetup &setup, const std::string &executablePath) {
+    ChildStack stack(executablePath);
+    sigset_t allSignals;
+    sigfillset(&allSignals);
+    sigset_t previousMask;
+    ::pthread_sigmask(SIG_BLOCK, &allSignals, &previousMask);
+    pid_t pid = Process::childSpawning.load()(childMain, stack.top(), CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+    int creationError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
+    if (pid < 0) {
+        failLaunch(executablePath, creationError);
+    }
+    if (setup.errorNumber != 0) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        failLaunch(executablePath, setup.errorNumber);
+    }
+    return pid;
 }
 
 // Appends everything the pipe holds at this moment; closes the pipe at end of file.
@@ -270,22 +430,12 @@ void collect(std::shared_ptr<Process::Child> child, std::array<Stream, 2> stream
 // start that fails leaves it to the caller, with no child left.
 std::shared_ptr<Process::Child> startChild(const std::string &executablePath, const std::vector<std::string> &arguments,
                                            Process::TerminationHandler &terminationHandler,
-                                           std::optional<std::uint64_t> fileSizeLimit) {
+                                           const Process::LaunchOptions &options) {
     Pipe output = makePipe(executablePath);
     Pipe error = makePipe(executablePath);
-    SpawnSettings settings;
-    settings.configure(output.writingEnd.get(), error.writingEnd.get(), executablePath);
-    auto argumentVector = argumentVectorOf(executablePath, arguments);
+    ChildSetup setup(executablePath, arguments, options, output.writingEnd.get(), error.writingEnd.get());
     auto child = std::make_shared<Process::Child>();
-    child->pid = liveChildren().spawn([&] {
-        // The child takes the limit from this process, which holds it for the start alone: no other child starts
-        // meanwhile.
-        std::optional<FileSizeLimit> limit;
-        if (fileSizeLimit) {
-            limit.emplace(*fileSizeLimit);
-        }
-        return settings.spawn(executablePath, argumentVector);
-    });
+    child->pid = liveChildren().spawn([&] { return createChild(setup, executablePath); });
     // End of file comes only once every writer is gone: the child's copies are the only ones that may remain.
     output.writingEnd.reset();
     error.writingEnd.reset();
@@ -343,8 +493,7 @@ Process::LaunchError::LaunchError(const std::string &executablePath, int errorNu
     : Error(errorDomain, errorNumber, "Launching “" + executablePath + "” failed: " + std::strerror(errorNumber)) {}
 
 std::shared_ptr<Process> Process::launch(const std::string &executablePath, const std::vector<std::string> &arguments,
-                                         TerminationHandler terminationHandler,
-                                         std::optional<std::uint64_t> fileSizeLimit) {
+                                         TerminationHandler terminationHandler, const LaunchOptions &options) {
     requireCleanupUnlocked();
     // Made first, so that nothing is left to allocate once the child runs.
     std::shared_ptr<Process> process(new Process(nullptr));
@@ -353,7 +502,7 @@ std::shared_ptr<Process> Process::launch(const std::string &executablePath, cons
         auto returnedBefore = liveChildren().returnedDescriptors();
         try {
             auto alone = liveChildren().startAlone();
-            process->child_ = startChild(executablePath, arguments, terminationHandler, fileSizeLimit);
+            process->child_ = startChild(executablePath, arguments, terminationHandler, options);
             return process;
         } catch (const OpenFileShortage &) {
             if (!liveChildren().awaitDescriptorsReturned(returnedBefore) && !pauses.pause()) {
@@ -376,8 +525,11 @@ namespace {
 // How long the children get to end after the signal was handed on to them, before those still running are killed.
 constexpr std::chrono::seconds childEndingTime{5};
 
-// Ends this process by the signal as if nothing had caught it.
+// Ends this process by the signal as if nothing had caught it, leaving no core file: SIGQUIT's default action would
+// write one.
 [[noreturn]] void endBy(int signalNumber) {
+    rlimit noCoreFile{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCoreFile);
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -389,6 +541,12 @@ constexpr std::chrono::seconds childEndingTime{5};
     ::raise(signalNumber);
     // Not reached: the signal's default action ends the process.
     ::_exit(128 + signalNumber);
+}
+
+// The signal the children's groups are handed when this one ends the process: SIGINT in place of SIGQUIT, whose
+// default action would have each child that does not handle it write a core file.
+int signalForChildren(int signalNumber) {
+    return signalNumber == SIGQUIT ? SIGINT : signalNumber;
 }
 
 // Waits on a thread of its own for the signals that every other thread blocks, so that ending the process may do
@@ -408,7 +566,7 @@ constexpr std::chrono::seconds childEndingTime{5};
     }
     liveChildren().stopStarts(signalNumber);
     auto stopped = SignalCleanup::stopChanges();
-    liveChildren().end(signalNumber, childEndingTime);
+    liveChildren().end(signalForChildren(signalNumber), childEndingTime);
     SignalCleanup::undoAll(stopped);
     endBy(signalNumber);
 }
@@ -420,7 +578,7 @@ void Process::endChildrenWhenTerminated() {
     sigemptyset(&signals);
     // The orphans this process adopts are reaped as they end.
     sigaddset(&signals, SIGCHLD);
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         struct sigaction current {};
         // A signal the process was started to ignore (nohup) stays ignored.
         if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {

@@ -6,22 +6,44 @@
 #include <chrono>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <spawn.h>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace platform {
 
+// What a child is given beside its executable and arguments (Process::launch), each applied in the child alone,
+// between its creation and the start of the executable: the limits, environment, working directory and descriptors of
+// the process that starts it never change for it.
+struct ProcessLaunchOptions {
+    // The child's limit on the size of any file it writes (RLIMIT_FSIZE, soft and hard) is lowered to at most this
+    // many bytes. SIGXFSZ is at its default in the child, so it writes no file past the limit: the signal ends it,
+    // or it fails on the short write that reaches the limit.
+    std::optional<std::uint64_t> fileSizeLimit{};
+    // The child's limit on the size of a core file (RLIMIT_CORE, soft and hard) is lowered to at most this many
+    // bytes; with 0 the child leaves no core file.
+    std::optional<std::uint64_t> coreFileSizeLimit{};
+    // The child's whole environment, as "NAME=value" entries, in place of this process's.
+    std::optional<std::vector<std::string>> environment{};
+    // The folder the child starts in, from which a relative executable path is taken too. One the child cannot enter
+    // fails the launch.
+    std::optional<std::filesystem::path> workingDirectory{};
+    // A descriptor of this process that the child holds as its descriptor 3; this process keeps its own. The child holds
+    // no other descriptor above its standard error either way.
+    std::optional<int> inheritedDescriptor{};
+};
+
 // A child process started from an executable path and an argument list, never through a shell. The child inherits
-// the environment and the working directory; its standard input is /dev/null, so a program that asks a question
-// reads end of file instead of waiting for an answer. Its standard output and standard error are collected by a
-// thread of its own, which calls the termination handler once the child has ended and both pipes are drained. The
-// child leads a session and so a process group of its own, so that whatever it starts in turn can be ended together
-// with it; with no controlling terminal, nothing in it can stop to read a password or an answer from one.
+// the environment and the working directory unless its launch options say otherwise; its standard input is /dev/null,
+// so a program that asks a question reads end of file instead of waiting for an answer. Its standard output and
+// standard error are collected by a thread of its own, which calls the termination handler once the child has ended
+// and both pipes are drained. The child leads a session and so a process group of its own, so that whatever it starts
+// in turn can be ended together with it; with no controlling terminal, nothing in it can stop to read a password or an
+// answer from one.
 class Process {
 public:
     struct Termination {
@@ -39,6 +61,10 @@ public:
 
     using TerminationHandler = std::function<void(Termination)>;
 
+    // Declared before the class: launch's default argument needs the defaults of its members, which a class nested in
+    // this one would not have until this one is complete.
+    using LaunchOptions = ProcessLaunchOptions;
+
     // The executable could not be started (missing, not executable, a file it needs unusable); no child exists.
     class LaunchError : public Error {
     public:
@@ -49,31 +75,29 @@ public:
     };
 
     // Starts the child. The handler is called exactly once, on the process's own thread. Throws LaunchError when
-    // the executable cannot be started, std::bad_alloc when the system has no memory or no process slot left for
-    // the child or for the thread that collects its outputs, and OpenFileShortage when no file descriptor is left for
-    // its pipes, its standard input or the descriptor that names it; either way no child is left and the handler is
-    // never called. Children start one at a time; a start refused for want of descriptors while other children run
-    // waits until one of them has ended and given its descriptors back, and tries again. One refused while no child
-    // holds any tries again after pauses that add up to about a second, for other threads of the process may hold
-    // descriptors for a moment, and fails once the shortage has outlasted them.
-    //
-    // A child given a file-size limit starts with RLIMIT_FSIZE at most that, and SIGXFSZ at its default: it writes no
-    // file past the limit, ended by the signal or failing on the short write that reaches it.
+    // the executable cannot be started or the child cannot enter its working directory, std::bad_alloc when the system
+    // has no memory or no process slot left for the child or for the thread that collects its outputs, and
+    // OpenFileShortage when no file descriptor is left for its pipes, its standard input or the descriptor that names
+    // it; either way no child is left and the handler is never called. Children start one at a time; a start refused
+    // for want of descriptors while other children run waits until one of them has ended and given its descriptors
+    // back, and tries again. One refused while no child holds any tries again after pauses that add up to about a
+    // second, for other threads of the process may hold descriptors for a moment, and fails once the shortage has
+    // outlasted them.
     static std::shared_ptr<Process> launch(const std::string &executablePath, const std::vector<std::string> &arguments,
-                                           TerminationHandler terminationHandler,
-                                           std::optional<std::uint64_t> fileSizeLimit = std::nullopt);
+                                           TerminationHandler terminationHandler, const LaunchOptions &options = {});
 
-    // Has SIGTERM, SIGINT and SIGHUP end this process only after every child still running has ended, so that no
-    // child outlives the process that started it, and after what the command listed in SignalCleanup is undone.
-    // The signals are blocked in every thread and taken by one thread of its own, which hands the signal on to each
-    // child's process group and waits up to five seconds for what runs in them to end (a child that handles the signal
-    // decides itself whether to end), also what a child that has ended already left running in its group; then it
-    // kills the groups that still hold a process (SIGKILL), waits for what they held to be reaped, undoes the listed
-    // steps and ends the process by the same signal. The process adopts the orphans of its descendants, so what a
-    // child leaves behind stays within its reach, and that thread reaps each of them as it ends (SIGCHLD), whether or
-    // not a signal is taken. Meanwhile no child starts, and the end of a child is not reported: whoever launches or
-    // awaits one waits for the process to end. A signal the process was started to ignore stays ignored. Called once,
-    // before the process starts any other thread.
+    // Has SIGTERM, SIGINT, SIGHUP and SIGQUIT end this process only after every child still running has ended, so
+    // that no child outlives the process that started it, and after what the command listed in SignalCleanup is
+    // undone. The signals are blocked in every thread and taken by one thread of its own, which hands the signal on to
+    // each child's process group (SIGINT in place of SIGQUIT, so that no child leaves a core file) and waits up to five
+    // seconds for what runs in them to end (a child that handles the signal decides itself whether to end), also what
+    // a child that has ended already left running in its group; then it kills the groups that still hold a process
+    // (SIGKILL), waits for what they held to be reaped, undoes the listed steps and ends the process by the same
+    // signal, with its own limit on core files lowered to 0 so that SIGQUIT leaves no core file either. The process
+    // adopts the orphans of its descendants, so what a child leaves behind stays within its reach, and that thread
+    // reaps each of them as it ends (SIGCHLD), whether or not a signal is taken. Meanwhile no child starts, and the end
+    // of a child is not reported: whoever launches or awaits one waits for the process to end. A signal the process
+    // was started to ignore stays ignored. Called once, before the process starts any other thread.
     static void endChildrenWhenTerminated();
 
     // For the end of the command, after endChildrenWhenTerminated: ends what the children left running in their
@@ -98,10 +122,11 @@ public:
     // The running child, shared with the thread that collects its outputs.
     struct Child;
 
-    // How launch has the system start a child: posix_spawn. Tests replace it to see a start fail as it does when the
-    // system has no memory or no process slot left (EAGAIN, ENOMEM), which a superuser's limits cannot bring about.
-    using ChildSpawning = int (*)(pid_t *, const char *, const posix_spawn_file_actions_t *, const posix_spawnattr_t *,
-                                  char *const[], char *const[]);
+    // How launch has the system create a child: ::clone, given the function the child runs, the top of the stack it
+    // runs on, the clone flags and the function's argument; returns the child's process ID, or -1 with errno set.
+    // Tests replace it to see a start fail as it does when the system has no memory or no process slot left (EAGAIN,
+    // ENOMEM), which a superuser's limits cannot bring about.
+    using ChildSpawning = pid_t (*)(int (*childMain)(void *), void *stackTop, int flags, void *argument);
     static std::atomic<ChildSpawning> childSpawning;
 
     // How a start refused for want of descriptors while no child holds any pauses before it tries again:

@@ -12,10 +12,10 @@ namespace platform {
 
 // What the running command has changed in folders that are not its own (a work folder, images put into an output
 // folder in place of earlier ones, a result file being written), listed as steps that undo each change, so that
-// SIGTERM, SIGINT or SIGHUP ending the process before the command is done leaves the folders as they were: the thread
-// that receives those signals (Process::endChildrenWhenTerminated) undoes every listed step, latest first, before the
-// signal ends the process. A step removes what the command made, or moves back the earlier file that the command
-// replaced. A failure undoes the steps listed within an UndoOnFailure the same way.
+// SIGTERM, SIGINT, SIGHUP or SIGQUIT ending the process before the command is done leaves the folders as they were: the
+// thread that receives those signals (Process::endChildrenWhenTerminated) undoes every listed step, latest first,
+// before the signal ends the process. A step removes what the command made, or moves back the earlier file that the
+// command replaced. A failure undoes the steps listed within an UndoOnFailure the same way.
 //
 // Every change to the list happens under one lock together with the file operation it stands for, so the undoing
 // never runs beside a half-done change, nor misses one that has just happened. Once a signal has taken the lock,

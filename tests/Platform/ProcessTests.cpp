@@ -3,26 +3,37 @@
 #include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 
+#include "Support/CoreFiles.hpp"
 #include "Support/DescriptorsUsedUp.hpp"
 #include "Support/LittleAddressSpace.hpp"
 #include "Support/RefusedStarts.hpp"
 #include "Support/ReplacedSeam.hpp"
+#include "cli/ProcessLimit.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <limits>
 #include <new>
+#include <sstream>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
@@ -30,18 +41,20 @@ using fixture::DescriptorsUsedUp;
 using platform::Process;
 using Reason = Process::Termination::Reason;
 
-Process::Termination runToEnd(const std::string &executablePath, const std::vector<std::string> &arguments) {
+Process::Termination runToEnd(const std::string &executablePath, const std::vector<std::string> &arguments,
+                              const Process::LaunchOptions &options = {}) {
     std::promise<Process::Termination> ended;
-    auto process = Process::launch(executablePath, arguments, [&ended](Process::Termination termination) {
-        ended.set_value(std::move(termination));
-    });
+    auto process = Process::launch(
+        executablePath, arguments,
+        [&ended](Process::Termination termination) { ended.set_value(std::move(termination)); }, options);
     return ended.get_future().get();
 }
 
-Process::Termination runShell(const std::string &script, const std::vector<std::string> &parameters = {}) {
+Process::Termination runShell(const std::string &script, const std::vector<std::string> &parameters = {},
+                              const Process::LaunchOptions &options = {}) {
     std::vector<std::string> arguments{"-c", script, "sh"};
     arguments.insert(arguments.end(), parameters.begin(), parameters.end());
-    return runToEnd("/bin/sh", arguments);
+    return runToEnd("/bin/sh", arguments, options);
 }
 
 class TemporaryFolder {
@@ -151,6 +164,289 @@ TEST(ProcessTests, anExecutableThatCannotStartIsALaunchErrorNotACrash) {
             EXPECT_NE(error.message().find(expected.path), std::string::npos);
         }
         EXPECT_FALSE(handlerCalled);
+    }
+}
+
+struct Limit {
+    rlim_t soft;
+    rlim_t hard;
+
+    bool operator==(const Limit &) const = default;
+    friend std::ostream &operator<<(std::ostream &stream, const Limit &limit) {
+        return stream << limit.soft << "/" << limit.hard;
+    }
+};
+
+// A limit as /proc/<pid>/limits lists it.
+Limit listedLimit(const std::string &listing, const std::string &name) {
+    auto line = listing.find("\n" + name + "  ");
+    EXPECT_NE(line, std::string::npos) << name << " in " << listing;
+    std::istringstream fields(listing.substr(line + name.size() + 1));
+    std::string soft;
+    std::string hard;
+    fields >> soft >> hard;
+    auto value = [](const std::string &text) { return text == "unlimited" ? RLIM_INFINITY : std::stoull(text); };
+    return {value(soft), value(hard)};
+}
+
+Limit ownLimit(int resource) {
+    rlimit limit{};
+    ::getrlimit(resource, &limit);
+    return {limit.rlim_cur, limit.rlim_max};
+}
+
+// What a child asked for a limit of at most `most` should hold.
+Limit lowered(const Limit &own, std::optional<std::uint64_t> most) {
+    if (!most) {
+        return own;
+    }
+    return {std::min<rlim_t>(own.soft, *most), std::min<rlim_t>(own.hard, *most)};
+}
+
+// This process's soft limit on file sizes lies below one of the limits asked for, which lowers only the hard limit.
+TEST(ProcessTests, aChildTakesTheFileAndCoreSizeLimitsAskedAtMostWhileThisProcessKeepsItsOwn) {
+    constexpr std::uint64_t ownSoftFileSize = 8 << 20;
+    fixture::ProcessLimit ownFileSize(RLIMIT_FSIZE, ownSoftFileSize);
+    struct Case {
+        const char *name;
+        Process::LaunchOptions options;
+    };
+    const Case cases[] = {
+        {"none", {}},
+        {"file size", {.fileSizeLimit = 1 << 20}},
+        {"no core file", {.coreFileSizeLimit = 0}},
+        {"both", {.fileSizeLimit = 4096, .coreFileSizeLimit = 1 << 20}},
+        {"file size above this process's soft limit", {.fileSizeLimit = 2 * ownSoftFileSize}},
+        {"above every limit",
+         {.fileSizeLimit = std::numeric_limits<std::uint64_t>::max(),
+          .coreFileSizeLimit = std::numeric_limits<std::uint64_t>::max()}},
+    };
+    const auto fileSize = ownLimit(RLIMIT_FSIZE);
+    const auto coreFileSize = ownLimit(RLIMIT_CORE);
+    for (const auto &expected : cases) {
+        SCOPED_TRACE(expected.name);
+        auto termination = runToEnd("/bin/cat", {"/proc/self/limits"}, expected.options);
+
+        ASSERT_EQ(termination.status, 0) << termination.standardError;
+        EXPECT_EQ(listedLimit(termination.standardOutput, "Max file size"),
+                  lowered(fileSize, expected.options.fileSizeLimit));
+        EXPECT_EQ(listedLimit(termination.standardOutput, "Max core file size"),
+                  lowered(coreFileSize, expected.options.coreFileSizeLimit));
+        EXPECT_EQ(ownLimit(RLIMIT_FSIZE), fileSize);
+        EXPECT_EQ(ownLimit(RLIMIT_CORE), coreFileSize);
+    }
+}
+
+// Another thread looks at this process's limits all the while children given limits start one after the other: they
+// never change, not even for a moment.
+TEST(ProcessTests, thisProcesssLimitsNeverChangeWhileChildrenGivenLimitsStart) {
+    const auto fileSize = ownLimit(RLIMIT_FSIZE);
+    const auto coreFileSize = ownLimit(RLIMIT_CORE);
+    std::atomic<bool> isStarting{true};
+    std::atomic<long> looks{0};
+    std::atomic<long> changes{0};
+    std::thread watcher([&] {
+        while (isStarting) {
+            if (ownLimit(RLIMIT_FSIZE) != fileSize || ownLimit(RLIMIT_CORE) != coreFileSize) {
+                ++changes;
+            }
+            ++looks;
+        }
+    });
+    while (looks == 0) {
+        std::this_thread::yield();
+    }
+    auto looksBefore = looks.load();
+    for (int start = 0; start < 100; ++start) {
+        EXPECT_EQ(runToEnd("/bin/true", {}, {.fileSizeLimit = 1024, .coreFileSizeLimit = 0}).status, 0);
+    }
+    auto looksDuring = looks.load() - looksBefore;
+    isStarting = false;
+    watcher.join();
+
+    EXPECT_GT(looksDuring, 0) << "the watcher never looked while children started";
+    EXPECT_EQ(changes.load(), 0);
+}
+
+class ChildFileSizeLimit : public ::testing::Test {
+protected:
+    static constexpr std::uint64_t limit = 1 << 20;
+
+    // Has a child write twice the limit into the file.
+    static Process::Termination writeTwiceTheLimit(const std::filesystem::path &file,
+                                                   const Process::LaunchOptions &options) {
+        return runShell("exec head -c $1 /dev/zero > \"$2\"", {std::to_string(2 * limit), file}, options);
+    }
+
+    TemporaryFolder folder_;
+};
+
+// This process ignores SIGXFSZ, as the tool does; the child's is at its default all the same.
+TEST_F(ChildFileSizeLimit, aChildWritingPastItsLimitEndsBySIGXFSZThereAndTheLimitIsItsAlone) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    auto limited = writeTwiceTheLimit(folder_.path() / "limited", {.fileSizeLimit = limit});
+    auto unlimited = writeTwiceTheLimit(folder_.path() / "unlimited", {});
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_EQ(limited.reason, Reason::uncaughtSignal);
+    EXPECT_EQ(limited.status, SIGXFSZ);
+    EXPECT_EQ(std::filesystem::file_size(folder_.path() / "limited"), limit);
+    EXPECT_EQ(unlimited.status, 0);
+    EXPECT_EQ(std::filesystem::file_size(folder_.path() / "unlimited"), 2 * limit);
+}
+
+// Unzip started with a file-size limit, as dump starts it, follows what the archive's data expand to: where they expand
+// past the limit, it stops there, ended by the signal or failing on the short write that reaches it, whichever its
+// writes meet first.
+TEST_F(ChildFileSizeLimit, unzipStartedWithALimitStopsWhereAMemberExpandsPastIt) {
+    auto made = runShell("cd \"$1\" && head -c $2 /dev/zero > zeros && zip -q zeros.zip zeros && rm zeros",
+                         {folder_.path(), std::to_string(2 * limit)});
+    ASSERT_EQ(made.status, 0) << made.standardError;
+
+    auto termination =
+        runToEnd("/usr/bin/unzip", {(folder_.path() / "zeros.zip").string(), "-d", (folder_.path() / "out").string()},
+                 {.fileSizeLimit = limit});
+
+    bool endedBySignal = termination.reason == Reason::uncaughtSignal;
+    EXPECT_TRUE(endedBySignal ? termination.status == SIGXFSZ : termination.status != 0) << termination.standardError;
+    EXPECT_LE(std::filesystem::file_size(folder_.path() / "out" / "zeros"), limit);
+}
+
+// Each entry of the environment on a line of its own, as env prints them.
+std::string linesOf(char *const *environment) {
+    std::string lines;
+    for (; *environment != nullptr; ++environment) {
+        lines += std::string(*environment) + "\n";
+    }
+    return lines;
+}
+
+TEST(ProcessTests, aChildGivenAnEnvironmentHasThatOneAloneAndOtherwiseThisProcesssOwn) {
+    struct Case {
+        const char *name;
+        std::optional<std::vector<std::string>> environment;
+        std::string printed;
+    };
+    const Case cases[] = {
+        {"given", std::vector<std::string>{"A=1", "B=two words", "EMPTY=", "PATH=/nowhere"},
+         "A=1\nB=two words\nEMPTY=\nPATH=/nowhere\n"},
+        {"given empty", std::vector<std::string>{}, ""},
+        {"inherited", std::nullopt, linesOf(environ)},
+    };
+    for (const auto &expected : cases) {
+        SCOPED_TRACE(expected.name);
+        auto termination = runToEnd("/usr/bin/env", {}, {.environment = expected.environment});
+        EXPECT_EQ(termination.status, 0) << termination.standardError;
+        EXPECT_EQ(termination.standardOutput, expected.printed);
+    }
+}
+
+TEST(ProcessTests, aChildStartsInTheWorkingDirectoryGivenAndOtherwiseInThisProcesssOwn) {
+    TemporaryFolder folder;
+    auto given = runToEnd("/usr/bin/readlink", {"/proc/self/cwd"}, {.workingDirectory = folder.path()});
+    auto inherited = runToEnd("/usr/bin/readlink", {"/proc/self/cwd"});
+
+    EXPECT_EQ(given.standardOutput, std::filesystem::canonical(folder.path()).string() + "\n");
+    EXPECT_EQ(inherited.standardOutput, std::filesystem::current_path().string() + "\n");
+}
+
+TEST(ProcessTests, aWorkingDirectoryTheChildCannotEnterFailsTheLaunchWithNoChildLeft) {
+    TemporaryFolder folder;
+    auto file = folder.path() / "file";
+    { std::ofstream(file) << "text"; }
+    struct Case {
+        std::filesystem::path workingDirectory;
+        int errorNumber;
+    };
+    for (const auto &expected : {Case{folder.path() / "missing", ENOENT}, Case{file, ENOTDIR}}) {
+        SCOPED_TRACE(expected.workingDirectory);
+        bool handlerCalled = false;
+        try {
+            Process::launch("/bin/true", {}, [&handlerCalled](Process::Termination) { handlerCalled = true; },
+                            {.workingDirectory = expected.workingDirectory});
+            ADD_FAILURE() << "launched";
+        } catch (const Process::LaunchError &error) {
+            EXPECT_EQ(error.errorNumber(), expected.errorNumber);
+        }
+        EXPECT_FALSE(handlerCalled);
+        EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "a child was left behind";
+        EXPECT_EQ(errno, ECHILD);
+    }
+}
+
+// The child reads descriptor 3, and lists the descriptors its shell holds and what its standard input is; it writes
+// to standard error as well.
+const std::string descriptorReport = "cat <&3; ls /proc/$$/fd; readlink /proc/$$/fd/0; printf error >&2";
+
+// Starts the child that reports its descriptors, given the descriptor that holds "inherited\n", and tells how its
+// report differs from what it should be, 0 where it does not. This process keeps its descriptor.
+int reportedDescriptorsDiffer(int inherited) {
+    auto termination = runShell(descriptorReport, {}, {.inheritedDescriptor = inherited});
+    if (termination.standardOutput != "inherited\n0\n1\n2\n3\n/dev/null\n") {
+        return 1;
+    }
+    if (termination.standardError != "error") {
+        return 2;
+    }
+    char kept[16];
+    return ::pread(inherited, kept, sizeof kept, 0) == 10 ? 0 : 3;
+}
+
+// Opens the file at the place, close-on-exec, as this process opens every file.
+int openAt(const std::filesystem::path &file, int place) {
+    int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor != place) {
+        ::dup3(descriptor, place, O_CLOEXEC);
+        ::close(descriptor);
+    }
+    return place;
+}
+
+void closeStandardDescriptors() {
+    for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        ::close(descriptor);
+    }
+}
+
+// The descriptors a child is given may lie anywhere in this process, even on the places they take in the child: with
+// the standard descriptors closed, the pipes to the child take their places. Each arrangement runs in a process of its
+// own, which makes and removes the file.
+TEST(ProcessTests, aChildHoldsTheInheritedDescriptorAs3AndNoOtherAbove2WhereverTheyLieHere) {
+    struct Case {
+        const char *name;
+        // Arranges the descriptors, and returns the one the child inherits, which holds the file.
+        std::function<int(const std::filesystem::path &file)> arrange;
+    };
+    const Case cases[] = {
+        {"above the places, beside one that stays open across exec",
+         [](const std::filesystem::path &file) {
+             ::open("/dev/null", O_RDONLY);
+             return ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+         }},
+        {"the inherited one at 3, the output's pipe at 1",
+         [](const std::filesystem::path &file) {
+             closeStandardDescriptors();
+             return openAt(file, 3);
+         }},
+        {"the inherited one at 1, the output's pipe at 2",
+         [](const std::filesystem::path &file) {
+             closeStandardDescriptors();
+             return openAt(file, STDOUT_FILENO);
+         }},
+    };
+    for (const auto &arrangement : cases) {
+        SCOPED_TRACE(arrangement.name);
+        fixture::expectInFreshProcess(
+            [&arrangement] {
+                TemporaryFolder folder;
+                auto file = folder.path() / "inherited";
+                { std::ofstream(file) << "inherited\n"; }
+                return reportedDescriptorsDiffer(arrangement.arrange(file));
+            },
+            0);
     }
 }
 
@@ -476,6 +772,55 @@ TEST(ProcessTests, aSignalReachesAChildStartedAfterManyGroupsOutlivedTheirChildr
             }
         },
         ::testing::KilledBySignal(SIGTERM), "ended");
+}
+
+// The folder the process of the SIGQUIT test below works in, named after the test's own process, which is that
+// process's parent.
+std::filesystem::path quitFolder(pid_t testProcess) {
+    return std::filesystem::temp_directory_path() / ("ProcessTests.quit." + std::to_string(testProcess));
+}
+
+// In a process of its own, which ends on SIGQUIT as the tool does, with a limit on core files that would allow one and
+// in a folder of its own: the child's group is handed SIGINT, and the process ends by SIGQUIT leaving no core file.
+// The child, a shell, writes the signal that reached it to the process's standard error and ends the helper it started
+// in the background (which ignores SIGINT, as a shell's background jobs do), having announced with SIGUSR1 that it is
+// ready for the signal.
+TEST(ProcessTests, SIGQUITEndsTheProcessWithoutACoreFileHandingTheChildrenSIGINT) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fixture::CoreFilesAllowed coreFiles;
+    EXPECT_EXIT(
+        {
+            // At its default however the test was started: a shell starts a job in the background ignoring it.
+            std::signal(SIGQUIT, SIG_DFL);
+            auto folder = quitFolder(::getppid());
+            std::filesystem::create_directory(folder);
+            std::filesystem::current_path(folder);
+            sigset_t ready;
+            sigemptyset(&ready);
+            sigaddset(&ready, SIGUSR1);
+            ::pthread_sigmask(SIG_BLOCK, &ready, nullptr);
+            Process::endChildrenWhenTerminated();
+            auto child = Process::launch("/bin/sh",
+                                         {"-c", "for signal in INT QUIT TERM; do "
+                                                "trap \"echo handed $signal >> /proc/$PPID/fd/2; kill \\$!; exit 0\" "
+                                                "$signal; done; sleep 20 & kill -USR1 $PPID; wait"},
+                                         [](Process::Termination) {});
+            int signalNumber = 0;
+            ::sigwait(&ready, &signalNumber);
+            ::kill(::getpid(), SIGQUIT);
+            while (true) {
+                ::pause();
+            }
+        },
+        ::testing::KilledBySignal(SIGQUIT), "^handed INT\n$");
+    auto folder = quitFolder(::getpid());
+    ASSERT_TRUE(std::filesystem::exists(folder));
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "a core file";
+    bool isCoreFileShown = fixture::isCoreFileLeftOnQuit(folder);
+    std::filesystem::remove_all(folder);
+    if (!isCoreFileShown) {
+        GTEST_SKIP() << fixture::whyNoCoreFileShows;
+    }
 }
 
 } // namespace

@@ -91,8 +91,11 @@ struct ForgedMember {
     DataDescriptor descriptor = DataDescriptor::none;
     // The sizes, and the offset in the directory, are given in zip64 extra fields of both headers.
     bool zip64 = false;
+    // The system the member was made on in the high byte, its version of the format in the low one: Unix by default.
+    std::uint16_t versionMadeBy = (3 << 8) | 30;
     // The Unix mode in the upper 16 bits, the MS-DOS attributes in the lowest byte.
     std::uint32_t externalAttributes = regularFileMode << 16;
+    std::uint16_t internalAttributes = 0;
     // Extra fields of each header, after the zip64 one.
     std::string localExtra;
     std::string centralExtra;
@@ -314,7 +317,7 @@ private:
         auto record = recordName("central", index);
         archive.appendBytes(record, "");
         archive.appendNumber(record + ".signature", 0x02014b50, 4);
-        archive.appendNumber(record + ".versionMadeBy", madeOnUnix, 2);
+        archive.appendNumber(record + ".versionMadeBy", member.versionMadeBy, 2);
         appendCommonFields(archive, record, member);
         archive.appendNumber(record + ".crc", member.crc(), 4);
         archive.appendNumber(record + ".compressedSize", member.zip64 ? beyond32Bits : data.size(), 4);
@@ -323,7 +326,7 @@ private:
         archive.appendNumber(record + ".extraLength", (member.zip64 ? 28 : 0) + member.centralExtra.size(), 2);
         archive.appendNumber(record + ".commentLength", 0, 2);
         archive.appendNumber(record + ".diskStart", 0, 2);
-        archive.appendNumber(record + ".internalAttributes", 0, 2);
+        archive.appendNumber(record + ".internalAttributes", member.internalAttributes, 2);
         archive.appendNumber(record + ".externalAttributes", member.externalAttributes, 4);
         archive.appendNumber(record + ".offset", member.zip64 ? beyond32Bits : localOffset, 4);
         archive.appendBytes(record + ".name", member.name);

@@ -10,7 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <spawn.h>
+#include <sched.h>
 
 namespace fixture {
 
@@ -108,12 +108,12 @@ private:
         refusal().store(errorNumber);
         return spawn;
     }
-    static int spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* fileActions,
-                     const posix_spawnattr_t* attributes, char* const arguments[], char* const environment[]) {
+    static pid_t spawn(int (*childMain)(void*), void* stackTop, int flags, void* argument) {
         if (!count().mayStart()) {
-            return refusal().load();
+            errno = refusal().load();
+            return -1;
         }
-        return ::posix_spawn(pid, path, fileActions, attributes, arguments, environment);
+        return ::clone(childMain, stackTop, flags, argument);
     }
 
     ReplacedSeam<platform::Process::ChildSpawning> seam_;

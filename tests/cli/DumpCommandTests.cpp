@@ -5,8 +5,10 @@
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/LoopbackPackageServer.hpp"
 #include "QuarvelTool/RefusedArchives.hpp"
+#include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
+#include "Support/CoreFiles.hpp"
 #include "Support/CorpusDocument.hpp"
 #include "Support/PropertyListFixture.hpp"
 
@@ -23,6 +25,10 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <string_view>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <utility>
 
 using cli::runTool;
 using fixture::Plist;
@@ -180,6 +186,18 @@ protected:
         EXPECT_EQ(filesBelow(unzipPath), unpackedMembers);
         EXPECT_EQ(platform::fs::readFile(unzipPath / "document.json"),
                   R"({"_class":"document","name":")" + documentName + R"("})");
+    }
+
+    std::string damagedArchiveRefusal() const {
+        return "The document “" + document.string() +
+               "” is not unpacked: its table of contents is damaged, or its document files are stored in an unknown "
+               "way.";
+    }
+
+    // The start of the record that names the rule an archive breaks.
+    static std::string ruleRecord(quarveltool::DocumentArchiveRule rule) {
+        return "error: The archive breaks the rule “" + std::string(quarveltool::DocumentArchiveRules::name(rule)) +
+               "”";
     }
 
     // A failed run: its envelope's kind and message, and its last record naming the failure.
@@ -372,7 +390,7 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto envelope = dump(c.prepare());
-        expectFailure(envelope, c.kind, c.description);
+        ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, c.kind, c.description));
         EXPECT_NE(envelope.logs.back().find(c.logged), std::string::npos) << envelope.logs.back();
     }
     std::vector<std::string> unzipFolders;
@@ -409,9 +427,15 @@ TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
     const Moment moments[] = {
         {"the unpacked folder of a detached document is made", "2025", false, SIGINT, ""},
         {"the unpacked folder of the document is made", "52", false, SIGHUP, ""},
+        {"the unpacked folder of the document is made, then SIGQUIT", "52", false, SIGQUIT, ""},
         {"sketchtool has written the detached document", "2025", true, SIGTERM, ""},
+        {"sketchtool has written the detached document, then SIGQUIT", "2025", true, SIGQUIT, ""},
         {"sketchtool has written into a folder the dump made", "2025", true, SIGTERM, "made/by/dump"},
     };
+    // The tool's working folder, and so its children's, where a core file would be left.
+    fixture::CoreFilesAllowed coreFiles;
+    auto workingFolder = folder / "working";
+    fs::create_directories(workingFolder);
     auto directivesFile = folder / "directives.plist";
     bool holdsRuns = false;
     for (const auto& moment : moments) {
@@ -426,7 +450,8 @@ TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
         cli::FolderChanges changes(temporaryDirectory);
         auto dumpFolder = temporaryDirectory / moment.madeFolder;
         cli::StoppableToolRun tool(
-            {"dump", dumpFolder.string(), directivesFile.string(), "--use-symbol-instance-names", "false"});
+            {"dump", dumpFolder.string(), directivesFile.string(), "--use-symbol-instance-names", "false"},
+            {.workingDirectory = workingFolder});
         if (moment.whileSketchtoolRuns) {
             // The tool waits for the held sketchtool run: the signal finds it there, however late it comes.
             control.awaitStart();
@@ -437,6 +462,7 @@ TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
         }
 
         cli::expectEndedByOrComplete(tool.endBy(moment.signalNumber), moment.signalNumber);
+        EXPECT_TRUE(fs::is_empty(workingFolder)) << "a core file";
 
         EXPECT_EQ(platform::fs::readFile(document), large.bytes());
         // Nothing is left, not even the folder the dump made, or, when the run had completed its output before the
@@ -462,6 +488,9 @@ TEST_F(DumpCommand, ASignalLeavesNoPartOfTheDetachedOrTheUnpackedDocument) {
                 EXPECT_EQ(platform::fs::readFile(files.front()), large.bytes()) << files.front();
             }
         }
+    }
+    if (!fixture::isCoreFileLeftOnQuit(workingFolder)) {
+        GTEST_SKIP() << fixture::whyNoCoreFileShows;
     }
 }
 
@@ -489,27 +518,238 @@ TEST_F(DumpCommand, RefusesEveryArchiveThatCarefulReadersCouldReadOtherwise) {
         SCOPED_TRACE(refused.kind);
         refused.forge().write(document);
         auto envelope = dump(directives("52"));
-        expectFailure(envelope, "fileManager", refusal);
+        ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, "fileManager", refusal));
         EXPECT_EQ(envelope.logs.back(), "error: " + failurePrefix + refusal);
+        ASSERT_EQ(envelope.logs.size(), 2u);
+        EXPECT_TRUE(envelope.logs[0].starts_with(ruleRecord(refused.rule))) << envelope.logs[0];
         EXPECT_TRUE(fs::is_empty(temporaryDirectory));
     }
 }
 
-// Unzip writes no file past the tool's limit on file sizes, which the archive's bound lowers further: where a member
-// expands past it, unzip is ended, the run fails, and no part of the unpacked folder stays.
-TEST_F(DumpCommand, AMemberThatExpandsPastTheLimitOnFileSizesFailsTheRunAndLeavesNoPartOfTheFolder) {
-    fixture::ZipArchive()
-        .file("document.json", R"({"_class":"document","name":")" + std::string(64 << 10, 'x') + R"("})")
-        .file("pages/P1.json", R"({"_class":"page","do_objectID":"P1"})")
-        .write(document);
-    std::optional<Envelope> envelope;
-    {
-        fixture::ProcessLimit fileSize(RLIMIT_FSIZE, 16 << 10);
-        envelope = dump(directives("52"));
+// The limit that dump gives unzip, whatever the tool's own: were the check to miss what an archive expands to (here a
+// stand-in has unzip read another archive than the one checked), unzip stops at the first byte past the largest member
+// the check counted, the run fails saying so, and no part of the unpacked folder stays.
+TEST_F(DumpCommand, UnzipStopsAtTheLimitDumpGivesItPastTheLargestMemberTheCheckCounted) {
+    rlimit own{};
+    ::getrlimit(RLIMIT_FSIZE, &own);
+    if (own.rlim_cur != RLIM_INFINITY) {
+        GTEST_SKIP() << "The tests run with a limit on file sizes of their own, which the tool would inherit";
     }
-    expectFailure(*envelope, "processManager",
-                  "Extracting Sketch document and library documents failed with an unusual error.");
+    auto otherArchive = folder / "other.zip";
+    fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 8),
+                           fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
+        .forge()
+        .write(otherArchive);
+    fixture::ScopedEnvironment environment;
+    environment.set("LD_PRELOAD", UNZIP_FED_ANOTHER_ARCHIVE_LIBRARY);
+    environment.set("QUARVEL_TEST_UNZIP_ARCHIVE", otherArchive.string());
+    auto envelope = dump(directives("52"));
+
+    auto largestMember = R"({"_class":"page","do_objectID":"P1"})";
+    ASSERT_NO_FATAL_FAILURE(
+        expectFailure(envelope, "fileManager",
+                      "The document “" + document.string() +
+                          "” is not unpacked: a file of it expands past the limit on file sizes, " +
+                          std::to_string(std::string_view(R"({"_class":"document","name":"original"})").size()) +
+                          " bytes, the size of its largest member."));
+    EXPECT_GT(std::string_view(R"({"_class":"document","name":"original"})").size(), std::strlen(largestMember));
+    ASSERT_EQ(envelope.logs.size(), 2u);
+    EXPECT_TRUE(envelope.logs[0].starts_with(ruleRecord(quarveltool::DocumentArchiveRule::fileSizeLimit) +
+                                             " at the member “document.json”"))
+        << envelope.logs[0];
     EXPECT_TRUE(fs::is_empty(temporaryDirectory));
+}
+
+// What dump makes of the archives, paths and environments that once had unzip read otherwise than the check: the
+// members unpacked, by name and size, or the rule the archive is refused by.
+TEST_F(DumpCommand, UnzipUnpacksWhatTheCheckReadWhateverThePathTheEnvironmentOrTheArchive) {
+    using quarveltool::DocumentArchiveRule;
+    struct Case {
+        const char* finding;
+        // Writes the document, and another where the case needs one, and sets what the case sets in the environment.
+        std::function<void(fixture::ScopedEnvironment&)> prepare;
+        // The files unpacked and their sizes; none where the archive is refused.
+        std::vector<std::pair<std::string, std::uintmax_t>> unpacked;
+        std::optional<DocumentArchiveRule> rule = std::nullopt;
+    };
+    auto page = fixture::forgedFile("pages/P1.json", R"({"_class":"page"})", fixture::storedMethod);
+    auto withMembers = [&](std::vector<fixture::ForgedMember> members, std::string after = "") {
+        fixture::ArchiveForge forge(std::move(members));
+        forge.after = std::move(after);
+        forge.forge().write(document);
+    };
+    auto besideAnArchive = [&](const std::string& name, const std::string& sibling) {
+        document = document.parent_path() / name;
+        withMembers({fixture::forgedFile("document.json", "{}"), page});
+        fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 4), page})
+            .forge()
+            .write(document.parent_path() / sibling);
+    };
+    auto withPageNamedInLocaleC = [&](fixture::ScopedEnvironment& environment) {
+        environment.set("LC_ALL", std::nullopt);
+        environment.set("LANG", "C");
+        withMembers({fixture::forgedFile("document.json", "{}"), fixture::forgedFile("pages/\xc3\xa9.json", "[]")});
+    };
+    auto withUnzipOptions = [&](const char* variable, const char* options) {
+        return [=](fixture::ScopedEnvironment& environment) {
+            environment.set(variable, options);
+            withMembers({fixture::forgedFile("document.json", "{}"), page});
+        };
+    };
+    auto pageOfNoModeLinkedByAnASiField = [&](std::uint16_t internalAttributes, std::uint32_t attributes) {
+        return [=](fixture::ScopedEnvironment&) {
+            auto link = page;
+            link.internalAttributes = internalAttributes;
+            link.externalAttributes = attributes;
+            link.centralExtra = fixture::asiUnixField(0120777, "/etc/passwd");
+            withMembers({fixture::forgedFile("document.json", "{}"), link});
+        };
+    };
+    const std::size_t pageSize = std::strlen(R"({"_class":"page"})");
+    const Case cases[] = {
+        {"a document.json of 65,537 bytes, whose last output waits in the inflater",
+         [&](auto&) { withMembers({fixture::forgedFile("document.json", std::string(65'537, ' ')), page}); },
+         {{"document.json", 65'537}, {"pages/P1.json", pageSize}}},
+        {"a bitmap of one colour among the images",
+         [&](auto&) {
+             withMembers({fixture::forgedFile("document.json", "{}"), page,
+                          fixture::forgedFile("images/fill.bmp", "BM" + std::string(512 * 512 * 3 + 52, '\x7f'))});
+         },
+         {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"zeros after the end record, as a writer streaming to a pipe pads the archive",
+         [&](auto&) { withMembers({fixture::forgedFile("document.json", "{}"), page}, std::string(10'000, '\0')); },
+         {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"a path holding [1] beside another archive it names as a pattern",
+         [&](auto&) { besideAnArchive("App[1].sketch", "App1.sketch"); }, {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"a path holding * and ? beside another archive they match",
+         [&](auto&) { besideAnArchive("App*?.sketch", "AppXY.sketch"); }, {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"a page named beyond ASCII in the locale C", withPageNamedInLocaleC,
+         {{"document.json", 2}, {"pages/\xc3\xa9.json", 2}}},
+        {"UNZIP asking for no folders", withUnzipOptions("UNZIP", "-j"), {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"UNZIPOPT asking for no folders", withUnzipOptions("UNZIPOPT", "-j"),
+         {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"UNZIP asking for lower case", withUnzipOptions("UNZIP", "-LL"), {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"a page of no mode that an ASi Unix field makes a link", pageOfNoModeLinkedByAnASiField(0, 0), {},
+         DocumentArchiveRule::typeInExtraField},
+        {"a page whose regular mode PKWARE's verification bit hides, and an ASi Unix field makes a link",
+         pageOfNoModeLinkedByAnASiField(4, fixture::regularFileMode << 16), {}, DocumentArchiveRule::typeInExtraField},
+        {"a page named beyond ASCII, made on MS-DOS, marked as UTF-8, without extra fields",
+         [&](auto&) {
+             auto dosPage = fixture::forgedFile("pages/\xd5.json", "{}");
+             dosPage.versionMadeBy = fixture::madeOnMSDOS;
+             dosPage.flags = fixture::utf8NameFlag;
+             withMembers({fixture::forgedFile("document.json", "{}"), dosPage});
+         },
+         {}, DocumentArchiveRule::nameEncoding},
+        {"a page 1,900 folders deep",
+         [&](auto&) {
+             std::string deep = "pages/";
+             for (int level = 0; level < 1'900; ++level) {
+                 deep += "f/";
+             }
+             withMembers({fixture::forgedFile("document.json", "{}"), fixture::forgedFile(deep + "P.json", "{}")});
+         },
+         {}, DocumentArchiveRule::nameLength},
+        {"a zip64 locator pointing at the start of the file",
+         [&](auto&) {
+             fixture::ArchiveForge forge({fixture::forgedFile("document.json", "{}"), page});
+             forge.zip64End = true;
+             forge.forge().set("locator.recordOffset", 0).write(document);
+         },
+         {}, DocumentArchiveRule::zip64EndRecord},
+        {"an end record placing a directory that spans the file",
+         [&](auto&) {
+             auto archive = fixture::ArchiveForge({fixture::forgedFile("document.json", "{}"), page}).forge();
+             archive.set("end.directoryOffset", 0).set("end.directorySize", archive.offsetOf("end")).write(document);
+         },
+         {}, DocumentArchiveRule::directoryEntry},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.finding);
+        fs::remove_all(temporaryDirectory);
+        document = folder / "Design" / "App.sketch";
+        fixture::ScopedEnvironment environment;
+        c.prepare(environment);
+        auto envelope = dump(directives("52"));
+        if (c.rule) {
+            ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, "fileManager", damagedArchiveRefusal()));
+            ASSERT_EQ(envelope.logs.size(), 2u);
+            EXPECT_TRUE(envelope.logs[0].starts_with(ruleRecord(*c.rule))) << envelope.logs[0];
+            EXPECT_TRUE(fs::is_empty(temporaryDirectory));
+            continue;
+        }
+        ASSERT_TRUE(envelope.success) << (envelope.logs.empty() ? "" : envelope.logs.back());
+        fs::path unzipPath = envelope.body.at("unzipPath");
+        std::vector<std::pair<std::string, std::uintmax_t>> unpacked;
+        for (const auto& entry : fs::recursive_directory_iterator(unzipPath)) {
+            if (!fs::is_directory(entry.symlink_status())) {
+                ASSERT_TRUE(fs::is_regular_file(entry.symlink_status())) << entry.path();
+                unpacked.emplace_back(entry.path().lexically_relative(unzipPath).string(), entry.file_size());
+            }
+        }
+        std::sort(unpacked.begin(), unpacked.end());
+        EXPECT_EQ(unpacked, c.unpacked);
+    }
+}
+
+// A document that is no regular file is refused at once, without waiting on it as a named pipe with no writer would
+// have a reader wait.
+TEST_F(DumpCommand, RefusesADocumentThatIsNoRegularFileWithoutWaitingOnIt) {
+    struct Case {
+        const char* kind;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(document.c_str(), 0600), 0); }},
+        {"a folder", [&] { fs::create_directory(document); }},
+        {"a device", [&] { fs::create_symlink("/dev/zero", document); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove(document);
+        c.make();
+        auto envelope = dump(directives("52"));
+        ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, "fileManager",
+                                              "The document “" + document.string() + "” is not unpacked: it is " +
+                                                  c.kind + ", not a regular file."));
+        fs::remove(document);
+    }
+}
+
+// Another process renames an archive that expands to megabytes over the document right after one of the tool's reads
+// of it, the first, the second, and so on until the tool reads it no more: whichever read it follows, what is
+// unpacked is the document the tool had begun to read.
+TEST_F(DumpCommand, UnpacksTheDocumentItReadWhateverIsRenamedOverItMeanwhile) {
+    auto renamed = folder / "renamed";
+    auto replacement = folder / "replacement.sketch";
+    auto replacementCopy = folder / "replacement copy.sketch";
+    fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 8),
+                           fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
+        .forge()
+        .write(replacement);
+    fixture::ScopedEnvironment environment;
+    environment.set("LD_PRELOAD", RENAMED_AFTER_READING_LIBRARY);
+    environment.set("QUARVEL_TEST_RENAME_SOURCE", replacementCopy.string());
+    environment.set("QUARVEL_TEST_RENAME_TARGET", document.string());
+    environment.set("QUARVEL_TEST_RENAMED", renamed.string());
+    int read = 1;
+    for (;; ++read) {
+        SCOPED_TRACE("renamed after read " + std::to_string(read));
+        sketchDocument("original").write(document);
+        fs::copy_file(replacement, replacementCopy, fs::copy_options::overwrite_existing);
+        fs::remove(renamed);
+        fs::remove_all(temporaryDirectory);
+        environment.set("QUARVEL_TEST_RENAME_AFTER_READ", std::to_string(read));
+        auto envelope = dump(directives("52"));
+        ASSERT_TRUE(envelope.success);
+        expectUnpacked(envelope, "original");
+        if (!fs::exists(renamed)) {
+            break;
+        }
+        // The rename did happen: the path names the replacement now.
+        EXPECT_EQ(fs::file_size(document), fs::file_size(replacement));
+    }
+    EXPECT_GT(read, 1) << "The tool read the document without its reads being seen";
 }
 
 TEST_F(DumpCommand, DumpsEveryDocumentOfTheCorpusWithSketch52) {
@@ -522,7 +762,7 @@ TEST_F(DumpCommand, DumpsEveryDocumentOfTheCorpusWithSketch52) {
         document = corpusDocument;
         auto envelope = dump(directives("52"));
         if (!testsupport::isZipArchive(document)) {
-            expectFailure(envelope, "fileManager", legacyDocumentMessage(document));
+            ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, "fileManager", legacyDocumentMessage(document)));
             EXPECT_EQ(envelope.logs.back(), "error: " + failurePrefix + legacyDocumentMessage(document));
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "QuarvelTool/ExportModelFixture.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
+#include "Support/CoreFiles.hpp"
 #include "Support/PropertyListFixture.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
@@ -414,7 +415,11 @@ TEST_F(ExportCommand, ATerminatedRunEndsTheSketchtoolRunsItStartedAndDiesOfTheSa
         }
         return marks;
     };
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    // The tool, and so its sketchtool runs, work in a folder of their own, where a core file would be left.
+    fixture::CoreFilesAllowed coreFiles;
+    auto workingFolder = folder / "working";
+    fs::create_directories(workingFolder);
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(signalNumber);
         auto before = control.folder() / "sync" / "live";
         std::set<std::string> earlier = fs::exists(before) ? liveRuns() : std::set<std::string>{};
@@ -424,7 +429,8 @@ TEST_F(ExportCommand, ATerminatedRunEndsTheSketchtoolRunsItStartedAndDiesOfTheSa
                               output.string(), "--density-scale", "2", "--platform", "ios", "--jpg-quality", "0.8"});
         auto tool = platform::Process::launch(
             command.executable, command.arguments,
-            [&ended](platform::Process::Termination termination) { ended.set_value(std::move(termination)); });
+            [&ended](platform::Process::Termination termination) { ended.set_value(std::move(termination)); },
+            {.workingDirectory = workingFolder});
         control.awaitStart();
         std::vector<std::string> started;
         for (const auto& mark : liveRuns()) {
@@ -444,6 +450,10 @@ TEST_F(ExportCommand, ATerminatedRunEndsTheSketchtoolRunsItStartedAndDiesOfTheSa
         pollfd childEnd{child, POLLIN, 0};
         EXPECT_EQ(::poll(&childEnd, 1, 60'000), 1) << "the sketchtool run outlived the command";
         ::close(child);
+        EXPECT_TRUE(fs::is_empty(workingFolder)) << "a core file";
+    }
+    if (!fixture::isCoreFileLeftOnQuit(workingFolder)) {
+        GTEST_SKIP() << fixture::whyNoCoreFileShows;
     }
 }
 

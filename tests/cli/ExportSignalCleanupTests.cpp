@@ -4,6 +4,7 @@
 #include "QuarvelTool/ExportModelFixture.hpp"
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
+#include "Support/CoreFiles.hpp"
 #include "Support/PropertyListFixture.hpp"
 
 #include "Platform/FileSystem.hpp"
@@ -65,11 +66,14 @@ protected:
     fs::path document = folder / "App.sketch";
     fs::path modelsFile = folder / "parse_output.json";
     fs::path directivesFile = folder / "directives.plist";
+    // The tool's working folder, and so its sketchtool runs', where a core file would be left.
+    fs::path workingFolder = folder / "working";
 
     void SetUp() override {
         if (auto reason = cli::whyRenameFlagsCannotBeRefused()) {
             GTEST_SKIP() << *reason;
         }
+        fs::create_directories(workingFolder);
         platform::fs::writeFile(document, "sketch");
         platform::fs::writeFile(modelsFile, fixture::modelsFile({ExportCollection("Home", "S1")}, {}));
         fixture::artboardDirectives()
@@ -118,7 +122,8 @@ protected:
         auto command = cli::toolCommand(exportArguments(output));
         auto tool = platform::Process::launch(
             command.executable, command.arguments,
-            [&ended](platform::Process::Termination termination) { ended.set_value(std::move(termination)); });
+            [&ended](platform::Process::Termination termination) { ended.set_value(std::move(termination)); },
+            {.workingDirectory = workingFolder});
         control.awaitStart();
         if (whileHeld) {
             whileHeld();
@@ -148,7 +153,8 @@ TEST_F(ExportSignalCleanup, ASignalWhileSketchtoolRendersRemovesWhatTheRunMadeAn
         {"export_output.json", "earlier output"},
         {"notes/readme.txt", "the user's own"}};
     control.holdRunsAfterWriting();
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+    fixture::CoreFilesAllowed coreFiles;
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         for (bool outputExisted : {true, false}) {
             SCOPED_TRACE(std::to_string(signalNumber) +
                          (outputExisted ? " into an existing folder" : " into a new one"));
@@ -168,6 +174,7 @@ TEST_F(ExportSignalCleanup, ASignalWhileSketchtoolRendersRemovesWhatTheRunMadeAn
             EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
             EXPECT_EQ(termination.status, signalNumber);
             EXPECT_EQ(termination.standardOutput, "") << "a signal ends the run without an envelope";
+            EXPECT_TRUE(fs::is_empty(workingFolder)) << "a core file";
             if (outputExisted) {
                 EXPECT_EQ(filesBelow(output), earlierFiles);
                 EXPECT_FALSE(fs::exists(output / "sketchtool"));
@@ -175,6 +182,9 @@ TEST_F(ExportSignalCleanup, ASignalWhileSketchtoolRendersRemovesWhatTheRunMadeAn
                 EXPECT_FALSE(fs::exists(parent)) << "the output folder the run created is removed";
             }
         }
+    }
+    if (!fixture::isCoreFileLeftOnQuit(workingFolder)) {
+        GTEST_SKIP() << fixture::whyNoCoreFileShows;
     }
 }
 
@@ -209,7 +219,8 @@ TEST_F(ExportSignalCleanup, ASignalWhileTheRunReplacesEarlierImagesLeavesEveryEa
         // The tool is frozen, and then signalled, right after this many names changed.
         int changedNames;
     };
-    for (const auto& moment : {Moment{SIGTERM, 1}, Moment{SIGINT, 400}, Moment{SIGHUP, 900}}) {
+    fixture::CoreFilesAllowed coreFiles;
+    for (const auto& moment : {Moment{SIGTERM, 1}, Moment{SIGINT, 400}, Moment{SIGQUIT, 650}, Moment{SIGHUP, 900}}) {
         SCOPED_TRACE(std::to_string(moment.signalNumber) + " after " + std::to_string(moment.changedNames));
         fs::remove_all(output);
         for (const auto& [name, contents] : earlierFiles) {
@@ -218,7 +229,7 @@ TEST_F(ExportSignalCleanup, ASignalWhileTheRunReplacesEarlierImagesLeavesEveryEa
         }
         const auto earlierTree = treeBelow(output);
         cli::FolderChanges changes(output);
-        cli::StoppableToolRun tool(exportArguments(output));
+        cli::StoppableToolRun tool(exportArguments(output), {.workingDirectory = workingFolder});
         ASSERT_TRUE(changes.awaitChanges(moment.changedNames, isImage));
         tool.stop();
 
@@ -240,6 +251,7 @@ TEST_F(ExportSignalCleanup, ASignalWhileTheRunReplacesEarlierImagesLeavesEveryEa
             << namesHoldingNeither.size() << " names, the first " << namesHoldingNeither.front();
         EXPECT_LE(emptyNames.size(), cli::renameFlagsRefused() ? 1u : 0u) << "the first " << emptyNames.front();
         auto termination = tool.endBy(moment.signalNumber);
+        EXPECT_TRUE(fs::is_empty(workingFolder)) << "a core file";
 
         if (isComplete) {
             // Frozen late on a busy machine, or only once the run had ended: the complete output stays in the
@@ -255,6 +267,9 @@ TEST_F(ExportSignalCleanup, ASignalWhileTheRunReplacesEarlierImagesLeavesEveryEa
         EXPECT_EQ(termination.reason, platform::Process::Termination::Reason::uncaughtSignal);
         EXPECT_EQ(termination.status, moment.signalNumber);
         EXPECT_EQ(treeBelow(output), earlierTree) << "every earlier image is back, and nothing of the run is left";
+    }
+    if (!fixture::isCoreFileLeftOnQuit(workingFolder)) {
+        GTEST_SKIP() << fixture::whyNoCoreFileShows;
     }
 }
 

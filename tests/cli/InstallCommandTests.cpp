@@ -6,6 +6,7 @@
 #include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
+#include "Support/CoreFiles.hpp"
 #include "Support/FolderChain.hpp"
 #include "Support/LittleAddressSpace.hpp"
 
@@ -141,12 +142,14 @@ protected:
         }
     }
 
-    // Runs the tool, freezes it right after the given number of changes to the folder, and ends it by the signal.
+    // Runs the tool with the options, freezes it right after the given number of changes to the folder, and ends it
+    // by the signal.
     static platform::Process::Termination endedAfterChanges(const std::filesystem::path& folder,
                                                             const std::vector<std::string>& arguments, int changes,
-                                                            int signalNumber) {
+                                                            int signalNumber,
+                                                            const platform::Process::LaunchOptions& options = {}) {
         cli::FolderChanges folderChanges(folder);
-        cli::StoppableToolRun tool(arguments);
+        cli::StoppableToolRun tool(arguments, options);
         EXPECT_TRUE(folderChanges.awaitChanges(changes, [](const std::string&) { return true; }));
         tool.stop();
         return tool.endBy(signalNumber);
@@ -287,23 +290,31 @@ TEST_F(InstallCommandTest, ASignalWhileThePluginIsReplacedLeavesTheInstalledOneO
     makeLargeBundle(offered, "2.0.0", "offered");
     const auto installedFiles = bundleFiles(root / "reference" / "installed");
     const auto offeredFiles = bundleFiles(offered);
+    // The tool's working folder, where a core file would be left.
+    fixture::CoreFilesAllowed coreFiles;
+    auto workingFolder = root / "working";
+    std::filesystem::create_directories(workingFolder);
     // The six changes to the plugin folder: the copy made beside, the installed copy moved out of its name and in
     // beside, the copy moved out and in under the name, the installed copy removed.
     for (int changes = 1; changes <= 6; ++changes) {
-        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
             SCOPED_TRACE("after change " + std::to_string(changes) + ", signal " + std::to_string(signalNumber));
             std::filesystem::remove_all(plugins);
             std::filesystem::create_directories(plugins);
             std::filesystem::copy(root / "reference" / "installed", target, std::filesystem::copy_options::recursive);
 
-            cli::expectEndedByOrComplete(
-                endedAfterChanges(plugins, {"install", "--plugin-path", offered.string()}, changes, signalNumber),
-                signalNumber);
+            cli::expectEndedByOrComplete(endedAfterChanges(plugins, {"install", "--plugin-path", offered.string()},
+                                                           changes, signalNumber, {.workingDirectory = workingFolder}),
+                                         signalNumber);
 
+            EXPECT_TRUE(std::filesystem::is_empty(workingFolder)) << "a core file";
             EXPECT_EQ(entryNames(plugins), std::set<std::string>{"Brevon.sketchplugin"});
             auto files = bundleFiles(target);
             EXPECT_TRUE(files == installedFiles || files == offeredFiles) << marker(target);
         }
+    }
+    if (!fixture::isCoreFileLeftOnQuit(workingFolder)) {
+        GTEST_SKIP() << fixture::whyNoCoreFileShows;
     }
 }
 

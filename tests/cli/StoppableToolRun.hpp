@@ -141,7 +141,10 @@ inline void expectInTheHeldBackRun() {
 // after the run has ended and been reaped reaches nothing, whatever process has its number by then.
 class StoppableToolRun {
 public:
-    explicit StoppableToolRun(const std::vector<std::string>& arguments) : StoppableToolRun(toolCommand(arguments)) {}
+    // The options are the tool's, as platform::Process::launch takes them.
+    explicit StoppableToolRun(const std::vector<std::string>& arguments,
+                              const platform::Process::LaunchOptions& options = {})
+        : StoppableToolRun(toolCommand(arguments), options) {}
     // A run the test left early is killed, so that it reports its end to nobody.
     ~StoppableToolRun() {
         if (termination_.valid()) {
@@ -211,10 +214,11 @@ private:
         return true;
     }
 
-    explicit StoppableToolRun(const ToolCommand& command)
+    StoppableToolRun(const ToolCommand& command, const platform::Process::LaunchOptions& options)
         : process_(platform::Process::launch(
               command.executable, command.arguments,
-              [this](platform::Process::Termination termination) { ended_.set_value(std::move(termination)); })),
+              [this](platform::Process::Termination termination) { ended_.set_value(std::move(termination)); },
+              options)),
           processDescriptor_(static_cast<int>(::syscall(SYS_pidfd_open, process_->processIdentifier(), 0))) {
         EXPECT_GE(processDescriptor_, 0) << "the tool ended before the test could watch it";
     }

@@ -44,10 +44,10 @@ ProcessManager::ProcessManager(int maximumConcurrentProcessCount) : queue_(maxim
 void ProcessManager::launchProcess(const std::string &path, const std::vector<std::string> &arguments,
                                    platform::QualityOfService qualityOfService,
                                    platform::Operation::QueuePriority priority, std::optional<std::string> tag,
-                                   Completion block, std::optional<std::uint64_t> fileSizeLimit) {
+                                   Completion block, const platform::Process::LaunchOptions &options) {
     // The child starts on a thread of the queue, and its caller goes on to await it.
     platform::Process::requireCleanupUnlocked();
-    auto operation = ProcessOperation::make(path, arguments, qualityOfService, std::move(tag), fileSizeLimit);
+    auto operation = ProcessOperation::make(path, arguments, qualityOfService, std::move(tag), options);
     operation->setQueuePriority(priority);
     operation->setTerminationHandler([block = std::move(block)](ProcessOperation::Result result) {
         if (auto *standardOutput = std::get_if<std::string>(&result)) {
@@ -64,7 +64,7 @@ void ProcessManager::launchProcess(const std::string &path, const std::vector<st
 std::string ProcessManager::launchProcess(const std::string &path, const std::vector<std::string> &arguments,
                                           platform::QualityOfService qualityOfService,
                                           platform::Operation::QueuePriority priority, std::optional<std::string> tag,
-                                          std::optional<std::uint64_t> fileSizeLimit) {
+                                          const platform::Process::LaunchOptions &options) {
     auto result = std::make_shared<std::promise<std::string>>();
     auto future = result->get_future();
     launchProcess(path, arguments, qualityOfService, priority, std::move(tag),
@@ -77,7 +77,7 @@ std::string ProcessManager::launchProcess(const std::string &path, const std::ve
                           result->set_exception(std::make_exception_ptr(ProcessManagerError::noDataReturned()));
                       }
                   },
-                  fileSizeLimit);
+                  options);
     return future.get();
 }
 

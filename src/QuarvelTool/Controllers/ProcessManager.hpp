@@ -4,9 +4,9 @@
 
 #include "Platform/Operation.hpp"
 #include "Platform/OperationQueue.hpp"
+#include "Platform/Process.hpp"
 #include "Platform/QualityOfService.hpp"
 
-#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -37,17 +37,16 @@ public:
 
     // Waits for the child and returns its standard output once it has ended with status 0; throws the
     // ProcessManagerError of its status and outputs otherwise, and std::bad_alloc when it could not be started for
-    // want of memory or process slots. The arguments reach the executable as they are. A child given a file-size
-    // limit writes no file past it (platform::Process::launch).
+    // want of memory or process slots. The arguments reach the executable as they are; the options are the child's
+    // (platform::Process::LaunchOptions).
     std::string launchProcess(const std::string &path, const std::vector<std::string> &arguments,
                               platform::QualityOfService qualityOfService, platform::Operation::QueuePriority priority,
-                              std::optional<std::string> tag,
-                              std::optional<std::uint64_t> fileSizeLimit = std::nullopt);
+                              std::optional<std::string> tag, const platform::Process::LaunchOptions &options = {});
     // Queues the child and returns at once.
     void launchProcess(const std::string &path, const std::vector<std::string> &arguments,
                        platform::QualityOfService qualityOfService, platform::Operation::QueuePriority priority,
                        std::optional<std::string> tag, Completion block,
-                       std::optional<std::uint64_t> fileSizeLimit = std::nullopt);
+                       const platform::Process::LaunchOptions &options = {});
 
     // Interrupts every child queued or running under exactly this tag; children without a tag are never touched.
     void interruptProcesses(std::string_view tag);

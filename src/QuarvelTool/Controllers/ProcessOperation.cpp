@@ -6,15 +6,15 @@
 namespace quarveltool {
 
 ProcessOperation::ProcessOperation(std::string path, std::vector<std::string> arguments, std::optional<std::string> tag,
-                                   std::optional<std::uint64_t> fileSizeLimit)
-    : path_(std::move(path)), arguments_(std::move(arguments)), tag_(std::move(tag)), fileSizeLimit_(fileSizeLimit) {}
+                                   platform::Process::LaunchOptions options)
+    : path_(std::move(path)), arguments_(std::move(arguments)), tag_(std::move(tag)), options_(std::move(options)) {}
 
 std::shared_ptr<ProcessOperation> ProcessOperation::make(std::string path, std::vector<std::string> arguments,
                                                          platform::QualityOfService qualityOfService,
                                                          std::optional<std::string> tag,
-                                                         std::optional<std::uint64_t> fileSizeLimit) {
+                                                         platform::Process::LaunchOptions options) {
     std::shared_ptr<ProcessOperation> operation(
-        new ProcessOperation(std::move(path), std::move(arguments), std::move(tag), fileSizeLimit));
+        new ProcessOperation(std::move(path), std::move(arguments), std::move(tag), std::move(options)));
     operation->setQualityOfService(qualityOfService);
     return operation;
 }
@@ -38,7 +38,7 @@ void ProcessOperation::execute() {
         process_ = platform::Process::launch(
             path_, arguments_,
             [operation = shared_from_this()](auto termination) { operation->childEnded(std::move(termination)); },
-            fileSizeLimit_);
+            options_);
     } catch (const platform::Process::LaunchError &error) {
         lock.unlock();
         finish();

@@ -41,11 +41,11 @@ public:
     static constexpr std::int32_t executableNotFoundStatus = 127;
     static constexpr std::int32_t executableNotRunnableStatus = 126;
 
-    // A file-size limit is the child's (platform::Process::launch).
+    // The options are the child's (platform::Process::LaunchOptions).
     static std::shared_ptr<ProcessOperation> make(std::string path, std::vector<std::string> arguments,
                                                   platform::QualityOfService qualityOfService,
                                                   std::optional<std::string> tag,
-                                                  std::optional<std::uint64_t> fileSizeLimit = std::nullopt);
+                                                  platform::Process::LaunchOptions options = {});
 
     const std::optional<std::string> &tag() const { return tag_; }
     // Set before the operation is queued; it is called exactly once, with the child's result, or with a failure
@@ -60,7 +60,7 @@ protected:
 
 private:
     ProcessOperation(std::string path, std::vector<std::string> arguments, std::optional<std::string> tag,
-                     std::optional<std::uint64_t> fileSizeLimit);
+                     platform::Process::LaunchOptions options);
 
     void childEnded(platform::Process::Termination termination);
     void deliver(Result result);
@@ -68,7 +68,7 @@ private:
     const std::string path_;
     const std::vector<std::string> arguments_;
     const std::optional<std::string> tag_;
-    const std::optional<std::uint64_t> fileSizeLimit_;
+    const platform::Process::LaunchOptions options_;
     // Orders starting the child against cancelling, so a cancelled operation never starts one.
     std::mutex mutex_;
     std::shared_ptr<platform::Process> process_;

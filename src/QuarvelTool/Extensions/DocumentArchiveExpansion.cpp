@@ -1,26 +1,35 @@
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 
+#include "QuarvelTool/Extensions/ArchiveNames.hpp"
+#include "QuarvelTool/Extensions/ArchiveReading.hpp"
+#include "QuarvelTool/Models/RefusedArchiveError.hpp"
+
 #include "Platform/Error.hpp"
 #include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSystem.hpp"
-#include "QuarvelTool/Models/RefusedDocumentError.hpp"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace quarveltool {
 
 namespace {
+
+using archive::ArchiveDamage;
+using archive::ArchiveFile;
+using archive::FieldReader;
+using archive::require;
+using archive::SequentialReader;
+using enum DocumentArchiveRule;
 
 constexpr std::uint32_t localHeaderSignature = 0x04034b50;
 constexpr std::uint32_t centralHeaderSignature = 0x02014b50;
@@ -30,32 +39,36 @@ constexpr std::uint32_t zip64EndRecordSignature = 0x06064b50;
 constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
 constexpr std::size_t localHeaderSize = 30;
 constexpr std::size_t centralHeaderSize = 46;
+constexpr std::size_t endRecordSize = 22;
 constexpr std::size_t zip64LocatorSize = 20;
 constexpr std::size_t zip64EndRecordLeastSize = 44;
 constexpr std::uint16_t zip64ExtraTag = 0x0001;
 constexpr std::uint16_t unicodePathExtraTag = 0x7075;
 constexpr std::uint32_t marker32 = 0xFFFFFFFF;
 constexpr std::uint16_t marker16 = 0xFFFF;
-// Unzip looks for the end record a little further back than the longest comment reaches; this looks further still, so
-// that it finds no record that the check missed.
-constexpr std::size_t endRecordSearch = std::size_t{128} << 10;
-// Local headers and data are read in order through a buffer of this size, which also holds the largest local header.
-constexpr std::size_t readingBufferSize = std::size_t{1} << 20;
+// Unzip looks for the end record within the last 66,000 bytes of the file; the check reads further back, so that it
+// finds no record that unzip would not, and the zip64 end record before it.
+constexpr std::uint64_t endRecordReach = 66'000;
+constexpr std::size_t tailSize = std::size_t{128} << 10;
 constexpr std::size_t inflatingBufferSize = std::size_t{64} << 10;
+// The longest member name a refusal quotes.
+constexpr std::size_t quotedNameLength = 200;
 
 enum Flag : std::uint16_t {
     encrypted = 1 << 0,
     followedByDescriptor = 1 << 3,
     stronglyEncrypted = 1 << 6,
-    utf8Name = 1 << 11,
     directoryEncrypted = 1 << 13,
 };
 constexpr std::uint16_t encryptionFlags = encrypted | stronglyEncrypted | directoryEncrypted;
 
 enum Method : std::uint16_t { stored = 0, deflated = 8 };
 
-constexpr std::uint8_t unixHost = 3;
 constexpr std::uint8_t vmsHost = 2;
+constexpr std::uint8_t theosHost = 18;
+// The systems whose members unzip gives the mode in the attributes' upper half, or, where that is zero, a mode it
+// finds in an extra field.
+constexpr std::uint8_t unixLikeHosts[] = {vmsHost, 3, 5, 12, 13, 16, 17, theosHost, 30};
 // The highest version of the format that stored and deflated members need, with zip64.
 constexpr std::uint8_t zip64Version = 45;
 // The MS-DOS attribute of a volume label, which unzip passes over.
@@ -63,142 +76,6 @@ constexpr std::uint32_t volumeLabelAttribute = 0x08;
 constexpr std::uint32_t fileTypeMask = 0170000;
 constexpr std::uint32_t regularFileType = 0100000;
 constexpr std::uint32_t folderType = 0040000;
-
-// Raised wherever the archive could be read in more than one way, or contradicts itself.
-struct Damaged {};
-
-void require(bool condition) {
-    if (!condition) {
-        throw Damaged{};
-    }
-}
-
-// Reads little-endian fields one after the other from a record.
-class FieldReader {
-public:
-    explicit FieldReader(std::string_view bytes) : bytes_(bytes) {}
-
-    std::uint64_t take(std::size_t width) {
-        auto field = bytes(width);
-        std::uint64_t value = 0;
-        for (std::size_t index = width; index > 0; --index) {
-            value = (value << 8) | static_cast<unsigned char>(field[index - 1]);
-        }
-        return value;
-    }
-    std::uint16_t take16() { return static_cast<std::uint16_t>(take(2)); }
-    std::uint32_t take32() { return static_cast<std::uint32_t>(take(4)); }
-    std::uint64_t take64() { return take(8); }
-
-    std::string_view bytes(std::size_t length) {
-        require(bytes_.size() - position_ >= length);
-        auto field = bytes_.substr(position_, length);
-        position_ += length;
-        return field;
-    }
-    void skip(std::size_t length) { bytes(length); }
-    std::size_t remaining() const { return bytes_.size() - position_; }
-
-private:
-    std::string_view bytes_;
-    std::size_t position_ = 0;
-};
-
-class ArchiveFile {
-public:
-    explicit ArchiveFile(const std::filesystem::path& path)
-        : path_(path), descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
-        struct stat status {};
-        if (!descriptor_.isOpen() || ::fstat(descriptor_.get(), &status) != 0) {
-            fail(errno);
-        }
-        size_ = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
-    }
-
-    std::uint64_t size() const { return size_; }
-
-    // Fills the bytes from the offset on; fewer at the end of the file, where the count says how many.
-    std::size_t readInto(std::uint64_t offset, char* bytes, std::size_t length) const {
-        std::size_t done = 0;
-        while (done < length) {
-            auto count = ::pread(descriptor_.get(), bytes + done, length - done, static_cast<off_t>(offset + done));
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count < 0) {
-                fail(errno);
-            }
-            if (count == 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(count);
-        }
-        return done;
-    }
-
-    // Exactly the bytes at the offset: a file that ends before them is damaged (or shortened meanwhile).
-    std::string read(std::uint64_t offset, std::uint64_t length) const {
-        require(offset <= size_ && length <= size_ - offset);
-        std::string bytes(static_cast<std::size_t>(length), '\0');
-        require(readInto(offset, bytes.data(), bytes.size()) == bytes.size());
-        return bytes;
-    }
-
-private:
-    [[noreturn]] void fail(int error) const {
-        platform::fs::failFileOperation("Reading the file", path_, error, platform::FileError::Code::readFailed);
-    }
-
-    std::filesystem::path path_;
-    platform::FileDescriptor descriptor_;
-    std::uint64_t size_ = 0;
-};
-
-// Reads the file from its start in order, in large reads.
-class SequentialReader {
-public:
-    explicit SequentialReader(const ArchiveFile& file) : file_(file), buffer_(readingBufferSize, '\0') {}
-
-    std::uint64_t position() const { return position_; }
-
-    // The next bytes, valid until the next call.
-    std::string_view take(std::size_t length) {
-        if (end_ - start_ < length) {
-            refill(length);
-        }
-        std::string_view bytes(buffer_.data() + start_, length);
-        start_ += length;
-        position_ += length;
-        return bytes;
-    }
-
-    // Hands the next bytes over in pieces.
-    template <typename Consumer>
-    void stream(std::uint64_t length, Consumer&& consume) {
-        while (length > 0) {
-            auto piece = std::min<std::uint64_t>(length, readingBufferSize);
-            consume(take(static_cast<std::size_t>(piece)));
-            length -= piece;
-        }
-    }
-
-private:
-    void refill(std::size_t length) {
-        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(start_),
-                  buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
-        end_ -= start_;
-        start_ = 0;
-        auto fileOffset = position_ + end_;
-        end_ += file_.readInto(fileOffset, buffer_.data() + end_, buffer_.size() - end_);
-        require(end_ >= length);
-    }
-
-    const ArchiveFile& file_;
-    std::string buffer_;
-    std::size_t start_ = 0;
-    std::size_t end_ = 0;
-    std::uint64_t position_ = 0;
-};
 
 // The sizes and CRC that a header declares.
 struct Declared {
@@ -212,12 +89,12 @@ struct Declared {
 class ExtraFields {
 public:
     ExtraFields(std::string_view extra, std::string_view name) {
-        FieldReader reader(extra);
+        FieldReader reader(extra, extraFields);
         while (reader.remaining() > 0) {
             auto tag = reader.take16();
             auto field = reader.bytes(reader.take16());
             if (tag == zip64ExtraTag) {
-                require(!zip64_);
+                require(!zip64_, extraFields);
                 zip64_ = field;
             } else if (tag == unicodePathExtraTag) {
                 requireSameName(field, name);
@@ -231,8 +108,8 @@ public:
             (disk == nullptr || *disk != marker16)) {
             return;
         }
-        require(zip64_.has_value());
-        FieldReader reader(*zip64_);
+        require(zip64_.has_value(), extraFields);
+        FieldReader reader(*zip64_, extraFields);
         if (size == marker32) {
             size = reader.take64();
         }
@@ -249,118 +126,151 @@ public:
 
 private:
     static void requireSameName(std::string_view field, std::string_view name) {
-        FieldReader reader(field);
+        FieldReader reader(field, unicodePath);
         reader.skip(1 + 4);
-        require(reader.bytes(reader.remaining()) == name);
+        require(reader.bytes(reader.remaining()) == name, unicodePath);
     }
 
     std::optional<std::string_view> zip64_;
 };
 
+// A directory entry; its name lies in the directory's names.
 struct Entry {
-    std::string_view name;
+    std::size_t nameStart = 0;
+    std::uint16_t nameLength = 0;
     std::uint16_t flags = 0;
     std::uint16_t method = 0;
     Declared declared;
     std::uint64_t localHeaderOffset = 0;
 
-    bool isFolder() const { return name.ends_with('/'); }
+    bool isFolder(std::string_view name) const { return name.ends_with('/'); }
 };
 
+// The entries in the order of the directory, and their names one after the other.
+struct Directory {
+    std::vector<Entry> entries;
+    std::string names;
+
+    std::string_view nameOf(const Entry& entry) const {
+        return std::string_view(names).substr(entry.nameStart, entry.nameLength);
+    }
+};
+
+// Where the directory lies, and how many entries the end records count.
 struct DirectoryLocation {
     std::uint64_t offset = 0;
     std::uint64_t size = 0;
     std::uint64_t count = 0;
 };
 
-// The zip64 end record that the locator, right before the end record, places.
-DirectoryLocation readZip64Location(const ArchiveFile& file, std::string_view locatorBytes,
-                                    std::uint64_t recordOffset) {
-    FieldReader locator(locatorBytes);
+// The end record as read, before the zip64 records replace its markers.
+struct EndRecord {
+    std::uint16_t disk = 0;
+    std::uint16_t directoryDisk = 0;
+    std::uint16_t countOnDisk = 0;
+    std::uint16_t count = 0;
+    std::uint32_t directorySize = 0;
+    std::uint32_t directoryOffset = 0;
+};
+
+// The end record's comment reaches the end of the file, or is followed by nothing but zeros, as streaming writers pad
+// an archive to their block size; unzip finds the record only within its reach of the end.
+EndRecord readEndRecord(std::string_view bytes, std::uint64_t bytesToTheEnd) {
+    require(bytesToTheEnd <= endRecordReach, endRecord);
+    FieldReader record(bytes, endRecord);
+    require(record.take32() == endRecordSignature, endRecord);
+    EndRecord read;
+    read.disk = record.take16();
+    read.directoryDisk = record.take16();
+    read.countOnDisk = record.take16();
+    read.count = record.take16();
+    read.directorySize = record.take32();
+    read.directoryOffset = record.take32();
+    record.skip(record.take16());
+    auto padding = record.bytes(record.remaining());
+    require(std::ranges::all_of(padding, [](char byte) { return byte == '\0'; }), endRecord);
+    return read;
+}
+
+// The zip64 end record that the locator, right before the end record, places within the tail of the file.
+DirectoryLocation readZip64Location(std::string_view tail, std::uint64_t tailStart, std::size_t locatorInTail) {
+    FieldReader locator(tail.substr(locatorInTail, zip64LocatorSize), zip64EndRecord);
     locator.skip(4);
-    require(locator.take32() == 0);
-    auto zip64Offset = locator.take64();
-    require(locator.take32() == 1);
-    require(zip64Offset < recordOffset - zip64LocatorSize);
-    auto recordBytes = file.read(zip64Offset, recordOffset - zip64LocatorSize - zip64Offset);
-    FieldReader record(recordBytes);
-    require(record.take32() == zip64EndRecordSignature);
+    require(locator.take32() == 0, singleDisk);
+    auto recordOffset = locator.take64();
+    require(locator.take32() == 1, singleDisk);
+    require(recordOffset >= tailStart && recordOffset - tailStart < locatorInTail, zip64EndRecord);
+    auto recordInTail = static_cast<std::size_t>(recordOffset - tailStart);
+    FieldReader record(tail.substr(recordInTail, locatorInTail - recordInTail), zip64EndRecord);
+    require(record.take32() == zip64EndRecordSignature, zip64EndRecord);
     auto recordSize = record.take64();
-    require(recordSize >= zip64EndRecordLeastSize && recordSize == record.remaining());
+    require(recordSize >= zip64EndRecordLeastSize && recordSize == record.remaining(), zip64EndRecord);
     record.skip(4);
-    require(record.take32() == 0 && record.take32() == 0);
+    require(record.take32() == 0 && record.take32() == 0, singleDisk);
     auto countOnDisk = record.take64();
     DirectoryLocation location;
     location.count = record.take64();
-    require(countOnDisk == location.count);
+    require(countOnDisk == location.count, singleDisk);
     location.size = record.take64();
     location.offset = record.take64();
-    require(location.offset <= zip64Offset && location.size == zip64Offset - location.offset);
+    require(location.offset <= recordOffset && location.size == recordOffset - location.offset, directoryPlace);
     return location;
+}
+
+// An end record that leaves values to the zip64 end record gives them as markers, or as they are.
+void requireAgreeing(const EndRecord& record, const DirectoryLocation& location) {
+    require((record.disk == 0 || record.disk == marker16) &&
+                (record.directoryDisk == 0 || record.directoryDisk == marker16),
+            singleDisk);
+    require((record.countOnDisk == location.count || record.countOnDisk == marker16) &&
+                (record.count == location.count || record.count == marker16) &&
+                (record.directorySize == location.size || record.directorySize == marker32) &&
+                (record.directoryOffset == location.offset || record.directoryOffset == marker32),
+            zip64EndRecord);
 }
 
 // Nothing when no end record is near the end of the file, which makes it no zip archive.
 std::optional<DirectoryLocation> locateDirectory(const ArchiveFile& file) {
-    auto tailStart = file.size() - std::min<std::uint64_t>(file.size(), endRecordSearch);
-    auto tail = file.read(tailStart, file.size() - tailStart);
+    auto tail = file.tail(tailSize);
+    auto tailStart = file.size() - tail.size();
     constexpr char signature[] = {'P', 'K', 5, 6};
     auto found = tail.rfind(std::string_view(signature, sizeof signature));
     if (found == std::string::npos) {
         return std::nullopt;
     }
+    auto record = readEndRecord(std::string_view(tail).substr(found), tail.size() - found);
     auto recordOffset = tailStart + found;
-    FieldReader record(std::string_view(tail).substr(found));
-    require(record.take32() == endRecordSignature);
-    auto disk = record.take16();
-    auto directoryDisk = record.take16();
-    auto countOnDisk = record.take16();
-    auto count = record.take16();
-    auto size = record.take32();
-    auto offset = record.take32();
-    auto commentLength = record.take16();
-    require(record.remaining() == commentLength);
-    // A record whose comment reaches the end stands well inside what was read, and so does a locator before it.
-    auto locator = std::string_view(tail).substr(found - std::min(found, zip64LocatorSize), zip64LocatorSize);
-    if (found < zip64LocatorSize || FieldReader(locator).take32() != zip64LocatorSignature) {
-        require(disk == 0 && directoryDisk == 0 && countOnDisk == count);
-        require(offset <= recordOffset && size == recordOffset - offset);
-        return DirectoryLocation{offset, size, count};
+    if (found < zip64LocatorSize ||
+        FieldReader(std::string_view(tail).substr(found - zip64LocatorSize), zip64EndRecord).take32() !=
+            zip64LocatorSignature) {
+        require(record.disk == 0 && record.directoryDisk == 0 && record.countOnDisk == record.count, singleDisk);
+        require(record.directoryOffset <= recordOffset && record.directorySize == recordOffset - record.directoryOffset,
+                directoryPlace);
+        return DirectoryLocation{record.directoryOffset, record.directorySize, record.count};
     }
-    auto location = readZip64Location(file, locator, recordOffset);
-    require((disk == 0 || disk == marker16) && (directoryDisk == 0 || directoryDisk == marker16));
-    require((countOnDisk == location.count || countOnDisk == marker16) &&
-            (count == location.count || count == marker16));
-    require((size == location.size || size == marker32) && (offset == location.offset || offset == marker32));
+    auto location = readZip64Location(tail, tailStart, found - zip64LocatorSize);
+    requireAgreeing(record, location);
     return location;
 }
 
-std::uint32_t fileType(std::uint32_t externalAttributes) {
-    return (externalAttributes >> 16) & fileTypeMask;
+std::uint32_t fileType(std::uint32_t attributes) {
+    return (attributes >> 16) & fileTypeMask;
 }
 
-// Unzip writes a member under another name than the one it has where the name holds a control character, 0x7F, 0xFF
-// or a backslash, starts with "/" or holds an empty, "." or ".." part; and where it holds bytes above 0x7F that it reads
-// as the DOS code page, in a name made on another system than Unix and not marked as UTF-8.
-bool isWrittenAsNamed(std::string_view name, std::uint16_t madeBy, std::uint16_t flags) {
-    bool keepsHighBytes = (madeBy >> 8) == unixHost || (flags & utf8Name) != 0;
-    for (unsigned char byte : name) {
-        if (byte < 0x20 || byte == 0x7F || byte == 0xFF || byte == '\\' || (byte > 0x7F && !keepsHighBytes)) {
-            return false;
+bool isUnixLike(std::uint8_t host) {
+    return std::ranges::find(unixLikeHosts, host) != std::end(unixLikeHosts);
+}
+
+// The mode unzip takes from the attributes of a member of a Unix-like system; of THEOS, without the type bits that
+// are not a folder's.
+std::uint32_t unixLikeMode(std::uint8_t host, std::uint32_t attributes) {
+    if (host == theosHost) {
+        attributes &= 0xF1FFFFFF;
+        if ((attributes & 0xF0000000) != 0x40000000) {
+            attributes &= 0x01FFFFFF;
         }
     }
-    if (name.ends_with('/')) {
-        name.remove_suffix(1);
-    }
-    while (true) {
-        auto part = name.substr(0, name.find('/'));
-        if (part.empty() || part == "." || part == "..") {
-            return false;
-        }
-        if (part.size() == name.size()) {
-            return true;
-        }
-        name.remove_prefix(part.size() + 1);
-    }
+    return attributes >> 16;
 }
 
 // Unzip passes over a member that needs a later version of the format than it reads, or one in the format of VMS
@@ -369,100 +279,92 @@ bool isReadableVersion(std::uint16_t versionNeeded) {
     return (versionNeeded & 0xFF) <= zip64Version && (versionNeeded >> 8) != vmsHost;
 }
 
-Entry readEntry(FieldReader& directory) {
-    require(directory.take32() == centralHeaderSignature);
-    auto madeBy = directory.take16();
-    require(isReadableVersion(directory.take16()));
+// A member is a regular file or a folder by its attributes as unzip reads them; a member of a Unix-like system whose
+// attributes give no mode at all takes its mode from an extra field, which the check does not read.
+void requireFileOrFolder(std::uint16_t madeBy, std::uint32_t attributes, bool hasExtraFields) {
+    auto type = fileType(attributes);
+    require(type == 0 || type == regularFileType || type == folderType, memberType);
+    require((attributes & volumeLabelAttribute) == 0, memberType);
+    auto host = archive::hostOf(madeBy);
+    require(!(isUnixLike(host) && unixLikeMode(host, attributes) == 0 && hasExtraFields), typeInExtraField);
+}
+
+// The entry's fields beyond its name, checked once the name is known, so that a refusal names the member.
+void requireReadableEntry(FieldReader& header, Entry& entry, std::string_view name, std::string_view extra) {
+    auto madeBy = header.take16();
+    require(isReadableVersion(header.take16()), formatVersion);
+    entry.flags = header.take16();
+    entry.method = header.take16();
+    header.skip(2 + 2);
+    entry.declared.crc = header.take32();
+    entry.declared.compressedSize = header.take32();
+    entry.declared.size = header.take32();
+    header.skip(2 + 2 + 2);
+    auto disk = header.take16();
+    auto internalAttributes = header.take16();
+    auto attributes = archive::effectiveAttributes(header.take32(), internalAttributes);
+    entry.localHeaderOffset = header.take32();
+    ExtraFields(extra, name).widen(entry.declared.size, entry.declared.compressedSize, &entry.localHeaderOffset, &disk);
+
+    require(disk == 0, singleDisk);
+    if (auto broken = archive::brokenNameRule(name, {madeBy, entry.flags, attributes, !extra.empty()})) {
+        require(false, *broken);
+    }
+    require((entry.flags & encryptionFlags) == 0, encryption);
+    require(entry.method == stored || entry.method == deflated, compressionMethod);
+    require(entry.method != stored || entry.declared.compressedSize == entry.declared.size, storedSizes);
+    requireFileOrFolder(madeBy, attributes, !extra.empty());
+    require(!entry.isFolder(name) || entry.declared.size == 0, folderData);
+}
+
+std::string quotable(std::string_view name) {
+    return name.size() <= quotedNameLength ? std::string(name)
+                                           : std::string(name.substr(0, quotedNameLength)) + "\u2026";
+}
+
+void readEntry(SequentialReader& reader, Directory& directory) {
+    // The fixed fields are copied out of the reader's buffer, which the next take may move.
+    std::array<char, centralHeaderSize> fixed{};
+    auto taken = reader.take(centralHeaderSize);
+    std::copy(taken.begin(), taken.end(), fixed.begin());
+    FieldReader header(std::string_view(fixed.data(), fixed.size()), directoryEntry);
+    require(header.take32() == centralHeaderSignature, directoryEntry);
+    FieldReader lengths(std::string_view(fixed.data() + 28, 6), directoryEntry);
+    auto nameLength = lengths.take16();
+    auto extraLength = lengths.take16();
+    auto commentLength = lengths.take16();
     Entry entry;
-    entry.flags = directory.take16();
-    entry.method = directory.take16();
-    directory.skip(2 + 2);
-    entry.declared.crc = directory.take32();
-    entry.declared.compressedSize = directory.take32();
-    entry.declared.size = directory.take32();
-    auto nameLength = directory.take16();
-    auto extraLength = directory.take16();
-    auto commentLength = directory.take16();
-    auto disk = directory.take16();
-    directory.skip(2);
-    auto externalAttributes = directory.take32();
-    entry.localHeaderOffset = directory.take32();
-    entry.name = directory.bytes(nameLength);
-    ExtraFields(directory.bytes(extraLength), entry.name)
-        .widen(entry.declared.size, entry.declared.compressedSize, &entry.localHeaderOffset, &disk);
-    directory.skip(commentLength);
-
-    require(disk == 0);
-    require(isWrittenAsNamed(entry.name, madeBy, entry.flags));
-    require((entry.flags & encryptionFlags) == 0);
-    require(entry.method == stored || entry.method == deflated);
-    require(entry.method != stored || entry.declared.compressedSize == entry.declared.size);
-    auto type = fileType(externalAttributes);
-    require(type == 0 || type == regularFileType || type == folderType);
-    require((externalAttributes & volumeLabelAttribute) == 0);
-    require(!entry.isFolder() || entry.declared.size == 0);
-    return entry;
+    entry.nameStart = directory.names.size();
+    entry.nameLength = nameLength;
+    directory.names.append(reader.take(nameLength));
+    auto name = directory.nameOf(entry);
+    try {
+        requireReadableEntry(header, entry, name, reader.take(extraLength));
+        reader.take(commentLength);
+    } catch (ArchiveDamage& damage) {
+        damage.member = quotable(name);
+        throw;
+    }
+    directory.entries.push_back(entry);
 }
 
-// The entries' names, looked up in a table of their positions, open and twice as large as their count: one allocation
-// in all, where a std::unordered_set's node for each name doubles the cost of checking a million tiny members.
-class NameTable {
-public:
-    explicit NameTable(const std::vector<Entry>& entries) : entries_(entries) {
-        std::size_t slotCount = 2;
-        while (slotCount < 2 * entries.size()) {
-            slotCount *= 2;
-        }
-        slots_.assign(slotCount, empty);
-        for (std::size_t index = 0; index < entries.size(); ++index) {
-            auto slot = slotOf(entries[index].name);
-            require(slots_[slot] == empty);
-            slots_[slot] = index;
-        }
-    }
-
-    bool contains(std::string_view name) const { return slots_[slotOf(name)] != empty; }
-
-private:
-    static constexpr std::size_t empty = SIZE_MAX;
-
-    // The slot of the name, or the empty slot where it would go.
-    std::size_t slotOf(std::string_view name) const {
-        auto mask = slots_.size() - 1;
-        auto slot = std::hash<std::string_view>{}(name) & mask;
-        while (slots_[slot] != empty && entries_[slots_[slot]].name != name) {
-            slot = (slot + 1) & mask;
-        }
-        return slot;
-    }
-
-    const std::vector<Entry>& entries_;
-    std::vector<std::size_t> slots_;
-};
-
-// Two members of one name would be unpacked in turn to one file, the first or the last of them kept, as each reader
-// decides; and no folder can be made where a member is a file, nor a file where it is a folder.
-void requireDistinctPaths(const std::vector<Entry>& entries) {
-    NameTable names(entries);
-    for (const auto& entry : entries) {
-        for (auto slash = entry.name.find('/'); slash != std::string_view::npos;
-             slash = entry.name.find('/', slash + 1)) {
-            require(!names.contains(entry.name.substr(0, slash)));
-        }
-    }
-}
-
-std::vector<Entry> readDirectory(std::string_view bytes, const DirectoryLocation& location) {
-    FieldReader directory(bytes);
+Directory readDirectory(const ArchiveFile& file, const DirectoryLocation& location) {
+    SequentialReader reader(file, location.offset, location.offset + location.size, directoryEntry);
+    Directory directory;
     // The count the end record declares is held to what the directory's bytes can hold before anything is reserved.
-    std::vector<Entry> entries;
-    entries.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(location.count, bytes.size() / centralHeaderSize)));
-    while (directory.remaining() > 0) {
-        entries.push_back(readEntry(directory));
+    directory.entries.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(location.count, location.size / centralHeaderSize)));
+    while (reader.remaining() > 0) {
+        readEntry(reader, directory);
     }
-    require(entries.size() == location.count);
-    requireDistinctPaths(entries);
-    return entries;
+    require(directory.entries.size() == location.count, directoryCount);
+    std::vector<std::string_view> names;
+    names.reserve(directory.entries.size());
+    for (const auto& entry : directory.entries) {
+        names.push_back(directory.nameOf(entry));
+    }
+    archive::DistinctPaths::require(names);
+    return directory;
 }
 
 // Counts what each member's data expand to, and requires it to be what the directory declares.
@@ -485,7 +387,7 @@ public:
         } else {
             inflate(reader, entry);
         }
-        require(size_ == entry.declared.size && crc_ == entry.declared.crc);
+        require(size_ == entry.declared.size && crc_ == entry.declared.crc, declaredExpansion);
     }
 
 private:
@@ -496,24 +398,39 @@ private:
     }
 
     // The stream must end within the member's data, and never give more than the declared size: counting stops there.
+    // What follows the stream's end within the data is passed over, as unzip passes over it.
     void inflate(SequentialReader& reader, const Entry& entry) {
-        require(::inflateReset(&stream_) == Z_OK);
+        require(::inflateReset(&stream_) == Z_OK, deflateStream);
         int status = Z_OK;
         reader.stream(entry.declared.compressedSize, [&](std::string_view data) {
-            stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-            stream_.avail_in = static_cast<uInt>(data.size());
-            while (stream_.avail_in > 0 && status == Z_OK) {
-                stream_.next_out = reinterpret_cast<Bytef*>(output_.data());
-                stream_.avail_out = static_cast<uInt>(output_.size());
-                status = ::inflate(&stream_, Z_NO_FLUSH);
-                add(std::string_view(output_.data(), output_.size() - stream_.avail_out));
-                require(size_ <= entry.declared.size);
+            if (status == Z_OK) {
+                status = inflatePiece(data, entry.declared.size);
             }
         });
         if (status == Z_MEM_ERROR) {
             throw std::bad_alloc();
         }
-        require(status == Z_STREAM_END);
+        require(status == Z_STREAM_END, deflateStream);
+    }
+
+    // Inflates until the stream ends or fails, or wants input beyond the piece: zlib may hold output back for want of
+    // room even once it has taken the piece's last byte.
+    int inflatePiece(std::string_view data, std::uint64_t declaredSize) {
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        stream_.avail_in = static_cast<uInt>(data.size());
+        while (true) {
+            stream_.next_out = reinterpret_cast<Bytef*>(output_.data());
+            stream_.avail_out = static_cast<uInt>(output_.size());
+            auto status = ::inflate(&stream_, Z_NO_FLUSH);
+            add(std::string_view(output_.data(), output_.size() - stream_.avail_out));
+            require(size_ <= declaredSize, declaredExpansion);
+            if (status == Z_BUF_ERROR || (status == Z_OK && stream_.avail_in == 0 && stream_.avail_out != 0)) {
+                return Z_OK;
+            }
+            if (status != Z_OK) {
+                return status;
+            }
+        }
     }
 
     z_stream stream_{};
@@ -524,11 +441,11 @@ private:
 
 // The local header, which must say what the directory entry says; the CRC and sizes may be left out (zero) where a
 // data descriptor follows the data.
-void requireAgreeingLocalHeader(SequentialReader& reader, const Entry& entry) {
-    FieldReader header(reader.take(localHeaderSize));
-    require(header.take32() == localHeaderSignature);
+void requireAgreeingLocalHeader(SequentialReader& reader, const Entry& entry, std::string_view name) {
+    FieldReader header(reader.take(localHeaderSize), localHeader);
+    require(header.take32() == localHeaderSignature, localHeader);
     header.skip(2);
-    require(header.take16() == entry.flags && header.take16() == entry.method);
+    require(header.take16() == entry.flags && header.take16() == entry.method, localHeaderAgreement);
     header.skip(2 + 2);
     Declared local;
     local.crc = header.take32();
@@ -536,48 +453,61 @@ void requireAgreeingLocalHeader(SequentialReader& reader, const Entry& entry) {
     local.size = header.take32();
     auto nameLength = header.take16();
     auto extraLength = header.take16();
-    require(reader.take(nameLength) == entry.name);
-    ExtraFields(reader.take(extraLength), entry.name).widen(local.size, local.compressedSize, nullptr, nullptr);
+    require(reader.take(nameLength) == name, localHeaderAgreement);
+    ExtraFields(reader.take(extraLength), name).widen(local.size, local.compressedSize, nullptr, nullptr);
     bool mayLeaveOut = (entry.flags & followedByDescriptor) != 0;
     auto agrees = [mayLeaveOut](std::uint64_t value, std::uint64_t declared) {
         return value == declared || (mayLeaveOut && value == 0);
     };
     require(agrees(local.crc, entry.declared.crc) && agrees(local.compressedSize, entry.declared.compressedSize) &&
-            agrees(local.size, entry.declared.size));
+                agrees(local.size, entry.declared.size),
+            localHeaderAgreement);
 }
 
 // What lies between a member's data and the next header: nothing, or the data descriptor that its flags announce,
 // with or without its signature, with 4- or 8-byte sizes, saying what the directory says.
 void requireDescriptor(SequentialReader& reader, const Entry& entry, std::uint64_t length) {
     if ((entry.flags & followedByDescriptor) == 0) {
-        require(length == 0);
+        require(length == 0, dataDescriptor);
         return;
     }
-    require(length == 12 || length == 16 || length == 20 || length == 24);
-    FieldReader descriptor(reader.take(static_cast<std::size_t>(length)));
+    require(length == 12 || length == 16 || length == 20 || length == 24, dataDescriptor);
+    FieldReader descriptor(reader.take(static_cast<std::size_t>(length)), dataDescriptor);
     if (length == 16 || length == 24) {
-        require(descriptor.take32() == dataDescriptorSignature);
+        require(descriptor.take32() == dataDescriptorSignature, dataDescriptor);
     }
     auto sizeWidth = descriptor.remaining() == 12 ? 4 : 8;
-    require(descriptor.take32() == entry.declared.crc);
-    require(descriptor.take(sizeWidth) == entry.declared.compressedSize);
-    require(descriptor.take(sizeWidth) == entry.declared.size);
+    require(descriptor.take32() == entry.declared.crc, dataDescriptor);
+    require(descriptor.take(sizeWidth) == entry.declared.compressedSize, dataDescriptor);
+    require(descriptor.take(sizeWidth) == entry.declared.size, dataDescriptor);
+}
+
+// Reads one member from its local header to its data descriptor; the next record starts at `next`.
+void requireMember(SequentialReader& reader, Expansion& expansion, const Entry& entry, std::string_view name,
+                   std::uint64_t next, std::uint64_t directoryOffset) {
+    require(reader.position() == entry.localHeaderOffset && next <= directoryOffset, memberOrder);
+    requireAgreeingLocalHeader(reader, entry, name);
+    require(reader.position() <= next && entry.declared.compressedSize <= next - reader.position(), memberOrder);
+    expansion.requireDeclared(reader, entry);
+    requireDescriptor(reader, entry, next - reader.position());
 }
 
 // Reads every member in the order of the directory, from the start of the file to the directory.
-void requireTiledMembers(const ArchiveFile& file, const std::vector<Entry>& entries, std::uint64_t directoryOffset) {
-    SequentialReader reader(file);
+void requireTiledMembers(const ArchiveFile& file, const Directory& directory, std::uint64_t directoryOffset) {
+    SequentialReader reader(file, 0, directoryOffset, memberOrder);
     Expansion expansion;
+    const auto& entries = directory.entries;
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        const auto& entry = entries[index];
         auto next = index + 1 < entries.size() ? entries[index + 1].localHeaderOffset : directoryOffset;
-        require(reader.position() == entry.localHeaderOffset && next <= directoryOffset);
-        requireAgreeingLocalHeader(reader, entry);
-        require(reader.position() <= next && entry.declared.compressedSize <= next - reader.position());
-        expansion.requireDeclared(reader, entry);
-        requireDescriptor(reader, entry, next - reader.position());
+        auto name = directory.nameOf(entries[index]);
+        try {
+            requireMember(reader, expansion, entries[index], name, next, directoryOffset);
+        } catch (ArchiveDamage& damage) {
+            damage.member = quotable(name);
+            throw;
+        }
     }
-    require(reader.position() == directoryOffset);
+    require(reader.position() == directoryOffset, memberOrder);
 }
 
 std::uint64_t saturatingSum(std::uint64_t left, std::uint64_t right) {
@@ -588,71 +518,60 @@ std::string megabytes(std::uint64_t bytes) {
     return std::to_string(bytes / (1 << 20) + (bytes % (1 << 20) != 0 ? 1 : 0)) + " MB";
 }
 
-struct Totals {
-    std::uint64_t compressedSize = 0;
-    std::uint64_t expandedSize = 0;
-};
-
-Totals totalsOf(const std::vector<Entry>& entries) {
-    Totals totals;
-    for (const auto& entry : entries) {
-        totals.compressedSize = saturatingSum(totals.compressedSize, entry.declared.compressedSize);
-        totals.expandedSize = saturatingSum(totals.expandedSize, entry.declared.size);
+DocumentArchiveExpansion::Contents contentsOf(const Directory& directory) {
+    DocumentArchiveExpansion::Contents contents;
+    contents.members.reserve(directory.entries.size());
+    for (const auto& entry : directory.entries) {
+        contents.compressedSize = saturatingSum(contents.compressedSize, entry.declared.compressedSize);
+        contents.expandedSize = saturatingSum(contents.expandedSize, entry.declared.size);
+        contents.members.push_back({std::string(directory.nameOf(entry)), entry.declared.size});
     }
-    return totals;
+    return contents;
 }
 
-std::vector<DocumentArchiveExpansion::Member> membersOf(const std::vector<Entry>& entries) {
-    std::vector<DocumentArchiveExpansion::Member> members;
-    members.reserve(entries.size());
-    for (const auto& entry : entries) {
-        members.push_back({std::string(entry.name), entry.declared.size});
-    }
-    return members;
-}
+constexpr std::string_view damagedReason =
+    "is not unpacked: its table of contents is damaged, or its document files are stored in an unknown way.";
 
-// Checks the archive under the bound and returns what the bound allows it; fills the contents, where asked for, once
-// the archive has passed.
-std::uint64_t checkArchive(const std::filesystem::path& archive, const GenerousBound& bound,
-                           DocumentArchiveExpansion::Contents* contents) {
-    ArchiveFile file(archive);
-    auto refusal = [&](const std::string& reason) { return RefusedDocumentError(archive, "is not unpacked: " + reason); };
+DocumentArchiveExpansion::Contents checkArchive(const ArchiveFile& file, const std::filesystem::path& document,
+                                                const GenerousBound& bound) {
     try {
         auto location = locateDirectory(file);
         if (!location) {
-            return bound.allowedFor(0);
+            return {{}, 0, 0, bound.allowedFor(0)};
         }
-        auto directory = file.read(location->offset, location->size);
-        auto entries = readDirectory(directory, *location);
-        auto totals = totalsOf(entries);
-        auto allowedSize = bound.allowedFor(totals.compressedSize);
+        auto directory = readDirectory(file, *location);
+        auto contents = contentsOf(directory);
+        contents.allowedSize = bound.allowedFor(contents.compressedSize);
         // The declared sizes are held to the bound before any data are expanded, and the data to the declared sizes,
         // so that expanding costs no more than the bound allows.
-        if (totals.expandedSize > allowedSize) {
-            throw refusal("its document files expand from " + megabytes(totals.compressedSize) + " to more than " +
-                          megabytes(totals.expandedSize) + ", far more than any document needs.");
+        if (contents.expandedSize > contents.allowedSize) {
+            throw RefusedArchiveError(document,
+                                      "is not unpacked: its document files expand from " +
+                                          megabytes(contents.compressedSize) + " to more than " +
+                                          megabytes(contents.expandedSize) + ", far more than any document needs.",
+                                      expansionBound, "");
         }
-        requireTiledMembers(file, entries, location->offset);
-        if (contents != nullptr) {
-            *contents = {membersOf(entries), totals.compressedSize, totals.expandedSize, allowedSize};
-        }
-        return allowedSize;
-    } catch (const Damaged&) {
-        throw refusal("its table of contents is damaged, or its document files are stored in an unknown way.");
+        requireTiledMembers(file, directory, location->offset);
+        return contents;
+    } catch (const ArchiveDamage& damage) {
+        throw RefusedArchiveError(document, std::string(damagedReason), damage.rule, damage.member);
     }
 }
 
 } // namespace
 
-std::uint64_t DocumentArchiveExpansion::requireModestExpansion(const std::filesystem::path& archive) {
-    return checkArchive(archive, bound, nullptr);
+DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(int descriptor, const std::filesystem::path& document,
+                                                                   const GenerousBound& expansionBound) {
+    return checkArchive(ArchiveFile(descriptor, document), document, expansionBound);
 }
 
 DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(const std::filesystem::path& archive,
                                                                    const GenerousBound& expansionBound) {
-    Contents contents;
-    contents.allowedSize = checkArchive(archive, expansionBound, &contents);
-    return contents;
+    platform::FileDescriptor descriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!descriptor.isOpen()) {
+        platform::fs::failFileOperation("Reading the file", archive, errno, platform::FileError::Code::readFailed);
+    }
+    return check(descriptor.get(), archive, expansionBound);
 }
 
 } // namespace quarveltool

@@ -9,19 +9,24 @@
 
 namespace quarveltool {
 
-// Guards the unpacking of a Sketch archive against decompression bombs. Unzip writes whatever a member's data expand
-// to, and reads an archive its own way where the archive's records disagree, so only an archive that every careful
-// reader reads alike passes, and everything it unpacks is counted first, without writing anything:
+// Guards the unpacking of a Sketch archive: unzip writes whatever a member's data expand to, and reads an archive its
+// own way where the archive's records disagree, or where its names and attributes mean something else to it than
+// their bytes say. So only an archive that unzip, run as dump runs it, reads as the check does passes, and everything
+// it unpacks is counted first, without writing anything:
 // - the members tile the file in the order of the directory: each local header agrees with its directory entry
 //   (name, method, flags, and the CRC and sizes where it gives them), each member's data are followed by the next
 //   header with nothing between but the data descriptor its flags announce, and the directory, the zip64 records and
-//   the end record follow where and as the end record says, its comment reaching the end of the file;
-// - every member is stored or deflated, unencrypted, a regular file or a folder by its attributes, under a name of
-//   its own with no NUL that no extra field renames;
-// - each member's data expand to exactly the size and CRC the directory declares, a deflate stream ending within
-//   the data.
+//   the end record follow where and as the end record says, its comment reaching the end of the file but for zero
+//   padding;
+// - every member is stored or deflated, unencrypted, a regular file or a folder as unzip reads its attributes, under a
+//   name of its own that unzip writes as it stands;
+// - each member's data expand to exactly the size and CRC the directory declares.
 // Every member counts, whatever its name. A document's JSON reaches hundreds of megabytes and compresses some tens of
-// times; only what expands beyond both bounds below is refused.
+// times; only what expands beyond both bounds below is refused. Each refusal is a RefusedArchiveError naming the rule
+// the archive breaks (DocumentArchiveRule).
+//
+// The check costs time linear in the archive's size, and memory for its buffers and the directory's names and sizes,
+// whatever the archive claims.
 struct DocumentArchiveExpansion {
     // Expanded bytes allowed for the compressed bytes of the archive's members.
     static constexpr GenerousBound bound{.amount = std::uint64_t{512} << 20, .ratio = 100};
@@ -42,12 +47,13 @@ struct DocumentArchiveExpansion {
         std::uint64_t allowedSize = 0;
     };
 
-    // Fails with a RefusedDocumentError naming the archive when it is not read alike by every careful reader, or when
-    // its members together expand beyond the bound; returns the bound, under which unzip is to write each file. A
-    // file that is no zip archive (no end record near its end) passes: unzip reports it.
-    static std::uint64_t requireModestExpansion(const std::filesystem::path& archive);
+    // Checks the archive read through the descriptor, which stays the caller's, from its start up to the size it has
+    // as the check begins; `document` names it in a refusal. Fails with a RefusedArchiveError naming the rule where
+    // unzip would read the archive otherwise, or where its members together expand beyond the bound. A file that is no
+    // zip archive (no end record near its end) passes with no member: unzip reports it.
+    static Contents check(int descriptor, const std::filesystem::path& document, const GenerousBound& expansionBound);
 
-    // The same check under another bound, with what it read: for the tests, which give it bounds they can reach.
+    // The same for the file at the path, opened for the check.
     static Contents check(const std::filesystem::path& archive, const GenerousBound& expansionBound);
 };
 

@@ -1,24 +1,22 @@
 #include "QuarvelTool/Subcommands/Dump.hpp"
 
 #include "QuarvelTool/Constant.hpp"
-#include "QuarvelTool/Controllers/ProcessManager.hpp"
 #include "QuarvelTool/Controllers/SketchTool.hpp"
 #include "QuarvelTool/Controllers/TindrelSketchPluginController.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
+#include "QuarvelTool/Extensions/DocumentArchiveUnpacking.hpp"
 #include "QuarvelTool/Extensions/FileManager.hpp"
 #include "QuarvelTool/Extensions/Util.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
 #include "QuarvelTool/Models/Output.hpp"
+#include "QuarvelTool/Models/RefusedArchiveError.hpp"
 #include "QuarvelTool/Models/RefusedDocumentError.hpp"
 #include "QuarvelTool/Models/SketchDirectives.hpp"
 #include "QuarvelTool/Subcommands/CommandRun.hpp"
 
-#include "QuarvelKit/Models/Path.hpp"
-
 #include "Platform/Error.hpp"
 #include "Platform/FileSystem.hpp"
-#include "Platform/OpenFileShortage.hpp"
 #include "Platform/SignalCleanup.hpp"
 #include "Platform/Uuid.hpp"
 
@@ -26,7 +24,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sys/stat.h>
 
@@ -34,7 +31,6 @@ namespace quarveltool {
 
 namespace {
 
-constexpr std::string_view unzipPath = "/usr/bin/unzip";
 constexpr std::string_view sketchExtension = ".sketch";
 constexpr std::string_view unzipExtension = ".unzip";
 
@@ -56,34 +52,38 @@ void createPrivateFolder(const std::filesystem::path& folder) {
     }
 }
 
-// Documents saved before Sketch 43 are SQLite databases, which unzip can only call a broken archive. A document that
-// cannot be opened is left to the steps that read it to fail over, but for want of descriptors.
-bool isSQLiteDocument(const std::filesystem::path& sketchFile) {
-    constexpr std::string_view signature("SQLite format 3\0", 16);
-    std::string start(signature.size(), '\0');
-    std::ifstream stream(sketchFile, std::ios::binary);
-    if (!stream.is_open()) {
-        platform::OpenFileShortage::throwIfShortage(errno, "Reading the file “" + sketchFile.string() + "”");
-    }
-    stream.read(start.data(), static_cast<std::streamsize>(start.size()));
-    return stream && start == signature;
-}
-
-// Only the members parse reads are extracted; unzip matches the page wildcard itself. Unzip writes no file larger
-// than the archive's bound on what it may expand to, whatever the archive says, and ends if it tries. A folder that
-// unzip could not fill is of no use to anybody, so it goes, whether a failure or a signal ends the unpacking.
-void unzipDocument(const std::filesystem::path& sketchFile, const std::filesystem::path& unzipFolder,
-                   std::uint64_t allowedFileSize) {
-    std::vector<std::string> arguments{sketchFile.string(), "-d", unzipFolder.string(),
-                                       std::string(QuarvelKit::Path::documentPathComponent),
-                                       QuarvelKit::Path::pagePathComponent("*")};
+// A folder that unzip could not fill is of no use to anybody, so it goes, whether a failure or a signal ends the
+// unpacking.
+void unzipDocument(int archive, const std::filesystem::path& sketchFile,
+                   const DocumentArchiveExpansion::Contents& contents, const std::filesystem::path& unzipFolder) {
     platform::SignalCleanup::UndoOnFailure removesThePartialFolder;
     platform::SignalCleanup::make([&unzipFolder] {
         createPrivateFolder(unzipFolder);
         return unzipFolder;
     });
-    ProcessManager::shared().launchProcess(std::string(unzipPath), arguments, platform::QualityOfService::systemDefault,
-                                           platform::Operation::QueuePriority::normal, std::nullopt, allowedFileSize);
+    DocumentArchiveUnpacking::unzip(archive, sketchFile, contents, unzipFolder,
+                                    DocumentArchiveUnpacking::documentMembers());
+}
+
+// Documents saved before Sketch 43 are SQLite databases, which unzip can only call a broken archive. Only the members
+// parse reads are extracted, from a private copy of the document that the archive check passed; a refusal of the check
+// names its rule in the log.
+std::filesystem::path unpackDocument(const std::filesystem::path& sketchFile,
+                                     const std::filesystem::path& temporaryDirectoryURL, Logger& logger) {
+    auto copy = DocumentArchiveUnpacking::copyDocument(sketchFile, temporaryDirectoryURL);
+    if (DocumentArchiveUnpacking::isSQLiteDatabase(copy.get())) {
+        throw RefusedDocumentError(sketchFile, "was saved by a Sketch version before 43, as an SQLite database rather "
+                                               "than a zip archive. Open it in a newer Sketch and save it again.");
+    }
+    auto unzipFolder = uniqueEntry(temporaryDirectoryURL, unzipExtension);
+    try {
+        auto contents = DocumentArchiveExpansion::check(copy.get(), sketchFile, DocumentArchiveExpansion::bound);
+        unzipDocument(copy.get(), sketchFile, contents, unzipFolder);
+    } catch (const RefusedArchiveError& refusal) {
+        logger.logError(refusal.report(), "");
+        throw;
+    }
+    return unzipFolder;
 }
 
 // The detached document that Sketch writes under a new name, listed before the run starts: a signal ends the run
@@ -160,13 +160,7 @@ Dump::OutputBody Dump::dump(const std::filesystem::path& temporaryDirectoryURL, 
                                        method.artboardIdentifiers, sketchTool, useSymbolInstanceNames, logger);
     }
 
-    if (isSQLiteDocument(sketchFile)) {
-        throw RefusedDocumentError(sketchFile, "was saved by a Sketch version before 43, as an SQLite database rather "
-                                               "than a zip archive. Open it in a newer Sketch and save it again.");
-    }
-    auto allowedFileSize = DocumentArchiveExpansion::requireModestExpansion(sketchFile);
-    auto unzipFolder = uniqueEntry(temporaryDirectoryURL, unzipExtension);
-    unzipDocument(sketchFile, unzipFolder, allowedFileSize);
+    auto unzipFolder = unpackDocument(sketchFile, temporaryDirectoryURL, logger);
     return {sketchFile.string(),
             documentPath.string(),
             unzipFolder.string(),

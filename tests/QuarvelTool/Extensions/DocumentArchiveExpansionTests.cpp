@@ -1,5 +1,5 @@
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
-#include "QuarvelTool/Models/RefusedDocumentError.hpp"
+#include "QuarvelTool/Models/RefusedArchiveError.hpp"
 
 #include "QuarvelTool/ArchiveForge.hpp"
 #include "QuarvelTool/RefusedArchives.hpp"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,7 +19,10 @@
 namespace {
 
 using quarveltool::DocumentArchiveExpansion;
+using quarveltool::DocumentArchiveRule;
+using quarveltool::DocumentArchiveRules;
 using quarveltool::GenerousBound;
+using quarveltool::RefusedArchiveError;
 
 using fixture::ArchiveForge;
 using fixture::DataDescriptor;
@@ -42,12 +46,12 @@ bool isExpansionRefusal(const std::string& message, const std::filesystem::path&
 }
 
 // The check's refusal of the archive, or none.
-std::optional<std::string> refusalOf(const std::filesystem::path& archive, const GenerousBound& bound) {
+std::optional<RefusedArchiveError> refusalOf(const std::filesystem::path& archive, const GenerousBound& bound) {
     try {
         DocumentArchiveExpansion::check(archive, bound);
         return std::nullopt;
-    } catch (const quarveltool::RefusedDocumentError& error) {
-        return error.message();
+    } catch (const RefusedArchiveError& error) {
+        return error;
     }
 }
 
@@ -59,14 +63,56 @@ MemberSizes sizesOf(const std::vector<DocumentArchiveExpansion::Member>& members
     return sizes;
 }
 
-TEST(DocumentArchiveExpansion, RefusesEveryArchiveThatCarefulReadersCouldReadOtherwise) {
+// Each archive breaks one rule, and the check names that rule: a check that let it pass, or that met another rule
+// first, fails the case.
+TEST(DocumentArchiveExpansion, RefusesEveryArchiveThatUnzipCouldReadOtherwiseNamingTheRuleItBreaks) {
     fixture::TemporaryFolder folder;
     auto path = folder / "Document.sketch";
     for (const auto& refused : fixture::refusedArchives()) {
         SCOPED_TRACE(refused.kind);
         refused.forge().write(path);
-        EXPECT_EQ(refusalOf(path, DocumentArchiveExpansion::bound), damagedRefusal(path));
+        auto refusal = refusalOf(path, DocumentArchiveExpansion::bound);
+        ASSERT_TRUE(refusal) << "passed";
+        EXPECT_EQ(refusal->message(), damagedRefusal(path));
+        EXPECT_EQ(DocumentArchiveRules::name(refusal->rule()), DocumentArchiveRules::name(refused.rule));
     }
+}
+
+// The rules that the table of refused archives leaves to other tests: the bound, here, and the limit unzip runs under,
+// through dump.
+TEST(DocumentArchiveExpansion, EveryRuleHasARefusedArchiveThatBreaksItAlone) {
+    const auto refused = fixture::refusedArchives();
+    for (auto rule : DocumentArchiveRules::all()) {
+        if (rule == DocumentArchiveRule::expansionBound || rule == DocumentArchiveRule::fileSizeLimit) {
+            continue;
+        }
+        EXPECT_TRUE(std::ranges::any_of(refused, [&](const auto& archive) { return archive.rule == rule; }))
+            << DocumentArchiveRules::name(rule);
+    }
+}
+
+// The page on hostile input lists every rule under its name, in the words the log gives it.
+TEST(DocumentArchiveExpansion, ThePageOnHostileInputListsEveryRule) {
+    auto page = platform::fs::readFile(std::filesystem::path(QUARVEL_EXAMPLES_DIR).parent_path() / "docs" /
+                                       "hostile-input.md");
+    for (auto rule : DocumentArchiveRules::all()) {
+        auto row = "| `" + std::string(DocumentArchiveRules::name(rule)) + "` | " +
+                   std::string(DocumentArchiveRules::statement(rule)) + " |";
+        EXPECT_NE(page.find(row), std::string::npos) << row;
+    }
+}
+
+// The log names the rule and the member it was met at, and says what to do; a long name is cut.
+TEST(DocumentArchiveExpansion, ARefusalReportsItsRuleAndMember) {
+    RefusedArchiveError refusal("/tmp/Document.sketch", "is not unpacked.", DocumentArchiveRule::localHeaderAgreement,
+                                "pages/P1.json");
+    EXPECT_EQ(refusal.report(),
+              "The archive breaks the rule \u201Clocal-header-agreement\u201D at the member \u201Cpages/P1.json\u201D: "
+              "Every local header gives its directory entry's name, flags and method, and its CRC and sizes, or zeros "
+              "where a data descriptor follows. Save the document again from Sketch, or zip its files again with a "
+              "common zip program.");
+    RefusedArchiveError whole("/tmp/Document.sketch", "is not unpacked.", DocumentArchiveRule::endRecord, "");
+    EXPECT_TRUE(whole.report().starts_with("The archive breaks the rule \u201Cend-record\u201D: The end record"));
 }
 
 ArchiveForge smallDocumentWithEachMember(const std::function<void(ForgedMember&)>& change) {
@@ -141,6 +187,53 @@ const AcceptedArchive acceptedArchives[] = {
      [] {
          return ArchiveForge({forgedFile("document.json", ""), forgedFile("pages/P1.json", "", stored)});
      }},
+    {"zeros after the end record, as a streaming writer pads the archive to its block size",
+     [] {
+         ArchiveForge forge(fixture::smallDocumentMembers());
+         forge.after = std::string(10'240 - 22, '\0');
+         return forge;
+     }},
+    {"a comment and zeros after the end record, up to unzip's reach of the end",
+     [] {
+         ArchiveForge forge(fixture::smallDocumentMembers());
+         forge.comment = "Saved for the tests";
+         forge.after = std::string(66'000 - 22 - forge.comment.size(), '\0');
+         return forge;
+     }},
+    {"deflate streams whose last output waits in the inflater once their last byte is taken",
+     [] {
+         ArchiveForge forge({});
+         for (std::size_t size : {65'535, 65'536, 65'537, 131'073, 1'048'577}) {
+             forge.members.push_back(forgedFile("pages/P" + std::to_string(size) + ".json", std::string(size, 'a')));
+         }
+         return forge;
+     }},
+    {"names of 1,000 bytes and 32 folders deep",
+     [] {
+         std::string deep;
+         for (int level = 0; level < 32; ++level) {
+             deep += "f/";
+         }
+         return ArchiveForge({forgedFile("pages/" + std::string(989, 'P') + ".json", "{}"),
+                              forgedFile(deep + "P.json", "{}")});
+     }},
+    {"names beyond ASCII made on Unix, with and without the UTF-8 mark, and on MS-DOS marked and with extra fields",
+     [] {
+         auto marked = forgedFile("pages/\xc3\xa9t\xc3\xa9.json", "{}");
+         marked.flags = fixture::utf8NameFlag;
+         auto dos = forgedFile("pages/d\xc3\xa9j\xc3\xa0.json", "{}");
+         dos.flags = fixture::utf8NameFlag;
+         dos.versionMadeBy = fixture::madeOnMSDOS;
+         dos.centralExtra = fixture::extraField(0x000a, std::string(32, '\0'));
+         return ArchiveForge({forgedFile("pages/\xe9.json", "{}"), marked, dos});
+     }},
+    {"an ASi Unix field beside a mode in the attributes, which unzip then leaves unread",
+     [] {
+         return smallDocumentWithEachMember(
+             [](ForgedMember& member) { member.centralExtra = fixture::asiUnixField(0120777, "/etc/passwd"); });
+     }},
+    {"no mode in the attributes of members made on Unix without extra fields",
+     [] { return smallDocumentWithEachMember([](ForgedMember& member) { member.externalAttributes = 0; }); }},
 };
 
 TEST(DocumentArchiveExpansion, CountsEveryMemberOfTheArchivesItPasses) {
@@ -164,8 +257,8 @@ TEST(DocumentArchiveExpansion, CountsEveryMemberOfTheArchivesItPasses) {
             EXPECT_EQ(contents.compressedSize, compressedSize);
             EXPECT_EQ(contents.expandedSize, expandedSize);
             EXPECT_EQ(contents.allowedSize, DocumentArchiveExpansion::bound.allowedFor(compressedSize));
-        } catch (const quarveltool::RefusedDocumentError& error) {
-            ADD_FAILURE() << error.message();
+        } catch (const RefusedArchiveError& error) {
+            ADD_FAILURE() << error.message() << "\n" << error.report();
         }
     }
 }
@@ -193,7 +286,8 @@ TEST(DocumentArchiveExpansion, RefusesWhatAllMembersTogetherExpandToBeyondTheBou
         auto refusal = refusalOf(path, c.bound);
         EXPECT_EQ(refusal.has_value(), c.isRefused);
         if (refusal) {
-            EXPECT_TRUE(isExpansionRefusal(*refusal, path)) << *refusal;
+            EXPECT_TRUE(isExpansionRefusal(refusal->message(), path)) << refusal->message();
+            EXPECT_EQ(refusal->rule(), DocumentArchiveRule::expansionBound);
         }
     }
 }
@@ -208,7 +302,7 @@ TEST(DocumentArchiveExpansion, CountsEveryMemberWhateverItsName) {
         ArchiveForge({forgedFile(name, std::string(10'001, ' '))}).forge().write(path);
         auto refusal = refusalOf(path, bound);
         ASSERT_TRUE(refusal);
-        EXPECT_TRUE(isExpansionRefusal(*refusal, path)) << *refusal;
+        EXPECT_TRUE(isExpansionRefusal(refusal->message(), path)) << refusal->message();
     }
 }
 
@@ -219,12 +313,9 @@ TEST(DocumentArchiveExpansion, RefusesAGibibytePreviewUnderTheDefaultBound) {
         {forgedFile("document.json", "{}", stored), fixture::deflatedZerosMember("previews/preview.png", 1024)})
         .forge()
         .write(path);
-    try {
-        DocumentArchiveExpansion::requireModestExpansion(path);
-        ADD_FAILURE() << "A gibibyte of zeros passed";
-    } catch (const quarveltool::RefusedDocumentError& error) {
-        EXPECT_TRUE(isExpansionRefusal(error.message(), path)) << error.message();
-    }
+    auto refusal = refusalOf(path, DocumentArchiveExpansion::bound);
+    ASSERT_TRUE(refusal) << "A gibibyte of zeros passed";
+    EXPECT_TRUE(isExpansionRefusal(refusal->message(), path)) << refusal->message();
 }
 
 TEST(DocumentArchiveExpansion, PassesWhatExpandsFarWithinTheDefaultBound) {
@@ -233,7 +324,8 @@ TEST(DocumentArchiveExpansion, PassesWhatExpandsFarWithinTheDefaultBound) {
     ArchiveForge({forgedFile("document.json", "{}", stored), fixture::deflatedZerosMember("pages/P1.json", 64)})
         .forge()
         .write(path);
-    EXPECT_EQ(DocumentArchiveExpansion::requireModestExpansion(path), DocumentArchiveExpansion::bound.amount);
+    EXPECT_EQ(DocumentArchiveExpansion::check(path, DocumentArchiveExpansion::bound).allowedSize,
+              DocumentArchiveExpansion::bound.amount);
 }
 
 TEST(DocumentArchiveExpansion, LeavesFilesThatAreNoZipArchiveToUnzip) {
@@ -243,7 +335,6 @@ TEST(DocumentArchiveExpansion, LeavesFilesThatAreNoZipArchiveToUnzip) {
         SCOPED_TRACE(bytes);
         platform::fs::writeFile(path, bytes);
         EXPECT_TRUE(DocumentArchiveExpansion::check(path, DocumentArchiveExpansion::bound).members.empty());
-        EXPECT_NO_THROW(DocumentArchiveExpansion::requireModestExpansion(path));
     }
 }
 

@@ -94,7 +94,7 @@ std::vector<ProgramRun> runWithoutTerminal(const std::vector<Command>& commands)
         processes.push_back(Process::launch(
             command.arguments.front(), {command.arguments.begin() + 1, command.arguments.end()},
             [ended](Process::Termination termination) { ended->set_value(std::move(termination)); },
-            command.fileSizeLimit));
+            {.fileSizeLimit = command.fileSizeLimit}));
     }
     auto deadline = std::chrono::steady_clock::now() + runTimeLimit;
     std::vector<ProgramRun> runs(commands.size());
