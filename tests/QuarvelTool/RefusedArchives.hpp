@@ -163,6 +163,14 @@ inline std::vector<RefusedArchive> refusedArchives() {
                  [](ForgedMember& member) { member.descriptor = DataDescriptor::bytes12; });
              return shifted(archive, {"descriptor[0].size"}, -1);
          }},
+        {"a 16-byte descriptor after a Unicode Path field that unzip takes, which has it read 8 bytes more",
+         dataDescriptor,
+         [] {
+             return smallDocumentWithFirstMember([](ForgedMember& member) {
+                 member.descriptor = DataDescriptor::bytes16;
+                 member.localExtra = unicodePathField(member.name, member.name);
+             });
+         }},
         {"no descriptor follows where the flags announce one", dataDescriptor,
          [] { return smallDocumentWithFirstMember([](ForgedMember& member) { member.flags = 8; }); }},
         {"a descriptor follows where the flags announce none", dataDescriptor,
@@ -198,8 +206,29 @@ inline std::vector<RefusedArchive> refusedArchives() {
                  member.data = stream.substr(0, stream.size() - 2);
              });
          }},
+        {"a byte after the end of a deflate stream, within the member's data", deflateStream,
+         [] {
+             return smallDocumentWithFirstMember(
+                 [](ForgedMember& member) { member.data = deflateRaw(member.content) + "X"; });
+         }},
+        {"a dynamic deflate block declaring length codes but no distance code", deflateStream,
+         [] {
+             return smallDocumentWithFirstMember([](ForgedMember& member) {
+                 member.content = "AAAAA";
+                 member.data = std::string("\x0d\xc0\x81\x08\x00\x00\x00\x00\x20\xb6\xfd\xa5\x2e\x10", 14);
+             });
+         }},
         {"a deflate stream giving more bytes than declared", declaredExpansion,
          [=] { return shifted(smallDocument(), declaredSizes, -1); }},
+        {"a deflate stream giving more bytes than declared before it is cut short", declaredExpansion,
+         [] {
+             auto archive = smallDocumentWithFirstMember([](ForgedMember& member) {
+                 member.content = std::string(1'000, 'x');
+                 auto stream = deflateRaw(member.content);
+                 member.data = stream.substr(0, stream.size() - 2);
+             });
+             return archive.set("local[0].size", 3).set("central[0].size", 3);
+         }},
         {"a deflate stream giving fewer bytes than declared", declaredExpansion,
          [=] { return shifted(smallDocument(), declaredSizes, 1); }},
         {"a deflate stream giving another CRC than declared", declaredExpansion,
@@ -313,6 +342,11 @@ inline std::vector<RefusedArchive> refusedArchives() {
                  member.zip64 = true;
                  member.centralExtra = extraField(0x0001, std::string(24, '\0'));
              });
+         }},
+        {"a zip64 field giving the marker itself as a size", markerValues,
+         [] {
+             auto archive = smallDocumentWithFirstMember([](ForgedMember& member) { member.zip64 = true; });
+             return archive.set("central[0].zip64.size", 0xFFFFFFFF).set("local[0].zip64.size", 0xFFFFFFFF);
          }},
         {"a zip64 field too short for the sizes it gives", extraFields,
          [] {
@@ -448,6 +482,17 @@ inline std::vector<RefusedArchive> refusedArchives() {
              auto archive = smallDocumentWithMemberNamed("pages/\xd5.json");
              archive.set("central[2].versionMadeBy", madeOnMSDOS);
              return archive.set("central[2].flags", utf8NameFlag).set("local[2].flags", utf8NameFlag);
+         }},
+        {"a byte beyond ASCII in a name made on MS-DOS marked as UTF-8, with extra fields in its directory entry alone",
+         nameEncoding,
+         [] {
+             return smallDocument([](ArchiveForge& forge) {
+                 auto member = forgedFile("pages/\xc3\xa9.json", "{}", storedMethod);
+                 member.versionMadeBy = madeOnMSDOS;
+                 member.flags = utf8NameFlag;
+                 member.centralExtra = extraField(0x5455, "\x01" + littleEndian(0, 4));
+                 forge.members.push_back(member);
+             });
          }},
         {"a file named as the folder of another member", fileAsFolder,
          [] { return smallDocumentWithMemberNamed("pages"); }},

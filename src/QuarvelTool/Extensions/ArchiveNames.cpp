@@ -3,6 +3,7 @@
 #include "QuarvelTool/Extensions/ArchiveReading.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -24,72 +25,96 @@ bool isDigits(std::string_view text) {
     return std::ranges::all_of(text, [](char character) { return character >= '0' && character <= '9'; });
 }
 
-bool breaksCharacters(std::string_view name) {
-    return std::ranges::any_of(name, [](char character) {
-        auto byte = static_cast<unsigned char>(character);
-        return byte < 0x20 || byte == 0x7F || byte == 0xFF || byte == '\\';
-    });
+bool isDroppedOrTurned(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F || byte == 0xFF || byte == '\\';
 }
 
 // Unzip drops a leading slash and empty and "." parts, skips ".." parts, and renames a last part "." or "..".
-bool breaksParts(std::string_view name) {
-    if (name.ends_with('/')) {
-        name.remove_suffix(1);
-    }
-    while (true) {
-        auto part = name.substr(0, name.find('/'));
-        if (part.empty() || part == "." || part == "..") {
-            return true;
-        }
-        if (part.size() == name.size()) {
-            return false;
-        }
-        name.remove_prefix(part.size() + 1);
-    }
+bool isBrokenPart(std::string_view part) {
+    return part.empty() || part == "." || part == "..";
 }
 
 // Unzip drops a version number of VMS from a file's name: a last semicolon followed by nothing but digits.
-bool endsWithVersion(std::string_view name) {
-    if (name.ends_with('/')) {
-        return false;
-    }
-    auto lastPart = name.substr(name.rfind('/') + 1);
+bool endsWithVersion(std::string_view lastPart) {
     auto semicolon = lastPart.rfind(';');
     return semicolon != std::string_view::npos && isDigits(lastPart.substr(semicolon + 1));
 }
 
 // Unzip reads a name in the DOS code page, translating its bytes beyond ASCII, where it was made on MS-DOS (but by
-// PKZIP for Unix, which gives Unix attributes and one of three versions), OS/2, or NTFS by one version. Marked as
-// UTF-8, the name is taken as it stands in place of the translation, but only where the entry has extra fields, which
-// is where unzip looks for the mark.
-bool keepsBytesBeyondAscii(const NameOrigin& origin) {
+// PKZIP for Unix, of one of three versions, which gives Unix attributes in the directory entry), OS/2, or NTFS by one
+// version. Marked as UTF-8, the name is taken as it stands in place of the translation, but only where the header has
+// extra fields, which is where unzip looks for the mark. It reads the name of the directory entry and that of the
+// local header so, and where the two differ, warns and takes the first.
+bool keepsBytesBeyondAscii(const NameOrigin& origin, bool isLocalHeader) {
     auto host = hostOf(origin.madeBy);
     auto version = origin.madeBy & 0xFF;
-    bool hasUnixAttributes = (origin.attributes & 0xFFFF0000) != 0;
+    bool isPkzipForUnix = (isLocalHeader || (origin.attributes & 0xFFFF0000) != 0) &&
+                          (version == 25 || version == 26 || version == 40);
     bool readsDosCodePage =
-        (host == msDosHost && !(hasUnixAttributes && (version == 25 || version == 26 || version == 40))) ||
-        host == os2Host || (host == ntfsHost && version == 50);
+        (host == msDosHost && !isPkzipForUnix) || host == os2Host || (host == ntfsHost && version == 50);
     return !readsDosCodePage || ((origin.flags & utf8NameFlag) != 0 && origin.hasExtraFields);
 }
 
-bool hasBytesBeyondAscii(std::string_view name) {
-    return std::ranges::any_of(name, [](char character) { return static_cast<unsigned char>(character) > 0x7F; });
+// What one pass over a name finds of the rules: its folders, and whether a byte or a part breaks one.
+struct NameScan {
+    std::size_t folders = 0;
+    bool hasDroppedOrTurnedByte = false;
+    bool hasBytesBeyondAscii = false;
+    bool hasBrokenPart = false;
+    // The part after the last slash; empty for a folder's name.
+    std::string_view lastPart;
+};
+
+NameScan scan(std::string_view name) {
+    NameScan found;
+    std::size_t partStart = 0;
+    for (std::size_t position = 0; position < name.size(); ++position) {
+        auto byte = static_cast<unsigned char>(name[position]);
+        found.hasDroppedOrTurnedByte |= isDroppedOrTurned(byte);
+        found.hasBytesBeyondAscii |= byte > 0x7F;
+        if (byte == '/') {
+            ++found.folders;
+            found.hasBrokenPart |= isBrokenPart(name.substr(partStart, position - partStart));
+            partStart = position + 1;
+        }
+    }
+    found.lastPart = name.substr(partStart);
+    // A folder's name ends with its slash: the empty part after it is no part.
+    found.hasBrokenPart |= (name.empty() || !name.ends_with('/')) && isBrokenPart(found.lastPart);
+    return found;
 }
 
-// A polynomial hash modulo the prime 2^61 - 1 at a base drawn for each run: two names of at most n bytes collide with
-// a chance of about n in 2^61 whatever they are, and the hash of every prefix of a name comes on the way to the
-// hash of the whole.
-class PrefixHash {
+// A polynomial hash modulo the prime 2^61 - 1 at a base drawn for each run, over a path taken part by part: each part
+// as words of seven of its bytes, then a word of its length that no word of bytes can be. Two distinct paths of at
+// most n words collide with a chance of about n in 2^61 whatever they are, and the hash of the path up to each of its
+// folders comes on the way to the hash of the whole.
+class PathHash {
 public:
-    PrefixHash() : base_(randomBase()) {}
+    PathHash() : base_(randomBase()) {}
 
-    std::uint64_t extend(std::uint64_t hash, char character) const {
-        return reduce(multiply(hash, base_) + static_cast<unsigned char>(character) + 1);
+    // The hash of the path so far, followed by the part.
+    std::uint64_t extend(std::uint64_t hash, std::string_view part) const {
+        std::size_t position = 0;
+        for (; position + wordBytes <= part.size(); position += wordBytes) {
+            hash = extendWord(hash, wordAt(part, position, wordBytes));
+        }
+        hash = extendWord(hash, wordAt(part, position, part.size() - position));
+        return extendWord(hash, lengthMark | part.size());
     }
 
 private:
     static constexpr std::uint64_t prime = (std::uint64_t{1} << 61) - 1;
+    static constexpr std::size_t wordBytes = 7;
+    static constexpr std::uint64_t lengthMark = std::uint64_t{1} << 56;
 
+    static std::uint64_t wordAt(std::string_view part, std::size_t position, std::size_t count) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, part.data() + position, count);
+        return word;
+    }
+    std::uint64_t extendWord(std::uint64_t hash, std::uint64_t word) const {
+        return reduce(multiply(hash, base_) + word);
+    }
     static std::uint64_t reduce(std::uint64_t value) {
         value = (value & prime) + (value >> 61);
         return value >= prime ? value - prime : value;
@@ -108,10 +133,25 @@ private:
     std::uint64_t base_;
 };
 
+// Calls `folder` with the path of each folder of the name and its hash, then returns the name's own hash. A folder's
+// name ends with the slash after its last part: the empty part after it counts, so that a folder and a file of one
+// name differ.
+template <typename FolderVisitor>
+std::uint64_t hashPath(const PathHash& hash, std::string_view name, FolderVisitor&& folder) {
+    std::uint64_t value = 0;
+    std::size_t partStart = 0;
+    for (auto slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/', partStart)) {
+        value = hash.extend(value, name.substr(partStart, slash - partStart));
+        folder(name.substr(0, slash), value);
+        partStart = slash + 1;
+    }
+    return hash.extend(value, name.substr(partStart));
+}
+
 // The names by their hashes, open and at least twice as large as their count: one allocation in all.
 class NameTable {
 public:
-    NameTable(const std::vector<std::string_view>& names, const PrefixHash& hash) : names_(names) {
+    NameTable(const std::vector<std::string_view>& names, const PathHash& hash) : names_(names) {
         std::size_t slotCount = 2;
         while (slotCount < 2 * names.size()) {
             slotCount *= 2;
@@ -119,11 +159,7 @@ public:
         slots_.assign(slotCount, empty);
         hashes_.reserve(names.size());
         for (auto name : names) {
-            std::uint64_t value = 0;
-            for (char character : name) {
-                value = hash.extend(value, character);
-            }
-            hashes_.push_back(value);
+            hashes_.push_back(hashPath(hash, name, [](std::string_view, std::uint64_t) {}));
         }
     }
 
@@ -174,22 +210,27 @@ std::optional<DocumentArchiveRule> brokenNameRule(std::string_view name, const N
     if (name.size() > longestName) {
         return nameLength;
     }
-    if (static_cast<std::size_t>(std::ranges::count(name, '/')) > deepestName) {
+    auto found = scan(name);
+    if (found.folders > deepestName) {
         return nameDepth;
     }
-    if (breaksCharacters(name)) {
+    if (found.hasDroppedOrTurnedByte) {
         return nameCharacters;
     }
-    if (breaksParts(name)) {
+    if (found.hasBrokenPart) {
         return nameParts;
     }
-    if (endsWithVersion(name)) {
+    if (endsWithVersion(found.lastPart)) {
         return nameVersionSuffix;
     }
-    if (hasBytesBeyondAscii(name) && !keepsBytesBeyondAscii(origin)) {
+    if (found.hasBytesBeyondAscii && !keepsBytesBeyondAscii(origin, false)) {
         return nameEncoding;
     }
     return std::nullopt;
+}
+
+bool keepsLocalName(std::string_view name, const NameOrigin& origin) {
+    return !scan(name).hasBytesBeyondAscii || keepsBytesBeyondAscii(origin, true);
 }
 
 std::uint8_t hostOf(std::uint16_t madeBy) {
@@ -203,7 +244,7 @@ std::uint32_t effectiveAttributes(std::uint32_t external, std::uint16_t internal
 // Two members of one name would be unpacked in turn to one file, the first or the last of them kept, as each reader
 // decides; and no folder can be made where a member is a file, nor a file where it is a folder.
 void DistinctPaths::require(const std::vector<std::string_view>& names) {
-    PrefixHash hash;
+    PathHash hash;
     NameTable table(names, hash);
     for (std::size_t index = 0; index < names.size(); ++index) {
         if (!table.insert(index)) {
@@ -211,15 +252,11 @@ void DistinctPaths::require(const std::vector<std::string_view>& names) {
         }
     }
     for (auto name : names) {
-        std::uint64_t prefix = 0;
-        for (std::size_t position = 0; position < name.size(); ++position) {
-            if (name[position] == '/') {
-                if (auto file = table.find(name.substr(0, position), prefix)) {
-                    fail(fileAsFolder, names[*file]);
-                }
+        hashPath(hash, name, [&](std::string_view folder, std::uint64_t folderHash) {
+            if (auto file = table.find(folder, folderHash)) {
+                fail(fileAsFolder, names[*file]);
             }
-            prefix = hash.extend(prefix, name[position]);
-        }
+        });
     }
 }
 

@@ -19,7 +19,7 @@ struct NameOrigin {
     // The "version made by" field: the system in the high byte, its version of the format in the low one.
     std::uint16_t madeBy = 0;
     std::uint16_t flags = 0;
-    // The external attributes as unzip takes them (see effectiveAttributes).
+    // The external attributes as unzip takes them (see effectiveAttributes); a local header has none.
     std::uint32_t attributes = 0;
     bool hasExtraFields = false;
 };
@@ -27,6 +27,10 @@ struct NameOrigin {
 // The rule a name breaks, if any: length, depth, characters, parts, a version suffix, or bytes beyond ASCII that
 // unzip reads in the DOS code page.
 std::optional<DocumentArchiveRule> brokenNameRule(std::string_view name, const NameOrigin& origin);
+
+// Whether unzip writes the name of a local header as its bytes stand, with the origin of that header (its extra
+// fields); the other rules are its directory entry's, whose name is the same.
+bool keepsLocalName(std::string_view name, const NameOrigin& origin);
 
 // The system a member was made on, as unzip numbers it: systems beyond its list count as one.
 std::uint8_t hostOf(std::uint16_t madeBy);

@@ -1,5 +1,6 @@
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 
+#include "QuarvelTool/Extensions/ArchiveExpansion.hpp"
 #include "QuarvelTool/Extensions/ArchiveNames.hpp"
 #include "QuarvelTool/Extensions/ArchiveReading.hpp"
 #include "QuarvelTool/Models/RefusedArchiveError.hpp"
@@ -14,7 +15,6 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,7 +50,6 @@ constexpr std::uint16_t marker16 = 0xFFFF;
 // finds no record that unzip would not, and the zip64 end record before it.
 constexpr std::uint64_t endRecordReach = 66'000;
 constexpr std::size_t tailSize = std::size_t{128} << 10;
-constexpr std::size_t inflatingBufferSize = std::size_t{64} << 10;
 // The longest member name a refusal quotes.
 constexpr std::size_t quotedNameLength = 200;
 
@@ -58,6 +57,7 @@ enum Flag : std::uint16_t {
     encrypted = 1 << 0,
     followedByDescriptor = 1 << 3,
     stronglyEncrypted = 1 << 6,
+    utf8Name = 1 << 11,
     directoryEncrypted = 1 << 13,
 };
 constexpr std::uint16_t encryptionFlags = encrypted | stronglyEncrypted | directoryEncrypted;
@@ -90,6 +90,7 @@ class ExtraFields {
 public:
     ExtraFields(std::string_view extra, std::string_view name) {
         FieldReader reader(extra, extraFields);
+        bool isFirstUnicodePath = true;
         while (reader.remaining() > 0) {
             auto tag = reader.take16();
             auto field = reader.bytes(reader.take16());
@@ -98,9 +99,16 @@ public:
                 zip64_ = field;
             } else if (tag == unicodePathExtraTag) {
                 requireSameName(field, name);
+                hasUnicodePathUnzipTakes_ |= isFirstUnicodePath && isTakenByUnzip(field, name);
+                isFirstUnicodePath = false;
             }
         }
     }
+
+    // Whether unzip takes the first Unicode Path field, as it does where the field is of version 1 and its CRC is the
+    // name's, and where the name is not marked as UTF-8 already. Taking it has unzip read every data descriptor that
+    // follows as one with sizes of 8 bytes, until the next header with extra fields.
+    bool hasUnicodePathUnzipTakes() const { return hasUnicodePathUnzipTakes_; }
 
     // The 64-bit values of the fields given as markers, in the order the format stores them.
     void widen(std::uint64_t& size, std::uint64_t& compressedSize, std::uint64_t* offset, std::uint16_t* disk) const {
@@ -131,17 +139,28 @@ private:
         require(reader.bytes(reader.remaining()) == name, unicodePath);
     }
 
+    static bool isTakenByUnzip(std::string_view field, std::string_view name) {
+        FieldReader reader(field, unicodePath);
+        auto version = reader.take(1);
+        auto crc = ::crc32(0, reinterpret_cast<const Bytef*>(name.data()), static_cast<uInt>(name.size()));
+        return version <= 1 && reader.take32() == crc;
+    }
+
     std::optional<std::string_view> zip64_;
+    bool hasUnicodePathUnzipTakes_ = false;
 };
 
 // A directory entry; its name lies in the directory's names.
 struct Entry {
     std::size_t nameStart = 0;
     std::uint16_t nameLength = 0;
+    std::uint16_t madeBy = 0;
     std::uint16_t flags = 0;
     std::uint16_t method = 0;
     Declared declared;
     std::uint64_t localHeaderOffset = 0;
+    // Unzip takes a Unicode Path field of the entry (ExtraFields::hasUnicodePathUnzipTakes).
+    bool hasUnicodePathUnzipTakes = false;
 
     bool isFolder(std::string_view name) const { return name.ends_with('/'); }
 };
@@ -150,6 +169,8 @@ struct Entry {
 struct Directory {
     std::vector<Entry> entries;
     std::string names;
+    // Unzip takes a Unicode Path field of some entry.
+    bool hasUnicodePathUnzipTakes = false;
 
     std::string_view nameOf(const Entry& entry) const {
         return std::string_view(names).substr(entry.nameStart, entry.nameLength);
@@ -292,6 +313,7 @@ void requireFileOrFolder(std::uint16_t madeBy, std::uint32_t attributes, bool ha
 // The entry's fields beyond its name, checked once the name is known, so that a refusal names the member.
 void requireReadableEntry(FieldReader& header, Entry& entry, std::string_view name, std::string_view extra) {
     auto madeBy = header.take16();
+    entry.madeBy = madeBy;
     require(isReadableVersion(header.take16()), formatVersion);
     entry.flags = header.take16();
     entry.method = header.take16();
@@ -304,9 +326,16 @@ void requireReadableEntry(FieldReader& header, Entry& entry, std::string_view na
     auto internalAttributes = header.take16();
     auto attributes = archive::effectiveAttributes(header.take32(), internalAttributes);
     entry.localHeaderOffset = header.take32();
-    ExtraFields(extra, name).widen(entry.declared.size, entry.declared.compressedSize, &entry.localHeaderOffset, &disk);
+    ExtraFields fields(extra, name);
+    fields.widen(entry.declared.size, entry.declared.compressedSize, &entry.localHeaderOffset, &disk);
+    entry.hasUnicodePathUnzipTakes = fields.hasUnicodePathUnzipTakes() && (entry.flags & utf8Name) == 0;
 
     require(disk == 0, singleDisk);
+    // Unzip looks for a zip64 field wherever a value it holds is the marker, whichever header it had last read the
+    // value from.
+    require(entry.declared.size != marker32 && entry.declared.compressedSize != marker32 &&
+                entry.localHeaderOffset != marker32,
+            markerValues);
     if (auto broken = archive::brokenNameRule(name, {madeBy, entry.flags, attributes, !extra.empty()})) {
         require(false, *broken);
     }
@@ -345,6 +374,7 @@ void readEntry(SequentialReader& reader, Directory& directory) {
         damage.member = quotable(name);
         throw;
     }
+    directory.hasUnicodePathUnzipTakes |= entry.hasUnicodePathUnzipTakes;
     directory.entries.push_back(entry);
 }
 
@@ -367,81 +397,16 @@ Directory readDirectory(const ArchiveFile& file, const DirectoryLocation& locati
     return directory;
 }
 
-// Counts what each member's data expand to, and requires it to be what the directory declares.
-class Expansion {
-public:
-    Expansion() {
-        if (::inflateInit2(&stream_, -MAX_WBITS) != Z_OK) {
-            throw std::bad_alloc();
-        }
-    }
-    ~Expansion() { ::inflateEnd(&stream_); }
-    Expansion(const Expansion&) = delete;
-    Expansion& operator=(const Expansion&) = delete;
-
-    void requireDeclared(SequentialReader& reader, const Entry& entry) {
-        crc_ = ::crc32(0, nullptr, 0);
-        size_ = 0;
-        if (entry.method == stored) {
-            reader.stream(entry.declared.compressedSize, [this](std::string_view data) { add(data); });
-        } else {
-            inflate(reader, entry);
-        }
-        require(size_ == entry.declared.size && crc_ == entry.declared.crc, declaredExpansion);
-    }
-
-private:
-    void add(std::string_view data) {
-        size_ += data.size();
-        crc_ = static_cast<std::uint32_t>(
-            ::crc32_z(crc_, reinterpret_cast<const Bytef*>(data.data()), static_cast<z_size_t>(data.size())));
-    }
-
-    // The stream must end within the member's data, and never give more than the declared size: counting stops there.
-    // What follows the stream's end within the data is passed over, as unzip passes over it.
-    void inflate(SequentialReader& reader, const Entry& entry) {
-        require(::inflateReset(&stream_) == Z_OK, deflateStream);
-        int status = Z_OK;
-        reader.stream(entry.declared.compressedSize, [&](std::string_view data) {
-            if (status == Z_OK) {
-                status = inflatePiece(data, entry.declared.size);
-            }
-        });
-        if (status == Z_MEM_ERROR) {
-            throw std::bad_alloc();
-        }
-        require(status == Z_STREAM_END, deflateStream);
-    }
-
-    // Inflates until the stream ends or fails, or wants input beyond the piece: zlib may hold output back for want of
-    // room even once it has taken the piece's last byte.
-    int inflatePiece(std::string_view data, std::uint64_t declaredSize) {
-        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-        stream_.avail_in = static_cast<uInt>(data.size());
-        while (true) {
-            stream_.next_out = reinterpret_cast<Bytef*>(output_.data());
-            stream_.avail_out = static_cast<uInt>(output_.size());
-            auto status = ::inflate(&stream_, Z_NO_FLUSH);
-            add(std::string_view(output_.data(), output_.size() - stream_.avail_out));
-            require(size_ <= declaredSize, declaredExpansion);
-            if (status == Z_BUF_ERROR || (status == Z_OK && stream_.avail_in == 0 && stream_.avail_out != 0)) {
-                return Z_OK;
-            }
-            if (status != Z_OK) {
-                return status;
-            }
-        }
-    }
-
-    z_stream stream_{};
-    std::string output_ = std::string(inflatingBufferSize, '\0');
-    std::uint32_t crc_ = 0;
-    std::uint64_t size_ = 0;
-};
-
 // The local header, which must say what the directory entry says; the CRC and sizes may be left out (zero) where a
 // data descriptor follows the data.
-void requireAgreeingLocalHeader(SequentialReader& reader, const Entry& entry, std::string_view name) {
+// Returns whether unzip, reading the local header, leaves its reading of data descriptors as it was (no extra
+// fields), or else whether it then reads them as ones with sizes of 8 bytes (a Unicode Path field it takes).
+struct LocalHeaderReading {
+    bool hasExtraFields = false;
+    bool hasUnicodePathUnzipTakes = false;
+};
+
+LocalHeaderReading requireAgreeingLocalHeader(SequentialReader& reader, const Entry& entry, std::string_view name) {
     FieldReader header(reader.take(localHeaderSize), localHeader);
     require(header.take32() == localHeaderSignature, localHeader);
     header.skip(2);
@@ -454,7 +419,9 @@ void requireAgreeingLocalHeader(SequentialReader& reader, const Entry& entry, st
     auto nameLength = header.take16();
     auto extraLength = header.take16();
     require(reader.take(nameLength) == name, localHeaderAgreement);
-    ExtraFields(reader.take(extraLength), name).widen(local.size, local.compressedSize, nullptr, nullptr);
+    require(archive::keepsLocalName(name, {entry.madeBy, entry.flags, 0, extraLength != 0}), nameEncoding);
+    ExtraFields fields(reader.take(extraLength), name);
+    fields.widen(local.size, local.compressedSize, nullptr, nullptr);
     bool mayLeaveOut = (entry.flags & followedByDescriptor) != 0;
     auto agrees = [mayLeaveOut](std::uint64_t value, std::uint64_t declared) {
         return value == declared || (mayLeaveOut && value == 0);
@@ -462,17 +429,49 @@ void requireAgreeingLocalHeader(SequentialReader& reader, const Entry& entry, st
     require(agrees(local.crc, entry.declared.crc) && agrees(local.compressedSize, entry.declared.compressedSize) &&
                 agrees(local.size, entry.declared.size),
             localHeaderAgreement);
+    return {extraLength != 0, fields.hasUnicodePathUnzipTakes() && (entry.flags & utf8Name) == 0};
+}
+
+// How unzip may read the data descriptors that follow: with sizes of 4 bytes, or of 8 bytes once it has taken a
+// Unicode Path field, until it reads a header with extra fields again. Which header it read last depends on the
+// members it extracts, so a member whose local header has no extra fields may be read either way where any header
+// of the archive has such a field.
+struct DescriptorReadings {
+    bool withShortSizes = true;
+    bool withLongSizes = false;
+};
+
+// How many bytes of a data descriptor unzip passes over: 12, with 4 more where it takes the first 4 for the
+// signature (judging by the values they might otherwise be), and 8 more where it reads sizes of 8 bytes.
+std::uint64_t bytesUnzipPassesOver(std::string_view descriptor, const Declared& declared, bool withLongSizes) {
+    FieldReader fields(descriptor, dataDescriptor);
+    auto first = fields.take32();
+    auto second = fields.take32();
+    auto third = fields.take32();
+    bool readsSignature =
+        first == dataDescriptorSignature &&
+        (declared.crc != dataDescriptorSignature ||
+         (second == dataDescriptorSignature &&
+          ((declared.compressedSize & marker32) != dataDescriptorSignature ||
+           (third == dataDescriptorSignature &&
+            (withLongSizes ? declared.compressedSize >> 32 : declared.size) != dataDescriptorSignature))));
+    return 12 + (readsSignature ? 4 : 0) + (withLongSizes ? 8 : 0);
 }
 
 // What lies between a member's data and the next header: nothing, or the data descriptor that its flags announce,
 // with or without its signature, with 4- or 8-byte sizes, saying what the directory says.
-void requireDescriptor(SequentialReader& reader, const Entry& entry, std::uint64_t length) {
+void requireDescriptor(SequentialReader& reader, const Entry& entry, std::uint64_t length,
+                       const DescriptorReadings& readings) {
     if ((entry.flags & followedByDescriptor) == 0) {
         require(length == 0, dataDescriptor);
         return;
     }
     require(length == 12 || length == 16 || length == 20 || length == 24, dataDescriptor);
-    FieldReader descriptor(reader.take(static_cast<std::size_t>(length)), dataDescriptor);
+    auto bytes = reader.take(static_cast<std::size_t>(length));
+    // Passing over more than the descriptor holds, unzip would take the next member for one that overlaps it.
+    require(!readings.withShortSizes || bytesUnzipPassesOver(bytes, entry.declared, false) <= length, dataDescriptor);
+    require(!readings.withLongSizes || bytesUnzipPassesOver(bytes, entry.declared, true) <= length, dataDescriptor);
+    FieldReader descriptor(bytes, dataDescriptor);
     if (length == 16 || length == 24) {
         require(descriptor.take32() == dataDescriptorSignature, dataDescriptor);
     }
@@ -483,25 +482,37 @@ void requireDescriptor(SequentialReader& reader, const Entry& entry, std::uint64
 }
 
 // Reads one member from its local header to its data descriptor; the next record starts at `next`.
-void requireMember(SequentialReader& reader, Expansion& expansion, const Entry& entry, std::string_view name,
-                   std::uint64_t next, std::uint64_t directoryOffset) {
+// `unicodePathTaken` says whether unzip may have taken a Unicode Path field by the time it reads the member, and is
+// updated with the member's local header.
+void requireMember(SequentialReader& reader, archive::MemberExpansion& expansion, const Entry& entry, std::string_view name,
+                   std::uint64_t next, std::uint64_t directoryOffset, bool& unicodePathTaken) {
     require(reader.position() == entry.localHeaderOffset && next <= directoryOffset, memberOrder);
-    requireAgreeingLocalHeader(reader, entry, name);
+    auto local = requireAgreeingLocalHeader(reader, entry, name);
+    unicodePathTaken |= local.hasUnicodePathUnzipTakes;
+    DescriptorReadings readings;
+    if (local.hasExtraFields) {
+        readings = {!local.hasUnicodePathUnzipTakes, local.hasUnicodePathUnzipTakes};
+    } else {
+        readings.withLongSizes = unicodePathTaken;
+    }
     require(reader.position() <= next && entry.declared.compressedSize <= next - reader.position(), memberOrder);
-    expansion.requireDeclared(reader, entry);
-    requireDescriptor(reader, entry, next - reader.position());
+    expansion.requireDeclared(reader, {entry.method == deflated, entry.declared.compressedSize, entry.declared.size,
+                                       entry.declared.crc});
+    requireDescriptor(reader, entry, next - reader.position(), readings);
 }
 
 // Reads every member in the order of the directory, from the start of the file to the directory.
 void requireTiledMembers(const ArchiveFile& file, const Directory& directory, std::uint64_t directoryOffset) {
     SequentialReader reader(file, 0, directoryOffset, memberOrder);
-    Expansion expansion;
+    archive::MemberExpansion expansion;
+    // Unzip reads the directory's entries before the members they name.
+    bool unicodePathTaken = directory.hasUnicodePathUnzipTakes;
     const auto& entries = directory.entries;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         auto next = index + 1 < entries.size() ? entries[index + 1].localHeaderOffset : directoryOffset;
         auto name = directory.nameOf(entries[index]);
         try {
-            requireMember(reader, expansion, entries[index], name, next, directoryOffset);
+            requireMember(reader, expansion, entries[index], name, next, directoryOffset, unicodePathTaken);
         } catch (ArchiveDamage& damage) {
             damage.member = quotable(name);
             throw;

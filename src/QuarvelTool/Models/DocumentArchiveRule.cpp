@@ -31,6 +31,9 @@ constexpr std::array<RuleText, DocumentArchiveRules::count> texts{{
     {extraFields, "extra-fields",
      "The extra fields of a header lie whole within them, with at most one zip64 field, which holds every size and "
      "offset the header leaves to it."},
+    {markerValues, "marker-values",
+     "No size, compressed size or offset is 4,294,967,295 (0xFFFFFFFF) itself: that value marks one a zip64 field "
+     "gives."},
     {unicodePath, "unicode-path", "A Unicode Path extra field gives the member's own name."},
     {formatVersion, "format-version",
      "No member needs a later version of the format than 4.5, nor the format of VMS, which unzip passes over."},
@@ -54,7 +57,8 @@ constexpr std::array<RuleText, DocumentArchiveRules::count> texts{{
      "No file name ends with a semicolon followed only by digits, a version that unzip drops."},
     {nameEncoding, "name-encoding",
      "A name holds bytes beyond ASCII only where unzip keeps them as they are: not in a name it reads in the DOS code "
-     "page for the system the member was made on, unless the name is marked as UTF-8 and the entry has extra fields."},
+     "page for the system the member was made on, unless the name is marked as UTF-8 and both its headers have extra "
+     "fields."},
     {distinctNames, "distinct-names", "No two members have one name."},
     {fileAsFolder, "file-as-folder", "No file has the name of a folder in another member's name."},
     {memberOrder, "member-order",
@@ -65,9 +69,12 @@ constexpr std::array<RuleText, DocumentArchiveRules::count> texts{{
      "Every local header gives its directory entry's name, flags and method, and its CRC and sizes, or zeros where a "
      "data descriptor follows."},
     {dataDescriptor, "data-descriptor",
-     "A data descriptor follows a member's data exactly where its flags announce one, in one of its four forms, and "
-     "gives the directory's CRC and sizes."},
-    {deflateStream, "deflate-stream", "Every deflated member's data are one whole deflate stream that ends with them."},
+     "A data descriptor follows a member's data exactly where its flags announce one, in one of its four forms, gives "
+     "the directory's CRC and sizes, and holds all that unzip passes over as it: 4 more bytes where its first 4 could "
+     "be the signature, 8 more after a Unicode Path field that unzip takes."},
+    {deflateStream, "deflate-stream",
+     "Every deflated member's data are one whole deflate stream that ends with them, in which no block declares length "
+     "codes without a distance code."},
     {declaredExpansion, "declared-expansion",
      "Every member's data expand to exactly the size and CRC its directory entry declares."},
     {expansionBound, "expansion-bound",

@@ -16,6 +16,7 @@ enum class DocumentArchiveRule {
     directoryCount,
     directoryEntry,
     extraFields,
+    markerValues,
     unicodePath,
     formatVersion,
     encryption,

@@ -217,20 +217,38 @@ const AcceptedArchive acceptedArchives[] = {
          return ArchiveForge({forgedFile("pages/" + std::string(989, 'P') + ".json", "{}"),
                               forgedFile(deep + "P.json", "{}")});
      }},
-    {"names beyond ASCII made on Unix, with and without the UTF-8 mark, and on MS-DOS marked and with extra fields",
+    {"names beyond ASCII made on Unix, with and without the UTF-8 mark, and on MS-DOS marked, both headers with extra "
+     "fields",
      [] {
          auto marked = forgedFile("pages/\xc3\xa9t\xc3\xa9.json", "{}");
          marked.flags = fixture::utf8NameFlag;
          auto dos = forgedFile("pages/d\xc3\xa9j\xc3\xa0.json", "{}");
          dos.flags = fixture::utf8NameFlag;
          dos.versionMadeBy = fixture::madeOnMSDOS;
-         dos.centralExtra = fixture::extraField(0x000a, std::string(32, '\0'));
+         dos.localExtra = dos.centralExtra = fixture::extraField(0x000a, std::string(32, '\0'));
          return ArchiveForge({forgedFile("pages/\xe9.json", "{}"), marked, dos});
      }},
     {"an ASi Unix field beside a mode in the attributes, which unzip then leaves unread",
      [] {
          return smallDocumentWithEachMember(
              [](ForgedMember& member) { member.centralExtra = fixture::asiUnixField(0120777, "/etc/passwd"); });
+     }},
+    {"a Unicode Path field that unzip takes before a descriptor of 24 bytes, and one it leaves, of a name marked as "
+     "UTF-8, before one of 16",
+     [] {
+         auto forge = smallDocumentWithEachMember([](ForgedMember& member) {
+             member.localExtra = member.centralExtra = fixture::unicodePathField(member.name, member.name);
+             member.descriptor = DataDescriptor::bytes24;
+         });
+         forge.members[1].flags = fixture::utf8NameFlag;
+         forge.members[1].descriptor = DataDescriptor::bytes16;
+         return forge;
+     }},
+    {"a dynamic deflate block with no distance code and no length code beyond the end of the block",
+     [] {
+         auto member = forgedFile("document.json", "AAAAA");
+         member.data = std::string("\x05\xc0\x81\x08\x00\x00\x00\x00\x20\xb6\xfd\xa5\x0e\x04", 14);
+         return ArchiveForge({member, forgedFile("pages/P1.json", "{}", stored)});
      }},
     {"no mode in the attributes of members made on Unix without extra fields",
      [] { return smallDocumentWithEachMember([](ForgedMember& member) { member.externalAttributes = 0; }); }},

@@ -1,36 +1,38 @@
 // Unzip itself, run as dump runs it, against what the archive check counted: wherever the check passes an archive,
 // unzip writes exactly the members and bytes the check counted.
 
+#include "QuarvelTool/Controllers/ProcessManager.hpp"
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
-#include "QuarvelTool/Models/RefusedDocumentError.hpp"
+#include "QuarvelTool/Extensions/DocumentArchiveUnpacking.hpp"
+#include "QuarvelTool/Models/DocumentArchiveRule.hpp"
+#include "QuarvelTool/Models/RefusedArchiveError.hpp"
 
 #include "QuarvelTool/ArchiveForge.hpp"
+#include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/CorpusDocument.hpp"
 
+#include "Platform/FileDescriptor.hpp"
 #include "Platform/FileSystem.hpp"
-#include "Platform/Process.hpp"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <iomanip>
 #include <iterator>
-#include <memory>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -40,79 +42,33 @@ namespace {
 namespace fs = std::filesystem;
 
 using quarveltool::DocumentArchiveExpansion;
+using quarveltool::DocumentArchiveUnpacking;
 using quarveltool::GenerousBound;
+using Contents = DocumentArchiveExpansion::Contents;
 
 using fixture::ArchiveForge;
 using fixture::DataDescriptor;
+using fixture::extraField;
 using fixture::ForgedArchive;
+using fixture::ForgedMember;
+using fixture::littleEndian;
 
-// How a program run without a terminal ended, and what it printed.
-struct ProgramRun {
-    bool timedOut = false;
-    bool exited = false;
-    // The exit status, or the number of the signal that ended the program.
-    int status = 0;
-    std::string output;
-
-    bool succeeded() const { return !timedOut && exited && status == 0; }
-
-    std::string summary() const {
-        std::ostringstream text;
-        if (timedOut) {
-            text << "ran out of time: ";
-        } else {
-            text << (exited ? "exited with " : "ended by signal ") << status << ": ";
-        }
-        text << output;
-        return text.str();
+// Unzip run as dump runs it (DocumentArchiveUnpacking::unzip, every member written) on the archive behind the
+// descriptor, into the folder, which it makes: how unzip failed, or nothing where it exited 0.
+std::string unzipFailure(int archive, const fs::path& document, const Contents& contents, const fs::path& folder) {
+    fs::create_directory(folder);
+    try {
+        DocumentArchiveUnpacking::unzip(archive, document, contents, folder, {});
+        return "";
+    } catch (const quarveltool::ProcessManagerError& error) {
+        return error.description() + " standardOutput=\"" + error.standardOutputString().value_or("") + "\"";
+    } catch (const quarveltool::RefusedArchiveError& error) {
+        return error.report();
     }
-};
-
-// A program that waits on something is killed with its session after this long, and fails the test.
-constexpr auto runTimeLimit = std::chrono::seconds(20);
-
-// A program to run as dump runs unzip: through platform::Process, so in a session of its own with no controlling
-// terminal and its standard input /dev/null, with every file it writes limited to fileSizeLimit bytes.
-struct Command {
-    std::vector<std::string> arguments;
-    std::uint64_t fileSizeLimit = 0;
-};
-
-Command unzipCommand(const fs::path& archive, const fs::path& folder, std::uint64_t fileSizeLimit) {
-    return {{"/usr/bin/unzip", "-d", folder.string(), archive.string()}, fileSizeLimit};
 }
 
-// Runs the programs all at once and collects how each ended and what it printed; one still running once the time is
-// up is killed with its session.
-std::vector<ProgramRun> runWithoutTerminal(const std::vector<Command>& commands) {
-    using platform::Process;
-    std::vector<std::shared_ptr<Process>> processes;
-    std::vector<std::future<Process::Termination>> ends;
-    for (const auto& command : commands) {
-        auto ended = std::make_shared<std::promise<Process::Termination>>();
-        ends.push_back(ended->get_future());
-        processes.push_back(Process::launch(
-            command.arguments.front(), {command.arguments.begin() + 1, command.arguments.end()},
-            [ended](Process::Termination termination) { ended->set_value(std::move(termination)); },
-            {.fileSizeLimit = command.fileSizeLimit}));
-    }
-    auto deadline = std::chrono::steady_clock::now() + runTimeLimit;
-    std::vector<ProgramRun> runs(commands.size());
-    for (std::size_t index = 0; index < commands.size(); ++index) {
-        runs[index].timedOut = ends[index].wait_until(deadline) != std::future_status::ready;
-        if (runs[index].timedOut) {
-            ::kill(-processes[index]->processIdentifier(), SIGKILL);
-        }
-        auto termination = ends[index].get();
-        runs[index].exited = termination.reason == Process::Termination::Reason::exit;
-        runs[index].status = termination.status;
-        runs[index].output = termination.standardOutput + termination.standardError;
-    }
-    return runs;
-}
-
-// A folder's contents as unzip wrote them, relative to it: files with their sizes, folders ending with "/", and
-// anything else.
+// A folder's contents as unzip wrote them, each entry by its path from the folder, byte for byte, and as lstat sees
+// it: files with their sizes, folders ending with "/", and anything else with its kind.
 struct Written {
     std::vector<std::pair<std::string, std::uint64_t>> files;
     std::set<std::string> folders;
@@ -121,19 +77,35 @@ struct Written {
     bool operator==(const Written&) const = default;
 };
 
-void collect(const fs::path& root, const fs::path& folder, Written& written) {
+std::string kindOf(mode_t mode) {
+    if (S_ISLNK(mode)) {
+        return "a symbolic link";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "a device";
+}
+
+// `prefix` is the folder's path from the root, ending with "/", or empty for the root.
+void collect(const fs::path& folder, const std::string& prefix, Written& written) {
     // Unzip gives folders the modes the archive gives them, which may lock out their owner.
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
     for (const auto& entry : fs::directory_iterator(folder)) {
-        auto name = entry.path().lexically_relative(root).string();
-        auto status = entry.symlink_status();
-        if (fs::is_directory(status)) {
+        auto name = prefix + entry.path().filename().string();
+        struct stat status {};
+        if (::lstat(entry.path().c_str(), &status) != 0) {
+            ADD_FAILURE() << "lstat failed on " << entry.path();
+        } else if (S_ISDIR(status.st_mode)) {
             written.folders.insert(name + "/");
-            collect(root, entry.path(), written);
-        } else if (fs::is_regular_file(status)) {
-            written.files.emplace_back(name, fs::file_size(entry.path()));
+            collect(entry.path(), name + "/", written);
+        } else if (S_ISREG(status.st_mode)) {
+            written.files.emplace_back(name, static_cast<std::uint64_t>(status.st_size));
         } else {
-            written.others.push_back(name);
+            written.others.push_back(name + " (" + kindOf(status.st_mode) + ")");
         }
     }
 }
@@ -141,7 +113,7 @@ void collect(const fs::path& root, const fs::path& folder, Written& written) {
 Written writtenBelow(const fs::path& folder) {
     Written written;
     if (fs::exists(folder)) {
-        collect(folder, folder, written);
+        collect(folder, "", written);
     }
     std::ranges::sort(written.files);
     std::ranges::sort(written.others);
@@ -150,7 +122,7 @@ Written writtenBelow(const fs::path& folder) {
 
 // What unzip is to write for the members the check counted: every file, every folder member, and the folders that
 // hold them.
-Written expectedFrom(const DocumentArchiveExpansion::Contents& contents) {
+Written expectedFrom(const Contents& contents) {
     Written expected;
     for (const auto& member : contents.members) {
         if (member.name.ends_with('/')) {
@@ -191,29 +163,30 @@ std::string describe(const Written& written) {
         text << quoted(name) << ", ";
     }
     for (const auto& name : written.others) {
-        text << quoted(name) << " (neither file nor folder), ";
+        text << quoted(name) << ", ";
     }
     return text.str();
 }
 
-// Where unzip, having run into the folder, and the check part on the archive, what each did; empty where they agree.
-// A file with no end record passes the check with no member: unzip must then write nothing, whatever it says.
-std::string disagreement(const DocumentArchiveExpansion::Contents& contents, const ProgramRun& run,
-                         const fs::path& folder) {
+// Where unzip, having run into the folder and failed as said (nothing where it exited 0), and the check part on the
+// archive, what each did; empty where they agree. A file with no end record passes the check with no member: unzip
+// must then write nothing, whatever it says.
+std::string disagreement(const Contents& contents, const std::string& failure, const fs::path& folder) {
     auto written = writtenBelow(folder);
     auto expected = expectedFrom(contents);
-    bool agrees = contents.members.empty() ? written == Written{} : run.succeeded() && written == expected;
+    bool agrees = contents.members.empty() ? written == Written{} : failure.empty() && written == expected;
     if (agrees) {
         return "";
     }
-    return "unzip " + run.summary() + "\n  wrote:   " + describe(written) + "\n  counted: " + describe(expected);
+    return "unzip " + (failure.empty() ? std::string("exited with 0") : failure) + "\n  wrote:   " + describe(written) +
+           "\n  counted: " + describe(expected);
 }
 
-std::string unzipDisagreement(const fs::path& archive, const DocumentArchiveExpansion::Contents& contents,
-                              const fs::path& folder) {
+// The same for the archive at the path, opened as dump opens its copy of the document and unzipped into a new folder.
+std::string unzipDisagreement(const fs::path& archive, const Contents& contents, const fs::path& folder) {
     fs::remove_all(folder);
-    auto run = runWithoutTerminal({unzipCommand(archive, folder, contents.allowedSize)}).front();
-    return disagreement(contents, run, folder);
+    platform::FileDescriptor descriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+    return disagreement(contents, unzipFailure(descriptor.get(), archive, contents, folder), folder);
 }
 
 TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfEveryRealDocument) {
@@ -238,6 +211,16 @@ TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfEveryRealDoc
     }
 }
 
+// Zip run in the source folder on the entries, with the options.
+void zipInto(const fs::path& archive, const fs::path& source, const std::vector<std::string>& options) {
+    std::vector<std::string> arguments{"-q", "-r"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.insert(arguments.end(), {archive.string(), "document.json", "meta.json", "pages", "previews"});
+    quarveltool::ProcessManager::shared().launchProcess(
+        "/usr/bin/zip", arguments, platform::QualityOfService::systemDefault,
+        platform::Operation::QueuePriority::normal, std::nullopt, {.workingDirectory = source});
+}
+
 // Documents put together by hand with zip: as the README does, without extra fields, with its extra fields of times
 // and owners, and in zip64 form.
 TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfDocumentsZipWrites) {
@@ -251,14 +234,8 @@ TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfDocumentsZip
     for (const auto& options : std::vector<std::vector<std::string>>{{"-X"}, {}, {"-fz"}}) {
         auto archive = folder / "Document.sketch";
         fs::remove(archive);
-        // Zip runs in the source folder, which a shell enters first.
-        std::vector<std::string> arguments{"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", source.string(),
-                                           "/usr/bin/zip", "-q", "-r"};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        arguments.insert(arguments.end(), {archive.string(), "document.json", "meta.json", "pages", "previews"});
         SCOPED_TRACE(options.empty() ? "zip's own extra fields" : options.front());
-        auto zip = runWithoutTerminal({{arguments, std::uint64_t{1} << 30}}).front();
-        ASSERT_TRUE(zip.succeeded()) << zip.summary();
+        zipInto(archive, source, options);
         try {
             auto contents = DocumentArchiveExpansion::check(archive, DocumentArchiveExpansion::bound);
             EXPECT_EQ(contents.members.size(), 5u);
@@ -341,8 +318,8 @@ const ReadingOfItsOwn readingsOfItsOwn[] = {
 };
 
 // What the directory of a forged archive lists, as the check would count it were it to pass the archive.
-DocumentArchiveExpansion::Contents listedIn(const ForgedArchive& archive) {
-    DocumentArchiveExpansion::Contents listed;
+Contents listedIn(const ForgedArchive& archive) {
+    Contents listed;
     for (std::size_t index = 0;; ++index) {
         auto record = "central[" + std::to_string(index) + "]";
         if (std::ranges::find(archive.fields, record + ".name", &fixture::ForgedField::name) == archive.fields.end()) {
@@ -369,8 +346,73 @@ TEST(DocumentArchiveUnzipAgreement, RefusesEveryArchiveThatUnzipReadsItsOwnWay) 
     }
 }
 
-// Makes variants of a small archive: a valid one of 2 to 4 members, stored and deflated, some with data descriptors,
-// some in zip64 form, then up to three of its fields changed at random. A variant depends on its number alone.
+// Extra fields that unzip knows, as their writers give them. Times are seconds since 1970; owners are root.
+constexpr std::uint32_t someTime = 1'600'000'000;
+constexpr std::uint16_t utf8NameFlag = 0x800;
+
+// Extended timestamp: the modification and access times in a local header, the first alone in the directory.
+std::string timesField(bool inLocalHeader) {
+    auto times = littleEndian(someTime, 4) + (inLocalHeader ? littleEndian(someTime, 4) : "");
+    return extraField(0x5455, "\x03" + times);
+}
+
+// Info-ZIP's Unix owners: version 1, a 4-byte user and a 4-byte group.
+std::string unixOwnersField() {
+    return extraField(0x7875, "\x01\x04" + littleEndian(0, 4) + "\x04" + littleEndian(0, 4));
+}
+
+// Info-ZIP's older Unix owners: 2-byte user and group in a local header, nothing in the directory.
+std::string oldUnixOwnersField(bool inLocalHeader) {
+    return extraField(0x7855, inLocalHeader ? littleEndian(0, 4) : "");
+}
+
+// PKWARE's Unix field: access and modification times, user and group, then a link's target or a device's numbers.
+std::string pkwareUnixField(std::string_view variableData = "") {
+    return extraField(0x000d, littleEndian(someTime, 4) + littleEndian(someTime, 4) + littleEndian(0, 4) +
+                                  std::string(variableData));
+}
+
+// NTFS times: reserved bytes, then the attribute of tag 1 holding three 8-byte times.
+std::string ntfsTimesField() {
+    std::string times;
+    for (int time = 0; time < 3; ++time) {
+        times += littleEndian(std::uint64_t{132'000'000'000'000'000}, 8);
+    }
+    return extraField(0x000a, littleEndian(0, 4) + littleEndian(1, 2) + littleEndian(24, 2) + times);
+}
+
+// OS/2's extended attributes: their size in the directory, and stored in a local header with their CRC.
+std::string os2AttributesField(bool inLocalHeader) {
+    auto attributes = littleEndian(0, 2) + littleEndian(4, 2) + "NAME";
+    auto size = littleEndian(attributes.size(), 4);
+    return extraField(0x0009, inLocalHeader ? size + littleEndian(0, 2) +
+                                                  littleEndian(fixture::crc32Of(attributes), 4) + attributes
+                                            : size);
+}
+
+// ASi's Unix field: a CRC of what follows, the mode, a size or device, user, group, and a link's target.
+std::string asiUnixField(std::uint16_t mode, std::string_view linkTarget, bool rightCRC) {
+    auto rest = littleEndian(mode, 2) + littleEndian(linkTarget.size(), 4) + littleEndian(0, 2) + littleEndian(0, 2) +
+                std::string(linkTarget);
+    return extraField(0x756e, littleEndian(fixture::crc32Of(rest) ^ (rightCRC ? 0 : 1), 4) + rest);
+}
+
+// A Unicode Path field: its version, the CRC of the header's name (or another), and the name in UTF-8.
+std::string unicodePathField(std::uint8_t version, std::uint32_t crc, std::string_view name) {
+    return extraField(0x7075, std::string(1, static_cast<char>(version)) + littleEndian(crc, 4) + std::string(name));
+}
+
+// A Unicode Comment field for an entry without a comment.
+std::string unicodeCommentField(bool rightCRC) {
+    return extraField(0x6375, "\x01" + littleEndian(fixture::crc32Of("") ^ (rightCRC ? 0 : 1), 4) + "note");
+}
+
+// Makes variants of a small archive: a valid one of 2 to 4 members, each made on one of the systems unzip knows, with
+// the attributes, names and extra fields such a system gives, stored or deflated, some with data descriptors, some in
+// zip64 form, some expanding to runs of one byte that end on or beside the 64 KiB steps of unzip's inflater. Then,
+// but for a few left unchanged, up to three changes: a member made otherwise before the archive is forged (system,
+// attributes, extra fields, UTF-8 flag, name), a field of it changed, or bytes inserted or deleted anywhere. A variant
+// depends on its seed and number alone.
 class ArchiveVariants {
 public:
     explicit ArchiveVariants(std::uint64_t seed) : seed_(seed) {}
@@ -378,18 +420,38 @@ public:
     struct Variant {
         ForgedArchive archive;
         std::string description;
+        // Nothing was changed: a valid archive that the check must pass.
+        bool unchanged = false;
     };
 
     Variant make(std::uint64_t number) {
-        random_.seed(seed_ + number);
+        // Both in full, so that the variants of one seed are none of another's.
+        std::seed_seq seeds{seed_ >> 32, seed_ & 0xFFFFFFFF, number >> 32, number & 0xFFFFFFFF};
+        random_.seed(seeds);
         std::ostringstream description;
-        auto archive = randomArchive(description);
-        // Now and then none, for what is valid to be tried in every form too.
-        auto changes = chance(0.05) ? 0 : 1 + upTo(2);
+        auto forge = validArchive(description);
+        auto changes = chance(0.07) ? 0 : 1 + upTo(2);
+        std::uint64_t fieldChanges = 0;
+        std::uint64_t byteChanges = 0;
         for (std::uint64_t change = 0; change < changes; ++change) {
+            auto kind = upTo(9);
+            if (kind < 4) {
+                changeAMember(forge, description);
+            } else if (kind < 8) {
+                ++fieldChanges;
+            } else {
+                ++byteChanges;
+            }
+        }
+        auto archive = forge.forge();
+        for (std::uint64_t change = 0; change < fieldChanges; ++change) {
             changeAField(archive, description);
         }
-        return {std::move(archive), description.str()};
+        // Last, for they move the fields after them.
+        for (std::uint64_t change = 0; change < byteChanges; ++change) {
+            insertOrDeleteBytes(archive, description);
+        }
+        return {std::move(archive), description.str(), changes == 0};
     }
 
 private:
@@ -401,50 +463,344 @@ private:
 
     std::uint64_t upTo(std::uint64_t most) { return std::uniform_int_distribution<std::uint64_t>(0, most)(random_); }
 
-    std::string randomContent() {
-        auto size = upTo(300);
-        std::string content;
-        if (chance(0.5)) {
-            while (content.size() < size) {
-                content += R"({"_class":"page","name":"P)" + std::to_string(upTo(9)) + R"("},)";
-            }
-            content.resize(size);
-        } else {
-            for (std::uint64_t index = 0; index < size; ++index) {
-                content += static_cast<char>(upTo(255));
-            }
+    std::string randomBytes(std::uint64_t size) {
+        std::string bytes;
+        for (std::uint64_t index = 0; index < size; ++index) {
+            bytes += static_cast<char>(upTo(255));
         }
+        return bytes;
+    }
+
+    // JSON, random bytes, or a run of one byte whose size is a step of unzip's 64 KiB inflating window, or one off it.
+    std::string randomContent() {
+        if (chance(0.08)) {
+            auto size = pick<std::uint64_t>(
+                {65'535, 65'536, 65'537, 131'071, 131'072, 131'073, 196'607, 196'608, 196'609, 32'767, 32'768, 32'769});
+            return std::string(size, pick<char>({'\0', ' ', 'A'}));
+        }
+        auto size = upTo(300);
+        if (chance(0.5)) {
+            return randomBytes(size);
+        }
+        std::string content;
+        while (content.size() < size) {
+            content += R"({"_class":"page","name":"P)" + std::to_string(upTo(9)) + R"("},)";
+        }
+        content.resize(size);
         return content;
     }
 
-    ForgedArchive randomArchive(std::ostringstream& description) {
-        std::vector<std::string> names{"document.json", "meta.json",    "user.json", "pages/P1.json",
-                                       "pages/P2.json", "images/0.png", "pages/",    "images/"};
+    // "Version made by": the system in the high byte, its version of the format in the low one; whether the system
+    // gives a Unix mode in the attributes' upper half beside the MS-DOS attributes in the lowest byte.
+    struct Origin {
+        std::uint16_t madeBy;
+        bool givesMode;
+    };
+
+    // Unix, VMS, Atari, QDOS, Acorn, BeOS, Tandem, THEOS, OS X and AtheOS give a mode; so does MS-DOS where PKZIP for
+    // Unix (versions 2.5, 2.6 and 4.0) or another writer put one beside its attributes; Amiga, OS/2, TOPS-20, NTFS
+    // (also by version 5.0), VFAT and systems beyond unzip's list give the MS-DOS attributes alone.
+    static inline const std::vector<Origin> validOrigins{
+        {0x031E, true},  {0x033F, true},  {0x0214, true},  {0x0514, true},  {0x0C14, true},  {0x0D14, true},
+        {0x1014, true},  {0x1114, true},  {0x1214, true},  {0x1314, true},  {0x1E1E, true},  {0x0014, true},
+        {0x0019, true},  {0x001A, true},  {0x0028, true},  {0x0014, false}, {0x0114, false}, {0x0614, false},
+        {0x0A14, false}, {0x0B14, false}, {0x0B32, false}, {0x0E14, false}, {0x1F14, false}, {0x2814, false},
+    };
+
+    // The systems whose names unzip reads in the DOS code page: MS-DOS, OS/2 and NTFS.
+    static bool readsDosCodePage(std::uint16_t madeBy) {
+        auto host = madeBy >> 8;
+        return host == 0 || host == 6 || host == 11;
+    }
+
+    static bool hasBytesBeyondAscii(std::string_view name) {
+        return std::ranges::any_of(name, [](char byte) { return static_cast<unsigned char>(byte) > 0x7F; });
+    }
+
+    // A regular file or a folder, as the system gives it; MS-DOS's archive, read-only and folder bits agree with the
+    // mode. With PKWARE's verification bit, only where the lowest byte is all there is.
+    void giveValidOrigin(ForgedMember& member) {
+        auto origin = pick(validOrigins);
+        bool folder = member.name.ends_with('/');
+        member.versionMadeBy = origin.madeBy;
+        auto dosAttributes = folder ? pick<std::uint32_t>({0x10, 0x30}) : pick<std::uint32_t>({0x00, 0x20, 0x01, 0x21});
+        auto mode = folder ? pick<std::uint32_t>({040755, 040700}) : pick<std::uint32_t>({0100644, 0100755, 0100600});
+        member.externalAttributes = origin.givesMode ? (mode << 16) | (dosAttributes & 0x30) : dosAttributes;
+        member.internalAttributes = pick<std::uint16_t>({0, 1});
+        if (!origin.givesMode && chance(0.2)) {
+            member.internalAttributes |= 4;
+        }
+    }
+
+    // Any of the fields unzip knows that writers give, well formed, some in both headers, some in one.
+    std::string validExtraField(const ForgedMember& member, bool inLocalHeader) {
+        std::vector<std::function<std::string()>> fields{
+            [&] { return timesField(inLocalHeader); },
+            [&] { return unixOwnersField(); },
+            [&] { return oldUnixOwnersField(inLocalHeader); },
+            [&] { return pkwareUnixField(); },
+            [&] { return ntfsTimesField(); },
+            [&] { return os2AttributesField(inLocalHeader); },
+            [&] { return unicodePathField(1, fixture::crc32Of(member.name), member.name); },
+            [&] { return unicodeCommentField(true); },
+        };
+        // ASi's mode counts only where the attributes give none, which a valid member never leaves them to.
+        if ((member.externalAttributes >> 16) != 0) {
+            fields.push_back([&] { return asiUnixField(member.externalAttributes >> 16, "", true); });
+        }
+        return pick(fields)();
+    }
+
+    // A name beyond ASCII from a system whose names unzip reads in the DOS code page is marked as UTF-8, with extra
+    // fields in both headers.
+    void giveValidExtraFields(ForgedMember& member) {
+        bool markedName = hasBytesBeyondAscii(member.name) && readsDosCodePage(member.versionMadeBy);
+        if (markedName || chance(0.1)) {
+            member.flags |= utf8NameFlag;
+        }
+        for (auto count = upTo(2); count > 0; --count) {
+            if (chance(0.7)) {
+                member.localExtra += validExtraField(member, true);
+            }
+            if (chance(0.7)) {
+                member.centralExtra += validExtraField(member, false);
+            }
+        }
+        if (markedName) {
+            member.localExtra += timesField(true);
+            member.centralExtra += timesField(false);
+        }
+    }
+
+    ForgedMember validMember(const std::string& name) {
+        auto member = name.ends_with('/')
+                          ? fixture::forgedFolder(name)
+                          : fixture::forgedFile(name, randomContent(),
+                                                pick<std::uint16_t>({fixture::storedMethod, fixture::deflatedMethod}));
+        member.descriptor = pick<DataDescriptor>({DataDescriptor::none, DataDescriptor::none, DataDescriptor::none,
+                                                  DataDescriptor::bytes12, DataDescriptor::bytes16,
+                                                  DataDescriptor::bytes20, DataDescriptor::bytes24});
+        member.zip64 = chance(0.2);
+        giveValidOrigin(member);
+        giveValidExtraFields(member);
+        return member;
+    }
+
+    static void describe(const ForgedMember& member, std::ostringstream& description) {
+        description << quoted(member.name) << " (method " << member.method << ", " << member.content.size()
+                    << " bytes, descriptor of " << fixture::lengthOf(member.descriptor)
+                    << (member.zip64 ? ", zip64" : "") << ", made by 0x" << std::hex << member.versionMadeBy
+                    << ", attributes 0x" << member.externalAttributes << "/0x" << member.internalAttributes
+                    << ", flags 0x" << member.flags << std::dec << ", extra fields of " << member.localExtra.size()
+                    << "/" << member.centralExtra.size() << " bytes); ";
+    }
+
+    // Whether the extra fields hold a Unicode Path field.
+    static bool holdsUnicodePath(std::string_view extra) {
+        while (extra.size() >= 4) {
+            auto tag = static_cast<unsigned char>(extra[0]) | static_cast<unsigned char>(extra[1]) << 8;
+            auto length = static_cast<unsigned char>(extra[2]) | static_cast<unsigned char>(extra[3]) << 8;
+            if (tag == 0x7075) {
+                return true;
+            }
+            extra.remove_prefix(std::min<std::size_t>(extra.size(), 4 + length));
+        }
+        return false;
+    }
+
+    // Once unzip has read a Unicode Path field of a name not marked as UTF-8, it takes the data descriptors that
+    // follow for zip64 ones, and reads 8 bytes more of them than their 12 or 16 where they are not: a valid archive
+    // with such a field has no data descriptors.
+    static void dropDescriptorsBesideUnicodePaths(std::vector<ForgedMember>& members) {
+        if (std::ranges::any_of(members, [](const ForgedMember& member) {
+                return holdsUnicodePath(member.localExtra) || holdsUnicodePath(member.centralExtra);
+            })) {
+            for (auto& member : members) {
+                member.descriptor = DataDescriptor::none;
+            }
+        }
+    }
+
+    // Comments hold bytes unzip shows, and ^S, at which it pauses for a key.
+    std::string randomComment() {
+        return pick<std::string>({"comment " + std::to_string(upTo(1000)), "\x13", "caf\xc3\xa9 \x1b[1m", ""});
+    }
+
+    // No two names are the same, and no file has the name of a folder that another name holds.
+    std::vector<std::string> randomNames() {
+        std::vector<std::string> names{"document.json",
+                                       "meta.json",
+                                       "user.json",
+                                       "pages/P1.json",
+                                       "pages/P2.json",
+                                       "images/0.png",
+                                       "pages/",
+                                       "images/",
+                                       "pages/P\xc3\xa9;1a.json",
+                                       "previews/...",
+                                       "images/\xe2\x82\xac 1.png"};
         std::shuffle(names.begin(), names.end(), random_);
         names.resize(2 + upTo(2));
+        return names;
+    }
+
+    ArchiveForge validArchive(std::ostringstream& description) {
         ArchiveForge forge({});
-        for (const auto& name : names) {
-            auto member =
-                name.ends_with('/')
-                    ? fixture::forgedFolder(name)
-                    : fixture::forgedFile(name, randomContent(),
-                                          pick<std::uint16_t>({fixture::storedMethod, fixture::deflatedMethod}));
-            member.descriptor = pick<DataDescriptor>({DataDescriptor::none, DataDescriptor::none, DataDescriptor::none,
-                                                      DataDescriptor::bytes12, DataDescriptor::bytes16,
-                                                      DataDescriptor::bytes20, DataDescriptor::bytes24});
-            member.zip64 = chance(0.2);
-            description << name << " (method " << member.method << ", " << member.content.size()
-                        << " bytes, descriptor of " << fixture::lengthOf(member.descriptor)
-                        << (member.zip64 ? ", zip64" : "") << "); ";
-            forge.members.push_back(member);
+        for (const auto& name : randomNames()) {
+            forge.members.push_back(validMember(name));
+        }
+        dropDescriptorsBesideUnicodePaths(forge.members);
+        for (const auto& member : forge.members) {
+            describe(member, description);
         }
         forge.zip64End = chance(0.2);
         if (chance(0.2)) {
-            forge.comment = "comment " + std::to_string(upTo(1000));
+            forge.comment = randomComment();
         }
-        description << (forge.zip64End ? "zip64 end record; " : "") << "comment of " << forge.comment.size()
-                    << " bytes";
-        return forge.forge();
+        // Zeros after the end record, as streaming writers pad an archive, up to where unzip still finds the record.
+        if (chance(0.15)) {
+            auto reach = 66'000 - 22 - forge.comment.size();
+            forge.after = std::string(pick<std::size_t>({1, 511, 4096, reach - 1, reach}), '\0');
+        }
+        description << (forge.zip64End ? "zip64 end record; " : "") << "comment " << quoted(forge.comment) << "; "
+                    << forge.after.size() << " zeros after the end record";
+        return forge;
+    }
+
+    // Types of file in a Unix mode, with no type last.
+    static inline const std::vector<std::uint32_t> fileTypes{0010000, 0020000, 0040000, 0060000, 0100000,
+                                                             0120000, 0140000, 0170000, 0};
+
+    // A mode of any type beside MS-DOS attributes, nothing, MS-DOS attributes alone, or any bits at all.
+    std::uint32_t randomAttributes() {
+        auto dosAttributes = pick<std::uint32_t>({0x00, 0x01, 0x08, 0x10, 0x18, 0x20, 0x21, 0x80, 0xFF});
+        auto mode = pick(fileTypes) | pick<std::uint32_t>({0644, 0755, 0, 07777});
+        switch (upTo(3)) {
+        case 0:
+            return (mode << 16) | dosAttributes;
+        case 1:
+            return 0;
+        case 2:
+            return dosAttributes;
+        default:
+            return static_cast<std::uint32_t>(upTo(0xFFFFFFFF));
+        }
+    }
+
+    // Any field unzip knows, well formed or not: a mode of any type and a link's target, CRCs right and wrong, a name
+    // of another member, a version unzip does not read; a field cut short or running past the others at times.
+    std::string anyExtraField(const ForgedMember& member, const std::vector<ForgedMember>& members,
+                              bool inLocalHeader) {
+        auto otherName = pick(members).name;
+        auto linkTarget = pick<std::string>({"", "/etc/passwd", "pages/P1.json"});
+        std::vector<std::function<std::string()>> fields{
+            [&] { return validExtraField(member, inLocalHeader); },
+            [&] { return asiUnixField((pick(fileTypes) | 0644) & 0xFFFF, linkTarget, chance(0.7)); },
+            [&] { return pkwareUnixField(linkTarget); },
+            [&] {
+                auto crc = fixture::crc32Of(chance(0.7) ? member.name : otherName);
+                auto name = pick<std::string>({member.name, otherName, "", member.name + "\xc3\xa9"});
+                return unicodePathField(pick<std::uint8_t>({1, 1, 2, 0}), crc, name);
+            },
+            [&] { return unicodeCommentField(chance(0.5)); },
+            [&] {
+                return extraField(0x0001, randomBytes(pick<std::uint64_t>({8, 16, 24, 28})));
+            },
+            [&] { return extraField(0xCAFE, randomBytes(upTo(6))); },
+        };
+        auto field = pick(fields)();
+        if (chance(0.15)) {
+            field = chance(0.5) ? field.substr(0, upTo(field.size() - 1))
+                                : field.replace(2, 2, littleEndian(field.size() - 4 + 1 + upTo(4), 2));
+        }
+        return field;
+    }
+
+    // Another name, one that unzip may write otherwise or not at all, or the name of another member.
+    std::string changedName(const std::vector<ForgedMember>& members) {
+        return pick<std::string>({
+            "pages/P\xc3\xa9.json",
+            "pages/P\xe9.json",
+            "pages/\x80.json",
+            "pages/P\xc3.json",
+            "pages/\xc0\xaf.json",
+            "pages/\xef\xbc\x8f.json",
+            "pages/P1.json;1",
+            "pages/P1.json;",
+            "pages/P1.json;1a",
+            "pages;1/P3.json",
+            "pages\\P3.json",
+            "./pages/P3.json",
+            "pages/./P3.json",
+            "pages/.",
+            ".",
+            "..",
+            "pages/../P3.json",
+            "pages//P3.json",
+            "/pages/P3.json",
+            "pages/...",
+            "pages/.json",
+            "PAGES/P3.JSON",
+            "pages/P3.json ",
+            "pages/P\x7f.json",
+            "pages",
+            "pages/P1.json/",
+            "pages/P\x13.json",
+            "pages/\xff.json",
+            pick(members).name,
+        });
+    }
+
+    void changeAMember(ArchiveForge& forge, std::ostringstream& description) {
+        auto index = upTo(forge.members.size() - 1);
+        auto& member = forge.members[index];
+        description << "; member " << index << ": " << std::hex;
+        switch (upTo(5)) {
+        case 0:
+            member.versionMadeBy = static_cast<std::uint16_t>(
+                pick<std::uint16_t>({0, 1, 2, 3, 5, 6, 10, 11, 13, 14, 16, 17, 18, 19, 30, 31, 40, 255}) << 8 |
+                pick<std::uint16_t>({0, 10, 20, 25, 26, 30, 40, 45, 50, 63}));
+            description << "made by 0x" << member.versionMadeBy;
+            break;
+        case 1:
+            member.externalAttributes = randomAttributes();
+            description << "attributes 0x" << member.externalAttributes;
+            break;
+        case 2:
+            member.internalAttributes = pick<std::uint16_t>({0, 1, 4, 5, 2, 0x8000, 0xFFFF});
+            description << "internal attributes 0x" << member.internalAttributes;
+            break;
+        case 3:
+            changeExtraFields(forge, member, description);
+            break;
+        case 4:
+            member.flags ^= utf8NameFlag;
+            description << "UTF-8 flag toggled";
+            break;
+        default:
+            member.name = changedName(forge.members);
+            description << "named " << quoted(member.name);
+            break;
+        }
+        description << std::dec;
+    }
+
+    // New fields in place of a header's, or after them, in the local header, the directory entry, or both.
+    void changeExtraFields(const ArchiveForge& forge, ForgedMember& member, std::ostringstream& description) {
+        bool replaces = chance(0.5);
+        auto headers = upTo(2);
+        for (bool inLocalHeader : {true, false}) {
+            if (headers == (inLocalHeader ? 1u : 0u)) {
+                continue;
+            }
+            std::string fields;
+            for (auto count = upTo(2); count > 0; --count) {
+                fields += anyExtraField(member, forge.members, inLocalHeader);
+            }
+            auto& extra = inLocalHeader ? member.localExtra : member.centralExtra;
+            extra = replaces ? fields : extra + fields;
+            description << (inLocalHeader ? "local" : "central") << " extra fields " << quoted(extra) << " ";
+        }
     }
 
     // The same field of the other header of the member, or of the other record of the end.
@@ -507,11 +863,57 @@ private:
             return;
         }
         auto position = upTo(field.width - 1);
-        auto byte = pick<char>({'\0', '/', '\\', '.', ' ', 'A', '\x7f', '\x80', '\xff'});
+        auto byte = pick<char>({'\0', '/', '\\', '.', ' ', 'A', ';', '0', '\x13', '\x7f', '\x80', '\xc3', '\xff'});
         description << ": byte " << position << " -> " << static_cast<int>(static_cast<unsigned char>(byte));
         archive.bytes[field.offset + position] = byte;
         if (changesTwin && archive.field(*twin).width == field.width) {
             archive.bytes[archive.field(*twin).offset + position] = byte;
+        }
+    }
+
+    // Zeros, random bytes, a signature of a record, or a copy of the bytes before the offset (or at the start).
+    std::string insertedBytes(const std::string& bytes, std::size_t offset) {
+        switch (upTo(3)) {
+        case 0:
+            return std::string(1 + upTo(3), '\0');
+        case 1:
+            return randomBytes(1 + upTo(7));
+        case 2:
+            return pick<std::string>({"PK\x03\x04", "PK\x01\x02", "PK\x05\x06", "PK\x07\x08", "PK\x06\x06"});
+        default: {
+            auto length = 1 + upTo(15);
+            return bytes.substr(offset >= length ? offset - length : 0, length);
+        }
+        }
+    }
+
+    // Bytes inserted or deleted anywhere, or zeros after the end record up to unzip's reach for it or one beyond.
+    void insertOrDeleteBytes(ForgedArchive& archive, std::ostringstream& description) {
+        auto& bytes = archive.bytes;
+        switch (upTo(2)) {
+        case 0: {
+            auto offset = upTo(bytes.size());
+            auto inserted = insertedBytes(bytes, offset);
+            bytes.insert(offset, inserted);
+            description << "; " << quoted(inserted) << " inserted at " << offset;
+            break;
+        }
+        case 1: {
+            auto offset = upTo(bytes.size() - 1);
+            auto length = std::min<std::uint64_t>(1 + upTo(3), bytes.size() - offset);
+            bytes.erase(offset, length);
+            description << "; " << length << " bytes deleted at " << offset;
+            break;
+        }
+        default: {
+            auto end = bytes.rfind(std::string("PK\x05\x06", 4));
+            auto tail = end == std::string::npos ? 0 : bytes.size() - end;
+            auto beyondReach = tail < 66'001 ? 66'001 - tail : 1;
+            auto zeros = pick<std::uint64_t>({1, 100, beyondReach - 1, beyondReach});
+            bytes.append(zeros, '\0');
+            description << "; " << zeros << " zeros appended";
+            break;
+        }
         }
     }
 
@@ -524,70 +926,152 @@ std::uint64_t fromEnvironment(const char* name, std::uint64_t fallback) {
     return value ? std::strtoull(value, nullptr, 0) : fallback;
 }
 
-// A variant the check passed, waiting for unzip.
+// What the test's own environment holds while unzip runs, none of which dump's unzip may see: a locale that is not
+// UTF-8, in which unzip would write names marked as UTF-8 otherwise, and options that would have it junk folders or
+// write names in lowercase (UNZIPOPT counts only without UNZIP).
+struct CallerEnvironment {
+    const char* name;
+    std::vector<std::pair<std::string, std::optional<std::string>>> variables;
+};
+
+const std::vector<CallerEnvironment> callerEnvironments{
+    {"LANG=C", {{"LANG", "C"}, {"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}}},
+    {"UNZIP=-j", {{"UNZIP", "-j"}}},
+    {"UNZIPOPT=-LL", {{"UNZIP", std::nullopt}, {"UNZIPOPT", "-LL"}}},
+};
+
+// A variant the check passed, its file open as dump holds its copy of the document, waiting for unzip.
 struct PassedVariant {
     std::uint64_t number = 0;
     std::string description;
-    DocumentArchiveExpansion::Contents contents;
-    fs::path archive;
+    Contents contents;
+    fs::path path;
+    platform::FileDescriptor archive;
     fs::path folder;
 };
 
-// Changes at random fields of both headers and of the end records of small archives. Where the check passes a
-// variant, unzip, run as dump runs it, exits 0 having written exactly the members and bytes the check counted. Unzip
-// runs on as many variants at once as the machine has threads. QUARVEL_ARCHIVE_VARIANTS and QUARVEL_ARCHIVE_SEED make
-// other variants than the ones every run tries.
-TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfEveryArchiveItPasses) {
-    auto seed = fromEnvironment("QUARVEL_ARCHIVE_SEED", 0x5eed);
-    auto count = fromEnvironment("QUARVEL_ARCHIVE_VARIANTS", 1'200);
-    const GenerousBound bound{.amount = std::uint64_t{1} << 20, .ratio = 0};
-    const std::size_t runsAtOnce = std::max(2u, std::thread::hardware_concurrency());
-    fixture::TemporaryFolder folder;
-    ArchiveVariants variants(seed);
+// Runs the check and unzip on the variants of one seed, counting what the check did and where unzip disagrees.
+class AgreementRun {
+public:
+    AgreementRun(std::uint64_t seed, const fs::path& folder) : seed_(seed), folder_(folder), variants_(seed) {}
+
     std::uint64_t accepted = 0;
+    // Of those accepted, the files with no end record, which the check leaves to unzip to refuse.
+    std::uint64_t acceptedAsNoArchive = 0;
     std::uint64_t refused = 0;
+    std::uint64_t unchanged = 0;
     std::uint64_t disagreements = 0;
-    std::vector<PassedVariant> passed;
-    auto unzipPassed = [&] {
-        std::vector<Command> commands;
-        for (const auto& variant : passed) {
-            fs::remove_all(variant.folder);
-            commands.push_back(unzipCommand(variant.archive, variant.folder, variant.contents.allowedSize));
+    std::map<std::string, std::uint64_t> refusedByRule;
+    std::vector<std::uint64_t> acceptedUnder = std::vector<std::uint64_t>(callerEnvironments.size());
+
+    // Checks the variants of the numbers from `first` on, until as many as run at once have passed or `end` is
+    // reached, then has unzip unpack those that passed, all at once, under the environment. Returns the next number.
+    std::uint64_t runBatch(std::uint64_t first, std::uint64_t end, std::size_t environment) {
+        const auto& caller = callerEnvironments[environment];
+        fixture::ScopedEnvironment scoped;
+        for (const auto& [name, value] : caller.variables) {
+            scoped.set(name, value);
         }
-        auto runs = runWithoutTerminal(commands);
-        for (std::size_t index = 0; index < passed.size(); ++index) {
-            auto difference = disagreement(passed[index].contents, runs[index], passed[index].folder);
-            if (!difference.empty() && ++disagreements <= 10) {
-                ADD_FAILURE() << "Variant " << passed[index].number << " of seed " << seed << ": "
-                              << passed[index].description << "\n  " << difference;
-            }
+        std::vector<PassedVariant> passed;
+        auto number = first;
+        for (; number < end && passed.size() < runsAtOnce_; ++number) {
+            check(number, passed);
         }
-        passed.clear();
-    };
-    for (std::uint64_t number = 0; number < count; ++number) {
-        auto variant = variants.make(number);
+        acceptedUnder[environment] += passed.size();
+        compare(passed, caller.name);
+        return number;
+    }
+
+private:
+    // The variant is written anew into its slot, which ext4 would otherwise flush first, and read by the check
+    // through a descriptor, as dump reads its copy of the document.
+    void check(std::uint64_t number, std::vector<PassedVariant>& passed) {
+        auto variant = variants_.make(number);
         auto slot = std::to_string(passed.size());
-        auto archive = folder / ("variant" + slot + ".sketch");
-        // Written anew rather than over the last one, which ext4 would flush first.
-        fs::remove(archive);
-        variant.archive.write(archive);
+        auto path = folder_ / ("variant" + slot + ".sketch");
+        fs::remove(path);
+        variant.archive.write(path);
+        platform::FileDescriptor archive(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        unchanged += variant.unchanged ? 1 : 0;
         try {
-            auto contents = DocumentArchiveExpansion::check(archive, bound);
+            auto contents = DocumentArchiveExpansion::check(archive.get(), path, bound_);
             ++accepted;
-            passed.push_back({number, variant.description, contents, archive, folder / ("unpacked" + slot)});
-        } catch (const quarveltool::RefusedDocumentError&) {
+            acceptedAsNoArchive += contents.members.empty() ? 1 : 0;
+            passed.push_back({number, std::move(variant.description), std::move(contents), path, std::move(archive),
+                              folder_ / ("unpacked" + slot)});
+        } catch (const quarveltool::RefusedArchiveError& error) {
             ++refused;
-        }
-        if (passed.size() == runsAtOnce || number + 1 == count) {
-            unzipPassed();
+            ++refusedByRule[std::string(quarveltool::DocumentArchiveRules::name(error.rule()))];
+            EXPECT_FALSE(variant.unchanged)
+                << "Variant " << number << " of seed " << seed_ << " is valid, yet refused: " << error.report()
+                << "\n  " << variant.description;
         }
     }
-    RecordProperty("accepted", static_cast<int>(accepted));
-    RecordProperty("refused", static_cast<int>(refused));
-    EXPECT_EQ(disagreements, 0u) << "of " << accepted << " variants passed";
-    // Both outcomes are common, so that neither side of the comparison goes untried.
-    EXPECT_GT(accepted, count / 10);
-    EXPECT_GT(refused, count / 10);
+
+    // Unzips each variant on a thread of its own, all at once, and reports where unzip disagrees with the check.
+    void compare(std::vector<PassedVariant>& passed, const char* environment) {
+        std::vector<std::future<std::string>> failures;
+        for (auto& variant : passed) {
+            fs::remove_all(variant.folder);
+            failures.push_back(std::async(std::launch::async, [&variant] {
+                return unzipFailure(variant.archive.get(), variant.path, variant.contents, variant.folder);
+            }));
+        }
+        for (std::size_t index = 0; index < passed.size(); ++index) {
+            auto difference = disagreement(passed[index].contents, failures[index].get(), passed[index].folder);
+            if (!difference.empty() && ++disagreements <= 10) {
+                ADD_FAILURE() << "Variant " << passed[index].number << " of seed " << seed_ << " under " << environment
+                              << ": " << passed[index].description << "\n  " << difference;
+            }
+        }
+    }
+
+    const std::size_t runsAtOnce_ = std::max(2u, std::thread::hardware_concurrency());
+    // Far above what the variants expand to, so that only what unzip would read otherwise is refused.
+    const GenerousBound bound_{.amount = std::uint64_t{4} << 20, .ratio = 0};
+    std::uint64_t seed_;
+    fs::path folder_;
+    ArchiveVariants variants_;
+};
+
+std::string percentOf(std::uint64_t part, std::uint64_t whole) {
+    std::ostringstream text;
+    text << std::fixed << std::setprecision(1) << 100.0 * static_cast<double>(part) / static_cast<double>(whole) << "%";
+    return text.str();
+}
+
+// Changes at random the systems, attributes, names and extra fields of the members of small archives, the fields of
+// both headers and of the end records, and inserts and deletes bytes. Where the check passes a variant, unzip, run as
+// dump runs it under each of the environments in turn, exits 0 having written exactly the members and bytes the check
+// counted; every valid variant passes. QUARVEL_ARCHIVE_VARIANTS and QUARVEL_ARCHIVE_SEED make other variants than the
+// ones every run tries.
+TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfEveryArchiveItPasses) {
+    auto seed = fromEnvironment("QUARVEL_ARCHIVE_SEED", 0x5eed);
+    auto count = fromEnvironment("QUARVEL_ARCHIVE_VARIANTS", 3'000);
+    fixture::TemporaryFolder folder;
+    AgreementRun run(seed, folder.path());
+    for (std::uint64_t number = 0, batch = 0; number < count; ++batch) {
+        number = run.runBatch(number, count, batch % callerEnvironments.size());
+    }
+    std::ostringstream rules;
+    for (const auto& [rule, times] : run.refusedByRule) {
+        rules << " " << rule << " " << times;
+    }
+    std::printf("Of %llu variants of seed %llu (%llu unchanged), %s accepted (%s as no archive), %s refused:%s\n",
+                static_cast<unsigned long long>(count), static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(run.unchanged), percentOf(run.accepted, count).c_str(),
+                percentOf(run.acceptedAsNoArchive, count).c_str(), percentOf(run.refused, count).c_str(),
+                rules.str().c_str());
+    RecordProperty("accepted", static_cast<int>(run.accepted));
+    RecordProperty("refused", static_cast<int>(run.refused));
+    EXPECT_EQ(run.disagreements, 0u) << "of " << run.accepted << " variants passed";
+    // Valid variants, which must all pass, and both outcomes are common, so that no side goes untried.
+    EXPECT_GT(run.unchanged, count / 50);
+    EXPECT_GT(run.accepted, count / 10);
+    EXPECT_GT(run.refused, count / 10);
+    for (std::size_t environment = 0; environment < callerEnvironments.size(); ++environment) {
+        EXPECT_GT(run.acceptedUnder[environment], 0u) << callerEnvironments[environment].name;
+    }
 }
 
 } // namespace
