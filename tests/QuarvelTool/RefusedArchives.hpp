@@ -218,6 +218,14 @@ inline std::vector<RefusedArchive> refusedArchives() {
                  member.data = std::string("\x0d\xc0\x81\x08\x00\x00\x00\x00\x20\xb6\xfd\xa5\x2e\x10", 14);
              });
          }},
+        {"a stored deflate block, then a dynamic block declaring length codes but no distance code", deflateStream,
+         [] {
+             return smallDocumentWithFirstMember([](ForgedMember& member) {
+                 member.content = "xyzAAAAA";
+                 member.data = std::string("\x00\x03\x00\xfc\xff" "xyz", 8) +
+                               std::string("\x0d\xc0\x81\x08\x00\x00\x00\x00\x20\xb6\xfd\xa5\x2e\x10", 14);
+             });
+         }},
         {"a deflate stream giving more bytes than declared", declaredExpansion,
          [=] { return shifted(smallDocument(), declaredSizes, -1); }},
         {"a deflate stream giving more bytes than declared before it is cut short", declaredExpansion,
@@ -476,6 +484,16 @@ inline std::vector<RefusedArchive> refusedArchives() {
          [] {
              auto archive = smallDocumentWithMemberNamed("pages/\xd5.json");
              return archive.set("central[2].versionMadeBy", madeOnMSDOS);
+         }},
+        {"a byte beyond ASCII in a name made by PKZIP for Unix, whose directory entry gives no Unix attributes",
+         nameEncoding,
+         [] {
+             return smallDocument([](ArchiveForge& forge) {
+                 auto member = forgedFile("pages/\xd5.json", "{}", storedMethod);
+                 member.versionMadeBy = 25;
+                 member.externalAttributes = 0;
+                 forge.members.push_back(member);
+             });
          }},
         {"a byte beyond ASCII in a name made on MS-DOS marked as UTF-8, without extra fields", nameEncoding,
          [] {

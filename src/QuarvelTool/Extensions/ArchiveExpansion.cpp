@@ -193,10 +193,8 @@ void MemberExpansion::inflate(SequentialReader& reader, const MemberData& data) 
     pendingHeader_ = std::string();
     pendingFirstBit_ = 0;
     int status = Z_OK;
-    reader.stream(data.compressedSize, [&](std::string_view piece) {
-        require(status == Z_OK, deflateStream);
-        status = inflatePiece(piece, data.size);
-    });
+    // Once the stream has ended or failed, zlib says so again at each piece that follows, and the stream is refused.
+    reader.stream(data.compressedSize, [&](std::string_view piece) { status = inflatePiece(piece, data.size); });
     if (status == Z_MEM_ERROR) {
         throw std::bad_alloc();
     }

@@ -39,7 +39,6 @@ constexpr std::uint32_t zip64EndRecordSignature = 0x06064b50;
 constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
 constexpr std::size_t localHeaderSize = 30;
 constexpr std::size_t centralHeaderSize = 46;
-constexpr std::size_t endRecordSize = 22;
 constexpr std::size_t zip64LocatorSize = 20;
 constexpr std::size_t zip64EndRecordLeastSize = 44;
 constexpr std::uint16_t zip64ExtraTag = 0x0001;
@@ -432,46 +431,21 @@ LocalHeaderReading requireAgreeingLocalHeader(SequentialReader& reader, const En
     return {extraLength != 0, fields.hasUnicodePathUnzipTakes() && (entry.flags & utf8Name) == 0};
 }
 
-// How unzip may read the data descriptors that follow: with sizes of 4 bytes, or of 8 bytes once it has taken a
-// Unicode Path field, until it reads a header with extra fields again. Which header it read last depends on the
-// members it extracts, so a member whose local header has no extra fields may be read either way where any header
-// of the archive has such a field.
-struct DescriptorReadings {
-    bool withShortSizes = true;
-    bool withLongSizes = false;
-};
-
-// How many bytes of a data descriptor unzip passes over: 12, with 4 more where it takes the first 4 for the
-// signature (judging by the values they might otherwise be), and 8 more where it reads sizes of 8 bytes.
-std::uint64_t bytesUnzipPassesOver(std::string_view descriptor, const Declared& declared, bool withLongSizes) {
-    FieldReader fields(descriptor, dataDescriptor);
-    auto first = fields.take32();
-    auto second = fields.take32();
-    auto third = fields.take32();
-    bool readsSignature =
-        first == dataDescriptorSignature &&
-        (declared.crc != dataDescriptorSignature ||
-         (second == dataDescriptorSignature &&
-          ((declared.compressedSize & marker32) != dataDescriptorSignature ||
-           (third == dataDescriptorSignature &&
-            (withLongSizes ? declared.compressedSize >> 32 : declared.size) != dataDescriptorSignature))));
-    return 12 + (readsSignature ? 4 : 0) + (withLongSizes ? 8 : 0);
-}
-
 // What lies between a member's data and the next header: nothing, or the data descriptor that its flags announce,
 // with or without its signature, with 4- or 8-byte sizes, saying what the directory says.
-void requireDescriptor(SequentialReader& reader, const Entry& entry, std::uint64_t length,
-                       const DescriptorReadings& readings) {
+//
+// Unzip passes over 12 bytes of a descriptor, 4 more where it takes the first 4 for the signature, and 8 more where it
+// takes sizes of 8 bytes. Judging by the values, it takes no signature that a descriptor giving the directory's CRC
+// and sizes does not have; but were it to take sizes of 8 bytes in a descriptor of 4-byte sizes, it would pass over
+// the start of the next member, and refuse that as overlapping this one.
+void requireDescriptor(SequentialReader& reader, const Entry& entry, std::uint64_t length, bool mayTakeLongSizes) {
     if ((entry.flags & followedByDescriptor) == 0) {
         require(length == 0, dataDescriptor);
         return;
     }
     require(length == 12 || length == 16 || length == 20 || length == 24, dataDescriptor);
-    auto bytes = reader.take(static_cast<std::size_t>(length));
-    // Passing over more than the descriptor holds, unzip would take the next member for one that overlaps it.
-    require(!readings.withShortSizes || bytesUnzipPassesOver(bytes, entry.declared, false) <= length, dataDescriptor);
-    require(!readings.withLongSizes || bytesUnzipPassesOver(bytes, entry.declared, true) <= length, dataDescriptor);
-    FieldReader descriptor(bytes, dataDescriptor);
+    require(!mayTakeLongSizes || length >= 20, dataDescriptor);
+    FieldReader descriptor(reader.take(static_cast<std::size_t>(length)), dataDescriptor);
     if (length == 16 || length == 24) {
         require(descriptor.take32() == dataDescriptorSignature, dataDescriptor);
     }
@@ -489,16 +463,14 @@ void requireMember(SequentialReader& reader, archive::MemberExpansion& expansion
     require(reader.position() == entry.localHeaderOffset && next <= directoryOffset, memberOrder);
     auto local = requireAgreeingLocalHeader(reader, entry, name);
     unicodePathTaken |= local.hasUnicodePathUnzipTakes;
-    DescriptorReadings readings;
-    if (local.hasExtraFields) {
-        readings = {!local.hasUnicodePathUnzipTakes, local.hasUnicodePathUnzipTakes};
-    } else {
-        readings.withLongSizes = unicodePathTaken;
-    }
+    // Unzip takes sizes of 8 bytes once it has taken a Unicode Path field, until it reads a header with extra fields
+    // again. Which header it read last depends on the members it extracts, so a member whose local header has no
+    // extra fields may be read so wherever a header before it has such a field.
+    bool mayTakeLongSizes = local.hasExtraFields ? local.hasUnicodePathUnzipTakes : unicodePathTaken;
     require(reader.position() <= next && entry.declared.compressedSize <= next - reader.position(), memberOrder);
     expansion.requireDeclared(reader, {entry.method == deflated, entry.declared.compressedSize, entry.declared.size,
                                        entry.declared.crc});
-    requireDescriptor(reader, entry, next - reader.position(), readings);
+    requireDescriptor(reader, entry, next - reader.position(), mayTakeLongSizes);
 }
 
 // Reads every member in the order of the directory, from the start of the file to the directory.

@@ -69,9 +69,9 @@ constexpr std::array<RuleText, DocumentArchiveRules::count> texts{{
      "Every local header gives its directory entry's name, flags and method, and its CRC and sizes, or zeros where a "
      "data descriptor follows."},
     {dataDescriptor, "data-descriptor",
-     "A data descriptor follows a member's data exactly where its flags announce one, in one of its four forms, gives "
-     "the directory's CRC and sizes, and holds all that unzip passes over as it: 4 more bytes where its first 4 could "
-     "be the signature, 8 more after a Unicode Path field that unzip takes."},
+     "A data descriptor follows a member's data exactly where its flags announce one, in one of its four forms, and "
+     "gives the directory's CRC and sizes, of 8 bytes each after a Unicode Path field that unzip takes, which has it "
+     "read them so."},
     {deflateStream, "deflate-stream",
      "Every deflated member's data are one whole deflate stream that ends with them, in which no block declares length "
      "codes without a distance code."},
