@@ -526,6 +526,14 @@ TEST_F(DumpCommand, RefusesEveryArchiveThatCarefulReadersCouldReadOtherwise) {
     }
 }
 
+// A small archive whose document.json expands to 8 MiB of zeros, beside a page.
+void writeArchiveExpandingToMegabytes(const fs::path& path) {
+    fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 8),
+                           fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
+        .forge()
+        .write(path);
+}
+
 // The limit that dump gives unzip, whatever the tool's own: were the check to miss what an archive expands to (here a
 // stand-in has unzip read another archive than the one checked), unzip stops at the first byte past the largest member
 // the check counted, the run fails saying so, and no part of the unpacked folder stays.
@@ -536,23 +544,21 @@ TEST_F(DumpCommand, UnzipStopsAtTheLimitDumpGivesItPastTheLargestMemberTheCheckC
         GTEST_SKIP() << "The tests run with a limit on file sizes of their own, which the tool would inherit";
     }
     auto otherArchive = folder / "other.zip";
-    fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 8),
-                           fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
-        .forge()
-        .write(otherArchive);
+    writeArchiveExpandingToMegabytes(otherArchive);
     fixture::ScopedEnvironment environment;
     environment.set("LD_PRELOAD", UNZIP_FED_ANOTHER_ARCHIVE_LIBRARY);
     environment.set("QUARVEL_TEST_UNZIP_ARCHIVE", otherArchive.string());
     auto envelope = dump(directives("52"));
 
-    auto largestMember = R"({"_class":"page","do_objectID":"P1"})";
-    ASSERT_NO_FATAL_FAILURE(
-        expectFailure(envelope, "fileManager",
-                      "The document “" + document.string() +
-                          "” is not unpacked: a file of it expands past the limit on file sizes, " +
-                          std::to_string(std::string_view(R"({"_class":"document","name":"original"})").size()) +
-                          " bytes, the size of its largest member."));
-    EXPECT_GT(std::string_view(R"({"_class":"document","name":"original"})").size(), std::strlen(largestMember));
+    // The document's largest member, whose size is the limit, is its document.json, larger than its pages.
+    const std::string documentJSON = R"({"_class":"document","name":"original"})";
+    const std::string pageJSON = R"({"_class":"page","do_objectID":"P1"})";
+    ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, "fileManager",
+                                          "The document “" + document.string() +
+                                              "” is not unpacked: a file of it expands past the limit on file sizes, " +
+                                              std::to_string(documentJSON.size()) +
+                                              " bytes, the size of its largest member."));
+    EXPECT_GT(documentJSON.size(), pageJSON.size());
     ASSERT_EQ(envelope.logs.size(), 2u);
     EXPECT_TRUE(envelope.logs[0].starts_with(ruleRecord(quarveltool::DocumentArchiveRule::fileSizeLimit) +
                                              " at the member “document.json”"))
@@ -723,10 +729,7 @@ TEST_F(DumpCommand, UnpacksTheDocumentItReadWhateverIsRenamedOverItMeanwhile) {
     auto renamed = folder / "renamed";
     auto replacement = folder / "replacement.sketch";
     auto replacementCopy = folder / "replacement copy.sketch";
-    fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 8),
-                           fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
-        .forge()
-        .write(replacement);
+    writeArchiveExpandingToMegabytes(replacement);
     fixture::ScopedEnvironment environment;
     environment.set("LD_PRELOAD", RENAMED_AFTER_READING_LIBRARY);
     environment.set("QUARVEL_TEST_RENAME_SOURCE", replacementCopy.string());

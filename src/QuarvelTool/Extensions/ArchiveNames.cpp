@@ -206,31 +206,34 @@ private:
 
 } // namespace
 
-std::optional<DocumentArchiveRule> brokenNameRule(std::string_view name, const NameOrigin& origin) {
+NameReading readName(std::string_view name, const NameOrigin& origin) {
     if (name.size() > longestName) {
-        return nameLength;
+        return {nameLength, false};
     }
     auto found = scan(name);
-    if (found.folders > deepestName) {
-        return nameDepth;
-    }
-    if (found.hasDroppedOrTurnedByte) {
-        return nameCharacters;
-    }
-    if (found.hasBrokenPart) {
-        return nameParts;
-    }
-    if (endsWithVersion(found.lastPart)) {
-        return nameVersionSuffix;
-    }
-    if (found.hasBytesBeyondAscii && !keepsBytesBeyondAscii(origin, false)) {
-        return nameEncoding;
-    }
-    return std::nullopt;
+    auto rule = [&]() -> std::optional<DocumentArchiveRule> {
+        if (found.folders > deepestName) {
+            return nameDepth;
+        }
+        if (found.hasDroppedOrTurnedByte) {
+            return nameCharacters;
+        }
+        if (found.hasBrokenPart) {
+            return nameParts;
+        }
+        if (endsWithVersion(found.lastPart)) {
+            return nameVersionSuffix;
+        }
+        if (found.hasBytesBeyondAscii && !keepsBytesBeyondAscii(origin, false)) {
+            return nameEncoding;
+        }
+        return std::nullopt;
+    };
+    return {rule(), found.hasBytesBeyondAscii};
 }
 
-bool keepsLocalName(std::string_view name, const NameOrigin& origin) {
-    return !scan(name).hasBytesBeyondAscii || keepsBytesBeyondAscii(origin, true);
+bool keepsLocalBytesBeyondAscii(const NameOrigin& origin) {
+    return keepsBytesBeyondAscii(origin, true);
 }
 
 std::uint8_t hostOf(std::uint16_t madeBy) {

@@ -24,13 +24,19 @@ struct NameOrigin {
     bool hasExtraFields = false;
 };
 
-// The rule a name breaks, if any: length, depth, characters, parts, a version suffix, or bytes beyond ASCII that
-// unzip reads in the DOS code page.
-std::optional<DocumentArchiveRule> brokenNameRule(std::string_view name, const NameOrigin& origin);
+// What one pass over a directory entry's name finds.
+struct NameReading {
+    // The rule the name breaks, if any: length, depth, characters, parts, a version suffix, or bytes beyond ASCII that
+    // unzip reads in the DOS code page.
+    std::optional<DocumentArchiveRule> brokenRule;
+    bool hasBytesBeyondAscii = false;
+};
 
-// Whether unzip writes the name of a local header as its bytes stand, with the origin of that header (its extra
-// fields); the other rules are its directory entry's, whose name is the same.
-bool keepsLocalName(std::string_view name, const NameOrigin& origin);
+NameReading readName(std::string_view name, const NameOrigin& origin);
+
+// Whether unzip keeps the bytes beyond ASCII of a local header's name as they stand, for that header's origin (its
+// extra fields); its directory entry's name, which is the same, has had the other rules read.
+bool keepsLocalBytesBeyondAscii(const NameOrigin& origin);
 
 // The system a member was made on, as unzip numbers it: systems beyond its list count as one.
 std::uint8_t hostOf(std::uint16_t madeBy);

@@ -18,22 +18,6 @@ namespace {
 
 } // namespace
 
-std::uint64_t FieldReader::take(std::size_t width) {
-    auto field = bytes(width);
-    std::uint64_t value = 0;
-    for (std::size_t index = width; index > 0; --index) {
-        value = (value << 8) | static_cast<unsigned char>(field[index - 1]);
-    }
-    return value;
-}
-
-std::string_view FieldReader::bytes(std::size_t length) {
-    require(remaining() >= length, rule_);
-    auto field = bytes_.substr(position_, length);
-    position_ += length;
-    return field;
-}
-
 ArchiveFile::ArchiveFile(int descriptor, std::filesystem::path path) : descriptor_(descriptor), path_(std::move(path)) {
     struct stat status {};
     if (::fstat(descriptor_, &status) != 0) {

@@ -2,7 +2,9 @@
 
 #include "QuarvelTool/Models/DocumentArchiveRule.hpp"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -24,17 +26,32 @@ inline void require(bool condition, DocumentArchiveRule rule) {
     }
 }
 
-// Reads little-endian fields one after the other from a record; running past its end breaks the given rule.
+// Fields are little-endian, as this machine's numbers are.
+static_assert(std::endian::native == std::endian::little);
+
+// Reads little-endian fields one after the other from a record; running past its end breaks the given rule. Every
+// field of every header passes through here, so it is kept to a copy of the field's bytes.
 class FieldReader {
 public:
     FieldReader(std::string_view bytes, DocumentArchiveRule rule) : bytes_(bytes), rule_(rule) {}
 
-    std::uint64_t take(std::size_t width);
+    // A number of at most 8 bytes.
+    std::uint64_t take(std::size_t width) {
+        auto field = bytes(width);
+        std::uint64_t value = 0;
+        std::memcpy(&value, field.data(), field.size());
+        return value;
+    }
     std::uint16_t take16() { return static_cast<std::uint16_t>(take(2)); }
     std::uint32_t take32() { return static_cast<std::uint32_t>(take(4)); }
     std::uint64_t take64() { return take(8); }
 
-    std::string_view bytes(std::size_t length);
+    std::string_view bytes(std::size_t length) {
+        require(remaining() >= length, rule_);
+        auto field = bytes_.substr(position_, length);
+        position_ += length;
+        return field;
+    }
     void skip(std::size_t length) { bytes(length); }
     std::size_t remaining() const { return bytes_.size() - position_; }
 

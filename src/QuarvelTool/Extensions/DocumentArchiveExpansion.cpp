@@ -15,6 +15,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,7 +88,7 @@ struct Declared {
 // field names the member otherwise.
 class ExtraFields {
 public:
-    ExtraFields(std::string_view extra, std::string_view name) {
+    ExtraFields(std::string_view extra, std::string_view name, std::uint16_t flags) {
         FieldReader reader(extra, extraFields);
         bool isFirstUnicodePath = true;
         while (reader.remaining() > 0) {
@@ -98,14 +99,14 @@ public:
                 zip64_ = field;
             } else if (tag == unicodePathExtraTag) {
                 requireSameName(field, name);
-                hasUnicodePathUnzipTakes_ |= isFirstUnicodePath && isTakenByUnzip(field, name);
+                hasUnicodePathUnzipTakes_ |= isFirstUnicodePath && (flags & utf8Name) == 0 && isTakenByUnzip(field, name);
                 isFirstUnicodePath = false;
             }
         }
     }
 
     // Whether unzip takes the first Unicode Path field, as it does where the field is of version 1 and its CRC is the
-    // name's, and where the name is not marked as UTF-8 already. Taking it has unzip read every data descriptor that
+    // name's, and where the flags do not mark the name as UTF-8 already. Taking it has unzip read every data descriptor that
     // follows as one with sizes of 8 bytes, until the next header with extra fields.
     bool hasUnicodePathUnzipTakes() const { return hasUnicodePathUnzipTakes_; }
 
@@ -160,19 +161,18 @@ struct Entry {
     std::uint64_t localHeaderOffset = 0;
     // Unzip takes a Unicode Path field of the entry (ExtraFields::hasUnicodePathUnzipTakes).
     bool hasUnicodePathUnzipTakes = false;
-
-    bool isFolder(std::string_view name) const { return name.ends_with('/'); }
+    bool nameHasBytesBeyondAscii = false;
 };
 
-// The entries in the order of the directory, and their names one after the other.
+// The entries in the order of the directory, and their names one after the other, which the check's contents share.
 struct Directory {
     std::vector<Entry> entries;
-    std::string names;
+    std::shared_ptr<std::string> names = std::make_shared<std::string>();
     // Unzip takes a Unicode Path field of some entry.
     bool hasUnicodePathUnzipTakes = false;
 
     std::string_view nameOf(const Entry& entry) const {
-        return std::string_view(names).substr(entry.nameStart, entry.nameLength);
+        return std::string_view(*names).substr(entry.nameStart, entry.nameLength);
     }
 };
 
@@ -325,9 +325,9 @@ void requireReadableEntry(FieldReader& header, Entry& entry, std::string_view na
     auto internalAttributes = header.take16();
     auto attributes = archive::effectiveAttributes(header.take32(), internalAttributes);
     entry.localHeaderOffset = header.take32();
-    ExtraFields fields(extra, name);
+    ExtraFields fields(extra, name, entry.flags);
     fields.widen(entry.declared.size, entry.declared.compressedSize, &entry.localHeaderOffset, &disk);
-    entry.hasUnicodePathUnzipTakes = fields.hasUnicodePathUnzipTakes() && (entry.flags & utf8Name) == 0;
+    entry.hasUnicodePathUnzipTakes = fields.hasUnicodePathUnzipTakes();
 
     require(disk == 0, singleDisk);
     // Unzip looks for a zip64 field wherever a value it holds is the marker, whichever header it had last read the
@@ -335,14 +335,16 @@ void requireReadableEntry(FieldReader& header, Entry& entry, std::string_view na
     require(entry.declared.size != marker32 && entry.declared.compressedSize != marker32 &&
                 entry.localHeaderOffset != marker32,
             markerValues);
-    if (auto broken = archive::brokenNameRule(name, {madeBy, entry.flags, attributes, !extra.empty()})) {
-        require(false, *broken);
+    auto nameReading = archive::readName(name, {madeBy, entry.flags, attributes, !extra.empty()});
+    if (nameReading.brokenRule) {
+        throw ArchiveDamage{*nameReading.brokenRule, {}};
     }
+    entry.nameHasBytesBeyondAscii = nameReading.hasBytesBeyondAscii;
     require((entry.flags & encryptionFlags) == 0, encryption);
     require(entry.method == stored || entry.method == deflated, compressionMethod);
     require(entry.method != stored || entry.declared.compressedSize == entry.declared.size, storedSizes);
     requireFileOrFolder(madeBy, attributes, !extra.empty());
-    require(!entry.isFolder(name) || entry.declared.size == 0, folderData);
+    require(!name.ends_with('/') || entry.declared.size == 0, folderData);
 }
 
 std::string quotable(std::string_view name) {
@@ -362,9 +364,9 @@ void readEntry(SequentialReader& reader, Directory& directory) {
     auto extraLength = lengths.take16();
     auto commentLength = lengths.take16();
     Entry entry;
-    entry.nameStart = directory.names.size();
+    entry.nameStart = directory.names->size();
     entry.nameLength = nameLength;
-    directory.names.append(reader.take(nameLength));
+    directory.names->append(reader.take(nameLength));
     auto name = directory.nameOf(entry);
     try {
         requireReadableEntry(header, entry, name, reader.take(extraLength));
@@ -396,15 +398,15 @@ Directory readDirectory(const ArchiveFile& file, const DirectoryLocation& locati
     return directory;
 }
 
-// The local header, which must say what the directory entry says; the CRC and sizes may be left out (zero) where a
-// data descriptor follows the data.
-// Returns whether unzip, reading the local header, leaves its reading of data descriptors as it was (no extra
-// fields), or else whether it then reads them as ones with sizes of 8 bytes (a Unicode Path field it takes).
+// What a local header changes of how unzip reads the data descriptors that follow: nothing where it has no extra
+// fields, and else whether unzip then reads them with sizes of 8 bytes (a Unicode Path field it takes).
 struct LocalHeaderReading {
     bool hasExtraFields = false;
     bool hasUnicodePathUnzipTakes = false;
 };
 
+// The local header, which must say what the directory entry says; the CRC and sizes may be left out (zero) where a
+// data descriptor follows the data.
 LocalHeaderReading requireAgreeingLocalHeader(SequentialReader& reader, const Entry& entry, std::string_view name) {
     FieldReader header(reader.take(localHeaderSize), localHeader);
     require(header.take32() == localHeaderSignature, localHeader);
@@ -418,8 +420,10 @@ LocalHeaderReading requireAgreeingLocalHeader(SequentialReader& reader, const En
     auto nameLength = header.take16();
     auto extraLength = header.take16();
     require(reader.take(nameLength) == name, localHeaderAgreement);
-    require(archive::keepsLocalName(name, {entry.madeBy, entry.flags, 0, extraLength != 0}), nameEncoding);
-    ExtraFields fields(reader.take(extraLength), name);
+    require(!entry.nameHasBytesBeyondAscii ||
+                archive::keepsLocalBytesBeyondAscii({entry.madeBy, entry.flags, 0, extraLength != 0}),
+            nameEncoding);
+    ExtraFields fields(reader.take(extraLength), name, entry.flags);
     fields.widen(local.size, local.compressedSize, nullptr, nullptr);
     bool mayLeaveOut = (entry.flags & followedByDescriptor) != 0;
     auto agrees = [mayLeaveOut](std::uint64_t value, std::uint64_t declared) {
@@ -428,7 +432,7 @@ LocalHeaderReading requireAgreeingLocalHeader(SequentialReader& reader, const En
     require(agrees(local.crc, entry.declared.crc) && agrees(local.compressedSize, entry.declared.compressedSize) &&
                 agrees(local.size, entry.declared.size),
             localHeaderAgreement);
-    return {extraLength != 0, fields.hasUnicodePathUnzipTakes() && (entry.flags & utf8Name) == 0};
+    return {extraLength != 0, fields.hasUnicodePathUnzipTakes()};
 }
 
 // What lies between a member's data and the next header: nothing, or the data descriptor that its flags announce,
@@ -503,11 +507,12 @@ std::string megabytes(std::uint64_t bytes) {
 
 DocumentArchiveExpansion::Contents contentsOf(const Directory& directory) {
     DocumentArchiveExpansion::Contents contents;
+    contents.names = directory.names;
     contents.members.reserve(directory.entries.size());
     for (const auto& entry : directory.entries) {
         contents.compressedSize = saturatingSum(contents.compressedSize, entry.declared.compressedSize);
         contents.expandedSize = saturatingSum(contents.expandedSize, entry.declared.size);
-        contents.members.push_back({std::string(directory.nameOf(entry)), entry.declared.size});
+        contents.members.push_back({directory.nameOf(entry), entry.declared.size});
     }
     return contents;
 }
@@ -520,7 +525,7 @@ DocumentArchiveExpansion::Contents checkArchive(const ArchiveFile& file, const s
     try {
         auto location = locateDirectory(file);
         if (!location) {
-            return {{}, 0, 0, bound.allowedFor(0)};
+            return {{}, 0, 0, bound.allowedFor(0), {}};
         }
         auto directory = readDirectory(file, *location);
         auto contents = contentsOf(directory);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quarveltool {
@@ -33,7 +35,8 @@ struct DocumentArchiveExpansion {
 
     // A member as unzip unpacks it: a folder, whose name ends with "/", or a file of `size` bytes.
     struct Member {
-        std::string name;
+        // Within the names of the contents that list the member.
+        std::string_view name;
         std::uint64_t size = 0;
     };
 
@@ -45,6 +48,9 @@ struct DocumentArchiveExpansion {
         std::uint64_t expandedSize = 0;
         // The bound for the compressed size: the most that unpacking may write, and so the most for any one file.
         std::uint64_t allowedSize = 0;
+        // The members' names one after the other, as the directory gave them, which the members' names view: the
+        // check keeps them once, where a string of each would cost an allocation per member.
+        std::shared_ptr<const std::string> names;
     };
 
     // Checks the archive read through the descriptor, which stays the caller's, from its start up to the size it has

@@ -45,9 +45,15 @@ std::string_view kindOfEntry(mode_t mode) {
     return "a device";
 }
 
+// A regular file open for reading, and its size as it was opened.
+struct OpenedFile {
+    platform::FileDescriptor descriptor;
+    std::uint64_t size = 0;
+};
+
 // Opened without waiting, as a named pipe with no writer would have an open wait; anything but a regular file is
 // refused before it is read.
-platform::FileDescriptor openRegularFile(const std::filesystem::path& document) {
+OpenedFile openRegularFile(const std::filesystem::path& document) {
     platform::FileDescriptor descriptor(::open(document.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     if (!descriptor.isOpen() || ::fstat(descriptor.get(), &status) != 0) {
@@ -57,7 +63,7 @@ platform::FileDescriptor openRegularFile(const std::filesystem::path& document) 
         throw RefusedDocumentError(document, "is not unpacked: it is " + std::string(kindOfEntry(status.st_mode)) +
                                                  ", not a regular file.");
     }
-    return descriptor;
+    return {std::move(descriptor), static_cast<std::uint64_t>(status.st_size)};
 }
 
 // A new file of the folder for this process alone, whose name is gone before this returns: a signal meanwhile
@@ -149,10 +155,8 @@ const std::vector<std::string>& DocumentArchiveUnpacking::documentMembers() {
 platform::FileDescriptor DocumentArchiveUnpacking::copyDocument(const std::filesystem::path& document,
                                                                 const std::filesystem::path& folder) {
     auto source = openRegularFile(document);
-    struct stat status {};
-    ::fstat(source.get(), &status);
     auto copy = unnamedFile(folder, document);
-    copyBytes(source.get(), copy.get(), static_cast<std::uint64_t>(status.st_size), document);
+    copyBytes(source.descriptor.get(), copy.get(), source.size, document);
     return copy;
 }
 

@@ -125,14 +125,15 @@ Written writtenBelow(const fs::path& folder) {
 Written expectedFrom(const Contents& contents) {
     Written expected;
     for (const auto& member : contents.members) {
-        if (member.name.ends_with('/')) {
-            expected.folders.insert(member.name);
+        std::string name(member.name);
+        if (name.ends_with('/')) {
+            expected.folders.insert(name);
         } else {
-            expected.files.emplace_back(member.name, member.size);
+            expected.files.emplace_back(name, member.size);
         }
-        for (auto slash = member.name.find('/'); slash != std::string::npos && slash + 1 < member.name.size();
-             slash = member.name.find('/', slash + 1)) {
-            expected.folders.insert(member.name.substr(0, slash + 1));
+        for (auto slash = name.find('/'); slash != std::string::npos && slash + 1 < name.size();
+             slash = name.find('/', slash + 1)) {
+            expected.folders.insert(name.substr(0, slash + 1));
         }
     }
     std::ranges::sort(expected.files);
@@ -317,16 +318,19 @@ const ReadingOfItsOwn readingsOfItsOwn[] = {
     {"a zip64 locator counting two disks", [] { return withZip64EndRecord("locator.disks", 2); }},
 };
 
-// What the directory of a forged archive lists, as the check would count it were it to pass the archive.
+// What the directory of a forged archive lists, as the check would count it were it to pass the archive: its names
+// view the archive's bytes.
 Contents listedIn(const ForgedArchive& archive) {
     Contents listed;
+    listed.names = std::make_shared<const std::string>(archive.bytes);
     for (std::size_t index = 0;; ++index) {
         auto record = "central[" + std::to_string(index) + "]";
         if (std::ranges::find(archive.fields, record + ".name", &fixture::ForgedField::name) == archive.fields.end()) {
             return listed;
         }
         const auto& name = archive.field(record + ".name");
-        listed.members.push_back({archive.bytes.substr(name.offset, name.width), archive.get(record + ".size")});
+        listed.members.push_back(
+            {std::string_view(*listed.names).substr(name.offset, name.width), archive.get(record + ".size")});
     }
 }
 
@@ -940,6 +944,33 @@ const std::vector<CallerEnvironment> callerEnvironments{
     {"UNZIPOPT=-LL", {{"UNZIP", std::nullopt}, {"UNZIPOPT", "-LL"}}},
 };
 
+// A name for the variant's file, such as a user's document may have, and the name of another archive beside it where
+// the name would be a pattern to unzip, which would then read that archive: what dump gives unzip must not depend on
+// the path.
+struct DocumentName {
+    std::string name;
+    std::optional<std::string> matchedByIt;
+};
+
+DocumentName documentNameFor(std::uint64_t number, const std::string& slot) {
+    switch (number % 4) {
+    case 0:
+        return {"variant" + slot + ".sketch", std::nullopt};
+    case 1:
+        return {"variant[" + slot + "].sketch", "variant" + slot + ".sketch"};
+    case 2:
+        return {"variant" + slot + "*?.sketch", "variant" + slot + "xy.sketch"};
+    default:
+        return {"-variant " + slot + " \xc3\xa9\n.sketch", std::nullopt};
+    }
+}
+
+// An archive unzip would write another member of, were it to read it in place of the variant.
+const ForgedArchive& decoyArchive() {
+    static const auto decoy = ArchiveForge({fixture::forgedFile("decoy.json", "{}")}).forge();
+    return decoy;
+}
+
 // A variant the check passed, its file open as dump holds its copy of the document, waiting for unzip.
 struct PassedVariant {
     std::uint64_t number = 0;
@@ -983,15 +1014,21 @@ public:
     }
 
 private:
-    // The variant is written anew into its slot, which ext4 would otherwise flush first, and read by the check
-    // through a descriptor, as dump reads its copy of the document.
+    // The variant is written anew into its slot, which ext4 would otherwise flush first, under a name a document may
+    // have, and copied and checked as dump copies and checks the document.
     void check(std::uint64_t number, std::vector<PassedVariant>& passed) {
         auto variant = variants_.make(number);
         auto slot = std::to_string(passed.size());
-        auto path = folder_ / ("variant" + slot + ".sketch");
+        const auto [name, matchedByIt] = documentNameFor(number, slot);
+        auto path = folder_ / name;
         fs::remove(path);
         variant.archive.write(path);
-        platform::FileDescriptor archive(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (matchedByIt) {
+            fs::remove(folder_ / *matchedByIt);
+            decoyArchive().write(folder_ / *matchedByIt);
+        }
+        variant.description += "; named " + quoted(name);
+        auto archive = DocumentArchiveUnpacking::copyDocument(path, folder_);
         unchanged += variant.unchanged ? 1 : 0;
         try {
             auto contents = DocumentArchiveExpansion::check(archive.get(), path, bound_);
