@@ -32,8 +32,8 @@ struct ProcessLaunchOptions {
     // The folder the child starts in, from which a relative executable path is taken too. One the child cannot enter
     // fails the launch.
     std::optional<std::filesystem::path> workingDirectory{};
-    // A descriptor of this process that the child holds as its descriptor 3; this process keeps its own. The child holds
-    // no other descriptor above its standard error either way.
+    // A descriptor of this process that the child holds as its descriptor 3; this process keeps its own. The child
+    // holds no other descriptor above its standard error either way.
     std::optional<int> inheritedDescriptor{};
 };
 

@@ -652,8 +652,9 @@ int startChildrenFromATerminal() {
         return 13;
     }
     std::promise<Process::Termination> ended;
-    auto unzip = Process::launch("/usr/bin/unzip", {(folder.path() / "encrypted.zip").string(), "-d", folder.path()},
-                                 [&ended](Process::Termination termination) { ended.set_value(std::move(termination)); });
+    auto unzip =
+        Process::launch("/usr/bin/unzip", {(folder.path() / "encrypted.zip").string(), "-d", folder.path()},
+                        [&ended](Process::Termination termination) { ended.set_value(std::move(termination)); });
     auto end = ended.get_future();
     if (end.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
         ::kill(-unzip->processIdentifier(), SIGKILL);

@@ -128,11 +128,14 @@ inline std::vector<RefusedArchive> refusedArchives() {
          [] { return smallDocument().set("local[1].method", deflatedMethod); }},
         {"the local header names another member", localHeaderAgreement,
          [] { return smallDocument().setBytes("local[1].name", "pages/P2.json"); }},
-        {"the local header has other flags", localHeaderAgreement, [] { return smallDocument().set("local[0].flags", 0x800); }},
-        {"the local header gives another CRC", localHeaderAgreement, [] { return shifted(smallDocument(), {"local[0].crc"}, 1); }},
+        {"the local header has other flags", localHeaderAgreement,
+         [] { return smallDocument().set("local[0].flags", 0x800); }},
+        {"the local header gives another CRC", localHeaderAgreement,
+         [] { return shifted(smallDocument(), {"local[0].crc"}, 1); }},
         {"the local header gives another compressed size", localHeaderAgreement,
          [] { return shifted(smallDocument(), {"local[0].compressedSize"}, 1); }},
-        {"the local header gives another size", localHeaderAgreement, [] { return shifted(smallDocument(), {"local[0].size"}, -1); }},
+        {"the local header gives another size", localHeaderAgreement,
+         [] { return shifted(smallDocument(), {"local[0].size"}, -1); }},
         {"the local zip64 field gives another size", localHeaderAgreement,
          [] {
              auto archive = smallDocumentWithFirstMember([](ForgedMember& member) { member.zip64 = true; });
@@ -222,7 +225,9 @@ inline std::vector<RefusedArchive> refusedArchives() {
          [] {
              return smallDocumentWithFirstMember([](ForgedMember& member) {
                  member.content = "xyzAAAAA";
-                 member.data = std::string("\x00\x03\x00\xfc\xff" "xyz", 8) +
+                 member.data = std::string("\x00\x03\x00\xfc\xff"
+                                           "xyz",
+                                           8) +
                                std::string("\x0d\xc0\x81\x08\x00\x00\x00\x00\x20\xb6\xfd\xa5\x2e\x10", 14);
              });
          }},
@@ -306,7 +311,8 @@ inline std::vector<RefusedArchive> refusedArchives() {
              auto archive = smallDocument([](ArchiveForge& forge) { forge.zip64End = true; });
              return shifted(archive, {"locator.recordOffset"}, 1);
          }},
-        {"a byte after the end record", endRecord, [] { return smallDocument([](ArchiveForge& forge) { forge.after = "X"; }); }},
+        {"a byte after the end record", endRecord,
+         [] { return smallDocument([](ArchiveForge& forge) { forge.after = "X"; }); }},
         {"an archive comment shorter than what follows the end record", endRecord,
          [] {
              auto archive = smallDocument([](ArchiveForge& forge) { forge.comment = "notes"; });
@@ -415,7 +421,8 @@ inline std::vector<RefusedArchive> refusedArchives() {
              return archive.set("central[0].internalAttributes", 4);
          }},
         // The directory and the records that place it.
-        {"bytes between the directory and the end record", directoryPlace, [] { return withBytesAfterTheDirectory(false); }},
+        {"bytes between the directory and the end record", directoryPlace,
+         [] { return withBytesAfterTheDirectory(false); }},
         {"bytes between the directory and the zip64 end record", directoryPlace,
          [] { return withBytesAfterTheDirectory(true); }},
         {"a directory entry without its signature", directoryEntry,
@@ -425,7 +432,8 @@ inline std::vector<RefusedArchive> refusedArchives() {
         {"an end record on a second disk", singleDisk, [] { return smallDocument().set("end.disk", 1); }},
         {"an end record counting other members on its disk than in all", singleDisk,
          [] { return shifted(smallDocument(), {"end.entriesOnDisk"}, -1); }},
-        {"a member starting on a second disk", singleDisk, [] { return smallDocument().set("central[1].diskStart", 1); }},
+        {"a member starting on a second disk", singleDisk,
+         [] { return smallDocument().set("central[1].diskStart", 1); }},
         {"a zip64 locator counting two disks", singleDisk,
          [] { return smallDocument([](ArchiveForge& forge) { forge.zip64End = true; }).set("locator.disks", 2); }},
         {"a zip64 locator counting no disk", singleDisk,

@@ -96,7 +96,7 @@ private:
 // that zlib refuses counts as readable: zlib's refusal of the stream is the check's.
 HeaderReading readBlockHeader(std::string_view bytes, unsigned firstBit) {
     constexpr std::array<unsigned, CodeLengthCode::symbolCount> order{16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                                                       11, 4,  12, 3, 13, 2, 14, 1, 15};
+                                                                      11, 4,  12, 3, 13, 2, 14, 1, 15};
     BitReader bits(bytes, firstBit);
     auto type = bits.take(3);
     if (!type) {
@@ -153,8 +153,8 @@ HeaderReading readBlockHeader(std::string_view bytes, unsigned firstBit) {
         std::fill_n(lengths.begin() + index, repeats, repeated);
         index += repeats;
     }
-    bool hasDistanceCode =
-        std::any_of(lengths.begin() + literalCodes, lengths.begin() + total, [](unsigned length) { return length != 0; });
+    bool hasDistanceCode = std::any_of(lengths.begin() + literalCodes, lengths.begin() + total,
+                                       [](unsigned length) { return length != 0; });
     return literalCodes > 257 && !hasDistanceCode ? HeaderReading::lengthsWithoutDistances : HeaderReading::readable;
 }
 

@@ -48,8 +48,8 @@ bool endsWithVersion(std::string_view lastPart) {
 bool keepsBytesBeyondAscii(const NameOrigin& origin, bool isLocalHeader) {
     auto host = hostOf(origin.madeBy);
     auto version = origin.madeBy & 0xFF;
-    bool isPkzipForUnix = (isLocalHeader || (origin.attributes & 0xFFFF0000) != 0) &&
-                          (version == 25 || version == 26 || version == 40);
+    bool isPkzipForUnix =
+        (isLocalHeader || (origin.attributes & 0xFFFF0000) != 0) && (version == 25 || version == 26 || version == 40);
     bool readsDosCodePage =
         (host == msDosHost && !isPkzipForUnix) || host == os2Host || (host == ntfsHost && version == 50);
     return !readsDosCodePage || ((origin.flags & utf8NameFlag) != 0 && origin.hasExtraFields);

@@ -99,15 +99,16 @@ public:
                 zip64_ = field;
             } else if (tag == unicodePathExtraTag) {
                 requireSameName(field, name);
-                hasUnicodePathUnzipTakes_ |= isFirstUnicodePath && (flags & utf8Name) == 0 && isTakenByUnzip(field, name);
+                hasUnicodePathUnzipTakes_ |=
+                    isFirstUnicodePath && (flags & utf8Name) == 0 && isTakenByUnzip(field, name);
                 isFirstUnicodePath = false;
             }
         }
     }
 
     // Whether unzip takes the first Unicode Path field, as it does where the field is of version 1 and its CRC is the
-    // name's, and where the flags do not mark the name as UTF-8 already. Taking it has unzip read every data descriptor that
-    // follows as one with sizes of 8 bytes, until the next header with extra fields.
+    // name's, and where the flags do not mark the name as UTF-8 already. Taking it has unzip read every data descriptor
+    // that follows as one with sizes of 8 bytes, until the next header with extra fields.
     bool hasUnicodePathUnzipTakes() const { return hasUnicodePathUnzipTakes_; }
 
     // The 64-bit values of the fields given as markers, in the order the format stores them.
@@ -462,8 +463,8 @@ void requireDescriptor(SequentialReader& reader, const Entry& entry, std::uint64
 // Reads one member from its local header to its data descriptor; the next record starts at `next`.
 // `unicodePathTaken` says whether unzip may have taken a Unicode Path field by the time it reads the member, and is
 // updated with the member's local header.
-void requireMember(SequentialReader& reader, archive::MemberExpansion& expansion, const Entry& entry, std::string_view name,
-                   std::uint64_t next, std::uint64_t directoryOffset, bool& unicodePathTaken) {
+void requireMember(SequentialReader& reader, archive::MemberExpansion& expansion, const Entry& entry,
+                   std::string_view name, std::uint64_t next, std::uint64_t directoryOffset, bool& unicodePathTaken) {
     require(reader.position() == entry.localHeaderOffset && next <= directoryOffset, memberOrder);
     auto local = requireAgreeingLocalHeader(reader, entry, name);
     unicodePathTaken |= local.hasUnicodePathUnzipTakes;
@@ -472,8 +473,8 @@ void requireMember(SequentialReader& reader, archive::MemberExpansion& expansion
     // extra fields may be read so wherever a header before it has such a field.
     bool mayTakeLongSizes = local.hasExtraFields ? local.hasUnicodePathUnzipTakes : unicodePathTaken;
     require(reader.position() <= next && entry.declared.compressedSize <= next - reader.position(), memberOrder);
-    expansion.requireDeclared(reader, {entry.method == deflated, entry.declared.compressedSize, entry.declared.size,
-                                       entry.declared.crc});
+    expansion.requireDeclared(
+        reader, {entry.method == deflated, entry.declared.compressedSize, entry.declared.size, entry.declared.crc});
     requireDescriptor(reader, entry, next - reader.position(), mayTakeLongSizes);
 }
 
@@ -548,7 +549,8 @@ DocumentArchiveExpansion::Contents checkArchive(const ArchiveFile& file, const s
 
 } // namespace
 
-DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(int descriptor, const std::filesystem::path& document,
+DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(int descriptor,
+                                                                   const std::filesystem::path& document,
                                                                    const GenerousBound& expansionBound) {
     return checkArchive(ArchiveFile(descriptor, document), document, expansionBound);
 }

@@ -106,8 +106,7 @@ void copyBytes(int source, int target, std::uint64_t size, const std::filesystem
             continue;
         }
         if (count < 0) {
-            platform::fs::failFileOperation("Reading the file", document, errno,
-                                            platform::FileError::Code::readFailed);
+            platform::fs::failFileOperation("Reading the file", document, errno, platform::FileError::Code::readFailed);
         }
         if (count == 0) {
             return;
@@ -120,8 +119,8 @@ void copyBytes(int source, int target, std::uint64_t size, const std::filesystem
 // The first file below the folder larger than the size, by its path from the folder; links are not followed.
 std::optional<std::string> fileLargerThan(const std::filesystem::path& folder, std::uint64_t size) {
     std::error_code error;
-    for (std::filesystem::recursive_directory_iterator entries(
-             folder, std::filesystem::directory_options::skip_permission_denied, error),
+    for (std::filesystem::recursive_directory_iterator
+             entries(folder, std::filesystem::directory_options::skip_permission_denied, error),
          end;
          !error && entries != end; entries.increment(error)) {
         struct stat status {};
@@ -182,10 +181,9 @@ void DocumentArchiveUnpacking::unzip(int archive, const std::filesystem::path& d
     arguments.insert(arguments.end(), patterns.begin(), patterns.end());
     auto limit = fileSizeLimit(contents);
     try {
-        ProcessManager::shared().launchProcess(std::string(unzipPath), arguments,
-                                               platform::QualityOfService::systemDefault,
-                                               platform::Operation::QueuePriority::normal, std::nullopt,
-                                               unzipOptions(archive, folder, limit));
+        ProcessManager::shared().launchProcess(
+            std::string(unzipPath), arguments, platform::QualityOfService::systemDefault,
+            platform::Operation::QueuePriority::normal, std::nullopt, unzipOptions(archive, folder, limit));
     } catch (const ProcessManagerError&) {
         if (auto file = fileLargerThan(folder, limit - 1)) {
             throw RefusedArchiveError(document,

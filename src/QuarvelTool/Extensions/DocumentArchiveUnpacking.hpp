@@ -37,8 +37,9 @@ struct DocumentArchiveUnpacking {
     // extracting the members that match the patterns (all of them where there are none). Fails with a
     // RefusedArchiveError under the rule "file-size-limit" where unzip stopped at the limit on file sizes, and with the
     // ProcessManagerError of any other failure of unzip.
-    static void unzip(int archive, const std::filesystem::path& document, const DocumentArchiveExpansion::Contents& contents,
-                      const std::filesystem::path& folder, const std::vector<std::string>& patterns);
+    static void unzip(int archive, const std::filesystem::path& document,
+                      const DocumentArchiveExpansion::Contents& contents, const std::filesystem::path& folder,
+                      const std::vector<std::string>& patterns);
 
     // The limit on the size of each file unzip writes for the contents: one byte more than their largest member.
     static std::uint64_t fileSizeLimit(const DocumentArchiveExpansion::Contents& contents);

@@ -7,7 +7,8 @@ RefusedArchiveError::RefusedArchiveError(const std::filesystem::path& document, 
     : RefusedDocumentError(document, reason), rule_(rule), member_(std::move(member)) {}
 
 std::string RefusedArchiveError::report() const {
-    std::string report = "The archive breaks the rule \u201C" + std::string(DocumentArchiveRules::name(rule_)) + "\u201D";
+    std::string report =
+        "The archive breaks the rule \u201C" + std::string(DocumentArchiveRules::name(rule_)) + "\u201D";
     if (!member_.empty()) {
         report += " at the member \u201C" + member_ + "\u201D";
     }

@@ -93,8 +93,8 @@ TEST(DocumentArchiveExpansion, EveryRuleHasARefusedArchiveThatBreaksItAlone) {
 
 // The page on hostile input lists every rule under its name, in the words the log gives it.
 TEST(DocumentArchiveExpansion, ThePageOnHostileInputListsEveryRule) {
-    auto page = platform::fs::readFile(std::filesystem::path(QUARVEL_EXAMPLES_DIR).parent_path() / "docs" /
-                                       "hostile-input.md");
+    auto page =
+        platform::fs::readFile(std::filesystem::path(QUARVEL_EXAMPLES_DIR).parent_path() / "docs" / "hostile-input.md");
     for (auto rule : DocumentArchiveRules::all()) {
         auto row = "| `" + std::string(DocumentArchiveRules::name(rule)) + "` | " +
                    std::string(DocumentArchiveRules::statement(rule)) + " |";
@@ -214,8 +214,8 @@ const AcceptedArchive acceptedArchives[] = {
          for (int level = 0; level < 32; ++level) {
              deep += "f/";
          }
-         return ArchiveForge({forgedFile("pages/" + std::string(989, 'P') + ".json", "{}"),
-                              forgedFile(deep + "P.json", "{}")});
+         return ArchiveForge(
+             {forgedFile("pages/" + std::string(989, 'P') + ".json", "{}"), forgedFile(deep + "P.json", "{}")});
      }},
     {"names beyond ASCII made on Unix, with and without the UTF-8 mark, and on MS-DOS marked, both headers with extra "
      "fields",
