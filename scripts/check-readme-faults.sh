@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Shows that check-readme.sh catches what it is there to catch: it passes a small page of examples as it stands, and
-# fails each changed copy of it with the report that names the fault: a UUID of the run changed where the page repeats
-# it, two of the sample's own identifiers swapped within a line, a path printed in the real /tmp, an example that
-# leaves a file in the real /tmp (under a name the page gives, and under one that no command names or prints), in
-# /var/tmp or in the home folder, a reason the tool prints on standard error shown as printed on standard output, and
-# a pipeline whose first command fails. test.sh runs it after check-readme.sh.
+# fails each changed copy of it with the report that names the fault: a command taken out with what it prints, the
+# count of commands missing, a UUID of the run changed where the page repeats it, two of the sample's own identifiers
+# swapped within a line, a path printed in the real /tmp, an example that leaves a file in its own temporary folder
+# under a name it prints nowhere, in the real /tmp (under a name the page gives, and under one that no command names
+# or prints), in /var/tmp or in the home folder, one that makes a path in the real /tmp too long to be read, or a
+# folder there that may be entered but not listed, a reason the tool prints on standard error shown as printed on
+# standard output, a line the shell prints on standard error as it ends, and a pipeline whose first command fails.
+# test.sh runs it after check-readme.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 work="$(mktemp -d)"
 # The faults that leave files outside the page's temporary folder use names of this run's own, which nothing else
-# makes, and are removed at the end, in the home folder too should the check not have given the page one of its own.
+# makes, and are removed after each check of a page, so that none meets another's (a path too long to be read would
+# fail every page after it), in the home folder too should the check not have given the page one of its own.
 left_name="quarvel-check-faults-$$"
-trap 'rm -rf "$work" /tmp/"$left_name".* /var/tmp/"$left_name".* "$HOME/$left_name"' EXIT
+remove_left() {
+    rm -rf /tmp/"$left_name".* /var/tmp/"$left_name".* "$HOME/$left_name"
+}
+trap 'rm -rf "$work"; remove_left' EXIT
 
 cat >"$work/page.md" <<'PAGE'
 ```console
@@ -31,6 +38,8 @@ exit status 106
 --use-symbol-instance-names is required
 Run with --help for more information.
 ```
+
+<!-- 8 console commands, counted by scripts/check-readme.sh -->
 PAGE
 
 # Writes the page with one text replaced, which must stand in it exactly once, to the file named.
@@ -48,11 +57,15 @@ CHANGE
 failures=0
 
 # Fails unless check-readme.sh fails on the page with the text replaced (a copy named after the fault), with a report
-# that holds the text expected of it, which may span lines.
+# that holds the text expected of it, which may span lines; the check runs through the command given after them, if
+# any.
 expect_caught() {
-    local name="$1" fault="$2" old="$3" new="$4" report="$5"
+    local name="$1" fault="$2" old="$3" new="$4" report="$5" runner=("${@:6}")
     changed_page "$old" "$new" "$work/$name.md"
-    if ./scripts/check-readme.sh "$work/$name.md" >"$work/$name.out" 2>&1; then
+    local status=0
+    "${runner[@]}" ./scripts/check-readme.sh "$work/$name.md" >"$work/$name.out" 2>&1 || status=$?
+    remove_left
+    if [ "$status" -eq 0 ]; then
         echo "check-readme.sh passed a page with $fault" >&2
         failures=$((failures + 1))
     elif [[ "$(<"$work/$name.out")" != *"$report"* ]]; then
@@ -69,34 +82,65 @@ if ! ./scripts/check-readme.sh "$work/page.md" >"$work/page.out" 2>&1; then
 fi
 
 listing=$'$ ls unpacked\n456E13FF-5D1E-42B6-9A6E-AD6208879B2A.unzip'
+# The end of the page, where a fault that needs a command of its own adds it, and counts it.
+page_end=$'```\n\n<!-- 8 console commands, counted by scripts/check-readme.sh -->'
+page_end_with() {
+    printf '%s\n```\n\n<!-- 9 console commands, counted by scripts/check-readme.sh -->' "$1"
+}
+expect_caught deleted-command "a command taken out with what it prints" "$listing"$'\n' "" \
+    "its console blocks hold 7 commands, where it states 8 on line"
+expect_caught missing-count "no count of its commands" "$page_end" '```' \
+    "its console blocks hold 8 commands, where it states none"
 expect_caught changed-uuid "a changed UUID" "$listing" \
     $'$ ls unpacked\n9D1C6B2A-0E4F-4A8B-8C3D-1F2E3D4C5B6A.unzip' "-<UUID-2>.unzip"
 expect_caught swapped-identifiers "two of the sample's identifiers swapped" \
     "3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json 8C2D4E6F-1A3B-4C5D-8E9F-0A1B2C3D4E02.json" \
     "8C2D4E6F-1A3B-4C5D-8E9F-0A1B2C3D4E02.json 3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json" \
     "-8C2D4E6F-1A3B-4C5D-8E9F-0A1B2C3D4E02.json 3F5A7B9C-2D4E-4F60-8172-93A4B5C6D703.json"
-expect_caught path-in-real-tmp "a path printed in the real /tmp" "$listing" \
-    "$listing"$'\n$ folder="$(mktemp -d /tmp/'"$left_name"$'.XXXXXX)" && echo "$folder" && rmdir "$folder"\n/tmp/'"$left_name"'.Xq3v9T' \
+expect_caught path-in-real-tmp "a path printed in the real /tmp" "$page_end" \
+    "$(page_end_with $'$ folder="$(mktemp -d /tmp/'"$left_name"$'.XXXXXX)" && echo "$folder" && rmdir "$folder"\n/tmp/'"$left_name"'.Xq3v9T')" \
     "+<real /tmp>/$left_name.XXXXXX-2"
-expect_caught file-left-in-real-tmp "a file left in the real /tmp" "$listing" \
-    "$listing"$'\n$ mktemp /tmp/'"$left_name"'.XXXXXX >/dev/null' \
+# The name left is the start of the example folder's, which the page prints.
+expect_caught file-left-in-own-tmp "a file left in the page's own temporary folder under a name it prints nowhere" \
+    "$page_end" "$(page_end_with '$ touch "$TMPDIR/quarvel-check"')" \
+    $'its examples left these in their own temporary folder, which the page does not show:\n  /tmp/quarvel-check\n'
+expect_caught file-left-in-real-tmp "a file left in the real /tmp" "$page_end" \
+    "$(page_end_with '$ mktemp /tmp/'"$left_name"'.XXXXXX >/dev/null')" \
     $'its examples left these in the real /tmp, outside their temporary folder:\n  /tmp/'"$left_name."
-expect_caught unnamed-file-left-in-real-tmp "a file left in the real /tmp under a name that nothing names" "$listing" \
-    "$listing"$'\n$ name='"$left_name"$' && touch "/tmp/$name.left"' \
+expect_caught unnamed-file-left-in-real-tmp "a file left in the real /tmp under a name that nothing names" "$page_end" \
+    "$(page_end_with '$ name='"$left_name"$' && touch "/tmp/$name.left"')" \
     $'its examples left these in the real /tmp, outside their temporary folder:\n  /tmp/'"$left_name.left"
-expect_caught file-left-in-var-tmp "a file left in /var/tmp" "$listing" \
-    "$listing"$'\n$ mktemp /var/tmp/'"$left_name"'.XXXXXX >/dev/null' \
+expect_caught file-left-in-var-tmp "a file left in /var/tmp" "$page_end" \
+    "$(page_end_with '$ mktemp /var/tmp/'"$left_name"'.XXXXXX >/dev/null')" \
     $'its examples left these in /var/tmp:\n  /var/tmp/'"$left_name."
-expect_caught file-left-at-home "a file left in the home folder" "$listing" \
-    "$listing"$'\n$ touch ~/'"$left_name" \
+expect_caught file-left-at-home "a file left in the home folder" "$page_end" \
+    "$(page_end_with '$ touch ~/'"$left_name")" \
     $'its examples left these in the home folder they ran with:\n  ~/'"$left_name"
+unread_in_real_tmp="could not be read, and may hide what its examples left in the real /tmp, outside their temporary \
+folder:"
+# A path of 4,096 bytes or more, which no call that takes a path can read.
+expect_caught path-too-long-in-real-tmp "a path in the real /tmp too long to be read" "$page_end" \
+    "$(page_end_with '$ mkdir -p "/tmp/'"$left_name"$'.deep/$(printf \'%0200d/\' $(seq 25))"')" \
+    "$unread_in_real_tmp"$'\n  File name too long: /tmp/'"$left_name.deep/"
+# As root, which reads every folder, the check of a folder that may be entered but not listed runs without the
+# capabilities that let it, as an ordinary user's does.
+as_ordinary_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    as_ordinary_user=(setpriv --bounding-set=-dac_override,-dac_read_search)
+fi
+expect_caught unlisted-folder-in-real-tmp "a folder in the real /tmp that may be entered but not listed" "$page_end" \
+    "$(page_end_with '$ mkdir -m 0300 /tmp/'"$left_name"'.unlisted && touch /tmp/'"$left_name"'.unlisted/hidden')" \
+    "$unread_in_real_tmp"$'\n  Permission denied: /tmp/'"$left_name.unlisted" "${as_ordinary_user[@]}"
 reason=$'--use-symbol-instance-names is required\nRun with --help for more information.'
 expect_caught reason-on-the-other-stream "a reason shown as printed on standard output that goes to standard error" \
     $'$ quarveltool dump unpacked colors.plist 2>reason.txt; echo "exit status $?"; cat reason.txt\nexit status 106\n'"$reason" \
     $'$ quarveltool dump unpacked colors.plist; echo "exit status $?"\n'"$reason"$'\nexit status 106' \
     $'printed on standard error, which the page shows nowhere:\n    --use-symbol-instance-names is required'
-expect_caught failing-pipeline "a failing command in a pipeline" "$listing" \
-    "$listing"$'\n$ quarveltool dump unpacked colors.plist 2>&1 | tee failed.txt\n--use-symbol-instance-names is required\nRun with --help for more information.' \
+expect_caught standard-error-as-the-shell-ends "a line the shell prints on standard error as it ends" "$page_end" \
+    "$(page_end_with $'$ trap \'echo stray line >&2\' EXIT')" \
+    $'printed on standard error outside its commands, which the page shows nowhere:\n    stray line'
+expect_caught failing-pipeline "a failing command in a pipeline" "$page_end" \
+    "$(page_end_with $'$ quarveltool dump unpacked colors.plist 2>&1 | tee failed.txt\n--use-symbol-instance-names is required\nRun with --help for more information.')" \
     "ended with exit status 106"
 
 if [ "$failures" -gt 0 ]; then
