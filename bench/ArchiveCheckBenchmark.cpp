@@ -1,7 +1,7 @@
-// The check that dump makes of a .sketch archive before unpacking it, beside unzip run on the same archive as dump
-// runs it (DocumentArchiveUnpacking::unzip with dump's patterns, document.json and pages/*.json, into a new folder),
-// and beside the private copy of the document that dump makes first. The archives are written here, every member
-// stored or deflated, in zip64.
+// The check that dump makes of a .sketch archive before unpacking it, as dump makes it (DocumentArchive::check, with
+// dump's members, document.json and pages/*.json, copying what unzip reads of them into a private file), beside unzip
+// run from that copy as dump runs it (DocumentArchive::unzip, into a new folder). The archives are written here, every
+// member stored or deflated, in zip64.
 //
 // Names/<kind>: archives of document.json and 16,383 stored page files, each member holding 4 KiB of name and data (its
 // name counted twice, in the local header and in the directory), so that every kind has the same members and the same
@@ -18,10 +18,11 @@
 // the fixed hash puts in one slot.
 // CheckNames/<kind> times the check alone on the same archives, five times, for callgrind's instruction counts.
 //
-// UnpackAsDump: the copy, the check of the copy and unzip from it, as dump runs them one after the other, on the
-// largest corpus document and on a generated one (about 100 MB of page JSON, deflated, and 0 or 100 MB of stored
-// bitmaps under images/, which the check reads and unzip passes over): copy_ms, check_ms, unzip_ms, and copy_share, the
-// copy's time over the check's and unzip's together.
+// UnpackAsDump: the check as dump makes it and unzip from its copy, one after the other, beside the check alone, which
+// copies nothing, on the largest corpus document and on generated ones (page JSON, deflated, and stored bitmaps under
+// images/, which the check reads and unzip passes over: 100 MB of JSON alone or with 100 MB of bitmaps, and 10 MB of
+// JSON with 140 MB or 1,014 MB of bitmaps): check_ms, check_alone_ms, unzip_ms, copy_share, the check's time beyond the
+// check alone over the check's and unzip's together, and copy_MiB, the blocks the copy holds on disk.
 //
 // CheckAgainstUnzipTinyMembers: document.json and 10,000 tiny page files, which unzip writes one by one; `ratio` is the
 // check's time over unzip's. CheckTinyMembers times the check alone on a million tiny members, which unzip would take
@@ -33,8 +34,8 @@
 
 #include "Platform/FileDescriptor.hpp"
 #include "QuarvelTool/Extensions/ArchiveNames.hpp"
+#include "QuarvelTool/Extensions/DocumentArchive.hpp"
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
-#include "QuarvelTool/Extensions/DocumentArchiveUnpacking.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -63,8 +64,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using quarveltool::DocumentArchive;
 using quarveltool::DocumentArchiveExpansion;
-using quarveltool::DocumentArchiveUnpacking;
+using quarveltool::UnzipSelection;
 
 constexpr std::string_view documentName = "document.json";
 
@@ -192,20 +194,27 @@ struct CheckAndUnzip {
     }
 };
 
-// Checks the archive and has unzip unpack it as dump does, into a new folder of `work`, removed afterwards.
-CheckAndUnzip checkAndUnzip(int archive, const fs::path& document, const fs::path& work) {
-    DocumentArchiveExpansion::Contents contents;
+// Reads the document as dump does, its private copy in `work`: the check, copying what unzip reads, then unzip into a
+// new folder of `work`, removed afterwards. The bytes of the copy are its blocks on disk, once unzip has run.
+CheckAndUnzip checkAndUnzip(const fs::path& document, const fs::path& work, std::uint64_t* copiedBytes = nullptr) {
+    DocumentArchive archive(document, work, UnzipSelection::documentMembers());
     CheckAndUnzip seconds;
-    seconds.check = secondsOf(
-        [&] { contents = DocumentArchiveExpansion::check(archive, document, DocumentArchiveExpansion::bound); });
+    seconds.check = secondsOf([&] { archive.check(DocumentArchiveExpansion::bound); });
     auto folder = work / "unpacked";
     fs::create_directory(folder);
-    seconds.unzip = secondsOf([&] {
-        DocumentArchiveUnpacking::unzip(archive, document, contents, folder,
-                                        DocumentArchiveUnpacking::documentMembers());
-    });
+    seconds.unzip = secondsOf([&] { archive.unzip(folder); });
+    if (copiedBytes != nullptr) {
+        *copiedBytes = archive.copiedBytes();
+    }
     fs::remove_all(folder);
     return seconds;
+}
+
+// The check alone, as dump's reading makes it but copying nothing.
+DocumentArchiveExpansion::Contents checkAlone(int descriptor, const fs::path& document) {
+    quarveltool::archive::ArchiveFile file(descriptor, document);
+    return DocumentArchiveExpansion::check(file, document, DocumentArchiveExpansion::bound,
+                                           UnzipSelection::documentMembers());
 }
 
 platform::FileDescriptor openForReading(const fs::path& path) {
@@ -364,16 +373,14 @@ const NamesArchive& namesArchive(NameKind kind) {
 void Names(benchmark::State& state, NameKind kind) {
     const auto& archive = namesArchive(kind);
     const auto& ordinary = namesArchive(NameKind::ordinary);
-    auto descriptor = openForReading(archive.path);
-    auto ordinaryDescriptor = openForReading(ordinary.path);
     bench::TemporaryFolder work;
     CheckAndUnzip kindSeconds;
     CheckAndUnzip ordinarySeconds;
     for (auto _ : state) {
-        auto seconds = checkAndUnzip(descriptor.get(), archive.path, work.path());
+        auto seconds = checkAndUnzip(archive.path, work.path());
         state.SetIterationTime(seconds.check);
         kindSeconds += seconds;
-        ordinarySeconds += checkAndUnzip(ordinaryDescriptor.get(), ordinary.path, work.path());
+        ordinarySeconds += checkAndUnzip(ordinary.path, work.path());
     }
     state.counters["unzip_ms"] = benchmark::Counter(kindSeconds.unzip * 1000, benchmark::Counter::kAvgIterations);
     state.counters["check_ratio"] = kindSeconds.check / ordinarySeconds.check;
@@ -386,8 +393,7 @@ void CheckNames(benchmark::State& state, NameKind kind) {
     const auto& archive = namesArchive(kind);
     auto descriptor = openForReading(archive.path);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            DocumentArchiveExpansion::check(descriptor.get(), archive.path, DocumentArchiveExpansion::bound));
+        benchmark::DoNotOptimize(checkAlone(descriptor.get(), archive.path));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(archive.path)));
 }
@@ -406,10 +412,10 @@ std::string randomBytes(std::size_t size, std::mt19937_64& random) {
     return bytes;
 }
 
-// A document of about 100 MB of generated page JSON, deflated, and as many megabytes of stored bitmaps.
-void writeGeneratedDocument(const fs::path& path, std::size_t bitmapMegabytes) {
+// A document of so many megabytes of generated page JSON, deflated, and so many megabytes of stored bitmaps.
+void writeGeneratedDocument(const fs::path& path, std::size_t jsonMegabytes, std::size_t bitmapMegabytes) {
     bench::TemporaryFolder unpacked;
-    bench::DocumentGenerator::writeDocument(unpacked.path(), std::size_t{100} << 20);
+    bench::DocumentGenerator::writeDocument(unpacked.path(), jsonMegabytes << 20);
     ArchiveWriter archive;
     for (const auto& entry : fs::recursive_directory_iterator(unpacked.path())) {
         if (entry.is_regular_file()) {
@@ -423,26 +429,28 @@ void writeGeneratedDocument(const fs::path& path, std::size_t bitmapMegabytes) {
     archive.write(path);
 }
 
-// The copy, the check of the copy and unzip from it, one after the other, as dump runs them.
+// The check as dump makes it, copying what unzip reads, and unzip from the copy, one after the other, beside the check
+// alone, which copies nothing: the copy costs the difference, in time, and the bytes of the copy, in space.
 void unpackAsDump(benchmark::State& state, const fs::path& document) {
     bench::TemporaryFolder work;
-    double copySeconds = 0;
-    CheckAndUnzip rest;
+    auto descriptor = openForReading(document);
+    CheckAndUnzip dump;
+    double checkAloneSeconds = 0;
+    std::uint64_t copiedBytes = 0;
     for (auto _ : state) {
-        platform::FileDescriptor copy;
-        auto copying = secondsOf([&] { copy = DocumentArchiveUnpacking::copyDocument(document, work.path()); });
-        auto seconds = checkAndUnzip(copy.get(), document, work.path());
-        state.SetIterationTime(copying + seconds.check + seconds.unzip);
-        copySeconds += copying;
-        rest += seconds;
+        auto seconds = checkAndUnzip(document, work.path(), &copiedBytes);
+        state.SetIterationTime(seconds.check + seconds.unzip);
+        dump += seconds;
+        checkAloneSeconds += secondsOf([&] { benchmark::DoNotOptimize(checkAlone(descriptor.get(), document)); });
     }
     auto average = [](double seconds) {
         return benchmark::Counter(seconds * 1000, benchmark::Counter::kAvgIterations);
     };
-    state.counters["copy_ms"] = average(copySeconds);
-    state.counters["check_ms"] = average(rest.check);
-    state.counters["unzip_ms"] = average(rest.unzip);
-    state.counters["copy_share"] = copySeconds / (rest.check + rest.unzip);
+    state.counters["check_ms"] = average(dump.check);
+    state.counters["check_alone_ms"] = average(checkAloneSeconds);
+    state.counters["unzip_ms"] = average(dump.unzip);
+    state.counters["copy_share"] = (dump.check - checkAloneSeconds) / (dump.check + dump.unzip);
+    state.counters["copy_MiB"] = static_cast<double>(copiedBytes) / (1 << 20);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(document)));
 }
 
@@ -459,7 +467,8 @@ void UnpackAsDumpLargestCorpusDocument(benchmark::State& state) {
 void UnpackAsDumpGeneratedDocument(benchmark::State& state) {
     bench::TemporaryFolder folder;
     auto document = folder.path() / "Generated.sketch";
-    writeGeneratedDocument(document, static_cast<std::size_t>(state.range(0)));
+    writeGeneratedDocument(document, static_cast<std::size_t>(state.range(0)),
+                           static_cast<std::size_t>(state.range(1)));
     state.SetLabel(std::to_string(fs::file_size(document) >> 20) + " MiB");
     unpackAsDump(state, document);
 }
@@ -468,10 +477,9 @@ void CheckAgainstUnzipTinyMembers(benchmark::State& state) {
     bench::TemporaryFolder folder;
     auto archive = folder.path() / "Tiny.sketch";
     writeTinyMembers(archive, static_cast<std::size_t>(state.range(0)));
-    auto descriptor = openForReading(archive);
     CheckAndUnzip total;
     for (auto _ : state) {
-        auto seconds = checkAndUnzip(descriptor.get(), archive, folder.path());
+        auto seconds = checkAndUnzip(archive, folder.path());
         state.SetIterationTime(seconds.check);
         total += seconds;
     }
@@ -485,8 +493,7 @@ void CheckTinyMembers(benchmark::State& state) {
     writeTinyMembers(archive, static_cast<std::size_t>(state.range(0)));
     auto descriptor = openForReading(archive);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            DocumentArchiveExpansion::check(descriptor.get(), archive, DocumentArchiveExpansion::bound));
+        benchmark::DoNotOptimize(checkAlone(descriptor.get(), archive));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -503,8 +510,10 @@ BENCHMARK_CAPTURE(CheckNames, long, NameKind::longNames)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(CheckNames, deep, NameKind::deep)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(UnpackAsDumpLargestCorpusDocument)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(UnpackAsDumpGeneratedDocument)
-    ->Arg(0)
-    ->Arg(100)
+    ->Args({100, 0})
+    ->Args({100, 100})
+    ->Args({10, 140})
+    ->Args({10, 1014})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -24,6 +24,7 @@ public:
     InMemoryFile(const InMemoryFile&) = delete;
     InMemoryFile& operator=(const InMemoryFile&) = delete;
 
+    int descriptor() const { return descriptor_; }
     std::string path() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
 
 private:

@@ -1,3 +1,4 @@
+#include "cli/DumpCommandFixture.hpp"
 #include "cli/ProcessLimit.hpp"
 #include "cli/StoppableToolRun.hpp"
 #include "cli/ToolRun.hpp"
@@ -36,187 +37,7 @@ using quarveltool::testing::FakeSketchToolControl;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const std::string bundleName = "Brevon Tindrel.sketchplugin";
-const std::string failurePrefix = "Dumping Sketch file failed with error ";
-const std::string uuidPattern = "[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}";
-
-// The envelope's body as flat texts ("metadata.detachMethod"), and its records as "type: message".
-struct Envelope {
-    bool success = false;
-    std::map<std::string, std::string> body;
-    std::vector<std::string> logs;
-};
-
-void flatten(const platform::json::Decoder& decoder, const std::string& prefix,
-             std::map<std::string, std::string>& texts) {
-    auto keys = decoder.container();
-    for (auto key : keys.allKeys()) {
-        auto value = keys.decoder(key);
-        if (value.kind() == platform::json::ValueKind::object) {
-            flatten(value, prefix + std::string(key) + ".", texts);
-        } else {
-            texts[prefix + std::string(key)] = value.decodeString();
-        }
-    }
-}
-
-Envelope readEnvelope(const cli::ToolRun& run) {
-    EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(std::count(run.standardOutput.begin(), run.standardOutput.end(), '\n'), 1) << run.standardOutput;
-    Envelope envelope;
-    platform::json::Reader reader;
-    auto keys = reader.parse(run.standardOutput, {}).container();
-    envelope.success = keys.decode<bool>("success");
-    flatten(keys.decoder("body"), "", envelope.body);
-    auto logs = keys.nestedUnkeyedContainer("logs");
-    while (!logs.isAtEnd()) {
-        auto log = logs.nestedContainer();
-        EXPECT_EQ(log.decode<std::string>("detail"), "");
-        envelope.logs.push_back(log.decode<std::string>("type") + ": " + log.decode<std::string>("message"));
-    }
-    return envelope;
-}
-
-// The files below the folder, relative to it, sorted.
-std::vector<std::string> filesBelow(const fs::path& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file()) {
-            files.push_back(entry.path().lexically_relative(folder).string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// The names in the folder, sorted.
-std::vector<std::string> entriesOf(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-fixture::ZipArchive sketchDocument(const std::string& name) {
-    return fixture::ZipArchive()
-        .file("document.json", R"({"_class":"document","name":")" + name + R"("})")
-        .file("pages/P1.json", R"({"_class":"page","do_objectID":"P1"})")
-        .file("pages/P2.json", R"({"_class":"page","do_objectID":"P2"})")
-        .file("meta.json", R"({"appVersion":"100"})")
-        .file("user.json", "{}")
-        .folder("previews/")
-        .file("previews/preview.png", "png")
-        .file("images/0123.png", "png");
-}
-
-const std::vector<std::string> unpackedMembers{"document.json", "pages/P1.json", "pages/P2.json"};
-
-std::string legacyDocumentMessage(const fs::path& document) {
-    return "The document “" + document.string() +
-           "” was saved by a Sketch version before 43, as an SQLite database rather than a zip archive. Open it in a "
-           "newer Sketch and save it again.";
-}
-
-// One environment of its own per test: the fake sketchtool, the tool's folders and the documents.
-class DumpCommand : public ::testing::Test {
-protected:
-    FakeSketchToolControl control;
-    fixture::TemporaryFolder folder;
-    fs::path document = folder / "Design" / "App.sketch";
-    fs::path temporaryCopy = folder / "Design" / "App copy.sketch";
-    fs::path detachedDocument = folder / "detached.sketch";
-    fs::path temporaryDirectory = folder / "dump";
-    fs::path bundle = folder / "data" / "io.quarvel.quarvelTool" / bundleName;
-
-    void SetUp() override {
-        if (auto reason = cli::whyRenameFlagsCannotBeRefused()) {
-            GTEST_SKIP() << *reason;
-        }
-        saveAndSet("XDG_DATA_HOME", (folder / "data").string());
-        saveAndSet("TMPDIR", (folder / "tmp").string());
-        fs::create_directories(document.parent_path());
-        sketchDocument("original").write(document);
-        sketchDocument("copy").write(temporaryCopy);
-        sketchDocument("detached").write(detachedDocument);
-        control.set("FAKE_SKETCHTOOL_DETACHED_DOCUMENT", detachedDocument.string());
-    }
-
-    void TearDown() override {
-        for (const auto& [name, value] : savedEnvironment_) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
-
-    void installPlugin() {
-        fs::create_directories(bundle / "Contents" / "Sketch");
-        platform::fs::writeFile(bundle / "Contents/Sketch/manifest.json", R"({"version":"1.0.0"})");
-    }
-
-    Plist directives(const std::string& version, const std::string& kind = "artboards") {
-        return Plist::dictionary({
-            {"path", Plist::text(document.string())},
-            {"sketchtoolPath", Plist::text(FakeSketchToolControl::executable)},
-            {"version", Plist::text(version)},
-            {"type", Plist::text(kind)},
-            {"artboardIds", Plist::array({Plist::text("A1"), Plist::text("A2")})},
-            {"containsArtboard", Plist::boolean(true)},
-        });
-    }
-
-    Envelope dump(const Plist& plist, const std::string& useSymbolInstanceNames = "false") {
-        auto path = folder / "directives.plist";
-        plist.write(path, fixture::PlistFormat::binary);
-        return readEnvelope(runTool({"dump", temporaryDirectory.string(), path.string(), "--use-symbol-instance-names",
-                                     useSymbolInstanceNames}));
-    }
-
-    void expectUnpacked(const Envelope& envelope, const std::string& documentName) {
-        fs::path unzipPath = envelope.body.at("unzipPath");
-        EXPECT_EQ(unzipPath.parent_path(), temporaryDirectory);
-        EXPECT_TRUE(std::regex_match(unzipPath.filename().string(), std::regex(uuidPattern + "\\.unzip"))) << unzipPath;
-        EXPECT_EQ(fs::status(unzipPath).permissions() & fs::perms::all, fs::perms::owner_all);
-        EXPECT_EQ(filesBelow(unzipPath), unpackedMembers);
-        EXPECT_EQ(platform::fs::readFile(unzipPath / "document.json"),
-                  R"({"_class":"document","name":")" + documentName + R"("})");
-    }
-
-    std::string damagedArchiveRefusal() const {
-        return "The document “" + document.string() +
-               "” is not unpacked: its table of contents is damaged, or its document files are stored in an unknown "
-               "way.";
-    }
-
-    // The start of the record that names the rule an archive breaks.
-    static std::string ruleRecord(quarveltool::DocumentArchiveRule rule) {
-        return "error: The archive breaks the rule “" + std::string(quarveltool::DocumentArchiveRules::name(rule)) +
-               "”";
-    }
-
-    // A failed run: its envelope's kind and message, and its last record naming the failure.
-    void expectFailure(const Envelope& envelope, const std::string& kind, const std::string& description) {
-        EXPECT_FALSE(envelope.success);
-        EXPECT_EQ(envelope.body, (std::map<std::string, std::string>{{"kind", kind}, {"description", description}}));
-        ASSERT_FALSE(envelope.logs.empty());
-        EXPECT_TRUE(envelope.logs.back().starts_with("error: " + failurePrefix)) << envelope.logs.back();
-    }
-
-private:
-    void saveAndSet(const std::string& name, const std::string& value) {
-        const char* previous = std::getenv(name.c_str());
-        savedEnvironment_.emplace_back(name, previous ? std::optional<std::string>(previous) : std::nullopt);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
-};
+using namespace dumptest;
 
 TEST_F(DumpCommand, UnpacksColoursAndTextStylesRequestsWithoutDetaching) {
     for (const char* kind : {"colors", "textStyles"}) {
@@ -377,7 +198,7 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
              platform::fs::writeFile(document, "SQLite format 3");
              return directives("52");
          },
-         "processManager", extracting, "Error Domain=io.quarvel.osx.errorDomain.ProcessManager"},
+         "fileManager", noArchiveMessage(document), noArchiveMessage(document)},
         {"document of Sketch before 43",
          [&] {
              platform::fs::writeFile(document, std::string("SQLite format 3\0\x10\0\x01\x01", 20));
@@ -399,7 +220,7 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
             unzipFolders.push_back(entry.path().string());
         }
     }
-    // The document that is not a zip got as far as unpacking, and its unzip folder went with the failure.
+    // The document that is not a zip was refused before any unzip folder was made.
     EXPECT_TRUE(unzipFolders.empty());
 }
 
@@ -614,7 +435,9 @@ TEST_F(DumpCommand, UnzipUnpacksWhatTheCheckReadWhateverThePathTheEnvironmentOrT
     const std::size_t pageSize = std::strlen(R"({"_class":"page"})");
     const Case cases[] = {
         {"a document.json of 65,537 bytes, whose last output waits in the inflater",
-         [&](auto&) { withMembers({fixture::forgedFile("document.json", std::string(65'537, ' ')), page}); },
+         [&](auto&) {
+             withMembers({fixture::forgedFile("document.json", std::string(65'537, ' ')), page});
+         },
          {{"document.json", 65'537}, {"pages/P1.json", pageSize}}},
         {"a bitmap of one colour among the images",
          [&](auto&) {
@@ -623,22 +446,36 @@ TEST_F(DumpCommand, UnzipUnpacksWhatTheCheckReadWhateverThePathTheEnvironmentOrT
          },
          {{"document.json", 2}, {"pages/P1.json", pageSize}}},
         {"zeros after the end record, as a writer streaming to a pipe pads the archive",
-         [&](auto&) { withMembers({fixture::forgedFile("document.json", "{}"), page}, std::string(10'000, '\0')); },
+         [&](auto&) {
+             withMembers({fixture::forgedFile("document.json", "{}"), page}, std::string(10'000, '\0'));
+         },
          {{"document.json", 2}, {"pages/P1.json", pageSize}}},
         {"a path holding [1] beside another archive it names as a pattern",
-         [&](auto&) { besideAnArchive("App[1].sketch", "App1.sketch"); }, {{"document.json", 2}, {"pages/P1.json", pageSize}}},
-        {"a path holding * and ? beside another archive they match",
-         [&](auto&) { besideAnArchive("App*?.sketch", "AppXY.sketch"); }, {{"document.json", 2}, {"pages/P1.json", pageSize}}},
-        {"a page named beyond ASCII in the locale C", withPageNamedInLocaleC,
-         {{"document.json", 2}, {"pages/\xc3\xa9.json", 2}}},
-        {"UNZIP asking for no folders", withUnzipOptions("UNZIP", "-j"), {{"document.json", 2}, {"pages/P1.json", pageSize}}},
-        {"UNZIPOPT asking for no folders", withUnzipOptions("UNZIPOPT", "-j"),
+         [&](auto&) { besideAnArchive("App[1].sketch", "App1.sketch"); },
          {{"document.json", 2}, {"pages/P1.json", pageSize}}},
-        {"UNZIP asking for lower case", withUnzipOptions("UNZIP", "-LL"), {{"document.json", 2}, {"pages/P1.json", pageSize}}},
-        {"a page of no mode that an ASi Unix field makes a link", pageOfNoModeLinkedByAnASiField(0, 0), {},
+        {"a path holding * and ? beside another archive they match",
+         [&](auto&) { besideAnArchive("App*?.sketch", "AppXY.sketch"); },
+         {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"a page named beyond ASCII in the locale C",
+         withPageNamedInLocaleC,
+         {{"document.json", 2}, {"pages/\xc3\xa9.json", 2}}},
+        {"UNZIP asking for no folders",
+         withUnzipOptions("UNZIP", "-j"),
+         {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"UNZIPOPT asking for no folders",
+         withUnzipOptions("UNZIPOPT", "-j"),
+         {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"UNZIP asking for lower case",
+         withUnzipOptions("UNZIP", "-LL"),
+         {{"document.json", 2}, {"pages/P1.json", pageSize}}},
+        {"a page of no mode that an ASi Unix field makes a link",
+         pageOfNoModeLinkedByAnASiField(0, 0),
+         {},
          DocumentArchiveRule::typeInExtraField},
         {"a page whose regular mode PKWARE's verification bit hides, and an ASi Unix field makes a link",
-         pageOfNoModeLinkedByAnASiField(4, fixture::regularFileMode << 16), {}, DocumentArchiveRule::typeInExtraField},
+         pageOfNoModeLinkedByAnASiField(4, fixture::regularFileMode << 16),
+         {},
+         DocumentArchiveRule::typeInExtraField},
         {"a page named beyond ASCII, made on MS-DOS, marked as UTF-8, without extra fields",
          [&](auto&) {
              auto dosPage = fixture::forgedFile("pages/\xd5.json", "{}");
@@ -646,7 +483,8 @@ TEST_F(DumpCommand, UnzipUnpacksWhatTheCheckReadWhateverThePathTheEnvironmentOrT
              dosPage.flags = fixture::utf8NameFlag;
              withMembers({fixture::forgedFile("document.json", "{}"), dosPage});
          },
-         {}, DocumentArchiveRule::nameEncoding},
+         {},
+         DocumentArchiveRule::nameEncoding},
         {"a page 1,900 folders deep",
          [&](auto&) {
              std::string deep = "pages/";
@@ -655,20 +493,23 @@ TEST_F(DumpCommand, UnzipUnpacksWhatTheCheckReadWhateverThePathTheEnvironmentOrT
              }
              withMembers({fixture::forgedFile("document.json", "{}"), fixture::forgedFile(deep + "P.json", "{}")});
          },
-         {}, DocumentArchiveRule::nameLength},
+         {},
+         DocumentArchiveRule::nameLength},
         {"a zip64 locator pointing at the start of the file",
          [&](auto&) {
              fixture::ArchiveForge forge({fixture::forgedFile("document.json", "{}"), page});
              forge.zip64End = true;
              forge.forge().set("locator.recordOffset", 0).write(document);
          },
-         {}, DocumentArchiveRule::zip64EndRecord},
+         {},
+         DocumentArchiveRule::zip64EndRecord},
         {"an end record placing a directory that spans the file",
          [&](auto&) {
              auto archive = fixture::ArchiveForge({fixture::forgedFile("document.json", "{}"), page}).forge();
              archive.set("end.directoryOffset", 0).set("end.directorySize", archive.offsetOf("end")).write(document);
          },
-         {}, DocumentArchiveRule::directoryEntry},
+         {},
+         DocumentArchiveRule::directoryEntry},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.finding);
@@ -722,37 +563,80 @@ TEST_F(DumpCommand, RefusesADocumentThatIsNoRegularFileWithoutWaitingOnIt) {
     }
 }
 
-// Another process renames an archive that expands to megabytes over the document right after one of the tool's reads
-// of it, the first, the second, and so on until the tool reads it no more: whichever read it follows, what is
-// unpacked is the document the tool had begun to read.
-TEST_F(DumpCommand, UnpacksTheDocumentItReadWhateverIsRenamedOverItMeanwhile) {
-    auto renamed = folder / "renamed";
-    auto replacement = folder / "replacement.sketch";
+// Which of the two documents a run unpacked whole: the original sketchDocument or the archive that expands to
+// megabytes; nothing where it failed or unpacked something else.
+std::optional<std::string> documentUnpackedBy(const Envelope& envelope) {
+    if (!envelope.success) {
+        return std::nullopt;
+    }
+    fs::path unzipPath = envelope.body.at("unzipPath");
+    auto files = filesBelow(unzipPath);
+    auto documentJSON = platform::fs::readFile(unzipPath / "document.json");
+    if (files == unpackedMembers && documentJSON == R"({"_class":"document","name":"original"})") {
+        return "original";
+    }
+    if (files == std::vector<std::string>{"document.json", "pages/P1.json"} &&
+        documentJSON == std::string(std::size_t{8} << 20, '\0')) {
+        return "the replacement";
+    }
+    return std::nullopt;
+}
+
+// Another process puts another archive in the document's place right after one of the tool's reads of it, the first,
+// the second, and so on until the tool reads it no more, either by renaming it over the document's path or by writing
+// its bytes over the document's own file. The replacement is an archive that the check passes, which expands to
+// megabytes, or one that it refuses. Whichever read the replacement follows, what is unpacked is what the check read:
+// - where the path is renamed, the document the tool had begun to read, for the tool reads only through the descriptor
+//   it opened;
+// - where the file is rewritten, the original once the check has read the whole of it, for unzip reads only the copy
+//   the check made; before then, the replacement read whole, or a refusal of what the check read of both.
+TEST_F(DumpCommand, UnpacksWhatTheCheckReadWhateverReplacesTheDocumentMeanwhile) {
+    auto replaced = folder / "replaced";
     auto replacementCopy = folder / "replacement copy.sketch";
-    writeArchiveExpandingToMegabytes(replacement);
+    auto expanding = folder / "expanding.sketch";
+    auto refused = folder / "refused.sketch";
+    writeArchiveExpandingToMegabytes(expanding);
+    fixture::refusedArchives().front().forge().write(refused);
     fixture::ScopedEnvironment environment;
     environment.set("LD_PRELOAD", RENAMED_AFTER_READING_LIBRARY);
     environment.set("QUARVEL_TEST_RENAME_SOURCE", replacementCopy.string());
     environment.set("QUARVEL_TEST_RENAME_TARGET", document.string());
-    environment.set("QUARVEL_TEST_RENAMED", renamed.string());
-    int read = 1;
-    for (;; ++read) {
-        SCOPED_TRACE("renamed after read " + std::to_string(read));
-        sketchDocument("original").write(document);
-        fs::copy_file(replacement, replacementCopy, fs::copy_options::overwrite_existing);
-        fs::remove(renamed);
-        fs::remove_all(temporaryDirectory);
-        environment.set("QUARVEL_TEST_RENAME_AFTER_READ", std::to_string(read));
-        auto envelope = dump(directives("52"));
-        ASSERT_TRUE(envelope.success);
-        expectUnpacked(envelope, "original");
-        if (!fs::exists(renamed)) {
-            break;
+    environment.set("QUARVEL_TEST_RENAMED", replaced.string());
+    auto directivesFile = folder / "directives.plist";
+    directives("52").write(directivesFile, fixture::PlistFormat::binary);
+    for (bool rewrites : {false, true}) {
+        environment.set("QUARVEL_TEST_REWRITE", rewrites ? std::optional<std::string>("1") : std::nullopt);
+        for (const auto& replacement : {expanding, refused}) {
+            SCOPED_TRACE(std::string(rewrites ? "rewritten" : "renamed") + " with " + replacement.filename().string());
+            std::optional<std::string> afterTheLastRead;
+            int read = 1;
+            for (;; ++read) {
+                SCOPED_TRACE("after read " + std::to_string(read));
+                sketchDocument("original").write(document);
+                fs::copy_file(replacement, replacementCopy, fs::copy_options::overwrite_existing);
+                fs::remove(replaced);
+                fs::remove_all(temporaryDirectory);
+                environment.set("QUARVEL_TEST_RENAME_AFTER_READ", std::to_string(read));
+                auto run = runTool({"dump", temporaryDirectory.string(), directivesFile.string(),
+                                    "--use-symbol-instance-names", "false"});
+                auto envelope = readEnvelope(run);
+                auto unpacked = documentUnpackedBy(envelope);
+                if (!fs::exists(replaced)) {
+                    EXPECT_EQ(unpacked, "original") << run.standardOutput;
+                    break;
+                }
+                if (!rewrites) {
+                    EXPECT_EQ(unpacked, "original") << run.standardOutput;
+                } else if (!unpacked) {
+                    EXPECT_EQ(envelope.body.at("kind"), "fileManager") << run.standardOutput;
+                    EXPECT_TRUE(fs::is_empty(temporaryDirectory));
+                }
+                afterTheLastRead = unpacked;
+            }
+            EXPECT_GT(read, 2) << "The tool read the document without its reads being seen";
+            EXPECT_EQ(afterTheLastRead, "original") << "replaced after the tool's last read";
         }
-        // The rename did happen: the path names the replacement now.
-        EXPECT_EQ(fs::file_size(document), fs::file_size(replacement));
     }
-    EXPECT_GT(read, 1) << "The tool read the document without its reads being seen";
 }
 
 TEST_F(DumpCommand, DumpsEveryDocumentOfTheCorpusWithSketch52) {

@@ -2,7 +2,8 @@
 // tool's read number QUARVEL_TEST_RENAME_AFTER_READ of the document QUARVEL_TEST_RENAME_TARGET, counted over read and
 // pread and whatever descriptor they go through, the file QUARVEL_TEST_RENAME_SOURCE is renamed over the document, as
 // another process might at that moment, and an empty file QUARVEL_TEST_RENAMED is made to tell the test it happened.
-// The document is known by its device and inode as the tool starts.
+// With QUARVEL_TEST_REWRITE set, the source's bytes are written over the document's own file in its place, which is
+// cut to their length, instead. The document is known by its device and inode as the tool starts.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -38,14 +39,37 @@ __attribute__((constructor)) void findTheDocument() {
     }
 }
 
+// The source's bytes in place of the document's, in the document's own file, through a descriptor of its own.
+bool rewrite(const char* source, const char* target) {
+    std::FILE* from = std::fopen(source, "rb");
+    int to = ::open(target, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    bool isWhole = from != nullptr && to >= 0;
+    char bytes[1 << 16];
+    for (std::size_t count; isWhole && (count = std::fread(bytes, 1, sizeof bytes, from)) > 0;) {
+        isWhole = ::write(to, bytes, count) == static_cast<ssize_t>(count);
+    }
+    if (from != nullptr) {
+        std::fclose(from);
+    }
+    if (to >= 0) {
+        ::close(to);
+    }
+    return isWhole;
+}
+
+bool replace() {
+    const char* source = std::getenv("QUARVEL_TEST_RENAME_SOURCE");
+    const char* target = std::getenv("QUARVEL_TEST_RENAME_TARGET");
+    return std::getenv("QUARVEL_TEST_REWRITE") != nullptr ? rewrite(source, target) : std::rename(source, target) == 0;
+}
+
 void afterReading(int descriptor, ssize_t count) {
     struct stat status {};
     if (!document.isKnown || count < 0 || ::fstat(descriptor, &status) != 0 || status.st_dev != document.device ||
         status.st_ino != document.inode) {
         return;
     }
-    if (reads.fetch_add(1) + 1 == renameAfter &&
-        std::rename(std::getenv("QUARVEL_TEST_RENAME_SOURCE"), std::getenv("QUARVEL_TEST_RENAME_TARGET")) == 0) {
+    if (reads.fetch_add(1) + 1 == renameAfter && replace()) {
         ::close(::open(std::getenv("QUARVEL_TEST_RENAMED"), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     }
 }

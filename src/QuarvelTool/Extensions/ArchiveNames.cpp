@@ -206,7 +206,7 @@ private:
 
 } // namespace
 
-NameReading readName(std::string_view name, const NameOrigin& origin) {
+NameReading readName(std::string_view name, const NameOrigin& origin, bool mayBeExtracted) {
     if (name.size() > longestName) {
         return {nameLength, false};
     }
@@ -214,6 +214,9 @@ NameReading readName(std::string_view name, const NameOrigin& origin) {
     auto rule = [&]() -> std::optional<DocumentArchiveRule> {
         if (found.folders > deepestName) {
             return nameDepth;
+        }
+        if (!mayBeExtracted) {
+            return std::nullopt;
         }
         if (found.hasDroppedOrTurnedByte) {
             return nameCharacters;

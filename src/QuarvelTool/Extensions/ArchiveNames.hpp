@@ -32,7 +32,9 @@ struct NameReading {
     bool hasBytesBeyondAscii = false;
 };
 
-NameReading readName(std::string_view name, const NameOrigin& origin);
+// A name that unzip cannot extract (UnzipSelection::mayExtract) is held to its length and depth alone: how unzip would
+// spell it does not matter.
+NameReading readName(std::string_view name, const NameOrigin& origin, bool mayBeExtracted);
 
 // Whether unzip keeps the bytes beyond ASCII of a local header's name as they stand, for that header's origin (its
 // extra fields); its directory entry's name, which is the same, has had the other rules read.

@@ -18,7 +18,8 @@ namespace {
 
 } // namespace
 
-ArchiveFile::ArchiveFile(int descriptor, std::filesystem::path path) : descriptor_(descriptor), path_(std::move(path)) {
+ArchiveFile::ArchiveFile(int descriptor, std::filesystem::path path, ArchiveCopy* copy)
+    : descriptor_(descriptor), path_(std::move(path)), copy_(copy) {
     struct stat status {};
     if (::fstat(descriptor_, &status) != 0) {
         failReading(path_, errno);
@@ -26,7 +27,33 @@ ArchiveFile::ArchiveFile(int descriptor, std::filesystem::path path) : descripto
     size_ = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
-std::size_t ArchiveFile::readInto(std::uint64_t offset, char* bytes, std::size_t length) const {
+// Copied bytes come from the copy, the others from the document, copied where they are kept.
+std::size_t ArchiveFile::readInto(std::uint64_t offset, char* bytes, std::size_t length) {
+    if (copy_ == nullptr) {
+        return readDocument(offset, bytes, length);
+    }
+    std::size_t done = 0;
+    while (done < length) {
+        auto position = offset + done;
+        if (auto copiedEnd = copy_->copiedEndAt(position)) {
+            auto count = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, *copiedEnd - position));
+            copy_->readCopied(position, bytes + done, count);
+            done += count;
+            continue;
+        }
+        auto wanted = static_cast<std::size_t>(
+            std::min<std::uint64_t>(length - done, copy_->nextCopiedAfter(position) - position));
+        auto count = readDocument(position, bytes + done, wanted);
+        copy_->copyKept(position, std::string_view(bytes + done, count));
+        done += count;
+        if (count < wanted) {
+            break;
+        }
+    }
+    return done;
+}
+
+std::size_t ArchiveFile::readDocument(std::uint64_t offset, char* bytes, std::size_t length) const {
     std::size_t done = 0;
     while (done < length) {
         auto count = ::pread(descriptor_, bytes + done, length - done, static_cast<off_t>(offset + done));
@@ -44,15 +71,26 @@ std::size_t ArchiveFile::readInto(std::uint64_t offset, char* bytes, std::size_t
     return done;
 }
 
-std::string ArchiveFile::tail(std::size_t length) const {
+std::string ArchiveFile::tail(std::size_t length) {
     auto start = size_ - std::min<std::uint64_t>(size_, length);
     std::string bytes(static_cast<std::size_t>(size_ - start), '\0');
     bytes.resize(readInto(start, bytes.data(), bytes.size()));
     return bytes;
 }
 
-SequentialReader::SequentialReader(const ArchiveFile& file, std::uint64_t start, std::uint64_t end,
-                                   DocumentArchiveRule rule)
+void ArchiveFile::keep(std::uint64_t start, std::uint64_t end) {
+    if (copy_ != nullptr) {
+        copy_->keep(start, end);
+    }
+}
+
+void ArchiveFile::keepRead(std::uint64_t offset, std::string_view bytes) {
+    if (copy_ != nullptr) {
+        copy_->keepRead(offset, bytes);
+    }
+}
+
+SequentialReader::SequentialReader(ArchiveFile& file, std::uint64_t start, std::uint64_t end, DocumentArchiveRule rule)
     : file_(file), buffer_(bufferSize, '\0'), position_(start), end_(end), rule_(rule) {}
 
 std::string_view SequentialReader::take(std::size_t length) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarvelTool/Extensions/ArchiveCopy.hpp"
 #include "QuarvelTool/Models/DocumentArchiveRule.hpp"
 
 #include <bit>
@@ -61,24 +62,33 @@ private:
     std::size_t position_ = 0;
 };
 
-// The archive, read through a descriptor that stays its caller's, at the size it had when this was made.
+// The archive, read through a descriptor that stays its caller's, at the size it had when this was made; with a copy,
+// the ranges the check marks as read by unzip are copied as they are first read, and read from the copy from then on.
 class ArchiveFile {
 public:
     // The path names the document in a failure to read it.
-    ArchiveFile(int descriptor, std::filesystem::path path);
+    ArchiveFile(int descriptor, std::filesystem::path path, ArchiveCopy* copy = nullptr);
 
     std::uint64_t size() const { return size_; }
 
     // Fills the bytes from the offset on; fewer at the end of the file, where the count says how many. Fails with a
     // FileError naming the document where the system cannot read it.
-    std::size_t readInto(std::uint64_t offset, char* bytes, std::size_t length) const;
+    std::size_t readInto(std::uint64_t offset, char* bytes, std::size_t length);
 
     // The last bytes of the file, as many as it has up to the length.
-    std::string tail(std::size_t length) const;
+    std::string tail(std::size_t length);
+
+    // Marks a range as one that unzip reads, before the check reads it.
+    void keep(std::uint64_t start, std::uint64_t end);
+    // Marks bytes that the check has read already at the offset as read by unzip too.
+    void keepRead(std::uint64_t offset, std::string_view bytes);
 
 private:
+    std::size_t readDocument(std::uint64_t offset, char* bytes, std::size_t length) const;
+
     int descriptor_;
     std::filesystem::path path_;
+    ArchiveCopy* copy_;
     std::uint64_t size_ = 0;
 };
 
@@ -88,7 +98,7 @@ class SequentialReader {
 public:
     static constexpr std::size_t bufferSize = std::size_t{1} << 20;
 
-    SequentialReader(const ArchiveFile& file, std::uint64_t start, std::uint64_t end, DocumentArchiveRule rule);
+    SequentialReader(ArchiveFile& file, std::uint64_t start, std::uint64_t end, DocumentArchiveRule rule);
 
     std::uint64_t position() const { return position_; }
     std::uint64_t remaining() const { return end_ - position_; }
@@ -109,7 +119,7 @@ public:
 private:
     void refill(std::size_t length);
 
-    const ArchiveFile& file_;
+    ArchiveFile& file_;
     std::string buffer_;
     std::size_t start_ = 0;
     std::size_t filled_ = 0;

@@ -3,6 +3,7 @@
 #include "QuarvelTool/Extensions/ArchiveExpansion.hpp"
 #include "QuarvelTool/Extensions/ArchiveNames.hpp"
 #include "QuarvelTool/Extensions/ArchiveReading.hpp"
+#include "QuarvelTool/Extensions/UnzipSelection.hpp"
 #include "QuarvelTool/Models/RefusedArchiveError.hpp"
 
 #include "Platform/Error.hpp"
@@ -44,6 +45,7 @@ constexpr std::size_t zip64LocatorSize = 20;
 constexpr std::size_t zip64EndRecordLeastSize = 44;
 constexpr std::uint16_t zip64ExtraTag = 0x0001;
 constexpr std::uint16_t unicodePathExtraTag = 0x7075;
+constexpr std::uint16_t unixOwnersExtraTag = 0x7875;
 constexpr std::uint32_t marker32 = 0xFFFFFFFF;
 constexpr std::uint16_t marker16 = 0xFFFF;
 // Unzip looks for the end record within the last 66,000 bytes of the file; the check reads further back, so that it
@@ -55,6 +57,8 @@ constexpr std::size_t quotedNameLength = 200;
 
 enum Flag : std::uint16_t {
     encrypted = 1 << 0,
+    // Bits 1 and 2: how hard a deflated member was compressed, or the options of older methods.
+    compressionOptions = 3 << 1,
     followedByDescriptor = 1 << 3,
     stronglyEncrypted = 1 << 6,
     utf8Name = 1 << 11,
@@ -102,6 +106,8 @@ public:
                 hasUnicodePathUnzipTakes_ |=
                     isFirstUnicodePath && (flags & utf8Name) == 0 && isTakenByUnzip(field, name);
                 isFirstUnicodePath = false;
+            } else if (tag == unixOwnersExtraTag) {
+                requireOwnersWithin(field);
             }
         }
     }
@@ -140,6 +146,20 @@ private:
         require(reader.bytes(reader.remaining()) == name, unicodePath);
     }
 
+    // Info-ZIP's Unix owners, of version 1 and at least 7 bytes, which unzip reads: a version, the user's size and
+    // bytes, the group's size and bytes. Some versions of unzip read both where their sizes say, whatever the field's
+    // length, past the field's end and the memory that holds it.
+    static void requireOwnersWithin(std::string_view field) {
+        constexpr std::size_t leastLengthUnzipReads = 7;
+        if (field.size() < leastLengthUnzipReads || field[0] != 1) {
+            return;
+        }
+        auto userSize = static_cast<unsigned char>(field[1]);
+        require(std::size_t{3} + userSize <= field.size(), extraFields);
+        auto groupSize = static_cast<unsigned char>(field[2 + userSize]);
+        require(std::size_t{3} + userSize + groupSize <= field.size(), extraFields);
+    }
+
     static bool isTakenByUnzip(std::string_view field, std::string_view name) {
         FieldReader reader(field, unicodePath);
         auto version = reader.take(1);
@@ -163,6 +183,9 @@ struct Entry {
     // Unzip takes a Unicode Path field of the entry (ExtraFields::hasUnicodePathUnzipTakes).
     bool hasUnicodePathUnzipTakes = false;
     bool nameHasBytesBeyondAscii = false;
+    // Unzip may extract the member (UnzipSelection::mayExtract): its name is held to how unzip spells it, and the
+    // member's records are kept for unzip to read.
+    bool mayBeExtracted = true;
 };
 
 // The entries in the order of the directory, and their names one after the other, which the check's contents share.
@@ -250,8 +273,9 @@ void requireAgreeing(const EndRecord& record, const DirectoryLocation& location)
             zip64EndRecord);
 }
 
-// Nothing when no end record is near the end of the file, which makes it no zip archive.
-std::optional<DirectoryLocation> locateDirectory(const ArchiveFile& file) {
+// Nothing when no end record is near the end of the file, which makes it no zip archive. Unzip reads the end record
+// and the zip64 records from the tail, which is kept from then on.
+std::optional<DirectoryLocation> locateDirectory(ArchiveFile& file) {
     auto tail = file.tail(tailSize);
     auto tailStart = file.size() - tail.size();
     constexpr char signature[] = {'P', 'K', 5, 6};
@@ -259,6 +283,7 @@ std::optional<DirectoryLocation> locateDirectory(const ArchiveFile& file) {
     if (found == std::string::npos) {
         return std::nullopt;
     }
+    file.keepRead(tailStart, tail);
     auto record = readEndRecord(std::string_view(tail).substr(found), tail.size() - found);
     auto recordOffset = tailStart + found;
     if (found < zip64LocatorSize ||
@@ -336,7 +361,7 @@ void requireReadableEntry(FieldReader& header, Entry& entry, std::string_view na
     require(entry.declared.size != marker32 && entry.declared.compressedSize != marker32 &&
                 entry.localHeaderOffset != marker32,
             markerValues);
-    auto nameReading = archive::readName(name, {madeBy, entry.flags, attributes, !extra.empty()});
+    auto nameReading = archive::readName(name, {madeBy, entry.flags, attributes, !extra.empty()}, entry.mayBeExtracted);
     if (nameReading.brokenRule) {
         throw ArchiveDamage{*nameReading.brokenRule, {}};
     }
@@ -353,7 +378,7 @@ std::string quotable(std::string_view name) {
                                            : std::string(name.substr(0, quotedNameLength)) + "\u2026";
 }
 
-void readEntry(SequentialReader& reader, Directory& directory) {
+void readEntry(SequentialReader& reader, Directory& directory, const UnzipSelection& selection) {
     // The fixed fields are copied out of the reader's buffer, which the next take may move.
     std::array<char, centralHeaderSize> fixed{};
     auto taken = reader.take(centralHeaderSize);
@@ -369,6 +394,7 @@ void readEntry(SequentialReader& reader, Directory& directory) {
     entry.nameLength = nameLength;
     directory.names->append(reader.take(nameLength));
     auto name = directory.nameOf(entry);
+    entry.mayBeExtracted = selection.mayExtract(name);
     try {
         requireReadableEntry(header, entry, name, reader.take(extraLength));
         reader.take(commentLength);
@@ -380,14 +406,15 @@ void readEntry(SequentialReader& reader, Directory& directory) {
     directory.entries.push_back(entry);
 }
 
-Directory readDirectory(const ArchiveFile& file, const DirectoryLocation& location) {
+Directory readDirectory(ArchiveFile& file, const DirectoryLocation& location, const UnzipSelection& selection) {
+    file.keep(location.offset, location.offset + location.size);
     SequentialReader reader(file, location.offset, location.offset + location.size, directoryEntry);
     Directory directory;
     // The count the end record declares is held to what the directory's bytes can hold before anything is reserved.
     directory.entries.reserve(
         static_cast<std::size_t>(std::min<std::uint64_t>(location.count, location.size / centralHeaderSize)));
     while (reader.remaining() > 0) {
-        readEntry(reader, directory);
+        readEntry(reader, directory, selection);
     }
     require(directory.entries.size() == location.count, directoryCount);
     std::vector<std::string_view> names;
@@ -399,12 +426,22 @@ Directory readDirectory(const ArchiveFile& file, const DirectoryLocation& locati
     return directory;
 }
 
-// What a local header changes of how unzip reads the data descriptors that follow: nothing where it has no extra
-// fields, and else whether unzip then reads them with sizes of 8 bytes (a Unicode Path field it takes).
+// What a local header says of the data descriptor that follows the data, which unzip reads by that header's flags: is
+// there one, and, where the header has extra fields, does unzip then read it and those after it with sizes of 8 bytes
+// (a Unicode Path field it takes).
 struct LocalHeaderReading {
+    bool isFollowedByDescriptor = false;
     bool hasExtraFields = false;
     bool hasUnicodePathUnzipTakes = false;
 };
+
+// The flags of the two headers agree where unzip reads them alike: it passes over the compression options of a
+// deflated member, and where the local header alone announces a data descriptor, it takes the CRC and sizes from the
+// directory entry and passes over the descriptor.
+bool agreeingFlags(std::uint16_t local, std::uint16_t central) {
+    auto differing = (local ^ central) & ~compressionOptions;
+    return differing == 0 || (differing == followedByDescriptor && (local & followedByDescriptor) != 0);
+}
 
 // The local header, which must say what the directory entry says; the CRC and sizes may be left out (zero) where a
 // data descriptor follows the data.
@@ -412,7 +449,8 @@ LocalHeaderReading requireAgreeingLocalHeader(SequentialReader& reader, const En
     FieldReader header(reader.take(localHeaderSize), localHeader);
     require(header.take32() == localHeaderSignature, localHeader);
     header.skip(2);
-    require(header.take16() == entry.flags && header.take16() == entry.method, localHeaderAgreement);
+    auto flags = header.take16();
+    require(agreeingFlags(flags, entry.flags) && header.take16() == entry.method, localHeaderAgreement);
     header.skip(2 + 2);
     Declared local;
     local.crc = header.take32();
@@ -421,19 +459,20 @@ LocalHeaderReading requireAgreeingLocalHeader(SequentialReader& reader, const En
     auto nameLength = header.take16();
     auto extraLength = header.take16();
     require(reader.take(nameLength) == name, localHeaderAgreement);
-    require(!entry.nameHasBytesBeyondAscii ||
+    require(!entry.mayBeExtracted || !entry.nameHasBytesBeyondAscii ||
                 archive::keepsLocalBytesBeyondAscii({entry.madeBy, entry.flags, 0, extraLength != 0}),
             nameEncoding);
     ExtraFields fields(reader.take(extraLength), name, entry.flags);
     fields.widen(local.size, local.compressedSize, nullptr, nullptr);
-    bool mayLeaveOut = (entry.flags & followedByDescriptor) != 0;
+    bool isFollowedByDescriptor = (flags & followedByDescriptor) != 0;
+    bool mayLeaveOut = isFollowedByDescriptor;
     auto agrees = [mayLeaveOut](std::uint64_t value, std::uint64_t declared) {
         return value == declared || (mayLeaveOut && value == 0);
     };
     require(agrees(local.crc, entry.declared.crc) && agrees(local.compressedSize, entry.declared.compressedSize) &&
                 agrees(local.size, entry.declared.size),
             localHeaderAgreement);
-    return {extraLength != 0, fields.hasUnicodePathUnzipTakes()};
+    return {isFollowedByDescriptor, extraLength != 0, fields.hasUnicodePathUnzipTakes()};
 }
 
 // What lies between a member's data and the next header: nothing, or the data descriptor that its flags announce,
@@ -443,8 +482,9 @@ LocalHeaderReading requireAgreeingLocalHeader(SequentialReader& reader, const En
 // takes sizes of 8 bytes. Judging by the values, it takes no signature that a descriptor giving the directory's CRC
 // and sizes does not have; but were it to take sizes of 8 bytes in a descriptor of 4-byte sizes, it would pass over
 // the start of the next member, and refuse that as overlapping this one.
-void requireDescriptor(SequentialReader& reader, const Entry& entry, std::uint64_t length, bool mayTakeLongSizes) {
-    if ((entry.flags & followedByDescriptor) == 0) {
+void requireDescriptor(SequentialReader& reader, const Entry& entry, const LocalHeaderReading& local,
+                       std::uint64_t length, bool mayTakeLongSizes) {
+    if (!local.isFollowedByDescriptor) {
         require(length == 0, dataDescriptor);
         return;
     }
@@ -475,11 +515,24 @@ void requireMember(SequentialReader& reader, archive::MemberExpansion& expansion
     require(reader.position() <= next && entry.declared.compressedSize <= next - reader.position(), memberOrder);
     expansion.requireDeclared(
         reader, {entry.method == deflated, entry.declared.compressedSize, entry.declared.size, entry.declared.crc});
-    requireDescriptor(reader, entry, next - reader.position(), mayTakeLongSizes);
+    requireDescriptor(reader, entry, local, next - reader.position(), mayTakeLongSizes);
+}
+
+// Marks each member that unzip may extract, from its local header to the next record, as read by unzip, before the
+// reader reads ahead into it.
+void keepMembersUnzipMayExtract(ArchiveFile& file, const Directory& directory, std::uint64_t directoryOffset) {
+    const auto& entries = directory.entries;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        if (entries[index].mayBeExtracted) {
+            auto next = index + 1 < entries.size() ? entries[index + 1].localHeaderOffset : directoryOffset;
+            file.keep(entries[index].localHeaderOffset, std::min(next, directoryOffset));
+        }
+    }
 }
 
 // Reads every member in the order of the directory, from the start of the file to the directory.
-void requireTiledMembers(const ArchiveFile& file, const Directory& directory, std::uint64_t directoryOffset) {
+void requireTiledMembers(ArchiveFile& file, const Directory& directory, std::uint64_t directoryOffset) {
+    keepMembersUnzipMayExtract(file, directory, directoryOffset);
     SequentialReader reader(file, 0, directoryOffset, memberOrder);
     archive::MemberExpansion expansion;
     // Unzip reads the directory's entries before the members they name.
@@ -520,15 +573,17 @@ DocumentArchiveExpansion::Contents contentsOf(const Directory& directory) {
 
 constexpr std::string_view damagedReason =
     "is not unpacked: its table of contents is damaged, or its document files are stored in an unknown way.";
+constexpr std::string_view noArchiveReason =
+    "is not unpacked: it is no zip archive, which every Sketch document since version 43 is.";
 
-DocumentArchiveExpansion::Contents checkArchive(const ArchiveFile& file, const std::filesystem::path& document,
-                                                const GenerousBound& bound) {
+DocumentArchiveExpansion::Contents checkArchive(ArchiveFile& file, const std::filesystem::path& document,
+                                                const GenerousBound& bound, const UnzipSelection& selection) {
     try {
         auto location = locateDirectory(file);
         if (!location) {
-            return {{}, 0, 0, bound.allowedFor(0), {}};
+            throw RefusedArchiveError(document, std::string(noArchiveReason), endRecord, "");
         }
-        auto directory = readDirectory(file, *location);
+        auto directory = readDirectory(file, *location, selection);
         auto contents = contentsOf(directory);
         contents.allowedSize = bound.allowedFor(contents.compressedSize);
         // The declared sizes are held to the bound before any data are expanded, and the data to the declared sizes,
@@ -549,19 +604,11 @@ DocumentArchiveExpansion::Contents checkArchive(const ArchiveFile& file, const s
 
 } // namespace
 
-DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(int descriptor,
+DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(archive::ArchiveFile& file,
                                                                    const std::filesystem::path& document,
-                                                                   const GenerousBound& expansionBound) {
-    return checkArchive(ArchiveFile(descriptor, document), document, expansionBound);
-}
-
-DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(const std::filesystem::path& archive,
-                                                                   const GenerousBound& expansionBound) {
-    platform::FileDescriptor descriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!descriptor.isOpen()) {
-        platform::fs::failFileOperation("Reading the file", archive, errno, platform::FileError::Code::readFailed);
-    }
-    return check(descriptor.get(), archive, expansionBound);
+                                                                   const GenerousBound& expansionBound,
+                                                                   const UnzipSelection& selection) {
+    return checkArchive(file, document, expansionBound, selection);
 }
 
 } // namespace quarveltool

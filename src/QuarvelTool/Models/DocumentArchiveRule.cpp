@@ -30,7 +30,7 @@ constexpr std::array<RuleText, DocumentArchiveRules::count> texts{{
      "Every directory entry starts with its signature and lies whole within the directory."},
     {extraFields, "extra-fields",
      "The extra fields of a header lie whole within them, with at most one zip64 field, which holds every size and "
-     "offset the header leaves to it."},
+     "offset the header leaves to it, and the user and group of an Info-ZIP Unix owners field lie within it."},
     {markerValues, "marker-values",
      "No size, compressed size or offset is 4,294,967,295 (0xFFFFFFFF) itself: that value marks one a zip64 field "
      "gives."},

@@ -4,8 +4,7 @@
 #include "QuarvelTool/Controllers/SketchTool.hpp"
 #include "QuarvelTool/Controllers/TindrelSketchPluginController.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
-#include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
-#include "QuarvelTool/Extensions/DocumentArchiveUnpacking.hpp"
+#include "QuarvelTool/Extensions/DocumentArchive.hpp"
 #include "QuarvelTool/Extensions/FileManager.hpp"
 #include "QuarvelTool/Extensions/Util.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
@@ -42,9 +41,10 @@ std::filesystem::path uniqueEntry(const std::filesystem::path& folder, std::stri
     return folder / (platform::makeUuidString() + std::string(extension));
 }
 
-// The unpacked document is for this user's later runs only.
+// The unpacked document is for this user's later runs only, which list, read and remove it whatever the user's mask
+// of modes.
 void createPrivateFolder(const std::filesystem::path& folder) {
-    if (::mkdir(folder.c_str(), 0700) != 0) {
+    if (::mkdir(folder.c_str(), 0700) != 0 || ::chmod(folder.c_str(), 0700) != 0) {
         int error = errno;
         throw platform::FileError(
             error == EEXIST ? platform::FileError::Code::fileExists : platform::FileError::Code::writeFailed,
@@ -54,31 +54,29 @@ void createPrivateFolder(const std::filesystem::path& folder) {
 
 // A folder that unzip could not fill is of no use to anybody, so it goes, whether a failure or a signal ends the
 // unpacking.
-void unzipDocument(int archive, const std::filesystem::path& sketchFile,
-                   const DocumentArchiveExpansion::Contents& contents, const std::filesystem::path& unzipFolder) {
+void unzipDocument(const DocumentArchive& archive, const std::filesystem::path& unzipFolder) {
     platform::SignalCleanup::UndoOnFailure removesThePartialFolder;
     platform::SignalCleanup::make([&unzipFolder] {
         createPrivateFolder(unzipFolder);
         return unzipFolder;
     });
-    DocumentArchiveUnpacking::unzip(archive, sketchFile, contents, unzipFolder,
-                                    DocumentArchiveUnpacking::documentMembers());
+    archive.unzip(unzipFolder);
 }
 
 // Documents saved before Sketch 43 are SQLite databases, which unzip can only call a broken archive. Only the members
-// parse reads are extracted, from a private copy of the document that the archive check passed; a refusal of the check
-// names its rule in the log.
+// parse reads are extracted, from the private copy of what unzip reads that the archive check makes as it reads the
+// document; a refusal of the check names its rule in the log.
 std::filesystem::path unpackDocument(const std::filesystem::path& sketchFile,
                                      const std::filesystem::path& temporaryDirectoryURL, Logger& logger) {
-    auto copy = DocumentArchiveUnpacking::copyDocument(sketchFile, temporaryDirectoryURL);
-    if (DocumentArchiveUnpacking::isSQLiteDatabase(copy.get())) {
+    DocumentArchive archive(sketchFile, temporaryDirectoryURL, UnzipSelection::documentMembers());
+    if (archive.isSQLiteDatabase()) {
         throw RefusedDocumentError(sketchFile, "was saved by a Sketch version before 43, as an SQLite database rather "
                                                "than a zip archive. Open it in a newer Sketch and save it again.");
     }
     auto unzipFolder = uniqueEntry(temporaryDirectoryURL, unzipExtension);
     try {
-        auto contents = DocumentArchiveExpansion::check(copy.get(), sketchFile, DocumentArchiveExpansion::bound);
-        unzipDocument(copy.get(), sketchFile, contents, unzipFolder);
+        archive.check(DocumentArchiveExpansion::bound);
+        unzipDocument(archive, unzipFolder);
     } catch (const RefusedArchiveError& refusal) {
         logger.logError(refusal.report(), "");
         throw;

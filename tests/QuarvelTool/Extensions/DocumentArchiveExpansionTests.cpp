@@ -1,6 +1,7 @@
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 #include "QuarvelTool/Models/RefusedArchiveError.hpp"
 
+#include "QuarvelTool/ArchiveCheck.hpp"
 #include "QuarvelTool/ArchiveForge.hpp"
 #include "QuarvelTool/RefusedArchives.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
@@ -48,7 +49,7 @@ bool isExpansionRefusal(const std::string& message, const std::filesystem::path&
 // The check's refusal of the archive, or none.
 std::optional<RefusedArchiveError> refusalOf(const std::filesystem::path& archive, const GenerousBound& bound) {
     try {
-        DocumentArchiveExpansion::check(archive, bound);
+        fixture::checkArchiveAt(archive, bound);
         return std::nullopt;
     } catch (const RefusedArchiveError& error) {
         return error;
@@ -270,7 +271,7 @@ TEST(DocumentArchiveExpansion, CountsEveryMemberOfTheArchivesItPasses) {
             expandedSize += member.size();
         }
         try {
-            auto contents = DocumentArchiveExpansion::check(path, DocumentArchiveExpansion::bound);
+            auto contents = fixture::checkArchiveAt(path, DocumentArchiveExpansion::bound);
             EXPECT_EQ(sizesOf(contents.members), members);
             EXPECT_EQ(contents.compressedSize, compressedSize);
             EXPECT_EQ(contents.expandedSize, expandedSize);
@@ -342,17 +343,22 @@ TEST(DocumentArchiveExpansion, PassesWhatExpandsFarWithinTheDefaultBound) {
     ArchiveForge({forgedFile("document.json", "{}", stored), fixture::deflatedZerosMember("pages/P1.json", 64)})
         .forge()
         .write(path);
-    EXPECT_EQ(DocumentArchiveExpansion::check(path, DocumentArchiveExpansion::bound).allowedSize,
+    EXPECT_EQ(fixture::checkArchiveAt(path, DocumentArchiveExpansion::bound).allowedSize,
               DocumentArchiveExpansion::bound.amount);
 }
 
-TEST(DocumentArchiveExpansion, LeavesFilesThatAreNoZipArchiveToUnzip) {
+TEST(DocumentArchiveExpansion, RefusesFilesThatAreNoZipArchive) {
     fixture::TemporaryFolder folder;
     auto path = folder / "Document.sketch";
-    for (const char* bytes : {"SQLite format 3", "", "PK\x03\x04 and nothing more"}) {
+    for (const char* bytes : {"SQLite format 3", "", "PK\x03\x04 and nothing more", "{\"_class\":\"document\"}"}) {
         SCOPED_TRACE(bytes);
         platform::fs::writeFile(path, bytes);
-        EXPECT_TRUE(DocumentArchiveExpansion::check(path, DocumentArchiveExpansion::bound).members.empty());
+        auto refusal = refusalOf(path, DocumentArchiveExpansion::bound);
+        ASSERT_TRUE(refusal) << "passed";
+        EXPECT_EQ(refusal->message(), "The document “" + path.string() +
+                                          "” is not unpacked: it is no zip archive, which every Sketch document since "
+                                          "version 43 is.");
+        EXPECT_EQ(refusal->rule(), DocumentArchiveRule::endRecord);
     }
 }
 

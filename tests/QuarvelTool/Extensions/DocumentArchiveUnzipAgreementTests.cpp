@@ -2,11 +2,12 @@
 // unzip writes exactly the members and bytes the check counted.
 
 #include "QuarvelTool/Controllers/ProcessManager.hpp"
+#include "QuarvelTool/Extensions/DocumentArchive.hpp"
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
-#include "QuarvelTool/Extensions/DocumentArchiveUnpacking.hpp"
 #include "QuarvelTool/Models/DocumentArchiveRule.hpp"
 #include "QuarvelTool/Models/RefusedArchiveError.hpp"
 
+#include "QuarvelTool/ArchiveCheck.hpp"
 #include "QuarvelTool/ArchiveForge.hpp"
 #include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include <iomanip>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -41,9 +44,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using quarveltool::DocumentArchive;
 using quarveltool::DocumentArchiveExpansion;
-using quarveltool::DocumentArchiveUnpacking;
 using quarveltool::GenerousBound;
+using quarveltool::UnzipSelection;
 using Contents = DocumentArchiveExpansion::Contents;
 
 using fixture::ArchiveForge;
@@ -53,18 +57,35 @@ using fixture::ForgedArchive;
 using fixture::ForgedMember;
 using fixture::littleEndian;
 
-// Unzip run as dump runs it (DocumentArchiveUnpacking::unzip, every member written) on the archive behind the
-// descriptor, into the folder, which it makes: how unzip failed, or nothing where it exited 0.
-std::string unzipFailure(int archive, const fs::path& document, const Contents& contents, const fs::path& folder) {
-    fs::create_directory(folder);
+// How unzip failed, or nothing where it exited 0.
+std::string failureOf(const std::function<void()>& unzip) {
     try {
-        DocumentArchiveUnpacking::unzip(archive, document, contents, folder, {});
+        unzip();
         return "";
     } catch (const quarveltool::ProcessManagerError& error) {
         return error.description() + " standardOutput=\"" + error.standardOutputString().value_or("") + "\"";
     } catch (const quarveltool::RefusedArchiveError& error) {
         return error.report();
     }
+}
+
+// Unzip run as dump runs it on the document that passed the check, into the folder, which it makes.
+std::string unzipFailure(const DocumentArchive& archive, const fs::path& folder) {
+    fs::create_directory(folder);
+    return failureOf([&] { archive.unzip(folder); });
+}
+
+// Unzip run as dump runs it, every member written, on an archive the check refused: dump never runs it so.
+std::string unzipFailureOfRefused(const fs::path& archive, const Contents& listed, const fs::path& folder) {
+    fs::create_directory(folder);
+    platform::FileDescriptor descriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
+    auto run = DocumentArchive::unzipRun(descriptor.get(), folder, UnzipSelection::everyMember(),
+                                         DocumentArchive::fileSizeLimit(listed));
+    return failureOf([&] {
+        quarveltool::ProcessManager::shared().launchProcess(
+            run.executablePath, run.arguments, platform::QualityOfService::systemDefault,
+            platform::Operation::QueuePriority::normal, std::nullopt, run.options);
+    });
 }
 
 // A folder's contents as unzip wrote them, each entry by its path from the folder, byte for byte, and as lstat sees
@@ -120,12 +141,25 @@ Written writtenBelow(const fs::path& folder) {
     return written;
 }
 
-// What unzip is to write for the members the check counted: every file, every folder member, and the folders that
-// hold them.
-Written expectedFrom(const Contents& contents) {
+// Whether unzip extracts the member for the selection: it matches a pattern as fnmatch does without FNM_PATHNAME, a
+// "*" matching slashes too.
+bool isSelected(std::string_view name, const UnzipSelection& selection) {
+    const auto& patterns = selection.patterns();
+    std::string text(name);
+    return patterns.empty() || std::ranges::any_of(patterns, [&](const std::string& pattern) {
+               return ::fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
+           });
+}
+
+// What unzip is to write for the members the check counted that it extracts: every file, every folder member, and the
+// folders that hold them.
+Written expectedFrom(const Contents& contents, const UnzipSelection& selection) {
     Written expected;
     for (const auto& member : contents.members) {
         std::string name(member.name);
+        if (!isSelected(name, selection)) {
+            continue;
+        }
         if (name.ends_with('/')) {
             expected.folders.insert(name);
         } else {
@@ -138,6 +172,16 @@ Written expectedFrom(const Contents& contents) {
     }
     std::ranges::sort(expected.files);
     return expected;
+}
+
+// Whether each of the selection's patterns matches a member: where one matches none, unzip says so and fails, having
+// written what the others matched.
+bool isEveryPatternMatched(const Contents& contents, const UnzipSelection& selection) {
+    return std::ranges::all_of(selection.patterns(), [&](const std::string& pattern) {
+        return std::ranges::any_of(contents.members, [&](const auto& member) {
+            return ::fnmatch(pattern.c_str(), std::string(member.name).c_str(), 0) == 0;
+        });
+    });
 }
 
 // The name in quotes, its bytes beyond printable ASCII escaped.
@@ -169,13 +213,15 @@ std::string describe(const Written& written) {
     return text.str();
 }
 
-// Where unzip, having run into the folder and failed as said (nothing where it exited 0), and the check part on the
-// archive, what each did; empty where they agree. A file with no end record passes the check with no member: unzip
-// must then write nothing, whatever it says.
-std::string disagreement(const Contents& contents, const std::string& failure, const fs::path& folder) {
+// Where unzip, having run into the folder for the selection and failed as said (nothing where it exited 0), and the
+// check part on the archive, what each did; empty where they agree. Where no member is listed, or a pattern matches
+// none, unzip must write what the others match, whatever it says.
+std::string disagreement(const Contents& contents, const std::string& failure, const fs::path& folder,
+                         const UnzipSelection& selection = UnzipSelection::everyMember()) {
     auto written = writtenBelow(folder);
-    auto expected = expectedFrom(contents);
-    bool agrees = contents.members.empty() ? written == Written{} : failure.empty() && written == expected;
+    auto expected = expectedFrom(contents, selection);
+    bool mayFail = contents.members.empty() || !isEveryPatternMatched(contents, selection);
+    bool agrees = (mayFail || failure.empty()) && written == expected;
     if (agrees) {
         return "";
     }
@@ -183,11 +229,14 @@ std::string disagreement(const Contents& contents, const std::string& failure, c
            "\n  counted: " + describe(expected);
 }
 
-// The same for the archive at the path, opened as dump opens its copy of the document and unzipped into a new folder.
-std::string unzipDisagreement(const fs::path& archive, const Contents& contents, const fs::path& folder) {
+// The same for the archive at the path, read as dump reads a document, every member written into a new folder; the
+// check's refusal goes to the caller.
+std::string unzipDisagreement(const fs::path& archive, const fs::path& folder) {
     fs::remove_all(folder);
-    platform::FileDescriptor descriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
-    return disagreement(contents, unzipFailure(descriptor.get(), archive, contents, folder), folder);
+    DocumentArchive document(archive, folder.parent_path(), UnzipSelection::everyMember());
+    const auto& contents = document.check(DocumentArchiveExpansion::bound);
+    EXPECT_FALSE(contents.members.empty());
+    return disagreement(contents, unzipFailure(document, folder), folder);
 }
 
 TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfEveryRealDocument) {
@@ -202,9 +251,7 @@ TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfEveryRealDoc
         }
         SCOPED_TRACE(document.filename().string());
         try {
-            auto contents = DocumentArchiveExpansion::check(document, DocumentArchiveExpansion::bound);
-            EXPECT_FALSE(contents.members.empty());
-            auto difference = unzipDisagreement(document, contents, folder / "unpacked");
+            auto difference = unzipDisagreement(document, folder / "unpacked");
             EXPECT_TRUE(difference.empty()) << difference;
         } catch (const quarveltool::RefusedDocumentError& error) {
             ADD_FAILURE() << error.message();
@@ -238,9 +285,8 @@ TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfDocumentsZip
         SCOPED_TRACE(options.empty() ? "zip's own extra fields" : options.front());
         zipInto(archive, source, options);
         try {
-            auto contents = DocumentArchiveExpansion::check(archive, DocumentArchiveExpansion::bound);
-            EXPECT_EQ(contents.members.size(), 5u);
-            auto difference = unzipDisagreement(archive, contents, folder / "unpacked");
+            EXPECT_EQ(fixture::checkArchiveAt(archive, DocumentArchiveExpansion::bound).members.size(), 5u);
+            auto difference = unzipDisagreement(archive, folder / "unpacked");
             EXPECT_TRUE(difference.empty()) << difference;
         } catch (const quarveltool::RefusedDocumentError& error) {
             ADD_FAILURE() << error.message();
@@ -344,9 +390,11 @@ TEST(DocumentArchiveUnzipAgreement, RefusesEveryArchiveThatUnzipReadsItsOwnWay) 
         fs::remove(path);
         auto archive = reading.forge();
         archive.write(path);
-        EXPECT_THROW(DocumentArchiveExpansion::check(path, DocumentArchiveExpansion::bound),
-                     quarveltool::RefusedDocumentError);
-        EXPECT_FALSE(unzipDisagreement(path, listedIn(archive), folder / "unpacked").empty());
+        EXPECT_THROW(fixture::checkArchiveAt(path, DocumentArchiveExpansion::bound), quarveltool::RefusedDocumentError);
+        auto unpacked = folder / "unpacked";
+        fs::remove_all(unpacked);
+        auto listed = listedIn(archive);
+        EXPECT_FALSE(disagreement(listed, unzipFailureOfRefused(path, listed, unpacked), unpacked).empty());
     }
 }
 
@@ -421,11 +469,25 @@ class ArchiveVariants {
 public:
     explicit ArchiveVariants(std::uint64_t seed) : seed_(seed) {}
 
+    // The families of variants: the valid ones, left unchanged, and one for each kind of change.
+    static inline const char* const unchangedFamily = "unchanged";
+    static inline const std::vector<std::string> families{
+        unchangedFamily,       "member system",
+        "member attributes",   "member internal attributes",
+        "member extra fields", "member UTF-8 flag",
+        "member name",         "field of a member's record",
+        "field of an entry",   "field of the end records",
+        "bytes inserted",      "bytes deleted",
+        "zeros appended",
+    };
+
     struct Variant {
         ForgedArchive archive;
         std::string description;
         // Nothing was changed: a valid archive that the check must pass.
         bool unchanged = false;
+        // The families of its changes, or the unchanged family alone.
+        std::set<std::string> families;
     };
 
     Variant make(std::uint64_t number) {
@@ -435,12 +497,16 @@ public:
         std::ostringstream description;
         auto forge = validArchive(description);
         auto changes = chance(0.07) ? 0 : 1 + upTo(2);
+        std::set<std::string> families;
+        if (changes == 0) {
+            families.insert(unchangedFamily);
+        }
         std::uint64_t fieldChanges = 0;
         std::uint64_t byteChanges = 0;
         for (std::uint64_t change = 0; change < changes; ++change) {
             auto kind = upTo(9);
             if (kind < 4) {
-                changeAMember(forge, description);
+                families.insert(changeAMember(forge, description));
             } else if (kind < 8) {
                 ++fieldChanges;
             } else {
@@ -449,13 +515,13 @@ public:
         }
         auto archive = forge.forge();
         for (std::uint64_t change = 0; change < fieldChanges; ++change) {
-            changeAField(archive, description);
+            families.insert(changeAField(archive, description));
         }
         // Last, for they move the fields after them.
         for (std::uint64_t change = 0; change < byteChanges; ++change) {
-            insertOrDeleteBytes(archive, description);
+            families.insert(insertOrDeleteBytes(archive, description));
         }
-        return {std::move(archive), description.str(), changes == 0};
+        return {std::move(archive), description.str(), changes == 0, std::move(families)};
     }
 
 private:
@@ -755,38 +821,47 @@ private:
         });
     }
 
-    void changeAMember(ArchiveForge& forge, std::ostringstream& description) {
+    // Returns the change's family.
+    std::string changeAMember(ArchiveForge& forge, std::ostringstream& description) {
         auto index = upTo(forge.members.size() - 1);
         auto& member = forge.members[index];
         description << "; member " << index << ": " << std::hex;
+        std::string family;
         switch (upTo(5)) {
         case 0:
             member.versionMadeBy = static_cast<std::uint16_t>(
                 pick<std::uint16_t>({0, 1, 2, 3, 5, 6, 10, 11, 13, 14, 16, 17, 18, 19, 30, 31, 40, 255}) << 8 |
                 pick<std::uint16_t>({0, 10, 20, 25, 26, 30, 40, 45, 50, 63}));
             description << "made by 0x" << member.versionMadeBy;
+            family = "member system";
             break;
         case 1:
             member.externalAttributes = randomAttributes();
             description << "attributes 0x" << member.externalAttributes;
+            family = "member attributes";
             break;
         case 2:
             member.internalAttributes = pick<std::uint16_t>({0, 1, 4, 5, 2, 0x8000, 0xFFFF});
             description << "internal attributes 0x" << member.internalAttributes;
+            family = "member internal attributes";
             break;
         case 3:
             changeExtraFields(forge, member, description);
+            family = "member extra fields";
             break;
         case 4:
             member.flags ^= utf8NameFlag;
             description << "UTF-8 flag toggled";
+            family = "member UTF-8 flag";
             break;
         default:
             member.name = changedName(forge.members);
             description << "named " << quoted(member.name);
+            family = "member name";
             break;
         }
         description << std::dec;
+        return family;
     }
 
     // New fields in place of a header's, or after them, in the local header, the directory entry, or both.
@@ -848,7 +923,20 @@ private:
 
     // A number, or a byte of a name, an extra field, data or a comment; the same field of the other header too, at
     // times, so that the change passes their comparison.
-    void changeAField(ForgedArchive& archive, std::ostringstream& description) {
+    // The family of a change to the field: a field of a member's local header, data or descriptor, of a directory
+    // entry, or of the end records.
+    static std::string familyOfField(const std::string& field) {
+        if (field.starts_with("central[")) {
+            return "field of an entry";
+        }
+        if (field.starts_with("end.") || field.starts_with("zip64End.") || field.starts_with("locator.")) {
+            return "field of the end records";
+        }
+        return "field of a member's record";
+    }
+
+    // Returns the change's family.
+    std::string changeAField(ForgedArchive& archive, std::ostringstream& description) {
         std::vector<fixture::ForgedField> fields;
         std::ranges::copy_if(archive.fields, std::back_inserter(fields),
                              [](const auto& field) { return field.width > 0; });
@@ -864,7 +952,7 @@ private:
             if (changesTwin) {
                 archive.set(*twin, value);
             }
-            return;
+            return familyOfField(field.name);
         }
         auto position = upTo(field.width - 1);
         auto byte = pick<char>({'\0', '/', '\\', '.', ' ', 'A', ';', '0', '\x13', '\x7f', '\x80', '\xc3', '\xff'});
@@ -873,6 +961,7 @@ private:
         if (changesTwin && archive.field(*twin).width == field.width) {
             archive.bytes[archive.field(*twin).offset + position] = byte;
         }
+        return familyOfField(field.name);
     }
 
     // Zeros, random bytes, a signature of a record, or a copy of the bytes before the offset (or at the start).
@@ -892,7 +981,8 @@ private:
     }
 
     // Bytes inserted or deleted anywhere, or zeros after the end record up to unzip's reach for it or one beyond.
-    void insertOrDeleteBytes(ForgedArchive& archive, std::ostringstream& description) {
+    // Returns the change's family.
+    std::string insertOrDeleteBytes(ForgedArchive& archive, std::ostringstream& description) {
         auto& bytes = archive.bytes;
         switch (upTo(2)) {
         case 0: {
@@ -900,14 +990,14 @@ private:
             auto inserted = insertedBytes(bytes, offset);
             bytes.insert(offset, inserted);
             description << "; " << quoted(inserted) << " inserted at " << offset;
-            break;
+            return "bytes inserted";
         }
         case 1: {
             auto offset = upTo(bytes.size() - 1);
             auto length = std::min<std::uint64_t>(1 + upTo(3), bytes.size() - offset);
             bytes.erase(offset, length);
             description << "; " << length << " bytes deleted at " << offset;
-            break;
+            return "bytes deleted";
         }
         default: {
             auto end = bytes.rfind(std::string("PK\x05\x06", 4));
@@ -916,7 +1006,7 @@ private:
             auto zeros = pick<std::uint64_t>({1, 100, beyondReach - 1, beyondReach});
             bytes.append(zeros, '\0');
             description << "; " << zeros << " zeros appended";
-            break;
+            return "zeros appended";
         }
         }
     }
@@ -971,13 +1061,30 @@ const ForgedArchive& decoyArchive() {
     return decoy;
 }
 
-// A variant the check passed, its file open as dump holds its copy of the document, waiting for unzip.
+// How often the variants of one family were made, passed and refused.
+struct FamilyCount {
+    std::uint64_t generated = 0;
+    std::uint64_t accepted = 0;
+    std::uint64_t refused = 0;
+};
+
+// What unzip is told to extract: every member, or what dump extracts, of which only the members it may extract are
+// copied for it and held to how unzip spells their names.
+struct Selection {
+    const char* name;
+    UnzipSelection selection;
+};
+
+const std::vector<Selection> selections{
+    {"every member", UnzipSelection::everyMember()},
+    {"dump's members", UnzipSelection::documentMembers()},
+};
+
+// A variant the check passed, read as dump reads a document, waiting for unzip.
 struct PassedVariant {
     std::uint64_t number = 0;
     std::string description;
-    Contents contents;
-    fs::path path;
-    platform::FileDescriptor archive;
+    std::unique_ptr<DocumentArchive> archive;
     fs::path folder;
 };
 
@@ -987,17 +1094,18 @@ public:
     AgreementRun(std::uint64_t seed, const fs::path& folder) : seed_(seed), folder_(folder), variants_(seed) {}
 
     std::uint64_t accepted = 0;
-    // Of those accepted, the files with no end record, which the check leaves to unzip to refuse.
-    std::uint64_t acceptedAsNoArchive = 0;
     std::uint64_t refused = 0;
     std::uint64_t unchanged = 0;
     std::uint64_t disagreements = 0;
     std::map<std::string, std::uint64_t> refusedByRule;
+    std::map<std::string, FamilyCount> families;
     std::vector<std::uint64_t> acceptedUnder = std::vector<std::uint64_t>(callerEnvironments.size());
+    std::vector<std::uint64_t> acceptedFor = std::vector<std::uint64_t>(selections.size());
 
     // Checks the variants of the numbers from `first` on, until as many as run at once have passed or `end` is
-    // reached, then has unzip unpack those that passed, all at once, under the environment. Returns the next number.
-    std::uint64_t runBatch(std::uint64_t first, std::uint64_t end, std::size_t environment) {
+    // reached, then has unzip unpack those that passed, all at once, under the environment and for the selection.
+    // Returns the next number.
+    std::uint64_t runBatch(std::uint64_t first, std::uint64_t end, std::size_t environment, std::size_t selection) {
         const auto& caller = callerEnvironments[environment];
         fixture::ScopedEnvironment scoped;
         for (const auto& [name, value] : caller.variables) {
@@ -1006,17 +1114,18 @@ public:
         std::vector<PassedVariant> passed;
         auto number = first;
         for (; number < end && passed.size() < runsAtOnce_; ++number) {
-            check(number, passed);
+            check(number, selections[selection].selection, passed);
         }
         acceptedUnder[environment] += passed.size();
-        compare(passed, caller.name);
+        acceptedFor[selection] += passed.size();
+        compare(passed, caller.name, selections[selection]);
         return number;
     }
 
 private:
     // The variant is written anew into its slot, which ext4 would otherwise flush first, under a name a document may
-    // have, and copied and checked as dump copies and checks the document.
-    void check(std::uint64_t number, std::vector<PassedVariant>& passed) {
+    // have, and read and checked as dump reads and checks the document.
+    void check(std::uint64_t number, const UnzipSelection& selection, std::vector<PassedVariant>& passed) {
         auto variant = variants_.make(number);
         auto slot = std::to_string(passed.size());
         const auto [name, matchedByIt] = documentNameFor(number, slot);
@@ -1028,16 +1137,20 @@ private:
             decoyArchive().write(folder_ / *matchedByIt);
         }
         variant.description += "; named " + quoted(name);
-        auto archive = DocumentArchiveUnpacking::copyDocument(path, folder_);
+        auto archive = std::make_unique<DocumentArchive>(path, folder_, selection);
         unchanged += variant.unchanged ? 1 : 0;
+        for (const auto& family : variant.families) {
+            ++families[family].generated;
+        }
         try {
-            auto contents = DocumentArchiveExpansion::check(archive.get(), path, bound_);
+            archive->check(bound_);
             ++accepted;
-            acceptedAsNoArchive += contents.members.empty() ? 1 : 0;
-            passed.push_back({number, std::move(variant.description), std::move(contents), path, std::move(archive),
-                              folder_ / ("unpacked" + slot)});
+            countFamilies(variant, &FamilyCount::accepted);
+            passed.push_back(
+                {number, std::move(variant.description), std::move(archive), folder_ / ("unpacked" + slot)});
         } catch (const quarveltool::RefusedArchiveError& error) {
             ++refused;
+            countFamilies(variant, &FamilyCount::refused);
             ++refusedByRule[std::string(quarveltool::DocumentArchiveRules::name(error.rule()))];
             EXPECT_FALSE(variant.unchanged)
                 << "Variant " << number << " of seed " << seed_ << " is valid, yet refused: " << error.report()
@@ -1045,20 +1158,27 @@ private:
         }
     }
 
+    void countFamilies(const ArchiveVariants::Variant& variant, std::uint64_t FamilyCount::*outcome) {
+        for (const auto& family : variant.families) {
+            ++(families[family].*outcome);
+        }
+    }
+
     // Unzips each variant on a thread of its own, all at once, and reports where unzip disagrees with the check.
-    void compare(std::vector<PassedVariant>& passed, const char* environment) {
+    void compare(std::vector<PassedVariant>& passed, const char* environment, const Selection& selection) {
         std::vector<std::future<std::string>> failures;
         for (auto& variant : passed) {
             fs::remove_all(variant.folder);
-            failures.push_back(std::async(std::launch::async, [&variant] {
-                return unzipFailure(variant.archive.get(), variant.path, variant.contents, variant.folder);
-            }));
+            failures.push_back(
+                std::async(std::launch::async, [&variant] { return unzipFailure(*variant.archive, variant.folder); }));
         }
         for (std::size_t index = 0; index < passed.size(); ++index) {
-            auto difference = disagreement(passed[index].contents, failures[index].get(), passed[index].folder);
+            const auto& variant = passed[index];
+            auto difference =
+                disagreement(variant.archive->contents(), failures[index].get(), variant.folder, selection.selection);
             if (!difference.empty() && ++disagreements <= 10) {
-                ADD_FAILURE() << "Variant " << passed[index].number << " of seed " << seed_ << " under " << environment
-                              << ": " << passed[index].description << "\n  " << difference;
+                ADD_FAILURE() << "Variant " << variant.number << " of seed " << seed_ << " under " << environment
+                              << " for " << selection.name << ": " << variant.description << "\n  " << difference;
             }
         }
     }
@@ -1077,28 +1197,53 @@ std::string percentOf(std::uint64_t part, std::uint64_t whole) {
     return text.str();
 }
 
+// Every family of variants was made, and both passed and refused, but the valid ones, which all pass: a family that
+// the variants stopped making, or that the check always refuses or never refuses, is no longer tried.
+void expectEveryFamilyTried(const std::map<std::string, FamilyCount>& counted) {
+    for (const auto& family : ArchiveVariants::families) {
+        auto found = counted.find(family);
+        auto count = found == counted.end() ? FamilyCount{} : found->second;
+        EXPECT_GT(count.generated, 0u) << family << " was never made";
+        EXPECT_GT(count.accepted, 0u) << family << " was never passed";
+        if (family == ArchiveVariants::unchangedFamily) {
+            EXPECT_EQ(count.refused, 0u) << family;
+        } else {
+            EXPECT_GT(count.refused, 0u) << family << " was never refused";
+        }
+    }
+    for (const auto& [family, count] : counted) {
+        EXPECT_NE(std::ranges::find(ArchiveVariants::families, family), ArchiveVariants::families.end())
+            << family << " is made but not listed";
+    }
+}
+
 // Changes at random the systems, attributes, names and extra fields of the members of small archives, the fields of
 // both headers and of the end records, and inserts and deletes bytes. Where the check passes a variant, unzip, run as
-// dump runs it under each of the environments in turn, exits 0 having written exactly the members and bytes the check
-// counted; every valid variant passes. QUARVEL_ARCHIVE_VARIANTS and QUARVEL_ARCHIVE_SEED make other variants than the
-// ones every run tries.
+// dump runs it under each of the environments in turn, for every member and for dump's members in turn, exits 0 having
+// written exactly the members and bytes the check counted that it extracts; every valid variant passes.
+// QUARVEL_ARCHIVE_VARIANTS and QUARVEL_ARCHIVE_SEED make other variants than the ones every run tries.
 TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfEveryArchiveItPasses) {
     auto seed = fromEnvironment("QUARVEL_ARCHIVE_SEED", 0x5eed);
     auto count = fromEnvironment("QUARVEL_ARCHIVE_VARIANTS", 3'000);
     fixture::TemporaryFolder folder;
     AgreementRun run(seed, folder.path());
     for (std::uint64_t number = 0, batch = 0; number < count; ++batch) {
-        number = run.runBatch(number, count, batch % callerEnvironments.size());
+        number = run.runBatch(number, count, batch % callerEnvironments.size(),
+                              batch / callerEnvironments.size() % selections.size());
     }
     std::ostringstream rules;
     for (const auto& [rule, times] : run.refusedByRule) {
         rules << " " << rule << " " << times;
     }
-    std::printf("Of %llu variants of seed %llu (%llu unchanged), %s accepted (%s as no archive), %s refused:%s\n",
+    std::ostringstream families;
+    for (const auto& [family, counted] : run.families) {
+        families << "\n  " << family << ": " << counted.generated << " made, " << counted.accepted << " passed, "
+                 << counted.refused << " refused";
+    }
+    std::printf("Of %llu variants of seed %llu (%llu unchanged), %s accepted, %s refused:%s%s\n",
                 static_cast<unsigned long long>(count), static_cast<unsigned long long>(seed),
                 static_cast<unsigned long long>(run.unchanged), percentOf(run.accepted, count).c_str(),
-                percentOf(run.acceptedAsNoArchive, count).c_str(), percentOf(run.refused, count).c_str(),
-                rules.str().c_str());
+                percentOf(run.refused, count).c_str(), rules.str().c_str(), families.str().c_str());
     RecordProperty("accepted", static_cast<int>(run.accepted));
     RecordProperty("refused", static_cast<int>(run.refused));
     EXPECT_EQ(run.disagreements, 0u) << "of " << run.accepted << " variants passed";
@@ -1106,8 +1251,12 @@ TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfEveryArchive
     EXPECT_GT(run.unchanged, count / 50);
     EXPECT_GT(run.accepted, count / 10);
     EXPECT_GT(run.refused, count / 10);
+    expectEveryFamilyTried(run.families);
     for (std::size_t environment = 0; environment < callerEnvironments.size(); ++environment) {
         EXPECT_GT(run.acceptedUnder[environment], 0u) << callerEnvironments[environment].name;
+    }
+    for (std::size_t selection = 0; selection < selections.size(); ++selection) {
+        EXPECT_GT(run.acceptedFor[selection], 0u) << selections[selection].name;
     }
 }
 

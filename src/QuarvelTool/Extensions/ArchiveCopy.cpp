@@ -1,0 +1,127 @@
+#include "QuarvelTool/Extensions/ArchiveCopy.hpp"
+
+#include "QuarvelTool/Models/RefusedDocumentError.hpp"
+
+#include "Platform/Error.hpp"
+#include "Platform/FileSystem.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace quarveltool::archive {
+
+namespace {
+
+std::string fileSizeLimitText() {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    return std::to_string(limit.rlim_cur) + " bytes";
+}
+
+} // namespace
+
+[[noreturn]] void failCopying(const std::filesystem::path& document, const std::filesystem::path& folder, int error) {
+    if (error == ENOSPC || error == EDQUOT) {
+        throw RefusedDocumentError(document, "is not unpacked: the folder \u201C" + folder.string() +
+                                                 "\u201D has no space left for the parts of it that unzip reads.");
+    }
+    if (error == EFBIG) {
+        throw RefusedDocumentError(document, "is not unpacked: unzip reads it from a copy as large as the document "
+                                             "in the folder \u201C" +
+                                                 folder.string() + "\u201D, which the limit on file sizes, " +
+                                                 fileSizeLimitText() + ", does not allow.");
+    }
+    platform::fs::failFileOperation("Copying the document", document, error, platform::FileError::Code::writeFailed);
+}
+
+void ByteRanges::add(std::uint64_t start, std::uint64_t end) {
+    if (start >= end) {
+        return;
+    }
+    auto next = ranges_.upper_bound(start);
+    if (next != ranges_.begin() && std::prev(next)->second >= start) {
+        --next;
+        start = next->first;
+    }
+    while (next != ranges_.end() && next->first <= end) {
+        end = std::max(end, next->second);
+        next = ranges_.erase(next);
+    }
+    ranges_.emplace(start, end);
+}
+
+std::optional<std::uint64_t> ByteRanges::endOfRangeAt(std::uint64_t offset) const {
+    auto next = ranges_.upper_bound(offset);
+    if (next == ranges_.begin() || std::prev(next)->second <= offset) {
+        return std::nullopt;
+    }
+    return std::prev(next)->second;
+}
+
+std::uint64_t ByteRanges::startOfRangeAfter(std::uint64_t offset) const {
+    auto next = ranges_.upper_bound(offset);
+    return next == ranges_.end() ? std::numeric_limits<std::uint64_t>::max() : next->first;
+}
+
+void ByteRanges::forEachWithin(std::uint64_t start, std::uint64_t end,
+                               const std::function<void(std::uint64_t, std::uint64_t)>& visit) const {
+    auto range = ranges_.upper_bound(start);
+    if (range != ranges_.begin() && std::prev(range)->second > start) {
+        --range;
+    }
+    for (; range != ranges_.end() && range->first < end; ++range) {
+        visit(std::max(start, range->first), std::min(end, range->second));
+    }
+}
+
+void ArchiveCopy::keep(std::uint64_t start, std::uint64_t end) {
+    kept_.add(start, end);
+}
+
+void ArchiveCopy::keepRead(std::uint64_t offset, std::string_view bytes) {
+    keep(offset, offset + bytes.size());
+    copyKept(offset, bytes);
+}
+
+void ArchiveCopy::readCopied(std::uint64_t offset, char* bytes, std::size_t length) const {
+    std::size_t done = 0;
+    while (done < length) {
+        auto count = ::pread(descriptor_, bytes + done, length - done, static_cast<off_t>(offset + done));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            platform::fs::failFileOperation("Reading the copy of the document", document_, count < 0 ? errno : EIO,
+                                            platform::FileError::Code::readFailed);
+        }
+        done += static_cast<std::size_t>(count);
+    }
+}
+
+void ArchiveCopy::copyKept(std::uint64_t offset, std::string_view bytes) {
+    kept_.forEachWithin(offset, offset + bytes.size(), [&](std::uint64_t start, std::uint64_t end) {
+        write(start, bytes.substr(static_cast<std::size_t>(start - offset), static_cast<std::size_t>(end - start)));
+        copied_.add(start, end);
+    });
+}
+
+void ArchiveCopy::write(std::uint64_t offset, std::string_view bytes) {
+    while (!bytes.empty()) {
+        auto written = ::pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            failCopying(document_, folder_, written < 0 ? errno : ENOSPC);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
+    }
+}
+
+} // namespace quarveltool::archive

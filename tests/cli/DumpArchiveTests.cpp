@@ -1,0 +1,395 @@
+// What dump's one reading of a document guards, each through a run of the tool: what it copies for unzip and what
+// that costs, the files it refuses before copying them, the private file that must have no name, the folder unzip
+// writes in, the archives ordinary writers make, and what the user who ran it can do with what it unpacks.
+
+#include "cli/DumpCommandFixture.hpp"
+#include "cli/ProcessLimit.hpp"
+
+#include "QuarvelTool/ArchiveForge.hpp"
+#include "QuarvelTool/RefusedArchives.hpp"
+#include "QuarvelTool/ScopedEnvironment.hpp"
+#include "Support/ProcHidden.hpp"
+#include "Support/SmallFolder.hpp"
+#include "Support/Unprivileged.hpp"
+
+#include "Platform/FileDescriptor.hpp"
+#include "Platform/QuietRemoval.hpp"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace dumptest;
+using quarveltool::DocumentArchiveRule;
+
+constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+
+// A stored member of so many mebibytes of zeros, as a bitmap stands for: written as a hole of the archive's file, so
+// that the file costs no disk.
+fixture::ForgedMember zerosMember(const std::string& name, std::uint64_t mebibytes) {
+    auto member = fixture::forgedFile(name, "", fixture::storedMethod);
+    auto zeros = fixture::crc32Of(std::string(mebibyte, '\0'));
+    uLong crc = 0;
+    for (std::uint64_t count = 0; count < mebibytes; ++count) {
+        crc = crc32_combine(crc, zeros, mebibyte);
+    }
+    member.expandsTo =
+        fixture::ForgedMember::Expansion{.size = mebibytes * mebibyte, .crc = static_cast<std::uint32_t>(crc)};
+    member.data = std::string(mebibytes * mebibyte, '\0');
+    return member;
+}
+
+// Writes the archive with its long runs of zeros as holes.
+void writeSparse(const fixture::ForgedArchive& archive, const fs::path& path) {
+    platform::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ASSERT_TRUE(file.isOpen()) << path;
+    constexpr std::size_t block = 4096;
+    const auto& bytes = archive.bytes;
+    for (std::size_t offset = 0; offset < bytes.size(); offset += block) {
+        auto piece = std::string_view(bytes).substr(offset, block);
+        if (piece.find_first_not_of('\0') != std::string_view::npos) {
+            ASSERT_EQ(::pwrite(file.get(), piece.data(), piece.size(), static_cast<off_t>(offset)),
+                      static_cast<ssize_t>(piece.size()));
+        }
+    }
+    ASSERT_EQ(::ftruncate(file.get(), static_cast<off_t>(bytes.size())), 0);
+}
+
+// A document of the small document's members and so many mebibytes of bitmaps beside them.
+fixture::ForgedArchive documentWithBitmaps(std::uint64_t bitmapMebibytes, std::uint64_t documentMebibytes = 0) {
+    auto members = fixture::smallDocumentMembers();
+    if (documentMebibytes > 0) {
+        members[0] = zerosMember("document.json", documentMebibytes);
+    }
+    members.push_back(zerosMember("images/bitmap.png", bitmapMebibytes));
+    return fixture::ArchiveForge(std::move(members)).forge();
+}
+
+// The directives of a document, for Sketch 52, which unpacks it without detaching anything.
+void writeDirectives(const fs::path& path, const fs::path& document) {
+    fixture::Plist::dictionary({
+                                   {"path", fixture::Plist::text(document.string())},
+                                   {"sketchtoolPath", fixture::Plist::text("/usr/bin/false")},
+                                   {"version", fixture::Plist::text("52")},
+                                   {"type", fixture::Plist::text("artboards")},
+                                   {"artboardIds", fixture::Plist::array({fixture::Plist::text("A1")})},
+                                   {"containsArtboard", fixture::Plist::boolean(true)},
+                               })
+        .write(path, fixture::PlistFormat::binary);
+}
+
+// Dumps the document into the temporary folder, in a process of the test program's own; what it printed.
+Envelope dumpIn(const fs::path& folder, const fs::path& document, const fs::path& temporaryFolder) {
+    auto directives = folder / "directives.plist";
+    writeDirectives(directives, document);
+    return readEnvelope(
+        runTool({"dump", temporaryFolder.string(), directives.string(), "--use-symbol-instance-names", "false"}));
+}
+
+bool expectTrue(bool condition, const std::string& what) {
+    if (!condition) {
+        std::cerr << what << "\n";
+    }
+    return condition;
+}
+
+class DumpArchive : public DumpCommand {
+protected:
+    // The run's failure with the kind fileManager and the description, nothing left in the temporary folder.
+    void expectRefusal(const Envelope& envelope, const std::string& description) {
+        ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, "fileManager", description));
+        EXPECT_TRUE(fs::is_empty(temporaryDirectory));
+    }
+
+    void expectRuleBroken(const Envelope& envelope, DocumentArchiveRule rule) {
+        ASSERT_NO_FATAL_FAILURE(expectRefusal(envelope, damagedArchiveRefusal()));
+        ASSERT_EQ(envelope.logs.size(), 2u);
+        EXPECT_TRUE(envelope.logs[0].starts_with(ruleRecord(rule))) << envelope.logs[0];
+    }
+};
+
+// unzip runs in the folder it unpacks into, so that the paths it builds hold the members' names alone: were it given
+// the folder's path, a temporary folder whose path nears the longest a path may be would have it cut the names.
+TEST_F(DumpArchive, WritesTheNamesWholeWhateverThePathOfTheTemporaryFolder) {
+    constexpr std::size_t pathLength = 4'040;
+    auto nested = folder / "nested";
+    auto deep = nested;
+    while (deep.string().size() + 1 + 255 < pathLength) {
+        deep /= std::string(255, 'f');
+    }
+    deep /= std::string(pathLength - deep.string().size() - 1, 't');
+    ASSERT_EQ(deep.string().size(), pathLength);
+    fs::create_directories(deep);
+    temporaryDirectory = deep;
+    auto envelope = dump(directives("52"));
+    ASSERT_TRUE(envelope.success) << (envelope.logs.empty() ? "" : envelope.logs.back());
+    platform::FileDescriptor unpacked(::open(envelope.body.at("unzipPath").c_str(), O_RDONLY | O_DIRECTORY));
+    ASSERT_TRUE(unpacked.isOpen());
+    for (const auto& member : unpackedMembers) {
+        struct stat status {};
+        EXPECT_EQ(::fstatat(unpacked.get(), member.c_str(), &status, AT_SYMLINK_NOFOLLOW), 0) << member;
+        EXPECT_TRUE(S_ISREG(status.st_mode)) << member;
+    }
+    platform::fs::removeItemQuietly(nested);
+}
+
+// A member of no mode made on any system whose members unzip gives a mode, with an ASi Unix field that would give it
+// one, a link's: unzip would make it a link.
+TEST_F(DumpArchive, RefusesAModeAnExtraFieldWouldGiveOnEverySystemUnzipGivesModesFor) {
+    for (std::uint16_t host : {2, 3, 5, 12, 13, 16, 17, 18, 30}) {
+        SCOPED_TRACE("made on system " + std::to_string(host));
+        fixture::smallDocumentWithFirstMember([host](fixture::ForgedMember& member) {
+            member.versionMadeBy = static_cast<std::uint16_t>(host << 8 | 30);
+            member.externalAttributes = 0;
+            member.centralExtra = fixture::asiUnixField(0120777, "/etc/passwd");
+        }).write(document);
+        fs::remove_all(temporaryDirectory);
+        expectRuleBroken(dump(directives("52")), DocumentArchiveRule::typeInExtraField);
+    }
+}
+
+// A data descriptor of any of its lengths followed by stray bytes before the next record, which unzip would pass
+// over unread.
+TEST_F(DumpArchive, RefusesStrayBytesAfterADataDescriptor) {
+    struct Case {
+        fixture::DataDescriptor descriptor;
+        std::size_t strayBytes;
+    };
+    for (const auto& c : {Case{fixture::DataDescriptor::bytes20, 8}, Case{fixture::DataDescriptor::bytes12, 8},
+                          Case{fixture::DataDescriptor::bytes24, 4}, Case{fixture::DataDescriptor::bytes16, 1}}) {
+        SCOPED_TRACE(std::to_string(fixture::lengthOf(c.descriptor)) + " bytes and " + std::to_string(c.strayBytes));
+        fixture::smallDocumentWithFirstMember([&c](fixture::ForgedMember& member) {
+            member.descriptor = c.descriptor;
+            member.gapAfter = std::string(c.strayBytes, 'x');
+        }).write(document);
+        fs::remove_all(temporaryDirectory);
+        expectRuleBroken(dump(directives("52")), DocumentArchiveRule::dataDescriptor);
+    }
+}
+
+// What ordinary zip writers make where unzip writes exactly what the check counted: the compression options in one
+// header alone, a data descriptor that only the local header announces, and names beyond ASCII, which unzip would
+// spell otherwise, outside what dump extracts.
+TEST_F(DumpArchive, PassesTheArchivesOrdinaryWritersMake) {
+    // Every member made on MS-DOS, with the attributes of an archived file, beside a bitmap of that name.
+    auto withBitmapNamed = [](std::string name, std::uint16_t flags) {
+        return [name, flags] {
+            return fixture::smallDocument([&](fixture::ArchiveForge& forge) {
+                forge.members.push_back(fixture::forgedFile(name, "png", fixture::storedMethod));
+                for (auto& member : forge.members) {
+                    member.versionMadeBy = fixture::madeOnMSDOS;
+                    member.flags = flags;
+                    member.externalAttributes = 0x20;
+                }
+            });
+        };
+    };
+    struct Case {
+        const char* writer;
+        std::function<fixture::ForgedArchive()> forge;
+    };
+    const Case cases[] = {
+        {"the compression options in the directory entry alone, as Archive::Zip sets them",
+         [] { return fixture::smallDocument().set("central[0].flags", 4).set("central[1].flags", 2); }},
+        {"the compression options in the local header alone",
+         [] { return fixture::smallDocument().set("local[0].flags", 6); }},
+        {"a data descriptor that the local header alone announces, as a streaming writer leaves it",
+         [] {
+             auto archive = fixture::smallDocumentWithFirstMember(
+                 [](fixture::ForgedMember& member) { member.descriptor = fixture::DataDescriptor::bytes16; });
+             for (const char* field : {"crc", "compressedSize", "size"}) {
+                 archive.set("central[0]." + std::string(field), archive.get("descriptor[0]." + std::string(field)));
+             }
+             return archive.set("central[0].flags", 0);
+         }},
+        {"members made on MS-DOS, marked as UTF-8, without extra fields, as jar and Go write them, a bitmap among them "
+         "named beyond ASCII",
+         withBitmapNamed("images/caf\xc3\xa9.png", fixture::utf8NameFlag)},
+        {"members made on MS-DOS, a preview among them named beyond ASCII in the DOS code page",
+         withBitmapNamed("previews/\x82t\x82.png", 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        fs::remove_all(temporaryDirectory);
+        c.forge().write(document);
+        auto envelope = dump(directives("52"));
+        ASSERT_TRUE(envelope.success) << (envelope.logs.empty() ? "" : envelope.logs.front());
+        fs::path unzipPath = envelope.body.at("unzipPath");
+        EXPECT_EQ(filesBelow(unzipPath), (std::vector<std::string>{"document.json", "pages/P1.json"}));
+        EXPECT_EQ(platform::fs::readFile(unzipPath / "document.json"), fixture::smallDocumentMembers()[0].content);
+    }
+}
+
+// A file that is no zip archive is refused having copied no more than its end region, however large: here a sparse
+// file of 20 GB, under a limit on file sizes of 1 GiB that a copy of the whole file would run into.
+TEST_F(DumpArchive, RefusesAFileThatIsNoArchiveBeforeCopyingIt) {
+    struct Case {
+        const char* kind;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"a text file", [&] { platform::fs::writeFile(document, "Notes about the design\n"); }},
+        {"an empty file", [&] { platform::fs::writeFile(document, ""); }},
+        {"a sparse file of 20 GB",
+         [&] {
+             platform::fs::writeFile(document, "");
+             fs::resize_file(document, std::uint64_t{20} << 30);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fs::remove_all(temporaryDirectory);
+        c.write();
+        fixture::ProcessLimit fileSizes(RLIMIT_FSIZE, std::uint64_t{1} << 30);
+        auto envelope = dump(directives("52"));
+        ASSERT_NO_FATAL_FAILURE(expectRefusal(envelope, noArchiveMessage(document)));
+        ASSERT_EQ(envelope.logs.size(), 2u);
+        EXPECT_TRUE(envelope.logs[0].starts_with(ruleRecord(DocumentArchiveRule::endRecord))) << envelope.logs[0];
+    }
+}
+
+// The copy unzip reads is as large as the document, holes and all: where the limit on file sizes does not allow that,
+// the run says so, naming the folder.
+TEST_F(DumpArchive, SaysWhereTheLimitOnFileSizesLeavesNoRoomForTheCopy) {
+    writeSparse(documentWithBitmaps(24), document);
+    fixture::ProcessLimit fileSizes(RLIMIT_FSIZE, 16 * mebibyte);
+    auto envelope = dump(directives("52"));
+    ASSERT_NO_FATAL_FAILURE(
+        expectRefusal(envelope, "The document “" + document.string() +
+                                    "” is not unpacked: unzip reads it from a copy as large as the document in the "
+                                    "folder “" +
+                                    temporaryDirectory.string() + "”, which the limit on file sizes, " +
+                                    std::to_string(16 * mebibyte) + " bytes, does not allow."));
+}
+
+// Where the file system has no unnamed files, the private file's name goes before anything is copied into it; where
+// the folder will not let it go (an append-only folder), the run fails saying so, leaving the file empty.
+TEST_F(DumpArchive, FailsWhereThePrivateFileWouldKeepItsName) {
+    fixture::ScopedEnvironment environment;
+    environment.set("LD_PRELOAD", TEMPORARY_FILES_REFUSED_LIBRARY);
+    auto envelope = dump(directives("52"));
+    ASSERT_TRUE(envelope.success) << (envelope.logs.empty() ? "" : envelope.logs.back());
+    EXPECT_EQ(entriesOf(temporaryDirectory).size(), 1u) << "the unpacked folder alone";
+
+    fs::remove_all(temporaryDirectory);
+    fs::create_directories(temporaryDirectory);
+    platform::FileDescriptor folderDescriptor(::open(temporaryDirectory.c_str(), O_RDONLY | O_DIRECTORY));
+    int flags = FS_APPEND_FL;
+    if (::ioctl(folderDescriptor.get(), FS_IOC_SETFLAGS, &flags) != 0) {
+        GTEST_SKIP() << "The folder cannot be made append-only here: " << std::strerror(errno);
+    }
+    envelope = dump(directives("52"));
+    int none = 0;
+    ASSERT_EQ(::ioctl(folderDescriptor.get(), FS_IOC_SETFLAGS, &none), 0);
+    auto left = entriesOf(temporaryDirectory);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(fs::file_size(temporaryDirectory / left.front()), 0u);
+    ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, "fileManager",
+                                          "The document “" + document.string() + "” is not unpacked: the file “" +
+                                              (temporaryDirectory / left.front()).string() +
+                                              "”, which dump made empty for unzip to read a copy of it from, cannot be "
+                                              "removed from its folder. Remove it once the folder allows it."));
+}
+
+// A document of 150 MB, nearly all of it bitmaps, unpacks into a folder of 64 MB: the copy holds what unzip reads,
+// not the bitmaps. Where what unzip reads does not fit, the run says so, naming the folder.
+TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
+    if (auto reason = fixture::whySmallFolderCannotBeMade()) {
+        GTEST_SKIP() << *reason;
+    }
+    fixture::expectWithMountsOwn([](const fs::path& folder) {
+        auto small = folder / "small";
+        fs::create_directories(small);
+        fixture::SmallFolder room(small, 64 * mebibyte);
+        auto bitmaps = folder / "Bitmaps.sketch";
+        auto largeDocument = folder / "Large document.sketch";
+        writeSparse(documentWithBitmaps(150), bitmaps);
+        writeSparse(documentWithBitmaps(1, 80), largeDocument);
+        auto passed = dumpIn(folder, bitmaps, small / "dump");
+        auto refused = dumpIn(folder, largeDocument, small / "refused");
+        return expectTrue(passed.success, "The document of bitmaps was not unpacked") &&
+               expectTrue(fs::is_empty(small / "refused"), "The refused document left something") &&
+               expectTrue(refused.body["description"] == "The document “" + largeDocument.string() +
+                                                             "” is not unpacked: the folder “" +
+                                                             (small / "refused").string() +
+                                                             "” has no space left for the parts of it that "
+                                                             "unzip reads.",
+                          refused.body["description"]);
+    });
+}
+
+// Whatever modes the archive gives what dump unpacks, none, the owner's writing alone, or attributes of no mode from
+// a Unix system, the ordinary user who ran dump can parse it and remove it; so too where that user's mask of modes
+// leaves the folders unzip makes unlisted.
+TEST(DumpArchiveModes, TheUserWhoRanDumpCanReadAndRemoveWhatItUnpacks) {
+    const fs::path sample = fs::path(QUARVEL_EXAMPLES_DIR) / "sample";
+    std::vector<fixture::ForgedMember> members;
+    for (const auto& entry : fs::recursive_directory_iterator(sample)) {
+        if (entry.is_regular_file()) {
+            members.push_back(fixture::forgedFile(entry.path().lexically_relative(sample).string(),
+                                                  platform::fs::readFile(entry.path())));
+        }
+    }
+    std::ranges::sort(members, {}, &fixture::ForgedMember::name);
+    // document.json, meta.json and the two pages.
+    ASSERT_EQ(members.size(), 4u);
+    members[0] = fixture::withAttributes(members[0], 0100000);
+    members[2] = fixture::withAttributes(members[2], 0100200);
+    members[3].externalAttributes = 0;
+    auto archive = fixture::ArchiveForge(members).forge();
+    fixture::expectUnprivileged([&archive](const fs::path& folder) {
+        auto document = folder / "Sample.sketch";
+        archive.write(document);
+        auto directives = folder / "directives.plist";
+        writeDirectives(directives, document);
+        fs::create_directory(folder / "dump");
+        auto mask = ::umask(0477);
+        auto dumped = readEnvelope(
+            runTool({"dump", (folder / "dump").string(), directives.string(), "--use-symbol-instance-names", "false"}));
+        ::umask(mask);
+        if (!dumped.success) {
+            std::cerr << "dump failed: " << dumped.body["description"] << "\n";
+            return false;
+        }
+        fs::path unpacked = dumped.body.at("unzipPath");
+        std::vector<std::string> arguments{"parse", document.string(), unpacked.string(),
+                                           (fs::path(QUARVEL_EXAMPLES_DIR) / "directives" / "artboards.plist").string(),
+                                           (folder / "output").string()};
+        auto options = cli::ParseOptions().arguments();
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        auto parsed = readEnvelope(runTool(arguments));
+        std::error_code error;
+        fs::remove_all(unpacked, error);
+        return expectTrue(parsed.success, "parse failed: " + parsed.body["description"]) &&
+               expectTrue(!error && !fs::exists(unpacked), "the unpacked folder could not be removed");
+    });
+}
+
+// unzip reads the private file through /proc: where /proc is missing, dump says it needs it.
+TEST(DumpArchiveProc, SaysItNeedsProcWhereNoneIsMounted) {
+    if (auto reason = fixture::whyProcCannotBeHidden()) {
+        GTEST_SKIP() << *reason;
+    }
+    fixture::expectWithProcHidden(fixture::ProcHiddenUser::superuser, [](const fs::path& folder) {
+        auto document = folder / "App.sketch";
+        fixture::smallDocument().write(document);
+        auto envelope = dumpIn(folder, document, folder / "dump");
+        return expectTrue(envelope.body["description"] == "The document “" + document.string() +
+                                                              "” is not unpacked: dump hands it to unzip through "
+                                                              "/proc, which is not mounted here.",
+                          envelope.body["description"]) &&
+               expectTrue(fs::is_empty(folder / "dump"), "the run left something");
+    });
+}
+
+} // namespace
