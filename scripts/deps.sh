@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with, or only the packages named as arguments (tools a
-# script needs now and then, such as valgrind); skips what is already present.
+# script needs now and then, such as valgrind); skips what is already present, but for unzip where it is outdated.
 set -euo pipefail
 
 packages=(
@@ -16,9 +16,27 @@ if [ $# -gt 0 ]; then
     packages=("$@")
 fi
 
+# unzip reads what documents hold, so the one installed is brought to the newest version the package lists know, with
+# its security fixes, even where an older one is present.
+kept_newest=(unzip)
+
+is_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
+# Whether the package lists know a newer version of the installed package than the one installed.
+is_outdated() {
+    local installed candidate
+    installed="$(dpkg-query -W -f='${Version}' "$1")"
+    candidate="$(apt-cache policy "$1" | awk '/Candidate:/ { print $2 }')"
+    [ -n "$candidate" ] && [ "$candidate" != "(none)" ] && dpkg --compare-versions "$candidate" gt "$installed"
+}
+
 missing=()
 for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    if ! is_installed "$package"; then
+        missing+=("$package")
+    elif [[ " ${kept_newest[*]} " == *" $package "* ]] && is_outdated "$package"; then
         missing+=("$package")
     fi
 done

@@ -230,6 +230,20 @@ TEST_F(DumpArchive, PassesTheArchivesOrdinaryWritersMake) {
     }
 }
 
+// The directory of an archive of many bitmaps reaches further back than the end region the end records are read from:
+// unzip reads it whole from the copy, as it reads the end region and the members dump extracts.
+TEST_F(DumpArchive, UnpacksAnArchiveWhoseDirectoryReachesBeforeItsEndRegion) {
+    fixture::smallDocument([](fixture::ArchiveForge& forge) {
+        for (int bitmap = 0; bitmap < 3'000; ++bitmap) {
+            forge.members.push_back(fixture::forgedFile("images/" + std::to_string(1'000'000 + bitmap) + ".png", "png",
+                                                        fixture::storedMethod));
+        }
+    }).write(document);
+    auto envelope = dump(directives("52"));
+    ASSERT_TRUE(envelope.success) << (envelope.logs.empty() ? "" : envelope.logs.back());
+    EXPECT_EQ(filesBelow(envelope.body.at("unzipPath")), (std::vector<std::string>{"document.json", "pages/P1.json"}));
+}
+
 // A file that is no zip archive is refused having copied no more than its end region, however large: here a sparse
 // file of 20 GB, under a limit on file sizes of 1 GiB that a copy of the whole file would run into.
 TEST_F(DumpArchive, RefusesAFileThatIsNoArchiveBeforeCopyingIt) {

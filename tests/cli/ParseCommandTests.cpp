@@ -488,6 +488,31 @@ TEST_F(ParseCommand, FailsWhenAListedPageHasNoFile) {
     EXPECT_FALSE(fs::exists(output / "parse_output.json"));
 }
 
+// A symbol instance that no detach replaced by what it shows, as a dump without sketchtool leaves a document of Sketch
+// 53 or later: it becomes an empty shape layer with its name and frame, showing nothing of its master and standing for
+// no component.
+TEST_F(ParseCommand, AnUndetachedSymbolInstanceBecomesAnEmptyShapeWithItsNameAndFrame) {
+    auto instance = layerJSON("symbolInstance", "INSTANCE", "Start button", 0, R"(,"symbolID":"MASTER")");
+    auto artboard =
+        layerJSON("artboard", "SCREEN", "Home", 0, R"(,"includeBackgroundColorInExport":false,"layers":[)" + instance + "]");
+    auto unzip = writeDocument("unzip", "", {{"P1", pageJSON("P1", {artboard})}});
+    cli::ParseOptions options;
+    options.convertSymbolsToComponents = "true";
+    auto response = parseArtboards(unzip, artboardDirectives({"SCREEN"}), options);
+    ASSERT_EQ(response.screens.size(), 1u);
+    EXPECT_TRUE(response.components.empty());
+    const auto& artboardLayer = response.screens[0]->latestVersion()->snapshot()->layers().value().at(0);
+    const auto* group = artboardLayer->kind().value().asGroup();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->layers.size(), 1u);
+    const auto& shape = *group->layers[0];
+    EXPECT_EQ(shape.name.view(), "Start button");
+    EXPECT_EQ(shape.sourceIdentifier, "INSTANCE");
+    EXPECT_TRUE(std::holds_alternative<ModelKit::Layer::Kind::Shape>(shape.kind().value().value));
+    EXPECT_EQ(shape.frame, platform::Rect::make(0, 0, 100, 200));
+    EXPECT_FALSE(shape.fills && !shape.fills->empty());
+}
+
 TEST_F(ParseCommand, WarnsAboutEveryRequestedArtboardThatYieldsNoScreen) {
     auto unreadable = R"({"_class":"artboard","do_objectID":"UNREADABLE","name":"No visibility",)"
                       R"("frame":{"_class":"rect","x":0,"y":0,"width":10,"height":10},)"

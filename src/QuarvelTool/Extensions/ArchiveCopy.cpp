@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -55,19 +54,6 @@ void ByteRanges::add(std::uint64_t start, std::uint64_t end) {
     ranges_.emplace(start, end);
 }
 
-std::optional<std::uint64_t> ByteRanges::endOfRangeAt(std::uint64_t offset) const {
-    auto next = ranges_.upper_bound(offset);
-    if (next == ranges_.begin() || std::prev(next)->second <= offset) {
-        return std::nullopt;
-    }
-    return std::prev(next)->second;
-}
-
-std::uint64_t ByteRanges::startOfRangeAfter(std::uint64_t offset) const {
-    auto next = ranges_.upper_bound(offset);
-    return next == ranges_.end() ? std::numeric_limits<std::uint64_t>::max() : next->first;
-}
-
 void ByteRanges::forEachWithin(std::uint64_t start, std::uint64_t end,
                                const std::function<void(std::uint64_t, std::uint64_t)>& visit) const {
     auto range = ranges_.upper_bound(start);
@@ -88,25 +74,9 @@ void ArchiveCopy::keepRead(std::uint64_t offset, std::string_view bytes) {
     copyKept(offset, bytes);
 }
 
-void ArchiveCopy::readCopied(std::uint64_t offset, char* bytes, std::size_t length) const {
-    std::size_t done = 0;
-    while (done < length) {
-        auto count = ::pread(descriptor_, bytes + done, length - done, static_cast<off_t>(offset + done));
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            platform::fs::failFileOperation("Reading the copy of the document", document_, count < 0 ? errno : EIO,
-                                            platform::FileError::Code::readFailed);
-        }
-        done += static_cast<std::size_t>(count);
-    }
-}
-
 void ArchiveCopy::copyKept(std::uint64_t offset, std::string_view bytes) {
     kept_.forEachWithin(offset, offset + bytes.size(), [&](std::uint64_t start, std::uint64_t end) {
         write(start, bytes.substr(static_cast<std::size_t>(start - offset), static_cast<std::size_t>(end - start)));
-        copied_.add(start, end);
     });
 }
 

@@ -4,13 +4,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string_view>
 
 // The private copy of a document that unzip reads in place of the document itself, made as the archive check reads the
-// document: only the ranges that unzip reads are copied, each at its own offset and as the check first read it; the
-// rest of the copy is a hole, which reads as zeros. So the copy costs what unzip reads, not the document's size, and
-// every byte unzip can read from it is one the check read once and checked.
+// document: only the ranges that unzip reads are copied, each at its own offset and as the check read it; the rest of
+// the copy is a hole, which reads as zeros. So the copy costs what unzip reads, not the document's size, and every
+// byte unzip can read from it is what the check read of it, at the reading that checked it: a range the check reads
+// twice (the end region, read first for the end records, holds the directory and the last members too) is copied at
+// each reading, the last of which checks it.
 namespace quarveltool::archive {
 
 // Ranges of offsets, [start, end) each, merged where they touch.
@@ -18,10 +19,6 @@ class ByteRanges {
 public:
     void add(std::uint64_t start, std::uint64_t end);
 
-    // The end of the range that holds the offset, or none.
-    std::optional<std::uint64_t> endOfRangeAt(std::uint64_t offset) const;
-    // The start of the first range after the offset, or the largest offset where there is none.
-    std::uint64_t startOfRangeAfter(std::uint64_t offset) const;
     // Calls `visit` with each part of [start, end) that the ranges hold, in order.
     void forEachWithin(std::uint64_t start, std::uint64_t end,
                        const std::function<void(std::uint64_t, std::uint64_t)>& visit) const;
@@ -45,18 +42,11 @@ public:
 
     int descriptor() const { return descriptor_; }
 
-    // Marks a range as one that unzip reads: its bytes are copied as they are next read from the document.
+    // Marks a range as one that unzip reads: its bytes are copied whenever they are read from the document.
     void keep(std::uint64_t start, std::uint64_t end);
     // Marks as kept the bytes already read from the document at the offset, and copies them.
     void keepRead(std::uint64_t offset, std::string_view bytes);
 
-    // Where the copy holds the offset, the end of the copied range that holds it.
-    std::optional<std::uint64_t> copiedEndAt(std::uint64_t offset) const { return copied_.endOfRangeAt(offset); }
-    // The first copied offset after this one, or the largest offset where there is none.
-    std::uint64_t nextCopiedAfter(std::uint64_t offset) const { return copied_.startOfRangeAfter(offset); }
-
-    // Reads back copied bytes, all of which lie in one copied range.
-    void readCopied(std::uint64_t offset, char* bytes, std::size_t length) const;
     // Copies the parts of the bytes, just read from the document at the offset, that lie in ranges to keep.
     void copyKept(std::uint64_t offset, std::string_view bytes);
 
@@ -67,7 +57,6 @@ private:
     std::filesystem::path document_;
     std::filesystem::path folder_;
     ByteRanges kept_;
-    ByteRanges copied_;
 };
 
 } // namespace quarveltool::archive

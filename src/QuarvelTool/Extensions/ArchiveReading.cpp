@@ -27,33 +27,8 @@ ArchiveFile::ArchiveFile(int descriptor, std::filesystem::path path, ArchiveCopy
     size_ = S_ISREG(status.st_mode) ? static_cast<std::uint64_t>(status.st_size) : 0;
 }
 
-// Copied bytes come from the copy, the others from the document, copied where they are kept.
+// The bytes read are copied where they are kept.
 std::size_t ArchiveFile::readInto(std::uint64_t offset, char* bytes, std::size_t length) {
-    if (copy_ == nullptr) {
-        return readDocument(offset, bytes, length);
-    }
-    std::size_t done = 0;
-    while (done < length) {
-        auto position = offset + done;
-        if (auto copiedEnd = copy_->copiedEndAt(position)) {
-            auto count = static_cast<std::size_t>(std::min<std::uint64_t>(length - done, *copiedEnd - position));
-            copy_->readCopied(position, bytes + done, count);
-            done += count;
-            continue;
-        }
-        auto wanted = static_cast<std::size_t>(
-            std::min<std::uint64_t>(length - done, copy_->nextCopiedAfter(position) - position));
-        auto count = readDocument(position, bytes + done, wanted);
-        copy_->copyKept(position, std::string_view(bytes + done, count));
-        done += count;
-        if (count < wanted) {
-            break;
-        }
-    }
-    return done;
-}
-
-std::size_t ArchiveFile::readDocument(std::uint64_t offset, char* bytes, std::size_t length) const {
     std::size_t done = 0;
     while (done < length) {
         auto count = ::pread(descriptor_, bytes + done, length - done, static_cast<off_t>(offset + done));
@@ -67,6 +42,9 @@ std::size_t ArchiveFile::readDocument(std::uint64_t offset, char* bytes, std::si
             break;
         }
         done += static_cast<std::size_t>(count);
+    }
+    if (copy_ != nullptr) {
+        copy_->copyKept(offset, std::string_view(bytes, done));
     }
     return done;
 }

@@ -63,7 +63,7 @@ private:
 };
 
 // The archive, read through a descriptor that stays its caller's, at the size it had when this was made; with a copy,
-// the ranges the check marks as read by unzip are copied as they are first read, and read from the copy from then on.
+// the ranges the check marks as read by unzip are copied as they are read.
 class ArchiveFile {
 public:
     // The path names the document in a failure to read it.
@@ -84,8 +84,6 @@ public:
     void keepRead(std::uint64_t offset, std::string_view bytes);
 
 private:
-    std::size_t readDocument(std::uint64_t offset, char* bytes, std::size_t length) const;
-
     int descriptor_;
     std::filesystem::path path_;
     ArchiveCopy* copy_;

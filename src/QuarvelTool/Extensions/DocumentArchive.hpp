@@ -18,9 +18,9 @@ namespace quarveltool {
 // dump's one reading of a document: the document opened once, the private file that unzip reads in its place, and
 // what the archive check read of it, in one object, so that the check and unzip cannot be given different files.
 // - The check reads the document through its one descriptor, and copies each range that unzip reads into the private
-//   file at the same offset as it first reads it (ArchiveCopy); the members unzip does not extract it reads only to
-//   count them, and leaves holes. So the copy costs what unzip reads, and every byte unzip can read from it is one the
-//   check read once and checked, whatever the document's path holds and whatever another process does to it; a wrong
+//   file at the same offset as it reads it (ArchiveCopy); the members unzip does not extract it reads only to count
+//   them, and leaves holes. So the copy costs what unzip reads, and every byte unzip can read from it is what the
+//   check read of it and checked, whatever the document's path holds and whatever another process does to it; a wrong
 //   guess of what unzip extracts has unzip read zeros, never bytes nobody checked.
 // - The private file has no name: the file system's unnamed temporary file, or, where it has none, a file whose name
 //   is gone before the check starts; unzip reads it as its descriptor 3, through /proc.

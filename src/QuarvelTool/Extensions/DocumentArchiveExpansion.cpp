@@ -154,10 +154,9 @@ private:
         if (field.size() < leastLengthUnzipReads || field[0] != 1) {
             return;
         }
-        auto userSize = static_cast<unsigned char>(field[1]);
-        require(std::size_t{3} + userSize <= field.size(), extraFields);
-        auto groupSize = static_cast<unsigned char>(field[2 + userSize]);
-        require(std::size_t{3} + userSize + groupSize <= field.size(), extraFields);
+        FieldReader owners(field.substr(1), extraFields);
+        owners.skip(owners.take(1));
+        owners.skip(owners.take(1));
     }
 
     static bool isTakenByUnzip(std::string_view field, std::string_view name) {

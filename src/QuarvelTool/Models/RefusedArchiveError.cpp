@@ -12,8 +12,8 @@ std::string RefusedArchiveError::report() const {
     if (!member_.empty()) {
         report += " at the member \u201C" + member_ + "\u201D";
     }
-    return report + ": " + std::string(DocumentArchiveRules::statement(rule_)) +
-           " Save the document again from Sketch, or zip its files again with a common zip program.";
+    return report + ": " + std::string(DocumentArchiveRules::statement(rule_)) + " " +
+           std::string(DocumentArchiveRules::advice(rule_));
 }
 
 } // namespace quarveltool

@@ -116,6 +116,40 @@ TEST(DocumentArchiveExpansion, ARefusalReportsItsRuleAndMember) {
     EXPECT_TRUE(whole.report().starts_with("The archive breaks the rule \u201Cend-record\u201D: The end record"));
 }
 
+// Zipping the files again helps where the archive's records are at fault, not where the names or what the data expand
+// to are: each rule's advice says what does.
+TEST(DocumentArchiveExpansion, ARefusalAdvisesWhatHelpsWithItsRule) {
+    struct Case {
+        DocumentArchiveRule rule;
+        const char* advice;
+    };
+    const Case cases[] = {
+        {DocumentArchiveRule::memberOrder,
+         "Save the document again from Sketch, or zip its files again with a common zip program."},
+        {DocumentArchiveRule::nameCharacters,
+         "Zipping the files again keeps their names: give the member a name the rule allows, then zip the files again "
+         "with a common zip program."},
+        {DocumentArchiveRule::nameEncoding,
+         "Zip the files again with a common zip program on Linux or macOS, which gives each name as its bytes stand."},
+        {DocumentArchiveRule::expansionBound,
+         "Zipping the files again does not make them smaller: remove what makes the document so large in Sketch, and "
+         "save it again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(DocumentArchiveRules::name(c.rule));
+        RefusedArchiveError refusal("/tmp/Document.sketch", "is not unpacked.", c.rule, "pages/P1.json");
+        EXPECT_TRUE(refusal.report().ends_with(std::string(DocumentArchiveRules::statement(c.rule)) + " " + c.advice))
+            << refusal.report();
+    }
+    for (auto rule : DocumentArchiveRules::all()) {
+        bool isAboutNames = DocumentArchiveRules::name(rule).starts_with("name-") ||
+                            rule == DocumentArchiveRule::distinctNames || rule == DocumentArchiveRule::fileAsFolder;
+        EXPECT_EQ(DocumentArchiveRules::advice(rule).starts_with("Save the document again"),
+                  !isAboutNames && rule != DocumentArchiveRule::expansionBound)
+            << DocumentArchiveRules::name(rule);
+    }
+}
+
 ArchiveForge smallDocumentWithEachMember(const std::function<void(ForgedMember&)>& change) {
     ArchiveForge forge(fixture::smallDocumentMembers());
     for (auto& member : forge.members) {
