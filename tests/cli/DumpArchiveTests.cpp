@@ -316,7 +316,7 @@ TEST_F(DumpArchive, FailsWhereThePrivateFileWouldKeepItsName) {
 }
 
 // A document of 150 MB, nearly all of it bitmaps, unpacks into a folder of 64 MB: the copy holds what unzip reads,
-// not the bitmaps. Where what unzip reads does not fit, the run says so, naming the folder.
+// not the bitmaps. Where what unzip reads, or what it writes, does not fit, the run says so, naming the folder.
 TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
     if (auto reason = fixture::whySmallFolderCannotBeMade()) {
         GTEST_SKIP() << *reason;
@@ -327,18 +327,30 @@ TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
         fixture::SmallFolder room(small, 64 * mebibyte);
         auto bitmaps = folder / "Bitmaps.sketch";
         auto largeDocument = folder / "Large document.sketch";
+        auto expanding = folder / "Expanding.sketch";
         writeSparse(documentWithBitmaps(150), bitmaps);
         writeSparse(documentWithBitmaps(1, 80), largeDocument);
+        fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 80),
+                               fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
+            .forge()
+            .write(expanding);
         auto passed = dumpIn(folder, bitmaps, small / "dump");
         auto refused = dumpIn(folder, largeDocument, small / "refused");
+        auto unpacked = dumpIn(folder, expanding, small / "unpacked");
+        auto noRoom = [&small](const fs::path& document, const std::string& subfolder, const std::string& what) {
+            return "The document “" + document.string() + "” is not unpacked: the folder “" +
+                   (small / subfolder).string() + "” has no space left for " + what;
+        };
         return expectTrue(passed.success, "The document of bitmaps was not unpacked") &&
-               expectTrue(fs::is_empty(small / "refused"), "The refused document left something") &&
-               expectTrue(refused.body["description"] == "The document “" + largeDocument.string() +
-                                                             "” is not unpacked: the folder “" +
-                                                             (small / "refused").string() +
-                                                             "” has no space left for the parts of it that "
-                                                             "unzip reads.",
-                          refused.body["description"]);
+               expectTrue(fs::is_empty(small / "refused") && fs::is_empty(small / "unpacked"),
+                          "A refused document left something") &&
+               expectTrue(refused.body["description"] ==
+                              noRoom(largeDocument, "refused", "the parts of it that unzip reads."),
+                          refused.body["description"]) &&
+               expectTrue(unpacked.body["description"] ==
+                              noRoom(expanding, "unpacked",
+                                     "what it unpacks, " + std::to_string(80 * mebibyte + 2) + " bytes."),
+                          unpacked.body["description"]);
     });
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace quarveltool {
@@ -173,6 +174,21 @@ std::optional<std::string> fileLargerThan(const std::filesystem::path& folder, s
     return found;
 }
 
+// Whether what the folder holds and the room left on its file system fall short of the files unzip was to write.
+bool lacksRoomFor(const std::filesystem::path& folder, std::uint64_t bytes) {
+    struct statvfs room {};
+    if (::statvfs(folder.c_str(), &room) != 0) {
+        return false;
+    }
+    std::uint64_t written = 0;
+    visitEntriesBelow(folder, [&written](const UnpackedEntry& entry) {
+        if (S_ISREG(entry.status.st_mode)) {
+            written += static_cast<std::uint64_t>(entry.status.st_size);
+        }
+    });
+    return written + static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize < bytes;
+}
+
 // unzip gives what it writes the modes the archive gives, which may leave the owner unable to read a file, or to list
 // or empty a folder: each file is made the owner's to read and write, each folder the owner's to list, enter and
 // change, before it is listed.
@@ -213,6 +229,16 @@ const DocumentArchiveExpansion::Contents& DocumentArchive::contents() const {
         platform::fatalError("The contents of a document are asked for before the archive check has passed it.");
     }
     return *contents_;
+}
+
+std::uint64_t DocumentArchive::unpackedSize() const {
+    std::uint64_t bytes = 0;
+    for (const auto& member : contents().members) {
+        if (selection_.mayExtract(member.name)) {
+            bytes += member.size;
+        }
+    }
+    return bytes;
 }
 
 std::uint64_t DocumentArchive::copiedBytes() const {
@@ -257,6 +283,11 @@ void DocumentArchive::unzip(const std::filesystem::path& folder) const {
                                       "is not unpacked: a file of it expands past the limit on file sizes, " +
                                           std::to_string(limit - 1) + " bytes, the size of its largest member.",
                                       DocumentArchiveRule::fileSizeLimit, *file);
+        }
+        if (auto bytes = unpackedSize(); lacksRoomFor(folder, bytes)) {
+            throw RefusedDocumentError(document_, "is not unpacked: the folder \u201C" + folder.parent_path().string() +
+                                                      "\u201D has no space left for what it unpacks, " +
+                                                      std::to_string(bytes) + " bytes.");
         }
         throw;
     }

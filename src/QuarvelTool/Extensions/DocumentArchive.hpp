@@ -51,8 +51,9 @@ public:
 
     // Runs unzip on the private file into the existing empty folder, once the check has passed, then gives the owner
     // the right to read and write each file and to enter, list and change each folder it wrote. Fails with a
-    // RefusedArchiveError under the rule "file-size-limit" where unzip stopped at the limit on file sizes, and with
-    // the ProcessManagerError of any other failure of unzip.
+    // RefusedArchiveError under the rule "file-size-limit" where unzip stopped at the limit on file sizes, with a
+    // RefusedDocumentError where the folder's file system has no room left for what unzip was to write, and with the
+    // ProcessManagerError of any other failure of unzip.
     void unzip(const std::filesystem::path& folder) const;
 
     // The limit on the size of each file unzip writes for the contents: one byte more than their largest member.
@@ -69,6 +70,9 @@ public:
                              std::uint64_t fileSizeLimit);
 
 private:
+    // The bytes of the members unzip may extract, which it was to write.
+    std::uint64_t unpackedSize() const;
+
     std::filesystem::path document_;
     UnzipSelection selection_;
     platform::FileDescriptor source_;

@@ -30,15 +30,19 @@ std::string_view keptPrefix(std::string_view name) {
     return name.substr(0, length);
 }
 
+// The start of a pattern up to its first wildcard: the whole pattern where it has none.
+std::string_view literalStart(std::string_view pattern) {
+    return pattern.substr(0, pattern.find_first_of("*?["));
+}
+
 // Whether a name that starts with the prefix may match the pattern, whatever follows the prefix: the pattern's
 // literal start and the prefix agree as far as both go, and a pattern without wildcards is no shorter than the prefix.
 bool mayMatch(std::string_view prefix, std::string_view pattern) {
-    auto wildcard = pattern.find_first_of("*?[");
-    auto literal = pattern.substr(0, wildcard);
+    auto literal = literalStart(pattern);
     if (literal.starts_with(prefix)) {
         return true;
     }
-    return wildcard != std::string_view::npos && prefix.starts_with(literal);
+    return literal.size() < pattern.size() && prefix.starts_with(literal);
 }
 
 } // namespace
@@ -54,11 +58,17 @@ UnzipSelection UnzipSelection::documentMembers() {
     return UnzipSelection({std::string(QuarvelKit::Path::documentPathComponent), pages});
 }
 
+// Only a prefix one byte longer than the longest literal start decides, so that a long name costs no more than a short
+// one: the name is read that far, and one byte further for what may follow a slash there.
 bool UnzipSelection::mayExtract(std::string_view name) const {
     if (patterns_.empty()) {
         return true;
     }
-    auto prefix = keptPrefix(name);
+    std::size_t decisive = 0;
+    for (const auto& pattern : patterns_) {
+        decisive = std::max(decisive, literalStart(pattern).size() + 1);
+    }
+    auto prefix = keptPrefix(name.substr(0, decisive + 1)).substr(0, decisive);
     return std::ranges::any_of(patterns_, [prefix](const std::string& pattern) { return mayMatch(prefix, pattern); });
 }
 

@@ -49,8 +49,14 @@ TEST(UnzipSelection, TellsTheMembersUnzipMayExtractByTheBytesEverySpellingKeeps)
         {"documents/x.json", false},
         {"pagesx/P1.json", false},
         {"Pages/P1.json", false},
+        {"document.json/./x", true},
+        {"document.json//x", true},
+        {"document.json/x", false},
+        {"document.jsonx", false},
     };
     auto selection = UnzipSelection::documentMembers();
+    EXPECT_TRUE(selection.mayExtract("pages/" + std::string(1'000, 'P') + ".json"));
+    EXPECT_FALSE(selection.mayExtract("images/" + std::string(1'000, 'P') + ".png"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(selection.mayExtract(c.name), c.mayBeExtracted);
