@@ -3,6 +3,7 @@
 // The tool as it runs where no /proc is mounted, as in some build sandboxes and minimal containers: a process with a
 // mount namespace of its own, in which an empty tmpfs covers /proc.
 
+#include "Support/ForkedStep.hpp"
 #include "Support/Unprivileged.hpp"
 
 #include <cerrno>
@@ -15,7 +16,6 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fixture {
@@ -34,24 +34,7 @@ inline int hideProc() {
 // Why /proc cannot be hidden here, as a child forked to try it finds (the right to make a mount namespace and mount in
 // it is the superuser's, and some sandboxes refuse it even so); nothing where it can.
 inline std::optional<std::string> whyProcCannotBeHidden() {
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(hideProc());
-    }
-    if (child < 0) {
-        return std::string("forking a child to hide /proc failed: ") + std::strerror(errno);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status)) {
-        return "the child hiding /proc did not end by itself";
-    }
-    if (WEXITSTATUS(status) != 0) {
-        return std::string("hiding /proc in a mount namespace of its own failed: ") +
-               std::strerror(WEXITSTATUS(status));
-    }
-    return std::nullopt;
+    return whyForkedStepFails(hideProc, "hiding /proc in a mount namespace of its own");
 }
 
 // Who runs a check where /proc is hidden.

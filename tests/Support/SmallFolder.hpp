@@ -3,6 +3,7 @@
 // A folder with little room, as a nearly full disk or a small quota leaves one: a tmpfs of a given size mounted over a
 // folder, in a mount namespace of the process's own, so that no other process sees it and it goes with the process.
 
+#include "Support/ForkedStep.hpp"
 #include "Support/Unprivileged.hpp"
 
 #include <cerrno>
@@ -17,7 +18,6 @@
 #include <stdexcept>
 #include <string>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fixture {
@@ -48,31 +48,18 @@ private:
     std::filesystem::path folder_;
 };
 
+// Mounts a small tmpfs over /tmp in mounts of the process's own: 0, or the error number of the call that failed.
+inline int mountSmallFolder() {
+    if (int error = makeMountsOwn(); error != 0) {
+        return error;
+    }
+    return ::mount("none", "/tmp", "tmpfs", 0, "size=1m") == 0 ? 0 : errno;
+}
+
 // Why no small folder can be made here, as a child forked to try it finds (mounts are the superuser's, and some
 // sandboxes refuse them even so); nothing where one can.
 inline std::optional<std::string> whySmallFolderCannotBeMade() {
-    pid_t child = ::fork();
-    if (child == 0) {
-        int error = makeMountsOwn();
-        if (error == 0 && ::mount("none", "/tmp", "tmpfs", 0, "size=1m") != 0) {
-            error = errno;
-        }
-        ::_exit(error);
-    }
-    if (child < 0) {
-        return std::string("forking a child to mount a tmpfs failed: ") + std::strerror(errno);
-    }
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status)) {
-        return "the child mounting a tmpfs did not end by itself";
-    }
-    if (WEXITSTATUS(status) != 0) {
-        return std::string("mounting a tmpfs in a mount namespace of its own failed: ") +
-               std::strerror(WEXITSTATUS(status));
-    }
-    return std::nullopt;
+    return whyForkedStepFails(mountSmallFolder, "mounting a tmpfs in a mount namespace of its own");
 }
 
 // Runs the check in a fresh process of the test program whose mounts are its own, with a folder of its own, and

@@ -25,13 +25,13 @@ int refused() {
     return -1;
 }
 
-int openVia(const char* name, const char* path, int flags, mode_t mode) {
-    static const auto next = reinterpret_cast<Opening>(::dlsym(RTLD_NEXT, name));
+int openVia(const char* path, int flags, mode_t mode) {
+    static const auto next = reinterpret_cast<Opening>(::dlsym(RTLD_NEXT, "open"));
     return isTemporaryFile(flags) ? refused() : next(path, flags, mode);
 }
 
-int openAtVia(const char* name, int folder, const char* path, int flags, mode_t mode) {
-    static const auto next = reinterpret_cast<OpeningAt>(::dlsym(RTLD_NEXT, name));
+int openAtVia(int folder, const char* path, int flags, mode_t mode) {
+    static const auto next = reinterpret_cast<OpeningAt>(::dlsym(RTLD_NEXT, "openat"));
     return isTemporaryFile(flags) ? refused() : next(folder, path, flags, mode);
 }
 
@@ -42,15 +42,7 @@ extern "C" int open(const char* path, int flags, ...) {
     va_start(arguments, flags);
     auto mode = modeOf(flags, arguments);
     va_end(arguments);
-    return openVia("open", path, flags, mode);
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    auto mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return openVia("open64", path, flags, mode);
+    return openVia(path, flags, mode);
 }
 
 extern "C" int openat(int folder, const char* path, int flags, ...) {
@@ -58,13 +50,9 @@ extern "C" int openat(int folder, const char* path, int flags, ...) {
     va_start(arguments, flags);
     auto mode = modeOf(flags, arguments);
     va_end(arguments);
-    return openAtVia("openat", folder, path, flags, mode);
+    return openAtVia(folder, path, flags, mode);
 }
 
-extern "C" int openat64(int folder, const char* path, int flags, ...) {
-    va_list arguments;
-    va_start(arguments, flags);
-    auto mode = modeOf(flags, arguments);
-    va_end(arguments);
-    return openAtVia("openat64", folder, path, flags, mode);
-}
+// The same functions under their large-file names, which this system's are one with.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+extern "C" int openat64(int folder, const char* path, int flags, ...) __attribute__((alias("openat")));
