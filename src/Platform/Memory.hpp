@@ -9,7 +9,7 @@ namespace platform::memory {
 // Sets the allocator up for a process that runs one command and ends, before anything allocates on a second thread:
 // one heap for every thread, and blocks of up to 16 MiB taken from that heap, so that freed ones are filled again.
 // The only other setting, the heap's growth, depends on the document and is made as it is read
-// (growHeapInHugePages). Called once, first thing in the tool's main.
+// (growHeapInHugePages). Called once, in the tool's main before anything allocates.
 void configureAllocatorForOneShotRun();
 
 // The size of the system's pages.

@@ -32,6 +32,19 @@ extern char **environ;
 // The glibc wrappers for pidfd_open and pidfd_send_signal lack C linkage in the headers of this toolchain, so the
 // system calls are made directly.
 
+// Under AddressSanitizer or ThreadSanitizer the child runs in a copy of this process's memory, as a child of fork does,
+// rather than in that memory itself: their run-time libraries keep what they know of this process's threads, stacks
+// and signal handlers in it, and take every process the C library's clone creates for a copy of this one, so a child
+// that shared the memory would change that knowledge for this process (ThreadSanitizer then stops this process at its
+// next thread, AddressSanitizer finds the child's stack frames poisoned in this process's shadow memory).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUARVEL_CHILD_COPIES_MEMORY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUARVEL_CHILD_COPIES_MEMORY 1
+#endif
+#endif
+
 namespace platform {
 
 namespace {
@@ -152,13 +165,18 @@ std::vector<char *> environmentVectorOf(const std::vector<std::string> &entries)
     return environmentVector;
 }
 
+rlimit ownLimit(int resource) {
+    rlimit current{};
+    ::getrlimit(resource, &current);
+    return current;
+}
+
 // The limit the child takes in place of this process's: the soft and the hard one each at most `most`.
 std::optional<rlimit> loweredLimit(int resource, std::optional<std::uint64_t> most) {
     if (!most) {
         return std::nullopt;
     }
-    rlimit current{};
-    ::getrlimit(resource, &current);
+    auto current = ownLimit(resource);
     auto bound = static_cast<rlim_t>(*most);
     return rlimit{std::min(current.rlim_cur, bound), std::min(current.rlim_max, bound)};
 }
@@ -170,7 +188,8 @@ constexpr int firstUnplacedDescriptor = inheritedDescriptorNumber + 1;
 
 // Everything the child needs to become the executable, made before the child is created: until it starts the
 // executable, the child runs in this process's memory, where it must neither allocate nor take a lock. The child
-// leaves the error number of a step that failed here, for this process to read once the child has ended.
+// leaves the error number of a step that failed at the far end of its stack (ChildStack), for this process to read
+// once the child has ended.
 struct ChildSetup {
     ChildSetup(const std::string &executablePath, const std::vector<std::string> &arguments,
                const Process::LaunchOptions &options, int standardOutput, int standardError)
@@ -181,7 +200,8 @@ struct ChildSetup {
           standardOutput(standardOutput), standardError(standardError),
           inheritedDescriptor(options.inheritedDescriptor.value_or(-1)),
           fileSizeLimit(loweredLimit(RLIMIT_FSIZE, options.fileSizeLimit)),
-          coreFileSizeLimit(loweredLimit(RLIMIT_CORE, options.coreFileSizeLimit)) {}
+          noCoreFile{0, ownLimit(RLIMIT_CORE).rlim_max},
+          coreFileSizeLimit(loweredLimit(RLIMIT_CORE, options.coreFileSizeLimit).value_or(ownLimit(RLIMIT_CORE))) {}
 
     const char *executablePath;
     std::vector<char *> argumentVector;
@@ -195,22 +215,33 @@ struct ChildSetup {
     // -1 where the child inherits none.
     int inheritedDescriptor;
     std::optional<rlimit> fileSizeLimit;
-    std::optional<rlimit> coreFileSizeLimit;
-    int errorNumber = 0;
+    // The child's limit on core files until it starts the executable: none, with the hard limit kept, so that it may
+    // take the next one then.
+    rlimit noCoreFile;
+    // The one it starts the executable with: the one asked for, or else this process's.
+    rlimit coreFileSizeLimit;
+    int *errorNumber = nullptr;
 };
 
 // What follows up to childMain runs in the child before it starts the executable, and calls nothing but system calls
 // that are safe in a signal handler. A step that fails returns false with errno set.
 
 // Every signal at its default disposition, whatever this process catches or ignores, so that SIGINT always reaches the
-// child, SIGXFSZ ends it at its file-size limit, and no handler of this process runs in the child. The system refuses
-// the signals no process can catch, and the C library those it keeps for itself, whose handlers act on nothing but the
-// library's own requests.
-void restoreDefaultSignalDispositions() {
+// child, SIGXFSZ ends it at its file-size limit, and no handler of this process runs in the child; and none pending.
+// Until the child led a session of its own, a signal sent to this process's group (Ctrl-\ or Ctrl-C at a terminal)
+// reached it too, and waits, blocked, to end it by its default action as soon as it unblocks its signals, though this
+// process takes that signal or ignores it: setting a signal to be ignored discards it where it is pending. The system
+// refuses the signals no process can catch, and the C library those it keeps for itself, whose handlers act on
+// nothing but the library's own requests.
+void discardPendingSignalsAndRestoreDefaults() {
+    struct sigaction ignoreAction {};
+    ignoreAction.sa_handler = SIG_IGN;
+    sigemptyset(&ignoreAction.sa_mask);
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        ::sigaction(signalNumber, &ignoreAction, nullptr);
         ::sigaction(signalNumber, &defaultAction, nullptr);
     }
 }
@@ -263,8 +294,12 @@ bool enterWorkingDirectory(const ChildSetup &setup) {
     return setup.workingDirectory == nullptr || ::chdir(setup.workingDirectory) == 0;
 }
 
+bool setLimit(int resource, const rlimit &limit) {
+    return ::setrlimit(resource, &limit) == 0;
+}
+
 bool lowerLimit(int resource, const std::optional<rlimit> &limit) {
-    return !limit || ::setrlimit(resource, &*limit) == 0;
+    return !limit || setLimit(resource, *limit);
 }
 
 bool unblockEverySignal() {
@@ -273,15 +308,18 @@ bool unblockEverySignal() {
     return ::sigprocmask(SIG_SETMASK, &noSignals, nullptr) == 0;
 }
 
-// A session of its own, and so a group of its own, led by the child: ending that group ends whatever the child started
-// too, and with no controlling terminal nothing in it can wait on one. Signals stay blocked until the last step.
+// The child's first step: whatever ends it before it starts the executable (a signal sent to it alone, a system call
+// that a filter answers with SIGSYS) leaves no core file of this process's memory, which it runs in. A session of its
+// own, and so a group of its own, led by the child: ending that group ends whatever the child started too, and with no
+// controlling terminal nothing in it can wait on one. Signals stay blocked until the last steps, and what was sent to
+// this process's group meanwhile is discarded. The limit on core files it runs the executable with comes last.
 bool prepareChild(const ChildSetup &setup) {
-    if (::setsid() < 0) {
+    if (!setLimit(RLIMIT_CORE, setup.noCoreFile) || ::setsid() < 0) {
         return false;
     }
-    restoreDefaultSignalDispositions();
+    discardPendingSignalsAndRestoreDefaults();
     return placeDescriptors(setup) && enterWorkingDirectory(setup) && lowerLimit(RLIMIT_FSIZE, setup.fileSizeLimit) &&
-           lowerLimit(RLIMIT_CORE, setup.coreFileSizeLimit) && unblockEverySignal();
+           unblockEverySignal() && setLimit(RLIMIT_CORE, setup.coreFileSizeLimit);
 }
 
 int childMain(void *argument) {
@@ -291,16 +329,26 @@ int childMain(void *argument) {
         // that a library preloaded into this process (LD_PRELOAD) that interposes execve does so in the child too.
         ::execve(setup.executablePath, setup.argumentVector.data(), setup.environment);
     }
-    setup.errorNumber = errno;
+    *setup.errorNumber = errno;
     ::_exit(127);
 }
 
+#ifdef QUARVEL_CHILD_COPIES_MEMORY
+constexpr int childMemorySharing = 0;
+constexpr int childStackSharing = MAP_SHARED;
+#else
+constexpr int childMemorySharing = CLONE_VM;
+constexpr int childStackSharing = MAP_PRIVATE;
+#endif
+
 // The stack the child runs on until it starts the executable: it shares this process's memory meanwhile, so it must
-// not run on the stack of the thread that creates it. Ample for the steps above and for an interposed execve.
+// not run on the stack of the thread that creates it. Ample for the steps above and for an interposed execve. Its far
+// end, which the stack does not reach, holds the error number of a step that failed; a child that runs in a copy of
+// this process's memory shares the stack with this process all the same, so that this process reads it there.
 class ChildStack {
 public:
     explicit ChildStack(const std::string &executablePath)
-        : base_(::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0)) {
+        : base_(::mmap(nullptr, size, PROT_READ | PROT_WRITE, childStackSharing | MAP_ANONYMOUS | MAP_STACK, -1, 0)) {
         if (base_ == MAP_FAILED) {
             failLaunch(executablePath, errno);
         }
@@ -311,34 +359,38 @@ public:
 
     // The stack grows down from here.
     void *top() const { return static_cast<char *>(base_) + size; }
+    // 0 until a step of the child fails.
+    int &errorNumber() const { return *static_cast<int *>(base_); }
 
 private:
     static constexpr std::size_t size = 256 * 1024;
     void *base_;
 };
 
-// Creates the child as the C library's posix_spawn does: in this process's memory, with this thread suspended until
-// the child has started the executable or ended, so that a large process is not copied, nor refused the start by a
-// system that commits no more memory than it has. Every signal is blocked in this thread meanwhile, and so in the
-// child, which inherits the mask: no handler of this process runs in the child before it has restored the default
-// dispositions. A child that ended without starting the executable is reaped here, before anybody has listed it, and
-// the start fails with its error.
+// Creates the child as the C library's posix_spawn does: in this process's memory (but under the sanitizers, above),
+// with this thread suspended until the child has started the executable or ended, so that a large process is not
+// copied, nor refused the start by a system that commits no more memory than it has. Every signal is blocked in this
+// thread meanwhile, and so in the child, which inherits the mask: no handler of this process runs in the child before
+// it has restored the default dispositions. A child that ended without starting the executable is reaped here, before
+// anybody has listed it, and the start fails with its error.
 pid_t createChild(ChildSetup &setup, const std::string &executablePath) {
     ChildStack stack(executablePath);
+    setup.errorNumber = &stack.errorNumber();
     sigset_t allSignals;
     sigfillset(&allSignals);
     sigset_t previousMask;
     ::pthread_sigmask(SIG_BLOCK, &allSignals, &previousMask);
-    pid_t pid = Process::childSpawning.load()(childMain, stack.top(), CLONE_VM | CLONE_VFORK | SIGCHLD, &setup);
+    pid_t pid =
+        Process::childSpawning.load()(childMain, stack.top(), childMemorySharing | CLONE_VFORK | SIGCHLD, &setup);
     int creationError = errno;
     ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     if (pid < 0) {
         failLaunch(executablePath, creationError);
     }
-    if (setup.errorNumber != 0) {
+    if (stack.errorNumber() != 0) {
         while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
-        failLaunch(executablePath, setup.errorNumber);
+        failLaunch(executablePath, stack.errorNumber());
     }
     return pid;
 }
@@ -571,20 +623,30 @@ int signalForChildren(int signalNumber) {
     endBy(signalNumber);
 }
 
-} // namespace
-
-void Process::endChildrenWhenTerminated() {
+// The signals the thread of endOnSignal takes. The orphans this process adopts are reaped as they end (SIGCHLD). A
+// signal the process was started to ignore (nohup) stays ignored.
+sigset_t terminatingSignals() {
     sigset_t signals;
     sigemptyset(&signals);
-    // The orphans this process adopts are reaped as they end.
     sigaddset(&signals, SIGCHLD);
     for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         struct sigaction current {};
-        // A signal the process was started to ignore (nohup) stays ignored.
         if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
             sigaddset(&signals, signalNumber);
         }
     }
+    return signals;
+}
+
+} // namespace
+
+void Process::holdTerminatingSignals() {
+    auto signals = terminatingSignals();
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+void Process::endChildrenWhenTerminated() {
+    auto signals = terminatingSignals();
     // Blocked before any other thread starts, so that every thread inherits the mask and only the waiting thread
     // takes the signals.
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);

@@ -25,7 +25,8 @@ struct ProcessLaunchOptions {
     // or it fails on the short write that reaches the limit.
     std::optional<std::uint64_t> fileSizeLimit{};
     // The child's limit on the size of a core file (RLIMIT_CORE, soft and hard) is lowered to at most this many
-    // bytes; with 0 the child leaves no core file.
+    // bytes; with 0 the child leaves no core file. It takes that limit, or else this process's, only as it starts the
+    // executable: until then it runs in this process's memory, which a core file would hold, and its limit is 0.
     std::optional<std::uint64_t> coreFileSizeLimit{};
     // The child's whole environment, as "NAME=value" entries, in place of this process's.
     std::optional<std::vector<std::string>> environment{};
@@ -97,8 +98,15 @@ public:
     // adopts the orphans of its descendants, so what a child leaves behind stays within its reach, and that thread
     // reaps each of them as it ends (SIGCHLD), whether or not a signal is taken. Meanwhile no child starts, and the end
     // of a child is not reported: whoever launches or awaits one waits for the process to end. A signal the process
-    // was started to ignore stays ignored. Called once, before the process starts any other thread.
+    // was started to ignore stays ignored. Called once, before the process starts any other thread; it blocks the
+    // signals itself where holdTerminatingSignals has not.
     static void endChildrenWhenTerminated();
+
+    // Blocks the signals that endChildrenWhenTerminated takes, so that one arriving before that thread runs waits for
+    // it and then ends the process as any other does, instead of ending it at once by its default action (SIGQUIT's
+    // would leave a core file). It allocates nothing and starts no thread, so that a program calls it first of all,
+    // even before it sets its allocator up, and endChildrenWhenTerminated once it may allocate.
+    static void holdTerminatingSignals();
 
     // For the end of the command, after endChildrenWhenTerminated: ends what the children left running in their
     // process groups, and any child still running, as a signal does (SIGTERM, then SIGKILL to the groups that still
@@ -124,8 +132,10 @@ public:
 
     // How launch has the system create a child: ::clone, given the function the child runs, the top of the stack it
     // runs on, the clone flags and the function's argument; returns the child's process ID, or -1 with errno set.
-    // Tests replace it to see a start fail as it does when the system has no memory or no process slot left (EAGAIN,
-    // ENOMEM), which a superuser's limits cannot bring about.
+    // The flags have the child share this process's memory (CLONE_VM), except under the sanitizers, whose run-time
+    // libraries a child that shared it would confuse (Process.cpp). Tests replace it to see a start fail as it does
+    // when the system has no memory or no process slot left (EAGAIN, ENOMEM), which a superuser's limits cannot bring
+    // about, or to act in the child before its own steps.
     using ChildSpawning = pid_t (*)(int (*childMain)(void *), void *stackTop, int flags, void *argument);
     static std::atomic<ChildSpawning> childSpawning;
 

@@ -20,6 +20,9 @@
 namespace quarveltool {
 
 int QuarvelTool::main(int argc, const char* const* argv) {
+    // First of all, so that a signal that would end the run waits for the thread that takes it, and then ends the run
+    // as at any later moment, instead of ending it by its default action (SIGQUIT's leaves a core file).
+    platform::Process::holdTerminatingSignals();
     // The process runs one command and ends: the allocator is set up for that before anything else allocates.
     platform::memory::configureAllocatorForOneShotRun();
     platform::Process::endChildrenWhenTerminated();

@@ -8,16 +8,19 @@
 #include "Support/LittleAddressSpace.hpp"
 #include "Support/RefusedStarts.hpp"
 #include "Support/ReplacedSeam.hpp"
+#include "Support/SystemCallFilter.hpp"
 #include "cli/ProcessLimit.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -628,6 +631,116 @@ TEST(ProcessTests, aChildStartsWithDefaultSignalHandlingEvenWhenWeIgnoreSIGINT) 
     process->interrupt();
 
     EXPECT_EQ(ended.get_future().get().status, SIGINT);
+}
+
+// What the test's start of a child hands on to: the start it replaced, the function the child runs, and the test's own
+// step that comes first in the child.
+Process::ChildSpawning startBeforeTheTestsStep = nullptr;
+int (*childMainAfterTheTestsStep)(void *) = nullptr;
+void (*testsStepInTheChild)() = nullptr;
+
+int runTheTestsStepFirst(void *argument) {
+    testsStepInTheChild();
+    return childMainAfterTheTestsStep(argument);
+}
+
+pid_t startWithTheTestsStepFirst(int (*childMain)(void *), void *stackTop, int flags, void *argument) {
+    childMainAfterTheTestsStep = childMain;
+    return startBeforeTheTestsStep(runTheTestsStepFirst, stackTop, flags, argument);
+}
+
+// Has the children started in one scope take a step of the test's own first, as they are created, before their own
+// first step. The step runs in this process's memory, and makes nothing but system calls.
+class TestsStepInTheChild {
+public:
+    explicit TestsStepInTheChild(void (*step)()) : seam_(Process::childSpawning, startWithTheTestsStepFirst) {
+        startBeforeTheTestsStep = seam_.previous();
+        testsStepInTheChild = step;
+    }
+
+private:
+    fixture::ReplacedSeam<Process::ChildSpawning> seam_;
+};
+
+int signalSentToTheChild = 0;
+
+void signalItself() {
+    ::kill(::getpid(), signalSentToTheChild);
+}
+
+// Until a child leads a session of its own, a signal sent to this process's group (Ctrl-C or Ctrl-\ at a terminal)
+// reaches the child too, and waits there, blocked, whether this process takes the signal or ignores it. Each signal
+// that would end the child, sent to it at that moment, is discarded, and the executable runs.
+TEST(ProcessTests, aSignalThatReachesAChildBeforeItLeadsAGroupOfItsOwnIsDiscardedAndTheExecutableRuns) {
+    TestsStepInTheChild step(signalItself);
+    for (int signalNumber : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signalNumber));
+        signalSentToTheChild = signalNumber;
+
+        auto termination = runShell("exit 7");
+
+        EXPECT_EQ(termination.reason, Reason::exit);
+        EXPECT_EQ(termination.status, 7);
+    }
+}
+
+// The folder the child works in, and the filter that ends it at one system call.
+const char *childFolder = nullptr;
+sock_fprog endingFilter{};
+
+// The child's exit status where it cannot enter the folder or take the filter.
+constexpr int unfilteredChild = 125;
+
+void enterTheFolderUnderTheFilter() {
+    if (::chdir(childFolder) != 0 || ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &endingFilter) != 0) {
+        ::_exit(unfilteredChild);
+    }
+}
+
+// Whatever ends a child before it starts the executable leaves no core file, though this process allows one: the child
+// runs in this process's memory until then, which the file would hold. Here a system call filter ends it with SIGSYS,
+// as a service manager's filter would: at its first step of its own (setsid), and as it unblocks its signals, its last
+// step before it takes the limit it starts the executable with. The child works in a folder of its own, where its core
+// file would be left.
+TEST(ProcessTests, aChildEndedBeforeItStartsTheExecutableLeavesNoCoreFile) {
+    if (auto reason = fixture::whySystemCallsCannotBeFiltered()) {
+        GTEST_SKIP() << *reason;
+    }
+    fixture::CoreFilesAllowed coreFiles;
+    TemporaryFolder folder;
+    childFolder = folder.path().c_str();
+    struct Case {
+        const char *step;
+        unsigned call;
+    };
+    for (const auto &ended : {Case{"setsid", __NR_setsid}, Case{"unblocking the signals", __NR_rt_sigprocmask}}) {
+        SCOPED_TRACE(ended.step);
+        std::array<sock_filter, 7> instructions{{
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, ended.call, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        }};
+        endingFilter = {static_cast<unsigned short>(instructions.size()), instructions.data()};
+        TestsStepInTheChild step(enterTheFolderUnderTheFilter);
+
+        auto termination = runToEnd("/bin/true", {});
+
+        ASSERT_NE(termination.status, unfilteredChild) << "the child could not take the filter";
+        EXPECT_EQ(termination.reason, Reason::uncaughtSignal);
+        EXPECT_EQ(termination.status, SIGSYS);
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "a core file";
+        for (const auto &entry : std::filesystem::directory_iterator(folder.path())) {
+            std::filesystem::remove(entry.path());
+        }
+    }
+    if (!fixture::isCoreFileLeftOnQuit(folder.path())) {
+        GTEST_SKIP() << fixture::whyNoCoreFileShows;
+    }
 }
 
 // Run from a terminal, a child that could reach the terminal would stop to read from it (unzip asks it for the password

@@ -540,6 +540,29 @@ TEST_F(TindrelInstallCommandTest, UpdatesACopyWithinItsMajorVersion) {
     EXPECT_EQ(installedVersion(), tindrelManifest("2.10.0"));
 }
 
+// unzip takes options from the environment and spells names by the locale: whatever the tool's environment asks of it,
+// the release is unpacked with its folders and names as the archive holds them.
+TEST_F(TindrelInstallCommandTest, UnpacksTheReleaseAsItIsWhateverTheEnvironmentAsksOfUnzip) {
+    server.serveTindrelRelease("3.0.0", releaseArchive("3.0.0"));
+    struct Case {
+        const char* variable;
+        const char* options;
+    };
+    for (const auto& c : {Case{"UNZIP", "-j"}, Case{"UNZIPOPT", "-j"}, Case{"UNZIP", "-LL"}}) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.options);
+        std::filesystem::remove_all(tindrelBundle.parent_path());
+        fixture::ScopedEnvironment unzipEnvironment;
+        unzipEnvironment.set(c.variable, c.options);
+
+        expectLine(runTool({"install", "--tindrel"}), successLine("3.0.0", "[]"));
+
+        EXPECT_EQ(bundleFiles(tindrelBundle), (std::map<std::string, std::string>{
+                                                  {"Contents/Sketch/manifest.json", tindrelManifest("3.0.0")},
+                                                  {"Contents/Sketch/plugin.js", "// release 3.0.0"},
+                                              }));
+    }
+}
+
 TEST_F(TindrelInstallCommandTest, ReportsACurrentCopyAsASuccessWithAWarningWithoutDownloading) {
     installCopy("2.10.0");
     server.serveTindrelRelease("2.9.0", releaseArchive("2.9.0"));

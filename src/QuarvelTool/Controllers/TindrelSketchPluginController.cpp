@@ -4,6 +4,7 @@
 #include "QuarvelTool/Controllers/ProcessManager.hpp"
 #include "QuarvelTool/Controllers/SketchTool.hpp"
 #include "QuarvelTool/Extensions/StagingFolder.hpp"
+#include "QuarvelTool/Extensions/UnzipProgram.hpp"
 #include "QuarvelTool/Extensions/VersionComparison.hpp"
 
 #include "Platform/FileSystem.hpp"
@@ -26,7 +27,6 @@ using Controller = TindrelSketchPluginController;
 using InstallError = Controller::InstallError;
 using TindrelOutput = Controller::TindrelOutput;
 
-constexpr std::string_view unzipPath = "/usr/bin/unzip";
 constexpr std::string_view manifestPathComponent = "Contents/Sketch/manifest.json";
 constexpr std::string_view versionKey = "version";
 constexpr std::string_view printedPrefix = "Detaching symbol instances via Sketch tindrel plugin printed ";
@@ -89,8 +89,7 @@ void requireUpdate(const std::string& version, const std::string& remoteVersion)
 // one is named by the address of its archive: the unpacked copy goes with the staging folder.
 void requireCompleteBundle(const std::filesystem::path& bundle, const platform::Url& archiveURL) {
     std::error_code error;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(bundle, error)) ||
-        !readableVersion(bundle)) {
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(bundle, error)) || !readableVersion(bundle)) {
         throw InstallError(InstallError::ReadingVersion{archiveURL});
     }
 }
@@ -283,9 +282,10 @@ void Controller::installLatestRelease(const std::filesystem::path& bundle) {
     S3Controller::downloadLatestRelease(archiveURL, archive);
 
     auto unpacked = staging / "unpacked";
-    ProcessManager::shared().launchProcess(std::string(unzipPath), {"-o", archive.string(), "-d", unpacked.string()},
-                                           platform::QualityOfService::systemDefault,
-                                           platform::Operation::QueuePriority::normal, std::nullopt);
+    ProcessManager::shared().launchProcess(
+        std::string(UnzipProgram::path), {"-o", archive.string(), "-d", unpacked.string()},
+        platform::QualityOfService::systemDefault, platform::Operation::QueuePriority::normal, std::nullopt,
+        UnzipProgram::fixedEnvironment());
     auto newBundle = unpacked / bundle.filename();
     requireCompleteBundle(newBundle, archiveURL);
     putInPlace(newBundle, bundle, staging);

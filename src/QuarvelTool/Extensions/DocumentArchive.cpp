@@ -1,6 +1,7 @@
 #include "QuarvelTool/Extensions/DocumentArchive.hpp"
 
 #include "QuarvelTool/Controllers/ProcessManager.hpp"
+#include "QuarvelTool/Extensions/UnzipProgram.hpp"
 #include "QuarvelTool/Models/RefusedArchiveError.hpp"
 
 #include "Platform/Error.hpp"
@@ -27,7 +28,6 @@ namespace quarveltool {
 
 namespace {
 
-constexpr std::string_view unzipPath = "/usr/bin/unzip";
 // The archive as unzip opens it: its descriptor 3, which reopens the private file.
 constexpr std::string_view inheritedArchivePath = "/proc/self/fd/3";
 
@@ -260,11 +260,11 @@ std::uint64_t DocumentArchive::fileSizeLimit(const DocumentArchiveExpansion::Con
 
 DocumentArchive::UnzipRun DocumentArchive::unzipRun(int archive, const std::filesystem::path& folder,
                                                     const UnzipSelection& selection, std::uint64_t fileSizeLimit) {
-    UnzipRun run{std::string(unzipPath), {std::string(inheritedArchivePath)}, {}};
+    UnzipRun run{
+        std::string(UnzipProgram::path), {std::string(inheritedArchivePath)}, UnzipProgram::fixedEnvironment()};
     run.arguments.insert(run.arguments.end(), selection.patterns().begin(), selection.patterns().end());
     run.options.fileSizeLimit = fileSizeLimit;
     run.options.coreFileSizeLimit = 0;
-    run.options.environment = std::vector<std::string>{"LC_ALL=C.UTF-8"};
     run.options.workingDirectory = folder;
     run.options.inheritedDescriptor = archive;
     return run;
