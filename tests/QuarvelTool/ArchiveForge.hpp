@@ -123,16 +123,29 @@ inline ForgedMember forgedFolder(std::string name) {
     return folder;
 }
 
-// A deflated member of so many mebibytes of zeros, its data the repeated blocks of deflatedZeros.
-inline ForgedMember deflatedZerosMember(std::string name, std::uint64_t mebibytes) {
-    auto member = forgedFile(std::move(name), "");
-    member.data = mebibytes == 1024 ? gibibyteOfDeflatedZeros() : deflatedZeros(mebibytes);
+// What so many mebibytes of zeros are: their size and CRC.
+inline ForgedMember::Expansion zerosExpansion(std::uint64_t mebibytes) {
     auto mebibyteCrc = crc32Of(std::string(mebibyte, '\0'));
     uLong crc = 0;
     for (std::uint64_t count = 0; count < mebibytes; ++count) {
         crc = crc32_combine(crc, mebibyteCrc, mebibyte);
     }
-    member.expandsTo = ForgedMember::Expansion{.size = mebibytes * mebibyte, .crc = static_cast<std::uint32_t>(crc)};
+    return {.size = mebibytes * mebibyte, .crc = static_cast<std::uint32_t>(crc)};
+}
+
+// A deflated member of so many mebibytes of zeros, its data the repeated blocks of deflatedZeros.
+inline ForgedMember deflatedZerosMember(std::string name, std::uint64_t mebibytes) {
+    auto member = forgedFile(std::move(name), "");
+    member.data = mebibytes == 1024 ? gibibyteOfDeflatedZeros() : deflatedZeros(mebibytes);
+    member.expandsTo = zerosExpansion(mebibytes);
+    return member;
+}
+
+// A stored member of so many mebibytes of zeros, as a bitmap that does not compress stands for.
+inline ForgedMember storedZerosMember(std::string name, std::uint64_t mebibytes) {
+    auto member = forgedFile(std::move(name), "", storedMethod);
+    member.data = std::string(mebibytes * mebibyte, '\0');
+    member.expandsTo = zerosExpansion(mebibytes);
     return member;
 }
 

@@ -3,15 +3,12 @@
 // process and nothing of the dump, or, where the tool was started to ignore the signal, completes as though none had
 // come.
 
+#include "cli/DumpCommandFixture.hpp"
 #include "cli/StoppableToolRun.hpp"
 #include "cli/ToolRun.hpp"
 
-#include "QuarvelTool/FakeSketchToolControl.hpp"
-#include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
-#include "QuarvelTool/ZipArchive.hpp"
 #include "Support/CoreFiles.hpp"
-#include "Support/PropertyListFixture.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Process.hpp"
@@ -36,8 +33,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fixture::Plist;
-using quarveltool::testing::FakeSketchToolControl;
 
 // The tool started as a script starts it, through a shell: in the foreground, or in the background, where the shell has
 // it ignore SIGQUIT, as a script's background jobs do. The tool is signalled through a descriptor of its own, and its
@@ -107,37 +102,18 @@ bool isGroupGoneSoon(pid_t group) {
     return true;
 }
 
-fixture::ZipArchive sketchDocument(const std::string& name) {
-    return fixture::ZipArchive()
-        .file("document.json", R"({"_class":"document","name":")" + name + R"("})")
-        .file("pages/P1.json", R"({"_class":"page","do_objectID":"P1"})");
-}
-
 // A dump that detaches through the fake sketchtool ("2025"), its first child, before it unpacks the document, run in a
 // working folder of its own, where a core file would be left.
-class SignalAsItStarts : public ::testing::Test {
+class SignalAsItStarts : public dumptest::DumpCommand {
 protected:
     void SetUp() override {
-        if (auto reason = cli::whyRenameFlagsCannotBeRefused()) {
-            GTEST_SKIP() << *reason;
+        DumpCommand::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        environment.set("XDG_DATA_HOME", (folder / "data").string());
-        environment.set("TMPDIR", (folder / "tmp").string());
-        environment.set("LD_PRELOAD", HELD_START_LIBRARY);
-        environment.set("QUARVEL_TEST_HOLD_FOLDER", holdFolder.string());
-        fs::create_directories(folder / "tmp");
-        sketchDocument("original").write(document);
-        sketchDocument("detached").write(detachedDocument);
-        control.set("FAKE_SKETCHTOOL_DETACHED_DOCUMENT", detachedDocument.string());
-        Plist::dictionary({
-                              {"path", Plist::text(document.string())},
-                              {"sketchtoolPath", Plist::text(FakeSketchToolControl::executable)},
-                              {"version", Plist::text("2025")},
-                              {"type", Plist::text("artboards")},
-                              {"artboardIds", Plist::array({Plist::text("A1")})},
-                              {"containsArtboard", Plist::boolean(true)},
-                          })
-            .write(directives, fixture::PlistFormat::binary);
+        toolEnvironment.set("LD_PRELOAD", HELD_START_LIBRARY);
+        toolEnvironment.set("QUARVEL_TEST_HOLD_FOLDER", holdFolder.string());
+        directives("2025").write(directivesFile, fixture::PlistFormat::binary);
     }
 
     // A fresh run, held at the moment until release, watched from before it starts.
@@ -151,13 +127,14 @@ protected:
     };
 
     std::unique_ptr<HeldRun> startHeld(const char* moment, bool inTheBackground) {
-        for (const auto& used : {holdFolder, dumpFolder, workingFolder}) {
+        for (const auto& used : {holdFolder, temporaryDirectory, workingFolder}) {
             fs::remove_all(used);
             fs::create_directories(used);
         }
-        environment.set("QUARVEL_TEST_HOLD_MOMENT", moment);
+        toolEnvironment.set("QUARVEL_TEST_HOLD_MOMENT", moment);
         return std::make_unique<HeldRun>(holdFolder,
-                                         std::vector<std::string>{"dump", dumpFolder.string(), directives.string(),
+                                         std::vector<std::string>{"dump", temporaryDirectory.string(),
+                                                                  directivesFile.string(),
                                                                   "--use-symbol-instance-names", "false"},
                                          inTheBackground, workingFolder);
     }
@@ -179,7 +156,7 @@ protected:
         EXPECT_TRUE(fs::is_empty(workingFolder)) << "a core file";
         EXPECT_TRUE(isGroupGoneSoon(held)) << "a process of the group of " << held;
         std::vector<std::string> extensions;
-        for (const auto& entry : fs::directory_iterator(dumpFolder)) {
+        for (const auto& entry : fs::directory_iterator(temporaryDirectory)) {
             extensions.push_back(entry.path().extension().string());
         }
         std::sort(extensions.begin(), extensions.end());
@@ -188,15 +165,9 @@ protected:
         EXPECT_EQ(extensions, expected);
     }
 
-    fixture::TemporaryFolder folder;
-    FakeSketchToolControl control;
-    fixture::ScopedEnvironment environment;
     fs::path holdFolder = folder / "hold";
     fs::path workingFolder = folder / "working";
-    fs::path dumpFolder = folder / "dump";
-    fs::path document = folder / "App.sketch";
-    fs::path detachedDocument = folder / "detached.sketch";
-    fs::path directives = folder / "directives.plist";
+    fs::path directivesFile = folder / "directives.plist";
     fixture::CoreFilesAllowed coreFiles;
 };
 
@@ -231,18 +202,21 @@ TEST_F(SignalAsItStarts, ToTheGroupWhileAChildStartsEndsTheRunLeavingNothingOrIs
 }
 
 // SIGQUIT while the tool sets its allocator up, as its main begins, and at a few moments just after, before and while
-// it starts the thread that takes the signals: the run ends by it as at any later moment, or had completed first.
+// it starts the thread that takes the signals: the run ends by it as at any later moment. Sent once the run has
+// ended, it reaches nothing, and what a run that completed first leaves is checked on every run too.
 TEST_F(SignalAsItStarts, AsTheToolSetsItselfUpEndsTheRunLeavingNothing) {
+    enum class When { whileHeld, afterRelease, afterTheEnd };
     struct Moment {
         const char* name;
-        // None while the tool is held, before it is released.
-        std::optional<std::chrono::microseconds> afterRelease;
+        When when;
+        std::chrono::microseconds afterRelease{0};
     };
     const Moment moments[] = {
-        {"while the allocator is set up", std::nullopt},
-        {"right after", std::chrono::microseconds(0)},
-        {"100 µs after", std::chrono::microseconds(100)},
-        {"1 ms after", std::chrono::microseconds(1000)},
+        {"while the allocator is set up", When::whileHeld},
+        {"right after", When::afterRelease, std::chrono::microseconds(0)},
+        {"100 µs after", When::afterRelease, std::chrono::microseconds(100)},
+        {"1 ms after", When::afterRelease, std::chrono::microseconds(1000)},
+        {"once the run has ended", When::afterTheEnd},
     };
     for (const auto& moment : moments) {
         SCOPED_TRACE(moment.name);
@@ -250,15 +224,20 @@ TEST_F(SignalAsItStarts, AsTheToolSetsItselfUpEndsTheRunLeavingNothing) {
         auto held = awaitHeld(*run);
         ASSERT_TRUE(held) << "the tool never set its allocator up";
 
-        if (moment.afterRelease) {
-            release();
-            std::this_thread::sleep_for(*moment.afterRelease);
+        std::optional<platform::Process::Termination> ended;
+        if (moment.when == When::whileHeld) {
             run->tool.signal(SIGQUIT);
+            release();
         } else {
-            run->tool.signal(SIGQUIT);
             release();
+            if (moment.when == When::afterTheEnd) {
+                ended = run->tool.await();
+            } else {
+                std::this_thread::sleep_for(moment.afterRelease);
+            }
+            run->tool.signal(SIGQUIT);
         }
-        auto termination = run->tool.await();
+        auto termination = ended ? std::move(*ended) : run->tool.await();
 
         cli::expectEndedByOrComplete(termination, SIGQUIT);
         expectNothingLeft(termination, *held);

@@ -32,24 +32,9 @@ namespace {
 using namespace dumptest;
 using quarveltool::DocumentArchiveRule;
 
-constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+using fixture::mebibyte;
 
-// A stored member of so many mebibytes of zeros, as a bitmap stands for: written as a hole of the archive's file, so
-// that the file costs no disk.
-fixture::ForgedMember zerosMember(const std::string& name, std::uint64_t mebibytes) {
-    auto member = fixture::forgedFile(name, "", fixture::storedMethod);
-    auto zeros = fixture::crc32Of(std::string(mebibyte, '\0'));
-    uLong crc = 0;
-    for (std::uint64_t count = 0; count < mebibytes; ++count) {
-        crc = crc32_combine(crc, zeros, mebibyte);
-    }
-    member.expandsTo =
-        fixture::ForgedMember::Expansion{.size = mebibytes * mebibyte, .crc = static_cast<std::uint32_t>(crc)};
-    member.data = std::string(mebibytes * mebibyte, '\0');
-    return member;
-}
-
-// Writes the archive with its long runs of zeros as holes.
+// Writes the archive with its long runs of zeros as holes, so that its file costs no disk.
 void writeSparse(const fixture::ForgedArchive& archive, const fs::path& path) {
     platform::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     ASSERT_TRUE(file.isOpen()) << path;
@@ -69,23 +54,15 @@ void writeSparse(const fixture::ForgedArchive& archive, const fs::path& path) {
 fixture::ForgedArchive documentWithBitmaps(std::uint64_t bitmapMebibytes, std::uint64_t documentMebibytes = 0) {
     auto members = fixture::smallDocumentMembers();
     if (documentMebibytes > 0) {
-        members[0] = zerosMember("document.json", documentMebibytes);
+        members[0] = fixture::storedZerosMember("document.json", documentMebibytes);
     }
-    members.push_back(zerosMember("images/bitmap.png", bitmapMebibytes));
+    members.push_back(fixture::storedZerosMember("images/bitmap.png", bitmapMebibytes));
     return fixture::ArchiveForge(std::move(members)).forge();
 }
 
 // The directives of a document, for Sketch 52, which unpacks it without detaching anything.
 void writeDirectives(const fs::path& path, const fs::path& document) {
-    fixture::Plist::dictionary({
-                                   {"path", fixture::Plist::text(document.string())},
-                                   {"sketchtoolPath", fixture::Plist::text("/usr/bin/false")},
-                                   {"version", fixture::Plist::text("52")},
-                                   {"type", fixture::Plist::text("artboards")},
-                                   {"artboardIds", fixture::Plist::array({fixture::Plist::text("A1")})},
-                                   {"containsArtboard", fixture::Plist::boolean(true)},
-                               })
-        .write(path, fixture::PlistFormat::binary);
+    directivesFor(document, "52").write(path, fixture::PlistFormat::binary);
 }
 
 // Dumps the document into the temporary folder, in a process of the test program's own; what it printed.

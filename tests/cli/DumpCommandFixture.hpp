@@ -6,6 +6,7 @@
 #include "cli/ToolRun.hpp"
 
 #include "QuarvelTool/FakeSketchToolControl.hpp"
+#include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
 #include "Support/PropertyListFixture.hpp"
@@ -113,6 +114,19 @@ inline fixture::ZipArchive sketchDocument(const std::string& name) {
 
 inline const std::vector<std::string> unpackedMembers{"document.json", "pages/P1.json", "pages/P2.json"};
 
+// Directives that have dump unpack the document for the Sketch version, through the fake sketchtool where it detaches.
+inline Plist directivesFor(const fs::path& document, const std::string& version,
+                           const std::string& kind = "artboards") {
+    return Plist::dictionary({
+        {"path", Plist::text(document.string())},
+        {"sketchtoolPath", Plist::text(FakeSketchToolControl::executable)},
+        {"version", Plist::text(version)},
+        {"type", Plist::text(kind)},
+        {"artboardIds", Plist::array({Plist::text("A1"), Plist::text("A2")})},
+        {"containsArtboard", Plist::boolean(true)},
+    });
+}
+
 inline std::string noArchiveMessage(const fs::path& document) {
     return "The document “" + document.string() +
            "” is not unpacked: it is no zip archive, which every Sketch document since version 43 is.";
@@ -129,6 +143,8 @@ class DumpCommand : public ::testing::Test {
 protected:
     FakeSketchToolControl control;
     fixture::TemporaryFolder folder;
+    // The tool's folders in the test's folder, for the test alone.
+    fixture::ScopedEnvironment toolEnvironment;
     fs::path document = folder / "Design" / "App.sketch";
     fs::path temporaryCopy = folder / "Design" / "App copy.sketch";
     fs::path detachedDocument = folder / "detached.sketch";
@@ -139,23 +155,13 @@ protected:
         if (auto reason = cli::whyRenameFlagsCannotBeRefused()) {
             GTEST_SKIP() << *reason;
         }
-        saveAndSet("XDG_DATA_HOME", (folder / "data").string());
-        saveAndSet("TMPDIR", (folder / "tmp").string());
+        toolEnvironment.set("XDG_DATA_HOME", (folder / "data").string());
+        toolEnvironment.set("TMPDIR", (folder / "tmp").string());
         fs::create_directories(document.parent_path());
         sketchDocument("original").write(document);
         sketchDocument("copy").write(temporaryCopy);
         sketchDocument("detached").write(detachedDocument);
         control.set("FAKE_SKETCHTOOL_DETACHED_DOCUMENT", detachedDocument.string());
-    }
-
-    void TearDown() override {
-        for (const auto& [name, value] : savedEnvironment_) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
     }
 
     void installPlugin() {
@@ -164,14 +170,7 @@ protected:
     }
 
     Plist directives(const std::string& version, const std::string& kind = "artboards") {
-        return Plist::dictionary({
-            {"path", Plist::text(document.string())},
-            {"sketchtoolPath", Plist::text(FakeSketchToolControl::executable)},
-            {"version", Plist::text(version)},
-            {"type", Plist::text(kind)},
-            {"artboardIds", Plist::array({Plist::text("A1"), Plist::text("A2")})},
-            {"containsArtboard", Plist::boolean(true)},
-        });
+        return directivesFor(document, version, kind);
     }
 
     Envelope dump(const Plist& plist, const std::string& useSymbolInstanceNames = "false") {
@@ -210,15 +209,6 @@ protected:
         ASSERT_FALSE(envelope.logs.empty());
         EXPECT_TRUE(envelope.logs.back().starts_with("error: " + failurePrefix)) << envelope.logs.back();
     }
-
-private:
-    void saveAndSet(const std::string& name, const std::string& value) {
-        const char* previous = std::getenv(name.c_str());
-        savedEnvironment_.emplace_back(name, previous ? std::optional<std::string>(previous) : std::nullopt);
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment_;
 };
 
 } // namespace dumptest

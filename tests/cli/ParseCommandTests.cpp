@@ -493,8 +493,8 @@ TEST_F(ParseCommand, FailsWhenAListedPageHasNoFile) {
 // no component.
 TEST_F(ParseCommand, AnUndetachedSymbolInstanceBecomesAnEmptyShapeWithItsNameAndFrame) {
     auto instance = layerJSON("symbolInstance", "INSTANCE", "Start button", 0, R"(,"symbolID":"MASTER")");
-    auto artboard =
-        layerJSON("artboard", "SCREEN", "Home", 0, R"(,"includeBackgroundColorInExport":false,"layers":[)" + instance + "]");
+    auto artboard = layerJSON("artboard", "SCREEN", "Home", 0,
+                              R"(,"includeBackgroundColorInExport":false,"layers":[)" + instance + "]");
     auto unzip = writeDocument("unzip", "", {{"P1", pageJSON("P1", {artboard})}});
     cli::ParseOptions options;
     options.convertSymbolsToComponents = "true";

@@ -40,8 +40,6 @@ public:
     ArchiveCopy(int descriptor, std::filesystem::path document, std::filesystem::path folder)
         : descriptor_(descriptor), document_(std::move(document)), folder_(std::move(folder)) {}
 
-    int descriptor() const { return descriptor_; }
-
     // Marks a range as one that unzip reads: its bytes are copied whenever they are read from the document.
     void keep(std::uint64_t start, std::uint64_t end);
     // Marks as kept the bytes already read from the document at the offset, and copies them.

@@ -59,8 +59,8 @@ platform::FileDescriptor openRegularFile(const std::filesystem::path& document) 
 // A file of the folder with a name, where the file system has no unnamed ones; the name goes at once, and where it
 // cannot, the run fails, for the name would outlive it. A signal meanwhile removes the file with the rest of the run's
 // changes.
-platform::FileDescriptor fileWithoutItsName(const std::filesystem::path& folder,
-                                            const std::filesystem::path& document) {
+platform::FileDescriptor fileWhoseNameGoesAtOnce(const std::filesystem::path& folder,
+                                                 const std::filesystem::path& document) {
     auto path = folder / (platform::makeUuidString() + ".sketch");
     platform::FileDescriptor file;
     platform::SignalCleanup::make([&] {
@@ -89,7 +89,7 @@ platform::FileDescriptor fileWithoutAName(const std::filesystem::path& folder, c
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         archive::failCopying(document, folder, errno);
     }
-    return fileWithoutItsName(folder, document);
+    return fileWhoseNameGoesAtOnce(folder, document);
 }
 
 // A file for this process alone, which no other process can reach by a name, and which unzip may open again through
@@ -163,30 +163,33 @@ void visitEntriesBelow(const std::filesystem::path& folder, const std::function<
     visitEntriesBelow(descriptor.get(), "", folder, visit);
 }
 
-// The first file below the folder larger than the size, by its path from the folder.
-std::optional<std::string> fileLargerThan(const std::filesystem::path& folder, std::uint64_t size) {
-    std::optional<std::string> found;
-    visitEntriesBelow(folder, [&](const UnpackedEntry& entry) {
-        if (!found && S_ISREG(entry.status.st_mode) && static_cast<std::uint64_t>(entry.status.st_size) > size) {
-            found = entry.path;
+// What unzip wrote below a folder, read in one walk after it failed: the first file larger than a size, by its path
+// from the folder, and the bytes of all the files.
+struct WrittenFiles {
+    std::optional<std::string> firstLargerThanLimit;
+    std::uint64_t bytes = 0;
+};
+
+WrittenFiles filesWritten(const std::filesystem::path& folder, std::uint64_t limit) {
+    WrittenFiles written;
+    visitEntriesBelow(folder, [&written, limit](const UnpackedEntry& entry) {
+        if (!S_ISREG(entry.status.st_mode)) {
+            return;
+        }
+        auto size = static_cast<std::uint64_t>(entry.status.st_size);
+        written.bytes += size;
+        if (!written.firstLargerThanLimit && size > limit) {
+            written.firstLargerThanLimit = entry.path;
         }
     });
-    return found;
+    return written;
 }
 
-// Whether what the folder holds and the room left on its file system fall short of the files unzip was to write.
-bool lacksRoomFor(const std::filesystem::path& folder, std::uint64_t bytes) {
+// Whether the bytes written and the room left on the folder's file system fall short of what unzip was to write.
+bool lacksRoomFor(const std::filesystem::path& folder, std::uint64_t written, std::uint64_t bytes) {
     struct statvfs room {};
-    if (::statvfs(folder.c_str(), &room) != 0) {
-        return false;
-    }
-    std::uint64_t written = 0;
-    visitEntriesBelow(folder, [&written](const UnpackedEntry& entry) {
-        if (S_ISREG(entry.status.st_mode)) {
-            written += static_cast<std::uint64_t>(entry.status.st_size);
-        }
-    });
-    return written + static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize < bytes;
+    return ::statvfs(folder.c_str(), &room) == 0 &&
+           written + static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize < bytes;
 }
 
 // unzip gives what it writes the modes the archive gives, which may leave the owner unable to read a file, or to list
@@ -278,13 +281,14 @@ void DocumentArchive::unzip(const std::filesystem::path& folder) const {
                                                platform::QualityOfService::systemDefault,
                                                platform::Operation::QueuePriority::normal, std::nullopt, run.options);
     } catch (const ProcessManagerError&) {
-        if (auto file = fileLargerThan(folder, limit - 1)) {
+        auto written = filesWritten(folder, limit - 1);
+        if (written.firstLargerThanLimit) {
             throw RefusedArchiveError(document_,
                                       "is not unpacked: a file of it expands past the limit on file sizes, " +
                                           std::to_string(limit - 1) + " bytes, the size of its largest member.",
-                                      DocumentArchiveRule::fileSizeLimit, *file);
+                                      DocumentArchiveRule::fileSizeLimit, *written.firstLargerThanLimit);
         }
-        if (auto bytes = unpackedSize(); lacksRoomFor(folder, bytes)) {
+        if (auto bytes = unpackedSize(); lacksRoomFor(folder, written.bytes, bytes)) {
             throw RefusedDocumentError(document_, "is not unpacked: the folder \u201C" + folder.parent_path().string() +
                                                       "\u201D has no space left for what it unpacks, " +
                                                       std::to_string(bytes) + " bytes.");

@@ -6,16 +6,10 @@
 #include "QuarvelTool/Extensions/UnzipSelection.hpp"
 #include "QuarvelTool/Models/RefusedArchiveError.hpp"
 
-#include "Platform/Error.hpp"
-#include "Platform/FileDescriptor.hpp"
-#include "Platform/FileSystem.hpp"
-
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -464,9 +458,8 @@ LocalHeaderReading requireAgreeingLocalHeader(SequentialReader& reader, const En
     ExtraFields fields(reader.take(extraLength), name, entry.flags);
     fields.widen(local.size, local.compressedSize, nullptr, nullptr);
     bool isFollowedByDescriptor = (flags & followedByDescriptor) != 0;
-    bool mayLeaveOut = isFollowedByDescriptor;
-    auto agrees = [mayLeaveOut](std::uint64_t value, std::uint64_t declared) {
-        return value == declared || (mayLeaveOut && value == 0);
+    auto agrees = [isFollowedByDescriptor](std::uint64_t value, std::uint64_t declared) {
+        return value == declared || (isFollowedByDescriptor && value == 0);
     };
     require(agrees(local.crc, entry.declared.crc) && agrees(local.compressedSize, entry.declared.compressedSize) &&
                 agrees(local.size, entry.declared.size),
@@ -517,13 +510,18 @@ void requireMember(SequentialReader& reader, archive::MemberExpansion& expansion
     requireDescriptor(reader, entry, local, next - reader.position(), mayTakeLongSizes);
 }
 
+// Where the record after the member at the index starts: the next member's local header, or the directory.
+std::uint64_t nextRecordOffset(const std::vector<Entry>& entries, std::size_t index, std::uint64_t directoryOffset) {
+    return index + 1 < entries.size() ? entries[index + 1].localHeaderOffset : directoryOffset;
+}
+
 // Marks each member that unzip may extract, from its local header to the next record, as read by unzip, before the
 // reader reads ahead into it.
 void keepMembersUnzipMayExtract(ArchiveFile& file, const Directory& directory, std::uint64_t directoryOffset) {
     const auto& entries = directory.entries;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         if (entries[index].mayBeExtracted) {
-            auto next = index + 1 < entries.size() ? entries[index + 1].localHeaderOffset : directoryOffset;
+            auto next = nextRecordOffset(entries, index, directoryOffset);
             file.keep(entries[index].localHeaderOffset, std::min(next, directoryOffset));
         }
     }
@@ -538,7 +536,7 @@ void requireTiledMembers(ArchiveFile& file, const Directory& directory, std::uin
     bool unicodePathTaken = directory.hasUnicodePathUnzipTakes;
     const auto& entries = directory.entries;
     for (std::size_t index = 0; index < entries.size(); ++index) {
-        auto next = index + 1 < entries.size() ? entries[index + 1].localHeaderOffset : directoryOffset;
+        auto next = nextRecordOffset(entries, index, directoryOffset);
         auto name = directory.nameOf(entries[index]);
         try {
             requireMember(reader, expansion, entries[index], name, next, directoryOffset, unicodePathTaken);
@@ -575,8 +573,12 @@ constexpr std::string_view damagedReason =
 constexpr std::string_view noArchiveReason =
     "is not unpacked: it is no zip archive, which every Sketch document since version 43 is.";
 
-DocumentArchiveExpansion::Contents checkArchive(ArchiveFile& file, const std::filesystem::path& document,
-                                                const GenerousBound& bound, const UnzipSelection& selection) {
+} // namespace
+
+DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(archive::ArchiveFile& file,
+                                                                   const std::filesystem::path& document,
+                                                                   const GenerousBound& bound,
+                                                                   const UnzipSelection& selection) {
     try {
         auto location = locateDirectory(file);
         if (!location) {
@@ -599,15 +601,6 @@ DocumentArchiveExpansion::Contents checkArchive(ArchiveFile& file, const std::fi
     } catch (const ArchiveDamage& damage) {
         throw RefusedArchiveError(document, std::string(damagedReason), damage.rule, damage.member);
     }
-}
-
-} // namespace
-
-DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(archive::ArchiveFile& file,
-                                                                   const std::filesystem::path& document,
-                                                                   const GenerousBound& expansionBound,
-                                                                   const UnzipSelection& selection) {
-    return checkArchive(file, document, expansionBound, selection);
 }
 
 } // namespace quarveltool

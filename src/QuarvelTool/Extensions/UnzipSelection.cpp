@@ -47,6 +47,12 @@ bool mayMatch(std::string_view prefix, std::string_view pattern) {
 
 } // namespace
 
+UnzipSelection::UnzipSelection(std::vector<std::string> patterns) : patterns_(std::move(patterns)) {
+    for (const auto& pattern : patterns_) {
+        decisiveLength_ = std::max(decisiveLength_, literalStart(pattern).size() + 1);
+    }
+}
+
 UnzipSelection UnzipSelection::everyMember() {
     return UnzipSelection({});
 }
@@ -58,17 +64,12 @@ UnzipSelection UnzipSelection::documentMembers() {
     return UnzipSelection({std::string(QuarvelKit::Path::documentPathComponent), pages});
 }
 
-// Only a prefix one byte longer than the longest literal start decides, so that a long name costs no more than a short
-// one: the name is read that far, and one byte further for what may follow a slash there.
+// The name is read as far as decides, and one byte further for what may follow a slash there.
 bool UnzipSelection::mayExtract(std::string_view name) const {
     if (patterns_.empty()) {
         return true;
     }
-    std::size_t decisive = 0;
-    for (const auto& pattern : patterns_) {
-        decisive = std::max(decisive, literalStart(pattern).size() + 1);
-    }
-    auto prefix = keptPrefix(name.substr(0, decisive + 1)).substr(0, decisive);
+    auto prefix = keptPrefix(name.substr(0, decisiveLength_ + 1)).substr(0, decisiveLength_);
     return std::ranges::any_of(patterns_, [prefix](const std::string& pattern) { return mayMatch(prefix, pattern); });
 }
 

@@ -23,9 +23,12 @@ public:
     bool mayExtract(std::string_view name) const;
 
 private:
-    explicit UnzipSelection(std::vector<std::string> patterns) : patterns_(std::move(patterns)) {}
+    explicit UnzipSelection(std::vector<std::string> patterns);
 
     std::vector<std::string> patterns_;
+    // How many of a name's leading bytes decide whether it may match: one more than the longest start of a pattern
+    // before its first wildcard, so that a long name costs no more than a short one.
+    std::size_t decisiveLength_ = 0;
 };
 
 } // namespace quarveltool
