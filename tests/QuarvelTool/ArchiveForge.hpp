@@ -56,6 +56,15 @@ inline std::string extraField(std::uint16_t tag, std::string_view data) {
     return littleEndian(tag, 2) + littleEndian(data.size(), 2) + std::string(data);
 }
 
+// Info-ZIP's Unix owners field of version 1: a user and a group of the sizes given, their bytes zero, in a field of
+// `length` bytes, cut or padded with zeros to it.
+inline std::string unixOwnersField(std::uint8_t userSize, std::uint8_t groupSize, std::size_t length) {
+    std::string data = "\x01" + std::string(1, static_cast<char>(userSize)) + std::string(userSize, '\0') +
+                       std::string(1, static_cast<char>(groupSize)) + std::string(groupSize, '\0');
+    data.resize(length, '\0');
+    return extraField(0x7875, data);
+}
+
 // A Unicode Path extra field giving `name` to a header whose own name is `headerName`.
 inline std::string unicodePathField(std::string_view headerName, std::string_view name) {
     return extraField(0x7075, "\x01" + littleEndian(crc32Of(headerName), 4) + std::string(name));

@@ -100,15 +100,6 @@ inline std::string asiUnixField(std::uint16_t mode, std::string_view linkTarget 
                                   littleEndian(0, 2) + std::string(linkTarget));
 }
 
-// Info-ZIP's Unix owners field of version 1: a user and a group of the sizes given, their bytes zero, in a field of
-// `length` bytes, cut or padded with zeros to it.
-inline std::string unixOwnersField(std::uint8_t userSize, std::uint8_t groupSize, std::size_t length) {
-    std::string data = "\x01" + std::string(1, static_cast<char>(userSize)) + std::string(userSize, '\0') +
-                       std::string(1, static_cast<char>(groupSize)) + std::string(groupSize, '\0');
-    data.resize(length, '\0');
-    return extraField(0x7875, data);
-}
-
 // The "version made by" of a member made on MS-DOS, and the flag of a name in UTF-8.
 inline constexpr std::uint16_t madeOnMSDOS = 20;
 inline constexpr std::uint16_t utf8NameFlag = 0x800;

@@ -135,6 +135,44 @@ TEST_F(DumpArchive, RefusesAModeAnExtraFieldWouldGiveOnEverySystemUnzipGivesMode
     }
 }
 
+// A page named beyond ASCII, made on each system whose names unzip reads in the DOS code page, and on those beside them
+// whose names it keeps as they stand: the first are refused, the others unpacked under their bytes.
+TEST_F(DumpArchive, RefusesANameUnzipWouldReadInTheDOSCodePageOnEverySystemItReadsSo) {
+    struct Case {
+        const char* system;
+        std::uint16_t madeBy;
+        std::uint32_t attributes;
+        bool readsDosCodePage;
+    };
+    const Case cases[] = {
+        {"MS-DOS", 0x0014, 0x20, true},
+        {"OS/2", 0x0614, 0x20, true},
+        {"NTFS by version 5.0", 0x0B32, 0x20, true},
+        {"NTFS by version 2.0", 0x0B14, 0x20, false},
+        {"PKZIP for Unix on MS-DOS, with Unix attributes", 0x0019, fixture::regularFileMode << 16, false},
+        {"Unix", 0x031E, fixture::regularFileMode << 16, false},
+    };
+    const std::string page = "pages/\xd5.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.system);
+        fixture::smallDocument([&](fixture::ArchiveForge& forge) {
+            auto member = fixture::forgedFile(page, "{}", fixture::storedMethod);
+            member.versionMadeBy = c.madeBy;
+            member.externalAttributes = c.attributes;
+            forge.members.push_back(member);
+        }).write(document);
+        fs::remove_all(temporaryDirectory);
+        auto envelope = dump(directives("52"));
+        if (c.readsDosCodePage) {
+            expectRuleBroken(envelope, DocumentArchiveRule::nameEncoding);
+            continue;
+        }
+        ASSERT_TRUE(envelope.success) << (envelope.logs.empty() ? "" : envelope.logs.front());
+        EXPECT_EQ(filesBelow(envelope.body.at("unzipPath")),
+                  (std::vector<std::string>{"document.json", "pages/P1.json", page}));
+    }
+}
+
 // A data descriptor of any of its lengths followed by stray bytes before the next record, which unzip would pass
 // over unread.
 TEST_F(DumpArchive, RefusesStrayBytesAfterADataDescriptor) {
@@ -311,15 +349,28 @@ TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
                                fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
             .forge()
             .write(expanding);
+        auto halfOfIt = folder / "Half of it.sketch";
+        fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 40)}).forge().write(halfOfIt);
         auto passed = dumpIn(folder, bitmaps, small / "dump");
         auto refused = dumpIn(folder, largeDocument, small / "refused");
         auto unpacked = dumpIn(folder, expanding, small / "unpacked");
+        // unzip, fed another archive, writes 40 MiB and fails for want of a page, with 24 MiB left where 40 were to
+        // be written: a failure of its own, not one of room.
+        fixture::ScopedEnvironment environment;
+        environment.set("LD_PRELOAD", UNZIP_FED_ANOTHER_ARCHIVE_LIBRARY);
+        environment.set("QUARVEL_TEST_UNZIP_ARCHIVE", halfOfIt.string());
+        fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 40),
+                               fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
+            .forge()
+            .write(expanding);
+        auto failed = dumpIn(folder, expanding, small / "failed");
         auto noRoom = [&small](const fs::path& document, const std::string& subfolder, const std::string& what) {
             return "The document “" + document.string() + "” is not unpacked: the folder “" +
                    (small / subfolder).string() + "” has no space left for " + what;
         };
         return expectTrue(passed.success, "The document of bitmaps was not unpacked") &&
-               expectTrue(fs::is_empty(small / "refused") && fs::is_empty(small / "unpacked"),
+               expectTrue(fs::is_empty(small / "refused") && fs::is_empty(small / "unpacked") &&
+                              fs::is_empty(small / "failed"),
                           "A refused document left something") &&
                expectTrue(refused.body["description"] ==
                               noRoom(largeDocument, "refused", "the parts of it that unzip reads."),
@@ -327,7 +378,10 @@ TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
                expectTrue(unpacked.body["description"] ==
                               noRoom(expanding, "unpacked",
                                      "what it unpacks, " + std::to_string(80 * mebibyte + 2) + " bytes."),
-                          unpacked.body["description"]);
+                          unpacked.body["description"]) &&
+               expectTrue(failed.body["description"] ==
+                              "Extracting Sketch document and library documents failed with an unusual error.",
+                          failed.body["description"]);
     });
 }
 

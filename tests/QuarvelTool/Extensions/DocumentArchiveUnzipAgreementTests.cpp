@@ -410,7 +410,7 @@ std::string timesField(bool inLocalHeader) {
 
 // Info-ZIP's Unix owners: version 1, a 4-byte user and a 4-byte group.
 std::string unixOwnersField() {
-    return extraField(0x7875, "\x01\x04" + littleEndian(0, 4) + "\x04" + littleEndian(0, 4));
+    return fixture::unixOwnersField(4, 4, 11);
 }
 
 // Info-ZIP's older Unix owners: 2-byte user and group in a local header, nothing in the directory.
@@ -777,6 +777,7 @@ private:
                 return extraField(0x0001, randomBytes(pick<std::uint64_t>({8, 16, 24, 28})));
             },
             [&] { return extraField(0xCAFE, randomBytes(upTo(6))); },
+            [&] { return fixture::unixOwnersField(upTo(8), upTo(8), 7 + upTo(10)); },
         };
         auto field = pick(fields)();
         if (chance(0.15)) {
