@@ -3,23 +3,21 @@
 # fails each changed copy of it with the report that names the fault: a command taken out with what it prints, the
 # count of commands missing, a UUID of the run changed where the page repeats it, two of the sample's own identifiers
 # swapped within a line, a path printed in the real /tmp, an example that leaves a file in its own temporary folder
-# under a name it prints nowhere, in the real /tmp (under a name the page gives, and under one that no command names
-# or prints), in /var/tmp or in the home folder, one that makes a path in the real /tmp too long to be read, or a
-# folder there that may be entered but not listed, a reason the tool prints on standard error shown as printed on
-# standard output, a line the shell prints on standard error as it ends, and a pipeline whose first command fails.
-# test.sh runs it after check-readme.sh.
+# under a name it prints nowhere, in the real /tmp (under a name the page gives, under one that no command names or
+# prints, in another group than the shell's, and a file it writes to), in /var/tmp or in the home folder, one that makes
+# a path in the real /tmp too long to be read, or a folder there that may be entered but not listed, a reason the tool
+# prints on standard error shown as printed on standard output, a line the shell prints on standard error as it ends,
+# and a pipeline whose first command fails. The examples' /tmp and /var/tmp are the check's own, so their names meet
+# nobody else's. Where the system gives them none, check-readme.sh checks nothing left there, and each fault it would
+# catch there is named on standard error as not shown, as is the other group where the script does not run as root,
+# which alone may hand a file another group. test.sh runs it after check-readme.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 work="$(mktemp -d)"
-# The faults that leave files outside the page's temporary folder use names of this run's own, which nothing else
-# makes, and are removed after each check of a page, so that none meets another's (a path too long to be read would
-# fail every page after it), in the home folder too should the check not have given the page one of its own.
-left_name="quarvel-check-faults-$$"
-remove_left() {
-    rm -rf /tmp/"$left_name".* /var/tmp/"$left_name".* "$HOME/$left_name"
-}
-trap 'rm -rf "$work"; remove_left' EXIT
+trap 'rm -rf "$work"' EXIT
+# The name of what the faults leave outside the page's temporary folder.
+left_name=quarvel-check-left
 
 cat >"$work/page.md" <<'PAGE'
 ```console
@@ -64,7 +62,6 @@ expect_caught() {
     changed_page "$old" "$new" "$work/$name.md"
     local status=0
     "${runner[@]}" ./scripts/check-readme.sh "$work/$name.md" >"$work/$name.out" 2>&1 || status=$?
-    remove_left
     if [ "$status" -eq 0 ]; then
         echo "check-readme.sh passed a page with $fault" >&2
         failures=$((failures + 1))
@@ -80,6 +77,27 @@ if ! ./scripts/check-readme.sh "$work/page.md" >"$work/page.out" 2>&1; then
     sed 's/^/  /' "$work/page.out" >&2
     exit 1
 fi
+
+not_shown=0
+# Names a fault that this run cannot show, with the reason.
+name_not_shown() {
+    echo "Not shown, $1: $2" >&2
+    not_shown=$((not_shown + 1))
+}
+
+# Where the system gives the examples no /tmp and /var/tmp of their own, check-readme.sh says so, in the line shown
+# here, and checks nothing left there: the faults left there are named as not shown.
+refusal="$(grep "is not checked" "$work/page.out" || true)"
+if [ -n "$refusal" ]; then
+    echo "$refusal" >&2
+fi
+expect_left_caught() {
+    if [ -n "$refusal" ]; then
+        name_not_shown "since check-readme.sh checks nothing left in /tmp and /var/tmp here" "$2"
+    else
+        expect_caught "$@"
+    fi
+}
 
 listing=$'$ ls unpacked\n456E13FF-5D1E-42B6-9A6E-AD6208879B2A.unzip'
 # The end of the page, where a fault that needs a command of its own adds it, and counts it.
@@ -104,13 +122,23 @@ expect_caught path-in-real-tmp "a path printed in the real /tmp" "$page_end" \
 expect_caught file-left-in-own-tmp "a file left in the page's own temporary folder under a name it prints nowhere" \
     "$page_end" "$(page_end_with '$ touch "$TMPDIR/quarvel-check"')" \
     $'its examples left these in their own temporary folder, which the page does not show:\n  /tmp/quarvel-check\n'
-expect_caught file-left-in-real-tmp "a file left in the real /tmp" "$page_end" \
+expect_left_caught file-left-in-real-tmp "a file left in the real /tmp" "$page_end" \
     "$(page_end_with '$ mktemp /tmp/'"$left_name"'.XXXXXX >/dev/null')" \
     $'its examples left these in the real /tmp, outside their temporary folder:\n  /tmp/'"$left_name."
-expect_caught unnamed-file-left-in-real-tmp "a file left in the real /tmp under a name that nothing names" "$page_end" \
-    "$(page_end_with '$ name='"$left_name"$' && touch "/tmp/$name.left"')" \
+expect_left_caught unnamed-file-left-in-real-tmp "a file left in the real /tmp under a name that nothing names" \
+    "$page_end" "$(page_end_with '$ name='"$left_name"$' && touch "/tmp/$name.left"')" \
     $'its examples left these in the real /tmp, outside their temporary folder:\n  /tmp/'"$left_name.left"
-expect_caught file-left-in-var-tmp "a file left in /var/tmp" "$page_end" \
+if [ "$(id -u)" -eq 0 ]; then
+    expect_left_caught file-left-in-another-group "a file left in the real /tmp in another group than the shell's" \
+        "$page_end" "$(page_end_with '$ touch /tmp/'"$left_name"'.group && chgrp 65534 /tmp/'"$left_name"'.group')" \
+        $'its examples left these in the real /tmp, outside their temporary folder:\n  /tmp/'"$left_name.group"
+else
+    name_not_shown "since only root may give a file another group" "a file left in the real /tmp in another group"
+fi
+expect_left_caught file-written-in-real-tmp "a file in the real /tmp that an example writes to" "$page_end" \
+    "$(page_end_with '$ date >>/tmp/'"$left_name"'.log')" \
+    $'its examples left these in the real /tmp, outside their temporary folder:\n  /tmp/'"$left_name.log"
+expect_left_caught file-left-in-var-tmp "a file left in /var/tmp" "$page_end" \
     "$(page_end_with '$ mktemp /var/tmp/'"$left_name"'.XXXXXX >/dev/null')" \
     $'its examples left these in /var/tmp:\n  /var/tmp/'"$left_name."
 expect_caught file-left-at-home "a file left in the home folder" "$page_end" \
@@ -119,7 +147,7 @@ expect_caught file-left-at-home "a file left in the home folder" "$page_end" \
 unread_in_real_tmp="could not be read, and may hide what its examples left in the real /tmp, outside their temporary \
 folder:"
 # A path of 4,096 bytes or more, which no call that takes a path can read.
-expect_caught path-too-long-in-real-tmp "a path in the real /tmp too long to be read" "$page_end" \
+expect_left_caught path-too-long-in-real-tmp "a path in the real /tmp too long to be read" "$page_end" \
     "$(page_end_with '$ mkdir -p "/tmp/'"$left_name"$'.deep/$(printf \'%0200d/\' $(seq 25))"')" \
     "$unread_in_real_tmp"$'\n  File name too long: /tmp/'"$left_name.deep/"
 # As root, which reads every folder, the check of a folder that may be entered but not listed runs without the
@@ -128,7 +156,8 @@ as_ordinary_user=()
 if [ "$(id -u)" -eq 0 ]; then
     as_ordinary_user=(setpriv --bounding-set=-dac_override,-dac_read_search)
 fi
-expect_caught unlisted-folder-in-real-tmp "a folder in the real /tmp that may be entered but not listed" "$page_end" \
+expect_left_caught unlisted-folder-in-real-tmp "a folder in the real /tmp that may be entered but not listed" \
+    "$page_end" \
     "$(page_end_with '$ mkdir -m 0300 /tmp/'"$left_name"'.unlisted && touch /tmp/'"$left_name"'.unlisted/hidden')" \
     "$unread_in_real_tmp"$'\n  Permission denied: /tmp/'"$left_name.unlisted" "${as_ordinary_user[@]}"
 reason=$'--use-symbol-instance-names is required\nRun with --help for more information.'
@@ -146,4 +175,8 @@ expect_caught failing-pipeline "a failing command in a pipeline" "$page_end" \
 if [ "$failures" -gt 0 ]; then
     exit 1
 fi
-echo "check-readme.sh catches every fault of its own check"
+if [ "$not_shown" -gt 0 ]; then
+    echo "check-readme.sh catches every fault of its own check shown here; $not_shown could not be shown (named above)"
+else
+    echo "check-readme.sh catches every fault of its own check"
+fi

@@ -19,19 +19,19 @@
 # made (name.XXXXXX-1…) in the order they first appear in the page's run, so the same identifier must stand wherever
 # the page repeats it; the UUIDs of the files in examples/ (the bundled sample and directives) are fixed and compared as
 # they are.
-# Each page runs with a home folder (HOME) of its own, empty at the start, and with no XDG_…_HOME or QUARVELTOOL_…
-# setting, as a new user's would; it fails where its examples leave anything there, or anything in the real /tmp or
-# /var/tmp: an entry there (at any depth) after the page's run and not before, made by the run. In their temporary
-# folder they may leave only what the page shows: an entry at the top of it whose path no command printed on standard
-# output fails the page too, while the example folders that the pages make there with mktemp and print stay. Run as
-# root, the page's shell has a group of its own, which all it makes carries, so that what other programs make there
-# meanwhile is not counted; run as another user, it has that user's group, and what the user's other programs make
-# there meanwhile counts too.
-# A path in those places that cannot be read, where what the examples left could hide (a path too long for the system,
-# a folder that may be entered but not listed, a link put in place of a folder meanwhile), fails the page with its
-# reason; a path removed meanwhile holds nothing. One refused to a user who may not even enter it (another user's
-# private folder in /tmp, where the script does not run as root) is only noted, since the page's shell, which runs as
-# that user, could not have made anything there either. test.sh runs it after the demo check.
+# Each page's shell runs with a home folder (HOME) of its own, empty at the start, and with no XDG_…_HOME or
+# QUARVELTOOL_… setting, as a new user's would, and with a /tmp and a /var/tmp of its own, empty at the start too: two
+# folders of the check that bwrap mounts there in a mount namespace of the shell's own, where the project's root, the
+# build folder and the page's own folders stay seen where they are, even within /tmp. A page fails where its examples
+# leave anything in its home folder, /tmp or /var/tmp: whatever those hold at the end, at any depth, whatever its owner
+# or group, a file they wrote to as well as one they made. In their temporary folder they may leave only what the page
+# shows: an entry at the top of it whose path no command printed on standard output fails the page too, while the
+# example folders that the pages make there with mktemp and print stay. What other programs keep in the shared /tmp and
+# /var/tmp is never read. A path in those places that cannot be read, where what the examples left could hide (a path
+# too long for the system, a folder that may be entered but not listed), fails the page with its reason.
+# Where the system refuses the shell a mount namespace (a container that forbids it), the pages run in the shared /tmp
+# and /var/tmp, and the check says on standard error, in one line, that what they leave there is not checked; all the
+# rest of it runs. test.sh runs it after the demo check.
 set -euo pipefail
 pages=()
 for page in "$@"; do
@@ -46,13 +46,14 @@ if [ ! -x "$build_dir/src/quarveltool" ]; then
     echo "There is no $build_dir/src/quarveltool: build it first (./scripts/build.sh)" >&2
     exit 1
 fi
-./scripts/deps.sh python3 zip
+./scripts/deps.sh python3 zip bubblewrap
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# What the examples left may include folders that may not be listed, opened to be removed.
+trap 'chmod -R u+rwx "$work" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 python3 - "$work" "$(realpath "$build_dir")" "${pages[@]}" <<'CHECK'
-import difflib, errno, grp, os, pathlib, random, re, subprocess, sys
+import difflib, os, pathlib, re, subprocess, sys
 
 work, build_dir, pages = os.path.realpath(sys.argv[1]), sys.argv[2], sys.argv[3:]
 root = os.getcwd()
@@ -151,42 +152,82 @@ def with_temporary_folder_as_tmp(text, temporary):
     return REAL_TMP.sub("<real /tmp>", text).replace(mark, "/tmp")
 
 
-def page_environment(home, temporary):
-    """The environment of a page's shell: the temporary and home folders given, and none of the settings that would
-    have the tool or other programs keep what they keep in the home folder elsewhere."""
+def page_environment(folders):
+    """The environment of a page's shell: its temporary and home folders, and none of the settings that would have the
+    tool or other programs keep what they keep in the home folder elsewhere."""
     environment = {name: value for name, value in os.environ.items()
                    if not (name.startswith("XDG_") and name.endswith("_HOME")) and not name.startswith("QUARVELTOOL_")}
     environment.pop("BASH_ENV", None)
-    return dict(environment, TMPDIR=temporary, HOME=home)
+    return dict(environment, TMPDIR=folders.temporary, HOME=folders.home)
 
 
-def group_of_its_own():
-    """For a page's shell, a group that nothing else has, where this script may hand one out (as root); else the
-    script's own group. It is drawn below 65536, which a container's user namespace maps as well."""
-    if os.geteuid() != 0:
-        return os.getegid()
-    while True:
-        group = random.randrange(40000, 60000)
-        try:
-            grp.getgrgid(group)
-        except KeyError:
-            return group
+PRIVATE_PLACES = ("/tmp", "/var/tmp")
 
 
-def run(commands, captures, home, temporary, group):
-    """Runs the page's commands in one shell, each one's output, standard error and exit status saved in the folder
-    captures, and what the shell prints on standard error outside them in its file shell.err."""
-    os.mkdir(captures)
+class PageFolders:
+    """The folders of a page's run: its own, which its shell sees (the captures of its commands, its temporary folder
+    and its home), and, where the system gives the shell places of its own, the empty ones that stand as its /tmp and
+    its /var/tmp, open to all as those are."""
+
+    def __init__(self, name, private):
+        self.own = os.path.join(work, name)
+        self.captures, self.temporary, self.home = (os.path.join(self.own, part)
+                                                    for part in ("captures", "tmp", "home"))
+        self.private = {place: os.path.join(work, name + "-private", place.strip("/").replace("/", "-"))
+                        for place in PRIVATE_PLACES} if private else {}
+        for folder in [self.captures, self.temporary, self.home, *self.private.values()]:
+            os.makedirs(folder)
+        for folder in self.private.values():
+            os.chmod(folder, 0o1777)
+
+    def visible(self):
+        """The paths the page's shell must see where they are: the project's root, the build folder and the page's
+        own folder."""
+        return topmost([root, build_dir, self.own])
+
+
+def within(path, place):
+    return path.startswith(place + "/")
+
+
+def private_places_refused():
+    """Why the system refuses a shell a /tmp and a /var/tmp of its own, in bwrap's words; None where it gives them."""
+    empty = os.path.join(work, "probe")
+    os.mkdir(empty)
+    probe = subprocess.run(["bwrap", "--dev-bind", "/", "/", "--bind", empty, "/tmp", "--bind", empty, "/var/tmp",
+                            "true"], stdin=subprocess.DEVNULL, capture_output=True, text=True, check=False)
+    os.rmdir(empty)
+    if probe.returncode == 0:
+        return None
+    return " ".join(probe.stderr.split()) or f"bwrap ended with exit status {probe.returncode}"
+
+
+def sandboxed(command, folders):
+    """The command run by bwrap with the page's private folders as /tmp and /var/tmp, and with the paths its shell must
+    see that lie within those mounted again where they are (bwrap takes what it mounts from the system's own tree)."""
+    arguments = ["bwrap", "--dev-bind", "/", "/", "--die-with-parent"]
+    for place, folder in folders.private.items():
+        arguments += ["--bind", folder, place]
+    for path in folders.visible():
+        if any(within(path, place) for place in folders.private):
+            arguments += ["--bind", path, path]
+    return arguments + ["--chdir", root, "--"] + command
+
+
+def run(commands, folders):
+    """Runs the page's commands in one shell, each one's output, standard error and exit status saved in its captures
+    folder, and what the shell prints on standard error outside them in the file shell.err there."""
     script = ["set -o pipefail"]
     for index, (_, text, _) in enumerate(commands):
         if build_dir != os.path.join(root, "build"):
             text = text.replace("$PWD/build/", build_dir + "/")
-        script += ["{", text, f"}} >'{captures}/{index}.out' 2>'{captures}/{index}.err'",
-                   f"echo $? >'{captures}/{index}.status'"]
-    with open(os.path.join(captures, "shell.err"), "w", encoding="utf-8") as shell_errors:
-        subprocess.run(["bash", "--noprofile", "--norc", "-c", "\n".join(script)], cwd=root,
-                       env=page_environment(home, temporary), group=group, stdin=subprocess.DEVNULL,
-                       stderr=shell_errors, timeout=600, check=False)
+        script += ["{", text, f"}} >'{folders.captures}/{index}.out' 2>'{folders.captures}/{index}.err'",
+                   f"echo $? >'{folders.captures}/{index}.status'"]
+    shell = ["bash", "--noprofile", "--norc", "-c", "\n".join(script)]
+    with open(os.path.join(folders.captures, "shell.err"), "w", encoding="utf-8") as shell_errors:
+        subprocess.run(sandboxed(shell, folders) if folders.private else shell, cwd=root,
+                       env=page_environment(folders), stdin=subprocess.DEVNULL, stderr=shell_errors, timeout=600,
+                       check=False)
 
 
 def results(captures, count):
@@ -201,26 +242,20 @@ def results(captures, count):
     return found
 
 
-SHARED_FOLDERS = ("/tmp", "/var/tmp")
-
-
 def entries_below(folder):
-    """Every path below the folder, with the group it belongs to, but this script's own folder and what it holds; and
-    every path below it that could not be read, with the error met. A path removed meanwhile is neither."""
-    found, unread = {}, {}
-
-    def note_unread(error):
-        if error.errno != errno.ENOENT:
-            unread[error.filename] = error
-
-    for parent, folders, names in os.walk(folder, onerror=note_unread):
-        folders[:] = [name for name in folders if os.path.join(parent, name) != work]
-        for name in folders + names:
-            path = os.path.join(parent, name)
-            try:
-                found[path] = os.lstat(path).st_gid
-            except OSError as error:
-                note_unread(error)
+    """Every path below the folder, and every folder below it that could not be read, with the error met. It keeps the
+    folders still to read in a list of its own, which no depth overflows."""
+    found, unread, waiting = [], {}, [folder]
+    while waiting:
+        parent = waiting.pop()
+        try:
+            with os.scandir(parent) as entries:
+                for entry in entries:
+                    found.append(entry.path)
+                    if entry.is_dir(follow_symlinks=False):
+                        waiting.append(entry.path)
+        except OSError as error:
+            unread[error.filename or parent] = error
     return found, unread
 
 
@@ -230,29 +265,52 @@ def topmost(paths):
     return sorted(path for path in paths if not any(str(parent) in paths for parent in pathlib.Path(path).parents))
 
 
-def watched_places(before, group, home, temporary, printed):
+def mount_points(place, folder, paths):
+    """The folders that bwrap made in the folder that stands as the place, on the way to the paths it mounted there:
+    none of them is the examples'."""
+    made = set()
+    for path in paths:
+        if within(path, place):
+            parts = pathlib.PurePath(os.path.relpath(path, place)).parts
+            made.update(os.path.join(folder, *parts[:depth]) for depth in range(1, len(parts) + 1))
+    return made
+
+
+def private_place(place, folder, visible):
+    """How the folder that stands as the place is watched: its name in reports, which of the entries found there the
+    examples left (all but the mount points), and how a path there is written."""
+
+    def left(found):
+        made = mount_points(place, folder, visible)
+        return [path for path in found if path not in made]
+
+    def written(path):
+        return os.path.join(place, os.path.relpath(path, folder))
+
+    name = "the real /tmp, outside their temporary folder" if place == "/tmp" else place
+    return name, folder, left, written
+
+
+def watched_places(folders, printed):
     """The places where a page's examples must leave nothing, or only what the page shows: for each, its name in
     reports, its folder, which of the entries found there the examples left, and how a path there is written."""
 
     def as_in_the_page(path):
-        return "/tmp/" + os.path.relpath(path, temporary)
+        return "/tmp/" + os.path.relpath(path, folders.temporary)
 
     def shown_nowhere(found):
         """The entries at the top of the temporary folder whose paths nothing the commands printed names: those the
         page shows (its example folders) stay."""
-        return [path for path in found if os.path.dirname(path) == temporary
+        return [path for path in found if os.path.dirname(path) == folders.temporary
                 and not re.search(re.escape(as_in_the_page(path)) + r"(?![\w.-])", printed)]
 
-    def made_by_the_run(found):
-        return [path for path, owner in found.items() if owner == group and path not in before]
-
     def from_home(path):
-        return "~/" + os.path.relpath(path, home)
+        return "~/" + os.path.relpath(path, folders.home)
 
-    return [("their own temporary folder, which the page does not show", temporary, shown_nowhere, as_in_the_page),
-            ("the real /tmp, outside their temporary folder", "/tmp", made_by_the_run, str),
-            ("/var/tmp", "/var/tmp", made_by_the_run, str),
-            ("the home folder they ran with", home, list, from_home)]
+    return [("their own temporary folder, which the page does not show", folders.temporary, shown_nowhere,
+             as_in_the_page),
+            *(private_place(place, folder, folders.visible()) for place, folder in folders.private.items()),
+            ("the home folder they ran with", folders.home, list, from_home)]
 
 
 def report(page, number, text, status, expected, actual, errors):
@@ -289,23 +347,14 @@ def report_left(page, place, entries):
     return 1
 
 
-def closed_to_the_page(path, error):
-    """Whether the path was refused to a user who may not even enter it: the page's shell, which runs as the same
-    user, could not have made anything there either."""
-    return error.errno == errno.EACCES and not os.access(path, os.X_OK)
-
-
 def report_unread(page, place, unread, written):
-    """Names the paths of the place that could not be read, each with its reason, as written: those where what the
-    examples left could hide as faults, the others in a note. The number of faults, one or none."""
-    hiding = {path: error for path, error in unread.items() if not closed_to_the_page(path, error)}
-    for path in topmost(set(unread) - set(hiding)):
-        print(f"{page}: not read, and closed to its examples too: {unread[path].strerror}: {written(path)}")
-    if not hiding:
+    """Names the paths of the place that could not be read, each with its reason, as written: what the examples left
+    could hide there. The number of faults, one or none."""
+    if not unread:
         return 0
     print(f"{page}: these could not be read, and may hide what its examples left in {place}:", file=sys.stderr)
-    for path in topmost(hiding):
-        print(f"  {hiding[path].strerror}: {written(path)}", file=sys.stderr)
+    for path in topmost(unread):
+        print(f"  {unread[path].strerror}: {written(path)}", file=sys.stderr)
     return 1
 
 
@@ -334,42 +383,41 @@ def compare(page, commands, outcomes, temporary, fixed):
     return faults
 
 
-def check_left(page, before, group, home, temporary, printed):
+def check_left(page, folders, printed):
     """Reports what the page's run left where it must leave nothing, or only what it shows, and the paths there that
     could not be read: the number of faults found."""
     faults = 0
-    for place, folder, left, written in watched_places(before, group, home, temporary, printed):
+    for place, folder, left, written in watched_places(folders, printed):
         found, unread = entries_below(folder)
         faults += report_left(page, place, [written(path) for path in topmost(left(found))])
         faults += report_unread(page, place, unread, written)
     return faults
 
 
-def check(page, captures, fixed):
+def check(page, folders, fixed):
     """Runs the page's examples and reports where they differ from it: the number of faults found."""
     commands = examples(page)
     if not commands:
         print(f"{page}: no console examples found", file=sys.stderr)
         return 1
-    home, temporary = captures + "-home", captures + "-tmp"
-    os.mkdir(home)
-    os.mkdir(temporary)
-    group = group_of_its_own()
-    before = {path for folder in SHARED_FOLDERS for path in entries_below(folder)[0]}
-    run(commands, captures, home, temporary, group)
-    outcomes = results(captures, len(commands))
-    printed = "\n".join(with_temporary_folder_as_tmp(output, temporary) for output, _, _ in outcomes)
-    shell_errors = with_temporary_folder_as_tmp(read(os.path.join(captures, "shell.err")), temporary)
+    run(commands, folders)
+    outcomes = results(folders.captures, len(commands))
+    printed = "\n".join(with_temporary_folder_as_tmp(output, folders.temporary) for output, _, _ in outcomes)
+    shell_errors = with_temporary_folder_as_tmp(read(os.path.join(folders.captures, "shell.err")), folders.temporary)
     faults = report_count(page, len(commands))
-    faults += compare(page, commands, outcomes, temporary, fixed)
+    faults += compare(page, commands, outcomes, folders.temporary, fixed)
     faults += report_shell_errors(page, shell_errors)
-    faults += check_left(page, before, group, home, temporary, printed)
+    faults += check_left(page, folders, printed)
     print(f"{page}: {len(commands)} commands run", flush=True)
     return faults
 
 
 fixed = fixed_uuids()
-faults = sum(check(page, os.path.join(work, f"{index}-{os.path.basename(page)}"), fixed)
+refusal = private_places_refused()
+if refusal:
+    print(f"check-readme.sh: the system gives the examples no /tmp and /var/tmp of their own ({refusal}), so what they "
+          "leave in the shared /tmp and /var/tmp is not checked", file=sys.stderr, flush=True)
+faults = sum(check(page, PageFolders(f"{index}-{os.path.basename(page)}", not refusal), fixed)
              for index, page in enumerate(pages))
 sys.exit(1 if faults else 0)
 CHECK

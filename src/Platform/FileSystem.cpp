@@ -47,6 +47,33 @@ int linkItself(const char* source, const char* target) {
     return ::linkat(AT_FDCWD, source, AT_FDCWD, target, 0);
 }
 
+// The folder just made, given back the owner's rights that the mask of modes took. A folder without them cannot be
+// opened to change it through a descriptor: it is changed by its path once that path is found to be a folder still.
+int giveOwnerAccess(const std::filesystem::path& folder) {
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return ENOTDIR;
+    }
+    if ((status.st_mode & S_IRWXU) == S_IRWXU || ::chmod(folder.c_str(), (status.st_mode & 07777) | S_IRWXU) == 0) {
+        return 0;
+    }
+    return errno;
+}
+
+// Makes the one folder, which may be there already; the error of the system, or 0.
+int createDirectory(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0777) == 0) {
+        return giveOwnerAccess(folder);
+    }
+    if (errno != EEXIST) {
+        return errno;
+    }
+    return std::filesystem::is_directory(folder) ? 0 : ENOTDIR;
+}
+
 // A file system that cannot rename with flags says so with EINVAL; a kernel or sandbox that does not know the call,
 // with ENOSYS.
 bool refusesRenameFlags(int error) {
@@ -230,10 +257,15 @@ std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::pa
 }
 
 void createDirectories(const std::filesystem::path& path) {
-    try {
-        std::filesystem::create_directories(path);
-    } catch (const std::filesystem::filesystem_error& error) {
-        failWith("Creating the folder", path, error, FileError::Code::writeFailed);
+    std::filesystem::path folder;
+    for (const auto& part : path) {
+        folder /= part;
+        if (part.empty() || part == folder.root_path()) {
+            continue;
+        }
+        if (int error = createDirectory(folder); error != 0) {
+            failWithErrno("Creating the folder", path, error, FileError::Code::writeFailed);
+        }
     }
 }
 

@@ -20,6 +20,8 @@ bool isOccupied(const std::filesystem::path& path);
 bool isDirectory(const std::filesystem::path& path);
 // The entries of a folder, sorted by name; fails with a FileError naming the folder.
 std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path);
+// Makes the folder and the folders above it that are missing. Each folder made is its owner's to enter, list and
+// change whatever the mask of modes, which takes rights from the group and others only.
 void createDirectories(const std::filesystem::path& path);
 void removeItem(const std::filesystem::path& path);
 // Moves without replacing: fails with a FileError when the target exists. The system is asked to rename unless the

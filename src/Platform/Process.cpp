@@ -21,6 +21,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -198,7 +199,7 @@ struct ChildSetup {
           environment(options.environment ? ownEnvironment.data() : environ),
           workingDirectory(options.workingDirectory ? options.workingDirectory->c_str() : nullptr),
           standardOutput(standardOutput), standardError(standardError),
-          inheritedDescriptor(options.inheritedDescriptor.value_or(-1)),
+          inheritedDescriptor(options.inheritedDescriptor.value_or(-1)), keepsOwnerRights(options.keepsOwnerRights),
           fileSizeLimit(loweredLimit(RLIMIT_FSIZE, options.fileSizeLimit)),
           noCoreFile{0, ownLimit(RLIMIT_CORE).rlim_max},
           coreFileSizeLimit(loweredLimit(RLIMIT_CORE, options.coreFileSizeLimit).value_or(ownLimit(RLIMIT_CORE))) {}
@@ -214,6 +215,7 @@ struct ChildSetup {
     int standardError;
     // -1 where the child inherits none.
     int inheritedDescriptor;
+    bool keepsOwnerRights;
     std::optional<rlimit> fileSizeLimit;
     // The child's limit on core files until it starts the executable: none, with the hard limit kept, so that it may
     // take the next one then.
@@ -294,6 +296,13 @@ bool enterWorkingDirectory(const ChildSetup &setup) {
     return setup.workingDirectory == nullptr || ::chdir(setup.workingDirectory) == 0;
 }
 
+// The child's mask of modes is its own copy of this process's: changing it changes nothing here.
+void keepOwnerRights(const ChildSetup &setup) {
+    if (setup.keepsOwnerRights) {
+        ::umask(::umask(0) & (S_IRWXG | S_IRWXO));
+    }
+}
+
 bool setLimit(int resource, const rlimit &limit) {
     return ::setrlimit(resource, &limit) == 0;
 }
@@ -318,6 +327,7 @@ bool prepareChild(const ChildSetup &setup) {
         return false;
     }
     discardPendingSignalsAndRestoreDefaults();
+    keepOwnerRights(setup);
     return placeDescriptors(setup) && enterWorkingDirectory(setup) && lowerLimit(RLIMIT_FSIZE, setup.fileSizeLimit) &&
            unblockEverySignal() && setLimit(RLIMIT_CORE, setup.coreFileSizeLimit);
 }

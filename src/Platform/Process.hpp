@@ -36,6 +36,9 @@ struct ProcessLaunchOptions {
     // A descriptor of this process that the child holds as its descriptor 3; this process keeps its own. The child
     // holds no other descriptor above its standard error either way.
     std::optional<int> inheritedDescriptor{};
+    // The child's mask of modes takes no right from the owner of what it makes, only from the group and others, so
+    // that it can write in the folders it makes whatever this process's mask.
+    bool keepsOwnerRights = false;
 };
 
 // A child process started from an executable path and an argument list, never through a shell. The child inherits

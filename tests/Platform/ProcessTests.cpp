@@ -240,6 +240,28 @@ TEST(ProcessTests, aChildTakesTheFileAndCoreSizeLimitsAskedAtMostWhileThisProces
     }
 }
 
+// A child asked to keep the owner's rights has this process's mask of modes without the owner's part; one not asked
+// has the mask as it stands; this process keeps its own either way.
+TEST(ProcessTests, aChildAskedToKeepTheOwnersRightsHasAMaskThatTakesNoneOfThem) {
+    struct Case {
+        mode_t own;
+        bool keepsOwnerRights;
+        const char *printed;
+    };
+    const Case cases[] = {
+        {0777, true, "0077\n"}, {0477, true, "0077\n"}, {0022, true, "0022\n"},
+        {0777, false, "0777\n"}, {0022, false, "0022\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.own << (c.keepsOwnerRights ? " keeping" : ""));
+        auto previous = ::umask(c.own);
+        auto termination = runToEnd("/bin/sh", {"-c", "umask"}, {.keepsOwnerRights = c.keepsOwnerRights});
+        EXPECT_EQ(::umask(previous), c.own);
+        ASSERT_EQ(termination.status, 0) << termination.standardError;
+        EXPECT_EQ(termination.standardOutput, c.printed);
+    }
+}
+
 // Another thread looks at this process's limits all the while children given limits start one after the other: they
 // never change, not even for a moment.
 TEST(ProcessTests, thisProcesssLimitsNeverChangeWhileChildrenGivenLimitsStart) {

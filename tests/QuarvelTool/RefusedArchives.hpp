@@ -324,6 +324,17 @@ inline std::vector<RefusedArchive> refusedArchives() {
              return smallDocumentWithFirstMember(
                  [](ForgedMember& member) { member.name = std::string("pages/P2.json\0.png", 18); });
          }},
+        // unzip reads a name up to its NUL whether it extracts the member or not, and takes a Unicode Path field whose
+        // CRC is that of the part before it.
+        {"a NUL in the name of a member that unzip does not extract, with a Unicode Path field", nameCharacters,
+         [] {
+             return smallDocument([](ArchiveForge& forge) {
+                 auto member = forgedFile(std::string("images/a.png\0b", 14), "{}", storedMethod);
+                 member.centralExtra = unicodePathField(member.name.substr(0, member.name.find('\0')), member.name);
+                 member.localExtra = member.centralExtra;
+                 forge.members.push_back(member);
+             });
+         }},
         {"two members of the same name", distinctNames,
          [] { return smallDocument([](ArchiveForge& forge) { forge.members[1].name = forge.members[0].name; }); }},
         {"a Unicode Path field renaming a member in both headers", unicodePath,

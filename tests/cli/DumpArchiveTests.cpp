@@ -18,11 +18,14 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -330,6 +333,21 @@ TEST_F(DumpArchive, FailsWhereThePrivateFileWouldKeepItsName) {
                                               "removed from its folder. Remove it once the folder allows it."));
 }
 
+// Whether the text is the start followed by the bytes of the copy, which its file system's blocks round up from what
+// it holds, some but no more than the archive's size and a block: "<start><n> bytes.".
+bool tellsBothFigures(const std::string& text, const std::string& start, std::uint64_t archiveSize) {
+    constexpr std::string_view end = " bytes.";
+    if (!text.starts_with(start) || !text.ends_with(end)) {
+        return false;
+    }
+    auto figure = text.substr(start.size(), text.size() - start.size() - end.size());
+    if (figure.empty() || figure.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    auto copied = std::stoull(figure);
+    return copied > 0 && copied <= archiveSize + 4096;
+}
+
 // A document of 150 MB, nearly all of it bitmaps, unpacks into a folder of 64 MB: the copy holds what unzip reads,
 // not the bitmaps. Where what unzip reads, or what it writes, does not fit, the run says so, naming the folder.
 TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
@@ -349,6 +367,7 @@ TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
                                fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
             .forge()
             .write(expanding);
+        auto expandingSize = fs::file_size(expanding);
         auto halfOfIt = folder / "Half of it.sketch";
         fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 40)}).forge().write(halfOfIt);
         auto passed = dumpIn(folder, bitmaps, small / "dump");
@@ -375,9 +394,11 @@ TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
                expectTrue(refused.body["description"] ==
                               noRoom(largeDocument, "refused", "the parts of it that unzip reads."),
                           refused.body["description"]) &&
-               expectTrue(unpacked.body["description"] ==
-                              noRoom(expanding, "unpacked",
-                                     "what it unpacks, " + std::to_string(80 * mebibyte + 2) + " bytes."),
+               expectTrue(tellsBothFigures(unpacked.body["description"],
+                                           noRoom(expanding, "unpacked",
+                                                  "what unzip writes, " + std::to_string(80 * mebibyte + 2) +
+                                                      " bytes, beside the copy it reads from, "),
+                                           expandingSize),
                           unpacked.body["description"]) &&
                expectTrue(failed.body["description"] ==
                               "Extracting Sketch document and library documents failed with an unusual error.",
@@ -387,7 +408,8 @@ TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
 
 // Whatever modes the archive gives what dump unpacks, none, the owner's writing alone, or attributes of no mode from
 // a Unix system, the ordinary user who ran dump can parse it and remove it; so too where that user's mask of modes
-// leaves the folders unzip makes unlisted.
+// leaves the folders unzip makes unlisted. That user may not reach the build folder, nor the examples: the tool and
+// the directives it reads are given to it in a folder of the test's own.
 TEST(DumpArchiveModes, TheUserWhoRanDumpCanReadAndRemoveWhatItUnpacks) {
     const fs::path sample = fs::path(QUARVEL_EXAMPLES_DIR) / "sample";
     std::vector<fixture::ForgedMember> members;
@@ -404,32 +426,142 @@ TEST(DumpArchiveModes, TheUserWhoRanDumpCanReadAndRemoveWhatItUnpacks) {
     members[2] = fixture::withAttributes(members[2], 0100200);
     members[3].externalAttributes = 0;
     auto archive = fixture::ArchiveForge(members).forge();
-    fixture::expectUnprivileged([&archive](const fs::path& folder) {
+    fixture::TemporaryFolder reachable;
+    fs::permissions(reachable.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    cli::copyToolInto(reachable.path());
+    auto artboards = reachable / "artboards.plist";
+    fs::copy_file(fs::path(QUARVEL_EXAMPLES_DIR) / "directives" / "artboards.plist", artboards);
+    fs::permissions(artboards, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fixture::expectUnprivileged([&archive, &reachable, &artboards](const fs::path& folder) {
         auto document = folder / "Sample.sketch";
         archive.write(document);
         auto directives = folder / "directives.plist";
         writeDirectives(directives, document);
         fs::create_directory(folder / "dump");
         auto mask = ::umask(0477);
-        auto dumped = readEnvelope(
-            runTool({"dump", (folder / "dump").string(), directives.string(), "--use-symbol-instance-names", "false"}));
+        auto dumped = readEnvelope(cli::runToolCopiedInto(
+            reachable.path(),
+            {"dump", (folder / "dump").string(), directives.string(), "--use-symbol-instance-names", "false"}));
         ::umask(mask);
         if (!dumped.success) {
             std::cerr << "dump failed: " << dumped.body["description"] << "\n";
             return false;
         }
         fs::path unpacked = dumped.body.at("unzipPath");
-        std::vector<std::string> arguments{"parse", document.string(), unpacked.string(),
-                                           (fs::path(QUARVEL_EXAMPLES_DIR) / "directives" / "artboards.plist").string(),
+        std::vector<std::string> arguments{"parse", document.string(), unpacked.string(), artboards.string(),
                                            (folder / "output").string()};
         auto options = cli::ParseOptions().arguments();
         arguments.insert(arguments.end(), options.begin(), options.end());
-        auto parsed = readEnvelope(runTool(arguments));
+        auto parsed = readEnvelope(cli::runToolCopiedInto(reachable.path(), arguments));
         std::error_code error;
         fs::remove_all(unpacked, error);
         return expectTrue(parsed.success, "parse failed: " + parsed.body["description"]) &&
                expectTrue(!error && !fs::exists(unpacked), "the unpacked folder could not be removed");
     });
+}
+
+// The directives of the document, written where the unprivileged user can read them.
+fs::path readableDirectives(const fs::path& folder, const fs::path& document) {
+    auto directives = folder / "directives.plist";
+    writeDirectives(directives, document);
+    fs::permissions(directives, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    return directives;
+}
+
+// A temporary folder that cannot be written is named with the reason: a read-only file system, or no permission for
+// the user who ran dump.
+TEST(DumpArchiveFolders, SaysWhyTheTemporaryFolderCannotBeWritten) {
+    if (auto reason = fixture::whySmallFolderCannotBeMade()) {
+        GTEST_SKIP() << *reason;
+    }
+    auto cannotBeWritten = [](const fs::path& document, const fs::path& folder, const std::string& reason) {
+        return "The document “" + document.string() + "” is not unpacked: the folder “" + folder.string() +
+               "”, where dump copies the parts of it that unzip reads, cannot be written: " + reason;
+    };
+    fixture::expectWithMountsOwn([&cannotBeWritten](const fs::path& folder) {
+        auto document = folder / "App.sketch";
+        fixture::smallDocument().write(document);
+        auto readOnly = folder / "read-only";
+        fs::create_directories(readOnly);
+        if (::mount("none", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=1m") != 0) {
+            std::cerr << "Mounting a read-only tmpfs failed: " << std::strerror(errno) << "\n";
+            return false;
+        }
+        auto envelope = dumpIn(folder, document, readOnly);
+        return expectTrue(envelope.body["description"] ==
+                              cannotBeWritten(document, readOnly, "it lies on a read-only file system."),
+                          envelope.body["description"]);
+    });
+    fixture::TemporaryFolder reachable;
+    fs::permissions(reachable.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    cli::copyToolInto(reachable.path());
+    auto document = reachable / "App.sketch";
+    fixture::smallDocument().write(document);
+    fs::permissions(document, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto directives = readableDirectives(reachable.path(), document);
+    fixture::expectUnprivileged([&](const fs::path&) {
+        auto envelope = readEnvelope(cli::runToolCopiedInto(
+            reachable.path(),
+            {"dump", reachable.path().string(), directives.string(), "--use-symbol-instance-names", "false"}));
+        return expectTrue(envelope.body["description"] ==
+                              cannotBeWritten(document, reachable.path(),
+                                              "this user has no permission to write in it."),
+                          envelope.body["description"]);
+    });
+}
+
+// A user whose mask of modes takes every right still gets the missing temporary folders dump makes as folders of
+// their own to enter, list and write: the mask takes rights from the group and others alone.
+TEST(DumpArchiveFolders, MakesTheMissingTemporaryFoldersTheOwnersWhateverTheMask) {
+    fixture::TemporaryFolder reachable;
+    fs::permissions(reachable.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                          fs::perms::others_read | fs::perms::others_exec);
+    cli::copyToolInto(reachable.path());
+    auto document = reachable / "App.sketch";
+    fixture::smallDocument().write(document);
+    fs::permissions(document, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    auto directives = readableDirectives(reachable.path(), document);
+    fixture::expectUnprivileged([&](const fs::path& folder) {
+        auto missing = folder / "missing" / "deeper";
+        auto mask = ::umask(0777);
+        auto envelope = readEnvelope(cli::runToolCopiedInto(
+            reachable.path(),
+            {"dump", missing.string(), directives.string(), "--use-symbol-instance-names", "false"}));
+        ::umask(mask);
+        auto isOwners = [](const fs::path& made) {
+            return (fs::status(made).permissions() & fs::perms::owner_all) == fs::perms::owner_all;
+        };
+        return expectTrue(envelope.success, "dump failed: " + envelope.body["description"]) &&
+               expectTrue(isOwners(folder / "missing") && isOwners(missing),
+                          "a folder dump made is not its owner's to enter, list and write");
+    });
+}
+
+// dump needs the open files that the page on hostile input gives it: with one fewer, it fails for want of them.
+TEST(DumpArchiveOpenFiles, NeedsTheOpenFilesThePageGives) {
+    constexpr int leastOpenFiles = 10;
+    auto page =
+        platform::fs::readFile(fs::path(QUARVEL_EXAMPLES_DIR).parent_path() / "docs" / "hostile-input.md");
+    EXPECT_NE(page.find("`dump` from " + std::to_string(leastOpenFiles) + " "), std::string::npos);
+    fixture::TemporaryFolder folder;
+    auto document = folder / "App.sketch";
+    fixture::smallDocument().write(document);
+    auto directives = folder / "directives.plist";
+    writeDirectives(directives, document);
+    for (int openFiles : {leastOpenFiles - 1, leastOpenFiles}) {
+        SCOPED_TRACE(testing::Message() << openFiles << " open files");
+        auto envelope = readEnvelope(cli::runToolWithOpenFiles(
+            {"dump", (folder / std::to_string(openFiles)).string(), directives.string(), "--use-symbol-instance-names",
+             "false"},
+            openFiles));
+        EXPECT_EQ(envelope.success, openFiles >= leastOpenFiles) << envelope.body["description"];
+        if (!envelope.success) {
+            EXPECT_TRUE(envelope.body["description"].starts_with("The tool ran out of open files."))
+                << envelope.body["description"];
+        }
+    }
 }
 
 // unzip reads the private file through /proc: where /proc is missing, dump says it needs it.

@@ -152,10 +152,8 @@ TEST_F(DumpCommand, ReportsEachFailureWithItsKindAndMessage) {
     const std::string unusual = "Exporting artboards failed with an unusual error.";
     const std::string extracting = "Extracting Sketch document and library documents failed with an unusual error.";
     fixture::LoopbackPackageServer server;
-    auto unreachable = [] {
-        fixture::LoopbackPackageServer closed;
-        return closed.baseURL();
-    }();
+    fixture::ClosedLoopbackPort closed;
+    auto unreachable = closed.baseURL();
 
     struct Case {
         const char* name;
@@ -343,6 +341,30 @@ TEST_F(DumpCommand, RefusesEveryArchiveThatCarefulReadersCouldReadOtherwise) {
         EXPECT_EQ(envelope.logs.back(), "error: " + failurePrefix + refusal);
         ASSERT_EQ(envelope.logs.size(), 2u);
         EXPECT_TRUE(envelope.logs[0].starts_with(ruleRecord(refused.rule))) << envelope.logs[0];
+        EXPECT_TRUE(fs::is_empty(temporaryDirectory));
+    }
+}
+
+// A document's folder zipped in place of its contents, or a document.json misspelt: the run says that the document
+// holds no document.json at its top, and the log's advice names the likely cause.
+TEST_F(DumpCommand, SaysThatADocumentWithoutDocumentJsonAtItsTopHoldsNone) {
+    const std::string refusal = "The document “" + document.string() +
+                                "” is not unpacked: it holds no document.json at its top. Most likely the document's "
+                                "folder was zipped in place of its contents, or its document.json is misspelt.";
+    const std::vector<std::vector<fixture::ForgedMember>> archives{
+        {fixture::forgedFolder("Sample/"), fixture::forgedFile("Sample/document.json", "{}"),
+         fixture::forgedFile("Sample/pages/P1.json", "{}")},
+        {fixture::forgedFile("Document.json", "{}"), fixture::forgedFile("pages/P1.json", "{}")},
+    };
+    for (const auto& members : archives) {
+        SCOPED_TRACE(members.front().name);
+        fixture::ArchiveForge(members).forge().write(document);
+        auto envelope = dump(directives("52"));
+        ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, "fileManager", refusal));
+        ASSERT_EQ(envelope.logs.size(), 2u);
+        EXPECT_TRUE(envelope.logs[0].starts_with(ruleRecord(quarveltool::DocumentArchiveRule::documentAtTop)))
+            << envelope.logs[0];
+        EXPECT_NE(envelope.logs[0].find("zipped in place of its contents"), std::string::npos) << envelope.logs[0];
         EXPECT_TRUE(fs::is_empty(temporaryDirectory));
     }
 }

@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -105,6 +107,25 @@ ToolRun runProgram(std::vector<std::string> command, const std::string& standard
     return run;
 }
 
+// The tool and the program that runs it with rename flags refused.
+struct ToolPrograms {
+    std::string tool;
+    std::string wrapper;
+};
+
+ToolPrograms copiedTool(const std::filesystem::path& folder) {
+    return {(folder / "quarveltool").string(), (folder / "RenameFlagsRefused").string()};
+}
+
+ToolCommand toolCommandOf(const ToolPrograms& programs, const std::vector<std::string>& arguments) {
+    if (!renameFlagsRefused()) {
+        return {programs.tool, arguments};
+    }
+    std::vector<std::string> wrapped{programs.tool};
+    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
+    return {programs.wrapper, std::move(wrapped)};
+}
+
 // The command that runs the tool with the arguments, as toolCommand gives it.
 std::vector<std::string> toolCommandLine(const std::vector<std::string>& arguments) {
     auto [executable, toolArguments] = toolCommand(arguments);
@@ -124,16 +145,29 @@ std::optional<std::string> whyRenameFlagsCannotBeRefused() {
 }
 
 ToolCommand toolCommand(const std::vector<std::string>& arguments) {
-    if (!renameFlagsRefused()) {
-        return {QUARVELTOOL_EXECUTABLE, arguments};
-    }
-    std::vector<std::string> wrapped{QUARVELTOOL_EXECUTABLE};
-    wrapped.insert(wrapped.end(), arguments.begin(), arguments.end());
-    return {RENAME_FLAGS_REFUSED_EXECUTABLE, std::move(wrapped)};
+    return toolCommandOf({QUARVELTOOL_EXECUTABLE, RENAME_FLAGS_REFUSED_EXECUTABLE}, arguments);
 }
 
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& standardOutputFile) {
     return runProgram(toolCommandLine(arguments), standardOutputFile);
+}
+
+void copyToolInto(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    auto copies = copiedTool(folder);
+    for (const auto& [built, copy] : {std::pair<fs::path, fs::path>{QUARVELTOOL_EXECUTABLE, copies.tool},
+                                      std::pair<fs::path, fs::path>{RENAME_FLAGS_REFUSED_EXECUTABLE, copies.wrapper}}) {
+        fs::copy_file(built, copy, fs::copy_options::overwrite_existing);
+        fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+}
+
+ToolRun runToolCopiedInto(const std::filesystem::path& folder, const std::vector<std::string>& arguments) {
+    auto [executable, toolArguments] = toolCommandOf(copiedTool(folder), arguments);
+    std::vector<std::string> command{executable};
+    command.insert(command.end(), toolArguments.begin(), toolArguments.end());
+    return runProgram(std::move(command), "");
 }
 
 // The shell lowers the limit of its own process and then becomes the tool, which keeps it.

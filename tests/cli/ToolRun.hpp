@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ struct ToolRun {
 // Runs the built quarveltool with the arguments, without a shell, and collects both outputs to the end. Standard
 // output goes to the file instead when one is named. The tool holds no other descriptor of the test's.
 ToolRun runTool(const std::vector<std::string>& arguments, const std::string& standardOutputFile = "");
+
+// Copies the built tool, and the program that refuses rename flags for it, into the folder, open to every user: a test
+// that runs the tool as another user runs these copies, for that user may not reach the build folder.
+void copyToolInto(const std::filesystem::path& folder);
+// Runs the tool copied into the folder as runTool runs the built one.
+ToolRun runToolCopiedInto(const std::filesystem::path& folder, const std::vector<std::string>& arguments);
 
 // Runs the built quarveltool as runTool does, with a soft limit of open files of its own: the test's process keeps its
 // own limit, and with it the descriptors it needs to start the tool and collect its outputs.

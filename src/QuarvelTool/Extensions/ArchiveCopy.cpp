@@ -29,6 +29,13 @@ std::string fileSizeLimitText() {
         throw RefusedDocumentError(document, "is not unpacked: the folder \u201C" + folder.string() +
                                                  "\u201D has no space left for the parts of it that unzip reads.");
     }
+    if (error == EROFS || error == EACCES || error == EPERM) {
+        throw RefusedDocumentError(document, "is not unpacked: the folder \u201C" + folder.string() +
+                                                 "\u201D, where dump copies the parts of it that unzip reads, cannot "
+                                                 "be written: " +
+                                                 (error == EROFS ? "it lies on a read-only file system."
+                                                                 : "this user has no permission to write in it."));
+    }
     if (error == EFBIG) {
         throw RefusedDocumentError(document, "is not unpacked: unzip reads it from a copy as large as the document "
                                              "in the folder \u201C" +

@@ -29,8 +29,8 @@ private:
 };
 
 // Fails to make or write the copy of the document in the folder for the system's error: with a RefusedDocumentError
-// saying so where the folder is full or the copy, as large as the document, would pass the limit on file sizes, and
-// with a FileError naming the document otherwise.
+// saying so where the folder is full, cannot be written (a read-only file system, no permission), or the copy, as
+// large as the document, would pass the limit on file sizes, and with a FileError naming the document otherwise.
 [[noreturn]] void failCopying(const std::filesystem::path& document, const std::filesystem::path& folder, int error);
 
 // The copy, in a file that the caller made for it and holds open; `folder` is where that file lies, which a failure

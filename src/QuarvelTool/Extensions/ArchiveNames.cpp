@@ -215,6 +215,11 @@ NameReading readName(std::string_view name, const NameOrigin& origin, bool mayBe
         if (found.folders > deepestName) {
             return nameDepth;
         }
+        // Unzip reads a name up to its first NUL, whether it extracts the member or not: it would check a Unicode
+        // Path field against that part alone.
+        if (name.find('\0') != std::string_view::npos) {
+            return nameCharacters;
+        }
         if (!mayBeExtracted) {
             return std::nullopt;
         }

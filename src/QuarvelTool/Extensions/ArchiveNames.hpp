@@ -32,8 +32,8 @@ struct NameReading {
     bool hasBytesBeyondAscii = false;
 };
 
-// A name that unzip cannot extract (UnzipSelection::mayExtract) is held to its length and depth alone: how unzip would
-// spell it does not matter.
+// A name that unzip cannot extract (UnzipSelection::mayExtract) is held to its length and depth, and to hold no NUL,
+// alone: how unzip would spell it does not matter.
 NameReading readName(std::string_view name, const NameOrigin& origin, bool mayBeExtracted);
 
 // Whether unzip keeps the bytes beyond ASCII of a local header's name as they stand, for that header's origin (its

@@ -270,6 +270,7 @@ DocumentArchive::UnzipRun DocumentArchive::unzipRun(int archive, const std::file
     run.options.coreFileSizeLimit = 0;
     run.options.workingDirectory = folder;
     run.options.inheritedDescriptor = archive;
+    run.options.keepsOwnerRights = true;
     return run;
 }
 
@@ -290,8 +291,9 @@ void DocumentArchive::unzip(const std::filesystem::path& folder) const {
         }
         if (auto bytes = unpackedSize(); lacksRoomFor(folder, written.bytes, bytes)) {
             throw RefusedDocumentError(document_, "is not unpacked: the folder \u201C" + folder.parent_path().string() +
-                                                      "\u201D has no space left for what it unpacks, " +
-                                                      std::to_string(bytes) + " bytes.");
+                                                      "\u201D has no space left for what unzip writes, " +
+                                                      std::to_string(bytes) + " bytes, beside the copy it reads from, " +
+                                                      std::to_string(copiedBytes()) + " bytes.");
         }
         throw;
     }

@@ -6,6 +6,8 @@
 #include "QuarvelTool/Extensions/UnzipSelection.hpp"
 #include "QuarvelTool/Models/RefusedArchiveError.hpp"
 
+#include "QuarvelKit/Models/Path.hpp"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -568,10 +570,20 @@ DocumentArchiveExpansion::Contents contentsOf(const Directory& directory) {
     return contents;
 }
 
+// Whether some member is the document itself, "document.json" at the archive's top: a name unzip reads as it stands.
+bool holdsDocumentAtTop(const Directory& directory) {
+    return std::ranges::any_of(directory.entries, [&directory](const Entry& entry) {
+        return directory.nameOf(entry) == QuarvelKit::Path::documentPathComponent;
+    });
+}
+
 constexpr std::string_view damagedReason =
     "is not unpacked: its table of contents is damaged, or its document files are stored in an unknown way.";
 constexpr std::string_view noArchiveReason =
     "is not unpacked: it is no zip archive, which every Sketch document since version 43 is.";
+constexpr std::string_view noDocumentReason =
+    "is not unpacked: it holds no document.json at its top. Most likely the document's folder was zipped in place of "
+    "its contents, or its document.json is misspelt.";
 
 } // namespace
 
@@ -597,6 +609,9 @@ DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(archive::Arch
                                       expansionBound, "");
         }
         requireTiledMembers(file, directory, location->offset);
+        if (!holdsDocumentAtTop(directory)) {
+            throw RefusedArchiveError(document, std::string(noDocumentReason), documentAtTop, "");
+        }
         return contents;
     } catch (const ArchiveDamage& damage) {
         throw RefusedArchiveError(document, std::string(damagedReason), damage.rule, damage.member);

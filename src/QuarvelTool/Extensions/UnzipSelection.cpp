@@ -30,14 +30,39 @@ std::string_view keptPrefix(std::string_view name) {
     return name.substr(0, length);
 }
 
-// The start of a pattern up to its first wildcard: the whole pattern where it has none.
-std::string_view literalStart(std::string_view pattern) {
-    return pattern.substr(0, pattern.find_first_of("*?["));
+// Whether the pattern matches the whole name, a "*" standing for any bytes and a "?" for any one. After a "*", a
+// mismatch takes the "*" one byte further and tries again: the time is the name's length times the pattern's.
+bool matchesWhole(std::string_view name, std::string_view pattern) {
+    std::size_t at = 0;
+    std::size_t patternAt = 0;
+    std::size_t lastStar = std::string_view::npos;
+    std::size_t resumeAt = 0;
+    while (at < name.size()) {
+        if (patternAt < pattern.size() && pattern[patternAt] == '*') {
+            lastStar = patternAt++;
+            resumeAt = at;
+        } else if (patternAt < pattern.size() && (pattern[patternAt] == '?' || pattern[patternAt] == name[at])) {
+            ++patternAt;
+            ++at;
+        } else if (lastStar != std::string_view::npos) {
+            patternAt = lastStar + 1;
+            at = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    return pattern.find_first_not_of('*', patternAt) == std::string_view::npos;
 }
 
-// Whether a name that starts with the prefix may match the pattern, whatever follows the prefix: the pattern's
-// literal start and the prefix agree as far as both go, and a pattern without wildcards is no shorter than the prefix.
-bool mayMatch(std::string_view prefix, std::string_view pattern) {
+// The start of a pattern up to its first wildcard: the whole pattern where it has none.
+std::string_view literalStart(std::string_view pattern) {
+    return pattern.substr(0, pattern.find_first_of("*?"));
+}
+
+// Whether a name that starts with the prefix, and goes on with bytes that may be read otherwise, may match the
+// pattern: the pattern's literal start and the prefix agree as far as both go, and a pattern without wildcards is
+// no shorter than the prefix.
+bool mayMatchAfter(std::string_view prefix, std::string_view pattern) {
     auto literal = literalStart(pattern);
     if (literal.starts_with(prefix)) {
         return true;
@@ -47,11 +72,7 @@ bool mayMatch(std::string_view prefix, std::string_view pattern) {
 
 } // namespace
 
-UnzipSelection::UnzipSelection(std::vector<std::string> patterns) : patterns_(std::move(patterns)) {
-    for (const auto& pattern : patterns_) {
-        decisiveLength_ = std::max(decisiveLength_, literalStart(pattern).size() + 1);
-    }
-}
+UnzipSelection::UnzipSelection(std::vector<std::string> patterns) : patterns_(std::move(patterns)) {}
 
 UnzipSelection UnzipSelection::everyMember() {
     return UnzipSelection({});
@@ -64,13 +85,16 @@ UnzipSelection UnzipSelection::documentMembers() {
     return UnzipSelection({std::string(QuarvelKit::Path::documentPathComponent), pages});
 }
 
-// The name is read as far as decides, and one byte further for what may follow a slash there.
 bool UnzipSelection::mayExtract(std::string_view name) const {
     if (patterns_.empty()) {
         return true;
     }
-    auto prefix = keptPrefix(name.substr(0, decisiveLength_ + 1)).substr(0, decisiveLength_);
-    return std::ranges::any_of(patterns_, [prefix](const std::string& pattern) { return mayMatch(prefix, pattern); });
+    auto prefix = keptPrefix(name);
+    if (prefix.size() == name.size()) {
+        return std::ranges::any_of(patterns_, [name](const std::string& pattern) { return matchesWhole(name, pattern); });
+    }
+    return std::ranges::any_of(patterns_,
+                               [prefix](const std::string& pattern) { return mayMatchAfter(prefix, pattern); });
 }
 
 } // namespace quarveltool

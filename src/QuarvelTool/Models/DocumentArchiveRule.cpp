@@ -6,7 +6,7 @@ namespace {
 
 // What the user can do about an archive that breaks a rule: zipping the files again makes a new archive, but keeps the
 // members' names and what their data expand to.
-enum class Advice { saveOrZipAgain, renameMember, zipOnUnix, makeSmaller };
+enum class Advice { saveOrZipAgain, renameMember, zipOnUnix, makeSmaller, zipFolderContents };
 
 struct RuleText {
     DocumentArchiveRule rule;
@@ -90,6 +90,8 @@ constexpr std::array<RuleText, DocumentArchiveRules::count> texts{{
     {expansionBound,
      "The members together expand to no more than the larger of 512 MiB and 100 times their compressed bytes.",
      Advice::makeSmaller},
+    {documentAtTop, "The archive holds a member named document.json at its top, which unzip extracts as the document.",
+     Advice::zipFolderContents},
     {fileSizeLimit, "Unpacking writes no file larger than what the members may expand to."},
 }};
 
@@ -141,6 +143,10 @@ std::string_view DocumentArchiveRules::advice(DocumentArchiveRule rule) {
     case Advice::makeSmaller:
         return "Zipping the files again does not make them smaller: remove what makes the document so large in "
                "Sketch, and save it again.";
+    case Advice::zipFolderContents:
+        return "The document's folder was most likely zipped in place of its contents, or its document.json is "
+               "misspelt: zip the files inside the folder, with document.json at the top under that name, or save the "
+               "document again from Sketch.";
     }
     return {};
 }

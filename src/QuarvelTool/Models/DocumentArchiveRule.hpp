@@ -42,6 +42,7 @@ namespace quarveltool {
     RULE(deflateStream, "deflate-stream")                                                                              \
     RULE(declaredExpansion, "declared-expansion")                                                                      \
     RULE(expansionBound, "expansion-bound")                                                                            \
+    RULE(documentAtTop, "document-at-top")                                                                             \
     RULE(fileSizeLimit, "file-size-limit")
 
 enum class DocumentArchiveRule {

@@ -79,12 +79,13 @@ TEST(DocumentArchiveExpansion, RefusesEveryArchiveThatUnzipCouldReadOtherwiseNam
     }
 }
 
-// The rules that the table of refused archives leaves to other tests: the bound, here, and the limit unzip runs under,
-// through dump.
+// The rules that the table of refused archives leaves to other tests: the bound and the document at the top, here, and
+// the limit unzip runs under, through dump.
 TEST(DocumentArchiveExpansion, EveryRuleHasARefusedArchiveThatBreaksItAlone) {
     const auto refused = fixture::refusedArchives();
     for (auto rule : DocumentArchiveRules::all()) {
-        if (rule == DocumentArchiveRule::expansionBound || rule == DocumentArchiveRule::fileSizeLimit) {
+        if (rule == DocumentArchiveRule::expansionBound || rule == DocumentArchiveRule::documentAtTop ||
+            rule == DocumentArchiveRule::fileSizeLimit) {
             continue;
         }
         EXPECT_TRUE(std::ranges::any_of(refused, [&](const auto& archive) { return archive.rule == rule; }))
@@ -134,6 +135,10 @@ TEST(DocumentArchiveExpansion, ARefusalAdvisesWhatHelpsWithItsRule) {
         {DocumentArchiveRule::expansionBound,
          "Zipping the files again does not make them smaller: remove what makes the document so large in Sketch, and "
          "save it again."},
+        {DocumentArchiveRule::documentAtTop,
+         "The document's folder was most likely zipped in place of its contents, or its document.json is misspelt: "
+         "zip the files inside the folder, with document.json at the top under that name, or save the document again "
+         "from Sketch."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(DocumentArchiveRules::name(c.rule));
@@ -145,7 +150,8 @@ TEST(DocumentArchiveExpansion, ARefusalAdvisesWhatHelpsWithItsRule) {
         bool isAboutNames = DocumentArchiveRules::name(rule).starts_with("name-") ||
                             rule == DocumentArchiveRule::distinctNames || rule == DocumentArchiveRule::fileAsFolder;
         EXPECT_EQ(DocumentArchiveRules::advice(rule).starts_with("Save the document again"),
-                  !isAboutNames && rule != DocumentArchiveRule::expansionBound)
+                  !isAboutNames && rule != DocumentArchiveRule::expansionBound &&
+                      rule != DocumentArchiveRule::documentAtTop)
             << DocumentArchiveRules::name(rule);
     }
 }
@@ -202,8 +208,8 @@ const AcceptedArchive acceptedArchives[] = {
          modeless.externalAttributes = 0;
          auto modelessFolder = forgedFolder("previews/");
          modelessFolder.externalAttributes = 0x10;
-         return ArchiveForge({forgedFolder("pages/"), forgedFile("pages/P1.json", "{}"), forgedFolder("images/"),
-                              modeless, modelessFolder});
+         return ArchiveForge({forgedFile("document.json", "{}"), forgedFolder("pages/"),
+                              forgedFile("pages/P1.json", "{}"), forgedFolder("images/"), modeless, modelessFolder});
      }},
     {"a Unicode Path field giving the member's own name",
      [] {
@@ -237,7 +243,7 @@ const AcceptedArchive acceptedArchives[] = {
      }},
     {"deflate streams whose last output waits in the inflater once their last byte is taken",
      [] {
-         ArchiveForge forge({});
+         ArchiveForge forge({forgedFile("document.json", "{}")});
          for (std::size_t size : {65'535, 65'536, 65'537, 131'073, 1'048'577}) {
              forge.members.push_back(forgedFile("pages/P" + std::to_string(size) + ".json", std::string(size, 'a')));
          }
@@ -249,8 +255,9 @@ const AcceptedArchive acceptedArchives[] = {
          for (int level = 0; level < 32; ++level) {
              deep += "f/";
          }
-         return ArchiveForge(
-             {forgedFile("pages/" + std::string(989, 'P') + ".json", "{}"), forgedFile(deep + "P.json", "{}")});
+         return ArchiveForge({forgedFile("document.json", "{}"),
+                              forgedFile("pages/" + std::string(989, 'P') + ".json", "{}"),
+                              forgedFile(deep + "P.json", "{}")});
      }},
     {"names beyond ASCII made on Unix, with and without the UTF-8 mark, and on MS-DOS marked, both headers with extra "
      "fields",
@@ -261,7 +268,7 @@ const AcceptedArchive acceptedArchives[] = {
          dos.flags = fixture::utf8NameFlag;
          dos.versionMadeBy = fixture::madeOnMSDOS;
          dos.localExtra = dos.centralExtra = fixture::extraField(0x000a, std::string(32, '\0'));
-         return ArchiveForge({forgedFile("pages/\xe9.json", "{}"), marked, dos});
+         return ArchiveForge({forgedFile("document.json", "{}"), forgedFile("pages/\xe9.json", "{}"), marked, dos});
      }},
     {"an ASi Unix field beside a mode in the attributes, which unzip then leaves unread",
      [] {
@@ -379,6 +386,46 @@ TEST(DocumentArchiveExpansion, PassesWhatExpandsFarWithinTheDefaultBound) {
         .write(path);
     EXPECT_EQ(fixture::checkArchiveAt(path, DocumentArchiveExpansion::bound).allowedSize,
               DocumentArchiveExpansion::bound.amount);
+}
+
+// A document whose folder was zipped in place of its contents, or whose document.json is misspelt, holds no
+// document.json at its top, whatever else it holds; the archive is refused once it has kept every other rule.
+TEST(DocumentArchiveExpansion, RefusesAnArchiveWithoutDocumentJsonAtItsTop) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "Document.sketch";
+    struct Case {
+        const char* kind;
+        std::vector<ForgedMember> members;
+    };
+    const Case cases[] = {
+        {"the folder zipped", {forgedFolder("Sample/"), forgedFile("Sample/document.json", "{}"),
+                               forgedFile("Sample/pages/P1.json", "{}")}},
+        {"a capital", {forgedFile("Document.json", "{}"), forgedFile("pages/P1.json", "{}")}},
+        {"a space after the name", {forgedFile("document.json ", "{}")}},
+        {"a folder of that name", {forgedFolder("document.json/"), forgedFile("document.json/x", "{}")}},
+        {"pages alone", {forgedFile("pages/P1.json", "{}")}},
+        {"nothing", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ArchiveForge(c.members).forge().write(path);
+        for (const auto& selection :
+             {quarveltool::UnzipSelection::everyMember(), quarveltool::UnzipSelection::documentMembers()}) {
+            try {
+                fixture::checkArchiveAt(path, DocumentArchiveExpansion::bound, selection);
+                ADD_FAILURE() << "passed";
+            } catch (const RefusedArchiveError& refusal) {
+                EXPECT_EQ(refusal.message(), "The document “" + path.string() +
+                                                 "” is not unpacked: it holds no document.json at its top. Most "
+                                                 "likely the document's folder was zipped in place of its contents, "
+                                                 "or its document.json is misspelt.");
+                EXPECT_EQ(refusal.rule(), DocumentArchiveRule::documentAtTop);
+                EXPECT_EQ(refusal.member(), "");
+            }
+        }
+    }
+    ArchiveForge({forgedFile("Sample/document.json", "{}"), forgedFile("document.json", "{}")}).forge().write(path);
+    EXPECT_NO_THROW(fixture::checkArchiveAt(path, DocumentArchiveExpansion::bound));
 }
 
 TEST(DocumentArchiveExpansion, RefusesFilesThatAreNoZipArchive) {

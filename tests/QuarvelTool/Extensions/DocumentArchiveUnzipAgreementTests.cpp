@@ -696,10 +696,10 @@ private:
         return pick<std::string>({"comment " + std::to_string(upTo(1000)), "\x13", "caf\xc3\xa9 \x1b[1m", ""});
     }
 
-    // No two names are the same, and no file has the name of a folder that another name holds.
+    // The document's own member and one to three others, in any order. No two names are the same, and no file has the
+    // name of a folder that another name holds.
     std::vector<std::string> randomNames() {
-        std::vector<std::string> names{"document.json",
-                                       "meta.json",
+        std::vector<std::string> names{"meta.json",
                                        "user.json",
                                        "pages/P1.json",
                                        "pages/P2.json",
@@ -710,7 +710,8 @@ private:
                                        "previews/...",
                                        "images/\xe2\x82\xac 1.png"};
         std::shuffle(names.begin(), names.end(), random_);
-        names.resize(2 + upTo(2));
+        names.resize(1 + upTo(2));
+        names.insert(names.begin() + static_cast<std::ptrdiff_t>(upTo(names.size())), "document.json");
         return names;
     }
 

@@ -14,9 +14,9 @@ TEST(UnzipSelection, GivesUnzipDumpsPatternsOrNone) {
     EXPECT_TRUE(UnzipSelection::everyMember().patterns().empty());
 }
 
-// A member is left to unzip's spelling only where the bytes that every spelling keeps rule out both patterns; the
-// bytes that a spelling may change or drop (beyond ASCII, control characters, a backslash, a semicolon, a leading "/"
-// or ".", a "//" or "/.") end what can be relied on.
+// A name whose every byte unzip reads as it stands is matched whole, "*" crossing "/" and case counting. Where a byte
+// may be read otherwise (beyond ASCII, control characters, a backslash, a semicolon, a leading "/" or ".", a "//" or
+// "/."), only the bytes before it can rule both patterns out.
 TEST(UnzipSelection, TellsTheMembersUnzipMayExtractByTheBytesEverySpellingKeeps) {
     struct Case {
         const char* name;
@@ -26,10 +26,11 @@ TEST(UnzipSelection, TellsTheMembersUnzipMayExtractByTheBytesEverySpellingKeeps)
         {"document.json", true},
         {"pages/P1.json", true},
         {"pages/sub/P1.json", true},
+        {"pages/.json", true},
+        {"pages/a.json/b.json", true},
         {"pages/P\xc3\xa9.json", true},
-        {"pages", true},
-        {"page", true},
-        {"", true},
+        {"pages/a/caf\x82.json", true},
+        {"pages/P1.json\xc3\xa9", true},
         {"d\xc3\xa9", true},
         {"document.js\xc3\xb6n", true},
         {"pages\\P1.json", true},
@@ -40,6 +41,24 @@ TEST(UnzipSelection, TellsTheMembersUnzipMayExtractByTheBytesEverySpellingKeeps)
         {"p\x01"
          "ages/P1.json",
          true},
+        {"document.json/./x", true},
+        {"document.json//x", true},
+        {"", false},
+        {"p", false},
+        {"pa", false},
+        {"page", false},
+        {"pages", false},
+        {"pages/", false},
+        {"pages/P1", false},
+        {"pages/P1.jso", false},
+        {"pages/P1.JSON", false},
+        {"pages/preview.png", false},
+        {"pages/P1.json.bak", false},
+        {"pages/P1.json/", false},
+        {"d", false},
+        {"document", false},
+        {"document.jso", false},
+        {"Document.json", false},
         {"meta.json", false},
         {"user.json", false},
         {"images/caf\xc3\xa9.png", false},
@@ -49,14 +68,14 @@ TEST(UnzipSelection, TellsTheMembersUnzipMayExtractByTheBytesEverySpellingKeeps)
         {"documents/x.json", false},
         {"pagesx/P1.json", false},
         {"Pages/P1.json", false},
-        {"document.json/./x", true},
-        {"document.json//x", true},
+        {"xpages/P1.json", false},
         {"document.json/x", false},
         {"document.jsonx", false},
     };
     auto selection = UnzipSelection::documentMembers();
     EXPECT_TRUE(selection.mayExtract("pages/" + std::string(1'000, 'P') + ".json"));
     EXPECT_FALSE(selection.mayExtract("images/" + std::string(1'000, 'P') + ".png"));
+    EXPECT_FALSE(selection.mayExtract("pages/" + std::string(1'000, 'P') + ".png"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(selection.mayExtract(c.name), c.mayBeExtracted);
