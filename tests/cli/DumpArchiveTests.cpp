@@ -406,6 +406,33 @@ TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
     });
 }
 
+constexpr auto openToEverybody = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec;
+constexpr auto readableByEverybody = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+// A folder open to every user, with copies of the tool and the small document with its directives, readable by all:
+// what a run of dump as a user who may not reach the build folder needs.
+struct ReachableTool {
+    fixture::TemporaryFolder folder;
+    fs::path document = folder / "App.sketch";
+    fs::path directives = folder / "directives.plist";
+
+    ReachableTool() {
+        fs::permissions(folder.path(), openToEverybody);
+        cli::copyToolInto(folder.path());
+        fixture::smallDocument().write(document);
+        writeDirectives(directives, document);
+        fs::permissions(document, readableByEverybody);
+        fs::permissions(directives, readableByEverybody);
+    }
+
+    Envelope dumpInto(const fs::path& temporaryFolder) const {
+        return readEnvelope(cli::runToolCopiedInto(
+            folder.path(),
+            {"dump", temporaryFolder.string(), directives.string(), "--use-symbol-instance-names", "false"}));
+    }
+};
+
 // Whatever modes the archive gives what dump unpacks, none, the owner's writing alone, or attributes of no mode from
 // a Unix system, the ordinary user who ran dump can parse it and remove it; so too where that user's mask of modes
 // leaves the folders unzip makes unlisted. That user may not reach the build folder, nor the examples: the tool and
@@ -427,12 +454,11 @@ TEST(DumpArchiveModes, TheUserWhoRanDumpCanReadAndRemoveWhatItUnpacks) {
     members[3].externalAttributes = 0;
     auto archive = fixture::ArchiveForge(members).forge();
     fixture::TemporaryFolder reachable;
-    fs::permissions(reachable.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                          fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(reachable.path(), openToEverybody);
     cli::copyToolInto(reachable.path());
     auto artboards = reachable / "artboards.plist";
     fs::copy_file(fs::path(QUARVEL_EXAMPLES_DIR) / "directives" / "artboards.plist", artboards);
-    fs::permissions(artboards, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(artboards, readableByEverybody);
     fixture::expectUnprivileged([&archive, &reachable, &artboards](const fs::path& folder) {
         auto document = folder / "Sample.sketch";
         archive.write(document);
@@ -461,14 +487,6 @@ TEST(DumpArchiveModes, TheUserWhoRanDumpCanReadAndRemoveWhatItUnpacks) {
     });
 }
 
-// The directives of the document, written where the unprivileged user can read them.
-fs::path readableDirectives(const fs::path& folder, const fs::path& document) {
-    auto directives = folder / "directives.plist";
-    writeDirectives(directives, document);
-    fs::permissions(directives, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    return directives;
-}
-
 // A temporary folder that cannot be written is named with the reason: a read-only file system, or no permission for
 // the user who ran dump.
 TEST(DumpArchiveFolders, SaysWhyTheTemporaryFolderCannotBeWritten) {
@@ -493,20 +511,11 @@ TEST(DumpArchiveFolders, SaysWhyTheTemporaryFolderCannotBeWritten) {
                               cannotBeWritten(document, readOnly, "it lies on a read-only file system."),
                           envelope.body["description"]);
     });
-    fixture::TemporaryFolder reachable;
-    fs::permissions(reachable.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                          fs::perms::others_read | fs::perms::others_exec);
-    cli::copyToolInto(reachable.path());
-    auto document = reachable / "App.sketch";
-    fixture::smallDocument().write(document);
-    fs::permissions(document, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    auto directives = readableDirectives(reachable.path(), document);
+    ReachableTool reachable;
     fixture::expectUnprivileged([&](const fs::path&) {
-        auto envelope = readEnvelope(cli::runToolCopiedInto(
-            reachable.path(),
-            {"dump", reachable.path().string(), directives.string(), "--use-symbol-instance-names", "false"}));
+        auto envelope = reachable.dumpInto(reachable.folder.path());
         return expectTrue(envelope.body["description"] ==
-                              cannotBeWritten(document, reachable.path(),
+                              cannotBeWritten(reachable.document, reachable.folder.path(),
                                               "this user has no permission to write in it."),
                           envelope.body["description"]);
     });
@@ -515,20 +524,11 @@ TEST(DumpArchiveFolders, SaysWhyTheTemporaryFolderCannotBeWritten) {
 // A user whose mask of modes takes every right still gets the missing temporary folders dump makes as folders of
 // their own to enter, list and write: the mask takes rights from the group and others alone.
 TEST(DumpArchiveFolders, MakesTheMissingTemporaryFoldersTheOwnersWhateverTheMask) {
-    fixture::TemporaryFolder reachable;
-    fs::permissions(reachable.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                          fs::perms::others_read | fs::perms::others_exec);
-    cli::copyToolInto(reachable.path());
-    auto document = reachable / "App.sketch";
-    fixture::smallDocument().write(document);
-    fs::permissions(document, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    auto directives = readableDirectives(reachable.path(), document);
+    ReachableTool reachable;
     fixture::expectUnprivileged([&](const fs::path& folder) {
         auto missing = folder / "missing" / "deeper";
         auto mask = ::umask(0777);
-        auto envelope = readEnvelope(cli::runToolCopiedInto(
-            reachable.path(),
-            {"dump", missing.string(), directives.string(), "--use-symbol-instance-names", "false"}));
+        auto envelope = reachable.dumpInto(missing);
         ::umask(mask);
         auto isOwners = [](const fs::path& made) {
             return (fs::status(made).permissions() & fs::perms::owner_all) == fs::perms::owner_all;
