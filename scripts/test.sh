@@ -8,21 +8,28 @@ cd "$(dirname "$0")/.."
 if [ "${QUARVEL_SKIP_FUZZ:-0}" != 1 ]; then
     ./scripts/fuzz.sh
 fi
-# The tests make their folders in a temporary folder of this run's own, open to everybody as /tmp is, since some tests
-# give up the superuser's rights; they must leave nothing there but the tool's own folder, and nothing in that one.
-test_tmp="$(mktemp -d)"
-trap 'rm -rf "$test_tmp"' EXIT
+# The tests run with a temporary folder and a home folder of this run's own, and without the settings that would have
+# the tool keep its data and preferences elsewhere, so that a run in another clone at the same time shares no folder
+# with this one. The temporary folder is open to everybody as /tmp is, since some tests give up the superuser's
+# rights. The tests must leave nothing in the home folder, nothing in the temporary folder but the tool's own folder,
+# and nothing in that one.
+run_folder="$(mktemp -d)"
+trap 'rm -rf "$run_folder"' EXIT
+test_tmp="$run_folder/tmp"
+test_home="$run_folder/home"
+mkdir "$test_tmp" "$test_home"
+chmod 755 "$run_folder"
 chmod 1777 "$test_tmp"
 # Every test has a limit of its own (tests/CMakeLists.txt); one given none hangs after five minutes.
-TMPDIR="$test_tmp" TEST_TMPDIR="$test_tmp" \
+env -u XDG_DATA_HOME -u QUARVELTOOL_PREFERENCES_DIR TMPDIR="$test_tmp" TEST_TMPDIR="$test_tmp" HOME="$test_home" \
     ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 300
-left="$(find "$test_tmp" -mindepth 1 -maxdepth 1 ! -name io.quarvel.quarvelTool)"
+left="$(find "$test_home" "$test_tmp" -mindepth 1 -maxdepth 1 ! -path "$test_tmp/io.quarvel.quarvelTool")"
 if [ -d "$test_tmp/io.quarvel.quarvelTool" ]; then
     left="$left$(find "$test_tmp/io.quarvel.quarvelTool" -mindepth 1 -maxdepth 1 -printf '\n%p')"
 fi
 left="${left#$'\n'}"
 if [ -n "$left" ]; then
-    echo "The tests left these in the temporary folder:" >&2
+    echo "The tests left these in their home or temporary folder:" >&2
     echo "$left" >&2
     exit 1
 fi

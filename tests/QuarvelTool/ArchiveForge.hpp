@@ -237,11 +237,16 @@ struct ArchiveForge {
 
     ForgedArchive forge() const {
         ForgedArchive archive;
-        archive.bytes = before;
-        std::vector<std::string> data;
-        for (const auto& member : members) {
-            data.push_back(member.storedData());
+        // The data that members give are copied into the archive from where they are, once.
+        std::vector<std::string> madeData(members.size());
+        std::vector<std::string_view> data;
+        for (std::size_t index = 0; index < members.size(); ++index) {
+            const auto& member = members[index];
+            madeData[index] = member.data ? "" : member.storedData();
+            data.push_back(member.data ? std::string_view(*member.data) : madeData[index]);
         }
+        archive.bytes.reserve(sizeBound(data));
+        archive.bytes.append(before);
         std::vector<std::size_t> localOffsets(members.size(), 0);
         for (auto index : orderOfLocalHeaders()) {
             localOffsets[index] = archive.bytes.size();
@@ -261,6 +266,20 @@ private:
     static constexpr std::uint16_t madeOnUnix = (3 << 8) | 30;
     static constexpr std::uint16_t dosDate = (1 << 5) | 1;
     static constexpr std::uint32_t beyond32Bits = 0xFFFFFFFF;
+
+    // The room the archive takes, a little more where records are left out, so that the bytes are not moved as they
+    // grow.
+    std::size_t sizeBound(const std::vector<std::string_view>& data) const {
+        constexpr std::size_t recordsOfAMember = 30 + 20 + 24 + 46 + 28;
+        constexpr std::size_t endRecords = 56 + 20 + 22;
+        auto bytes = before.size() + endRecords + comment.size() + after.size();
+        for (std::size_t index = 0; index < members.size(); ++index) {
+            const auto& member = members[index];
+            bytes += recordsOfAMember + 2 * member.name.size() + member.localExtra.size() + member.centralExtra.size() +
+                     member.gapAfter.size() + data[index].size();
+        }
+        return bytes;
+    }
 
     std::vector<std::size_t> orderOfLocalHeaders() const {
         if (!localOrder.empty()) {
@@ -290,7 +309,7 @@ private:
     }
 
     // Where a descriptor follows, the local header gives the CRC and sizes as 0, as the writers of real documents do.
-    void appendLocalHeader(ForgedArchive& archive, std::size_t index, const std::string& data) const {
+    void appendLocalHeader(ForgedArchive& archive, std::size_t index, std::string_view data) const {
         const auto& member = members[index];
         auto record = recordName("local", index);
         bool hasDescriptor = member.descriptor != DataDescriptor::none;
@@ -317,7 +336,7 @@ private:
         archive.appendBytes(recordName("gap", index), member.gapAfter);
     }
 
-    void appendDescriptor(ForgedArchive& archive, std::size_t index, const std::string& data) const {
+    void appendDescriptor(ForgedArchive& archive, std::size_t index, std::string_view data) const {
         const auto& member = members[index];
         auto length = lengthOf(member.descriptor);
         if (length == 0) {
@@ -333,7 +352,7 @@ private:
         archive.appendNumber(record + ".size", member.size(), width);
     }
 
-    void appendCentralHeader(ForgedArchive& archive, std::size_t index, const std::string& data,
+    void appendCentralHeader(ForgedArchive& archive, std::size_t index, std::string_view data,
                              std::size_t localOffset) const {
         const auto& member = members[index];
         auto record = recordName("central", index);

@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fixture {
@@ -93,6 +97,35 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Answer> answers_;
     std::vector<std::string> requestedPaths_;
+};
+
+// A loopback port on which nothing listens: a socket holds it bound, never listening, so that a connection to it is
+// refused, and no server takes it meanwhile, as one of this run or of another run on the machine could take the port
+// of a server that has stopped.
+class ClosedLoopbackPort {
+public:
+    ClosedLoopbackPort() : descriptor_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (descriptor_ < 0 || ::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "Binding a loopback port failed: " << std::strerror(errno);
+        }
+        port_ = ntohs(address.sin_port);
+    }
+
+    ~ClosedLoopbackPort() { ::close(descriptor_); }
+
+    ClosedLoopbackPort(const ClosedLoopbackPort&) = delete;
+    ClosedLoopbackPort& operator=(const ClosedLoopbackPort&) = delete;
+
+    std::string baseURL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int descriptor_;
+    int port_ = 0;
 };
 
 } // namespace fixture

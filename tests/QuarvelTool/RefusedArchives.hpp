@@ -514,6 +514,11 @@ inline std::vector<RefusedArchive> refusedArchives() {
              auto archive = smallDocumentWithMemberNamed("pages/\xd5.json");
              return archive.set("central[2].versionMadeBy", madeOnMSDOS);
          }},
+        {"a byte beyond ASCII in a name made on MS-DOS, in a folder of the pages", nameEncoding,
+         [] {
+             auto archive = smallDocumentWithMemberNamed("pages/a/caf\x82.json");
+             return archive.set("central[2].versionMadeBy", madeOnMSDOS);
+         }},
         {"a byte beyond ASCII in a name made by PKZIP for Unix, whose directory entry gives no Unix attributes",
          nameEncoding,
          [] {

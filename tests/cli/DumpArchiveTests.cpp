@@ -23,10 +23,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -248,19 +250,152 @@ TEST_F(DumpArchive, PassesTheArchivesOrdinaryWritersMake) {
     }
 }
 
-// The directory of an archive of many bitmaps reaches further back than the end region the end records are read from:
-// unzip reads it whole from the copy, as it reads the end region and the members dump extracts.
-TEST_F(DumpArchive, UnpacksAnArchiveWhoseDirectoryReachesBeforeItsEndRegion) {
-    fixture::smallDocument([](fixture::ArchiveForge& forge) {
-        for (int bitmap = 0; bitmap < 3'000; ++bitmap) {
-            forge.members.push_back(fixture::forgedFile("images/" + std::to_string(1'000'000 + bitmap) + ".png", "png",
-                                                        fixture::storedMethod));
+// The end region: the last bytes of a file, which the check reads the end records from and copies whole.
+constexpr std::size_t endRegionSize = std::size_t{128} << 10;
+
+// The JSON of a document or a page, some kilobytes of it, its bytes its own, so that unzip writing a byte it read from
+// a hole of the copy shows.
+std::string layersOf(const std::string& kind, const std::string& identifier) {
+    std::string json = R"({"_class":")" + kind + R"(","do_objectID":")" + identifier + R"(","layers":[)";
+    for (int layer = 0; layer < 60; ++layer) {
+        json += (layer == 0 ? "" : ",") + std::string(R"({"_class":"rectangle","name":")") + identifier + " " +
+                std::to_string(layer * 7919 % 1000) + R"("})";
+    }
+    return json + "]}";
+}
+
+fixture::ForgedMember documentJSON(std::uint16_t method = fixture::deflatedMethod) {
+    return fixture::forgedFile("document.json", layersOf("document", "D1"), method);
+}
+
+fixture::ForgedMember page(const std::string& name, std::uint16_t method = fixture::deflatedMethod) {
+    return fixture::forgedFile(name, layersOf("page", name), method);
+}
+
+fixture::ForgedMember bitmap(const std::string& name) {
+    return fixture::forgedFile(name, "\x89PNG\r\n\x1a\n" + std::string(300, '\x5a'), fixture::storedMethod);
+}
+
+fixture::ForgedMember followedBy(fixture::ForgedMember member, fixture::DataDescriptor descriptor, bool zip64 = false) {
+    member.descriptor = descriptor;
+    member.zip64 = zip64;
+    return member;
+}
+
+// An archive whose members dump extracts lie far before its end region, a bitmap of 1 MiB after them: unzip reads
+// their records from the copy where the check copied them, and from nowhere else.
+struct FarLayout {
+    const char* name;
+    // The members in the order of the file; those under images/ are bitmaps, which dump does not extract.
+    std::function<std::vector<fixture::ForgedMember>()> members;
+    // Where the directory too reaches back before the end region, its first entry there.
+    bool directoryReachesBack = false;
+    // What the archive has beside its members: end records, a comment.
+    std::function<void(fixture::ArchiveForge&)> records = nullptr;
+    // A field written over once the archive is forged.
+    std::function<void(fixture::ForgedArchive&)> change = nullptr;
+};
+
+std::vector<FarLayout> farLayouts() {
+    using fixture::DataDescriptor;
+    return {
+        {"StoredWithoutDescriptors",
+         [] {
+             return std::vector{documentJSON(fixture::storedMethod), page("pages/P1.json", fixture::storedMethod),
+                                bitmap("images/icon.png")};
+         }},
+        {"DeflatedWithDescriptorsOfSignatureAndAComment",
+         [] {
+             return std::vector{followedBy(documentJSON(), DataDescriptor::bytes16),
+                                followedBy(page("pages/P1.json"), DataDescriptor::bytes16), bitmap("images/icon.png")};
+         },
+         false, [](fixture::ArchiveForge& forge) { forge.comment = "Written by a streaming writer"; }},
+        {"DescriptorsWithoutSignature",
+         [] {
+             return std::vector{followedBy(documentJSON(), DataDescriptor::bytes12), bitmap("images/icon.png"),
+                                followedBy(page("pages/P1.json", fixture::storedMethod), DataDescriptor::bytes12)};
+         }},
+        {"Zip64WithDescriptorsOfLongSizes",
+         [] {
+             return std::vector{followedBy(documentJSON(), DataDescriptor::bytes24, true),
+                                followedBy(page("pages/P1.json"), DataDescriptor::bytes20, true)};
+         },
+         false, [](fixture::ArchiveForge& forge) { forge.zip64End = true; }},
+        {"DescriptorThatTheLocalHeaderAloneAnnounces",
+         [] { return std::vector{followedBy(documentJSON(), DataDescriptor::bytes16), page("pages/P1.json")}; },
+         false, nullptr, [](fixture::ForgedArchive& archive) { archive.set("central[0].flags", 0); }},
+        {"PagesInFoldersOfPages",
+         [] {
+             return std::vector{page("pages/a/b.json"), documentJSON(), bitmap("images/a.png"),
+                                followedBy(page("pages/P1.json", fixture::storedMethod), DataDescriptor::bytes16),
+                                page("pages/a/c/d.json", fixture::storedMethod)};
+         }},
+        {"DocumentAfterABitmapOfAMebibyte",
+         [] {
+             return std::vector{fixture::storedZerosMember("images/backdrop.png", 1), documentJSON(),
+                                followedBy(page("pages/P1.json"), DataDescriptor::bytes12)};
+         }},
+        // The directory of an archive of many bitmaps.
+        {"DirectoryOfThousandsOfBitmaps",
+         [] {
+             std::vector members{documentJSON(), page("pages/P1.json", fixture::storedMethod)};
+             for (int index = 0; index < 3'000; ++index) {
+                 members.push_back(bitmap("images/" + std::to_string(1'000'000 + index) + ".png"));
+             }
+             return members;
+         },
+         true},
+    };
+}
+
+void PrintTo(const FarLayout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
+bool isBitmap(const fixture::ForgedMember& member) {
+    return member.name.starts_with("images/");
+}
+
+class DumpArchiveFarBeforeTheEndRegion : public DumpArchive, public ::testing::WithParamInterface<FarLayout> {};
+
+// Each member dump extracts, each in its own form of records, lies before the end region, and unzip writes its bytes.
+TEST_P(DumpArchiveFarBeforeTheEndRegion, UnpacksEveryMemberItExtractsByteForByte) {
+    const auto& layout = GetParam();
+    auto members = layout.members();
+    members.push_back(fixture::storedZerosMember("images/bitmap.png", 1));
+    fixture::ArchiveForge forge(members);
+    if (layout.records) {
+        layout.records(forge);
+    }
+    auto archive = forge.forge();
+    if (layout.change) {
+        layout.change(archive);
+    }
+    const auto endRegionStart = archive.bytes.size() - endRegionSize;
+    std::map<std::string, std::string> extracted;
+    for (std::size_t index = 0; index < members.size(); ++index) {
+        if (!isBitmap(members[index])) {
+            extracted[members[index].name] = members[index].content;
+            ASSERT_LE(archive.offsetOf("gap[" + std::to_string(index) + "]"), endRegionStart) << members[index].name;
         }
-    }).write(document);
+    }
+    if (layout.directoryReachesBack) {
+        ASSERT_LE(archive.offsetOf("central[1]"), endRegionStart);
+    }
+    ASSERT_NO_FATAL_FAILURE(writeSparse(archive, document));
+
     auto envelope = dump(directives("52"));
     ASSERT_TRUE(envelope.success) << (envelope.logs.empty() ? "" : envelope.logs.back());
-    EXPECT_EQ(filesBelow(envelope.body.at("unzipPath")), (std::vector<std::string>{"document.json", "pages/P1.json"}));
+    fs::path unzipPath = envelope.body.at("unzipPath");
+    std::map<std::string, std::string> unpacked;
+    for (const auto& file : filesBelow(unzipPath)) {
+        unpacked[file] = platform::fs::readFile(unzipPath / file);
+    }
+    EXPECT_EQ(unpacked, extracted);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DumpArchiveFarBeforeTheEndRegion, ::testing::ValuesIn(farLayouts()),
+                         [](const ::testing::TestParamInfo<FarLayout>& info) { return std::string(info.param.name); });
 
 // A file that is no zip archive is refused having copied no more than its end region, however large: here a sparse
 // file of 20 GB, under a limit on file sizes of 1 GiB that a copy of the whole file would run into.
@@ -403,6 +538,46 @@ TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
                expectTrue(failed.body["description"] ==
                               "Extracting Sketch document and library documents failed with an unusual error.",
                           failed.body["description"]);
+    });
+}
+
+// A member that unzip does not extract costs the copy a hole, however large, however near its name comes to what dump
+// extracts: a start of "document.json" or of "pages/", either name in other case or going on past ".json", a file of
+// another kind among the pages. Under each name 8 MiB of stored zeros, beside the small document, leave a folder of
+// 2 MiB room for the copy, and unzip unpacks the document and its page alone.
+TEST(DumpArchiveSpace, CopiesNoMemberThatUnzipDoesNotExtract) {
+    if (auto reason = fixture::whySmallFolderCannotBeMade()) {
+        GTEST_SKIP() << *reason;
+    }
+    const std::vector<std::string> names{"p",
+                                         "pa",
+                                         "d",
+                                         "document",
+                                         "Document.json",
+                                         "document.json.bak",
+                                         "pages/preview.png",
+                                         "pages/a.json.bak",
+                                         "pages/P2.JSON",
+                                         "images/p.png"};
+    fixture::expectWithMountsOwn([&names](const fs::path& folder) {
+        auto small = folder / "small";
+        fs::create_directories(small);
+        fixture::SmallFolder room(small, 2 * mebibyte);
+        auto document = folder / "App.sketch";
+        const std::vector<std::string> unpacked{"document.json", "pages/P1.json"};
+        bool passed = true;
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            writeSparse(fixture::smallDocument([&](fixture::ArchiveForge& forge) {
+                            forge.members.push_back(fixture::storedZerosMember(names[index], 8));
+                        }),
+                        document);
+            auto envelope = dumpIn(folder, document, small / ("dump " + std::to_string(index)));
+            passed = expectTrue(envelope.success, names[index] + ": " + envelope.body["description"]) &&
+                     expectTrue(filesBelow(envelope.body.at("unzipPath")) == unpacked,
+                                names[index] + ": unzip unpacked other files") &&
+                     passed;
+        }
+        return passed;
     });
 }
 

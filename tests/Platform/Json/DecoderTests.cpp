@@ -1,6 +1,7 @@
 #include "Platform/Json/Coding.hpp"
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Reader.hpp"
+#include "QuarvelTool/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -612,8 +613,7 @@ TEST(Reader, TextsWithNumbersBeyondTheDoublesStayInvalidWhereTheyAreInvalid) {
 }
 
 TEST(Reader, FilesWithNumbersBeyondTheDoublesAreReadAndLeftAsTheyAre) {
-    char pattern[] = "/tmp/quarvel-reader-XXXXXX";
-    std::filesystem::path folder = mkdtemp(pattern);
+    fixture::TemporaryFolder folder;
     const std::string text = R"({"far": 1e400, "near": 12})";
     platform::fs::writeFile(folder / "numbers.json", text);
     Reader reader;
@@ -622,7 +622,6 @@ TEST(Reader, FilesWithNumbersBeyondTheDoublesAreReadAndLeftAsTheyAre) {
     EXPECT_EQ(keys.decode<int>("near"), 12);
     EXPECT_THROW(keys.decode<double>("far"), DecodingError);
     EXPECT_EQ(platform::fs::readFile(folder / "numbers.json"), text);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Reader, LeadingByteOrderMarkIsPassedOver) {
@@ -634,8 +633,7 @@ TEST(Reader, LeadingByteOrderMarkIsPassedOver) {
 }
 
 TEST(Reader, ReadsFilesOfAnySizeAndReusesItsBuffers) {
-    char pattern[] = "/tmp/quarvel-reader-XXXXXX";
-    std::filesystem::path folder = mkdtemp(pattern);
+    fixture::TemporaryFolder folder;
     Reader reader;
     CodingContext context;
     for (std::size_t count : {std::size_t{0}, std::size_t{3}, std::size_t{200000}, std::size_t{10}}) {
@@ -653,6 +651,5 @@ TEST(Reader, ReadsFilesOfAnySizeAndReusesItsBuffers) {
         }
     }
     EXPECT_THROW(reader.parseFile(folder / "missing.json", context), platform::FileError);
-    EXPECT_THROW(reader.parseFile(folder, context), platform::FileError);
-    std::filesystem::remove_all(folder);
+    EXPECT_THROW(reader.parseFile(folder.path(), context), platform::FileError);
 }

@@ -44,12 +44,6 @@ template <class Error> bool holds(const std::exception_ptr& error) {
     }
 }
 
-// A loopback address on which nothing listens any more.
-std::string closedServerBaseURL() {
-    LoopbackPackageServer server;
-    return server.baseURL();
-}
-
 TEST(S3Controller, ComposesThePackageAddressesFromTheBaseAddress) {
     for (const char* base : {"https://example.test/packages", "https://example.test/packages/"}) {
         ::setenv(S3Controller::packageServerEnvironmentVariable, base, 1);
@@ -113,7 +107,8 @@ TEST(S3Controller, FailsWithDecodingMetadataForAnythingButAVersionText) {
 }
 
 TEST(S3Controller, PassesATransportFailureOfTheMetadataRequestThroughUnchanged) {
-    ::setenv(S3Controller::packageServerEnvironmentVariable, closedServerBaseURL().c_str(), 1);
+    fixture::ClosedLoopbackPort closed;
+    ::setenv(S3Controller::packageServerEnvironmentVariable, closed.baseURL().c_str(), 1);
     try {
         S3Controller::latestRelease(tindrel);
         ADD_FAILURE() << "The request succeeded";
@@ -160,7 +155,8 @@ TEST(S3Controller, FailsWithDownloadingVersionWhenTheArchiveCannotArriveOrBePutI
     fixture::TemporaryFolder folder;
     platform::fs::writeFile(folder / "file", "not a folder");
 
-    auto unreachable = platform::Url::make(closedServerBaseURL() + archivePath);
+    fixture::ClosedLoopbackPort closed;
+    auto unreachable = platform::Url::make(closed.baseURL() + archivePath);
     auto underlying = expectFailure<S3Controller::Error::DownloadingVersion>(
         [&] { S3Controller::downloadLatestRelease(*unreachable, folder / "plugin.zip"); });
     EXPECT_TRUE(holds<platform::Http::TransportError>(underlying));
