@@ -356,9 +356,40 @@ bool isBitmap(const fixture::ForgedMember& member) {
     return member.name.starts_with("images/");
 }
 
+// The copy unzip read holds, as the archive does, each member that dump extracts from its local header to the next
+// record (its data and descriptor among them), the directory and the end region, and zeros everywhere else: a bitmap
+// before the end region is a hole.
+void expectCopiedAlone(const std::string& copy, const fixture::ForgedArchive& archive,
+                       const std::vector<fixture::ForgedMember>& members, std::size_t endRegionStart) {
+    ASSERT_EQ(copy.size(), archive.bytes.size());
+    std::string expected(archive.bytes.size(), '\0');
+    auto keep = [&](std::size_t start, std::size_t end) {
+        std::copy(archive.bytes.begin() + static_cast<std::ptrdiff_t>(start),
+                  archive.bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                  expected.begin() + static_cast<std::ptrdiff_t>(start));
+    };
+    const auto directoryStart = archive.offsetOf("central[0]");
+    for (std::size_t index = 0; index < members.size(); ++index) {
+        if (!isBitmap(members[index])) {
+            auto next = index + 1 < members.size() ? archive.offsetOf("local[" + std::to_string(index + 1) + "]")
+                                                    : directoryStart;
+            keep(archive.offsetOf("local[" + std::to_string(index) + "]"), next);
+        }
+    }
+    keep(std::min(directoryStart, endRegionStart), archive.bytes.size());
+    for (std::size_t offset = 0; offset < copy.size(); ++offset) {
+        if (copy[offset] != expected[offset]) {
+            ADD_FAILURE() << "The copy differs first at byte " << offset << ", "
+                          << (expected[offset] == '\0' ? "which is no part unzip reads" : "which unzip reads");
+            return;
+        }
+    }
+}
+
 class DumpArchiveFarBeforeTheEndRegion : public DumpArchive, public ::testing::WithParamInterface<FarLayout> {};
 
-// Each member dump extracts, each in its own form of records, lies before the end region, and unzip writes its bytes.
+// Each member dump extracts, each in its own form of records, lies before the end region, and unzip writes its bytes;
+// the copy it read holds those records, the directory and the end region, and nothing else.
 TEST_P(DumpArchiveFarBeforeTheEndRegion, UnpacksEveryMemberItExtractsByteForByte) {
     const auto& layout = GetParam();
     auto members = layout.members();
@@ -384,6 +415,9 @@ TEST_P(DumpArchiveFarBeforeTheEndRegion, UnpacksEveryMemberItExtractsByteForByte
     }
     ASSERT_NO_FATAL_FAILURE(writeSparse(archive, document));
 
+    auto savedCopy = folder / "copy.zip";
+    toolEnvironment.set("LD_PRELOAD", UNZIP_COPY_SAVED_LIBRARY);
+    toolEnvironment.set("QUARVEL_TEST_SAVED_COPY", savedCopy.string());
     auto envelope = dump(directives("52"));
     ASSERT_TRUE(envelope.success) << (envelope.logs.empty() ? "" : envelope.logs.back());
     fs::path unzipPath = envelope.body.at("unzipPath");
@@ -392,6 +426,7 @@ TEST_P(DumpArchiveFarBeforeTheEndRegion, UnpacksEveryMemberItExtractsByteForByte
         unpacked[file] = platform::fs::readFile(unzipPath / file);
     }
     EXPECT_EQ(unpacked, extracted);
+    expectCopiedAlone(platform::fs::readFile(savedCopy), archive, members, endRegionStart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DumpArchiveFarBeforeTheEndRegion, ::testing::ValuesIn(farLayouts()),
