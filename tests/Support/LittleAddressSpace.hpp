@@ -1,9 +1,13 @@
 #pragma once
 
+#include "QuarvelTool/ScopedEnvironment.hpp"
+#include "QuarvelTool/TemporaryFolder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -29,9 +33,16 @@ enum class RoomOutcome { outOfMemory = 0, failed = 1, succeeded = 2 };
 // afresh for the running test alone (the "threadsafe" style of death tests), not a copy of this one: a copy would hold
 // what earlier tests left behind, free heap that work could fill without asking the system for room and room that a
 // limit of the address space counts, so that what ran before would decide what a limit set there leaves. The fresh
-// process runs the test again up to this call, then `run`, and ends: what the test makes before this call it makes
-// again there and never removes, so a test that makes files makes and removes them within `run`.
+// process runs the test again up to this call, then `run`, and ends: what the test made before this call it makes
+// again there and never removes. So the fresh process makes the test's folders in a folder of this call's own
+// (TEST_TMPDIR), open to everybody as the temporary folder is, since `run` may give up the superuser's rights, and
+// that folder goes once the process has ended.
 inline void expectInFreshProcess(const std::function<int()>& run, int status) {
+    TemporaryFolder freshProcessFolders;
+    std::filesystem::permissions(freshProcessFolders.path(),
+                                 std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    ScopedEnvironment environment;
+    environment.set("TEST_TMPDIR", freshProcessFolders.path().string());
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(run()), ::testing::ExitedWithCode(status), "");
 }
