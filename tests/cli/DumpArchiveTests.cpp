@@ -9,6 +9,7 @@
 #include "QuarvelTool/RefusedArchives.hpp"
 #include "QuarvelTool/ScopedEnvironment.hpp"
 #include "Support/ProcHidden.hpp"
+#include "Support/SanitizedBuild.hpp"
 #include "Support/SmallFolder.hpp"
 #include "Support/Unprivileged.hpp"
 
@@ -415,9 +416,12 @@ TEST_P(DumpArchiveFarBeforeTheEndRegion, UnpacksEveryMemberItExtractsByteForByte
     }
     ASSERT_NO_FATAL_FAILURE(writeSparse(archive, document));
 
+    // The stand-in that saves the copy is no sanitized library, and has no place in a sanitized tool.
     auto savedCopy = folder / "copy.zip";
-    toolEnvironment.set("LD_PRELOAD", UNZIP_COPY_SAVED_LIBRARY);
-    toolEnvironment.set("QUARVEL_TEST_SAVED_COPY", savedCopy.string());
+    if (!fixture::isSanitizedBuild) {
+        toolEnvironment.set("LD_PRELOAD", UNZIP_COPY_SAVED_LIBRARY);
+        toolEnvironment.set("QUARVEL_TEST_SAVED_COPY", savedCopy.string());
+    }
     auto envelope = dump(directives("52"));
     ASSERT_TRUE(envelope.success) << (envelope.logs.empty() ? "" : envelope.logs.back());
     fs::path unzipPath = envelope.body.at("unzipPath");
@@ -426,7 +430,9 @@ TEST_P(DumpArchiveFarBeforeTheEndRegion, UnpacksEveryMemberItExtractsByteForByte
         unpacked[file] = platform::fs::readFile(unzipPath / file);
     }
     EXPECT_EQ(unpacked, extracted);
-    expectCopiedAlone(platform::fs::readFile(savedCopy), archive, members, endRegionStart);
+    if (!fixture::isSanitizedBuild) {
+        expectCopiedAlone(platform::fs::readFile(savedCopy), archive, members, endRegionStart);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DumpArchiveFarBeforeTheEndRegion, ::testing::ValuesIn(farLayouts()),

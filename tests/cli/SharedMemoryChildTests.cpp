@@ -9,6 +9,7 @@
 #include "QuarvelTool/FakeSketchToolControl.hpp"
 #include "QuarvelTool/LoopbackPackageServer.hpp"
 #include "QuarvelTool/ScopedEnvironment.hpp"
+#include "Support/SanitizedBuild.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "QuarvelTool/ZipArchive.hpp"
 
@@ -43,21 +44,10 @@ namespace fs = std::filesystem;
 
 using quarveltool::testing::FakeSketchToolControl;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUARVEL_SANITIZED_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUARVEL_SANITIZED_BUILD 1
-#endif
-#endif
-
-#ifdef QUARVEL_SANITIZED_BUILD
 constexpr const char* whyTheStandInHasNoPlace =
-    "under the sanitizers a child runs in a copy of the tool's memory, and the sanitizer's run-time library makes "
-    "the allocations that the stand-in would take over";
-#else
-constexpr const char* whyTheStandInHasNoPlace = nullptr;
-#endif
+    fixture::isSanitizedBuild ? "under the sanitizers a child runs in a copy of the tool's memory, and the sanitizer's "
+                                "run-time library makes the allocations that the stand-in would take over"
+                              : nullptr;
 
 // The flags of an ELF file's dynamic section, DT_FLAGS and DT_FLAGS_1 (0 where it lacks them); none where the file
 // is no 64-bit ELF file or has no dynamic section.
