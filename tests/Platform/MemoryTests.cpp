@@ -1,4 +1,5 @@
 #include "Platform/Memory.hpp"
+#include "Support/SanitizedBuild.hpp"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,9 @@ TEST(HugePages, AskingForThemKeepsWhatMemoryHolds) {
 // A block of a mid-size text's parser buffer comes from the heap, and once freed it holds the small blocks taken
 // after it without the heap growing.
 TEST(FreedBlocks, AMidSizeBlockComesFromTheHeapAndIsReused) {
+    if (fixture::isSanitizedBuild) {
+        GTEST_SKIP() << "The sanitizers' allocators lay out no heap of the C library's for the block to come from";
+    }
     platform::memory::configureAllocatorForOneShotRun();
     auto mappedBlocks = ::mallinfo2().hblks;
     auto* buffer = static_cast<char*>(::operator new(8 * mebibyte));

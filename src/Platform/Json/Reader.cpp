@@ -402,7 +402,11 @@ void Reader::reserve(std::size_t size) {
 }
 
 Decoder Reader::parse(std::string_view text, const CodingContext& context) {
-    std::memcpy(state_->reserve(text.size()), text.data(), text.size());
+    auto* buffer = state_->reserve(text.size());
+    // An empty text may have no data at all, which memcpy must not be given.
+    if (!text.empty()) {
+        std::memcpy(buffer, text.data(), text.size());
+    }
     return state_->parseBuffer(text.size(), context);
 }
 

@@ -44,8 +44,9 @@ bool FailingAllocation::struck() const {
 } // namespace fixture
 
 // The program links none of the tool's allocation functions: the language's other forms of operator new and delete
-// (arrays, sizes) come here, as the nothrow forms below do for their allocation; the aligned forms keep their own,
-// which allocate and free apart from these.
+// (sizes) come here, as the nothrow forms and the array forms below do; the aligned forms keep their own, which
+// allocate and free apart from these. The array forms are written out, for a sanitizer's run-time library defines
+// its own, which would not come here.
 void* operator new(std::size_t size) {
     if (failsNow(Counted::every)) {
         throw std::bad_alloc();
@@ -71,10 +72,22 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return ::operator new(size, std::nothrow);
 }
 
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+
 void operator delete(void* block) noexcept {
     std::free(block);
 }
 
 void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept {
     std::free(block);
 }

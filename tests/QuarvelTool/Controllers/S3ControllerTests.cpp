@@ -121,13 +121,13 @@ TEST(S3Controller, PassesATransportFailureOfTheMetadataRequestThroughUnchanged) 
 
 TEST(S3Controller, DownloadsTheArchiveToTheDestinationReplacingWhatIsThere) {
     LoopbackPackageServer server;
-    server.serve(archivePath, {200, std::string("PK\x03\x04 archive\0bytes", 20)});
+    server.serve(archivePath, {200, std::string("PK\x03\x04 archive\0bytes", 18)});
     fixture::TemporaryFolder folder;
     const fs::path destinations[] = {folder / "missing" / "parents" / "plugin.zip", folder / "plugin.zip"};
     platform::fs::writeFile(destinations[1], "an older archive");
     for (const auto& destination : destinations) {
         S3Controller::downloadLatestRelease(tindrel.downloadURL(), destination);
-        EXPECT_EQ(platform::fs::readFile(destination), std::string("PK\x03\x04 archive\0bytes", 20));
+        EXPECT_EQ(platform::fs::readFile(destination), std::string("PK\x03\x04 archive\0bytes", 18));
     }
 }
 
