@@ -71,7 +71,7 @@ int createDirectory(const std::filesystem::path& folder) {
     if (errno != EEXIST) {
         return errno;
     }
-    return std::filesystem::is_directory(folder) ? 0 : ENOTDIR;
+    return isDirectory(folder) ? 0 : ENOTDIR;
 }
 
 // A file system that cannot rename with flags says so with EINVAL; a kernel or sandbox that does not know the call,

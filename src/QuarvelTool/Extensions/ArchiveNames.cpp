@@ -59,6 +59,7 @@ bool keepsBytesBeyondAscii(const NameOrigin& origin, bool isLocalHeader) {
 struct NameScan {
     std::size_t folders = 0;
     bool hasDroppedOrTurnedByte = false;
+    bool hasNul = false;
     bool hasBytesBeyondAscii = false;
     bool hasBrokenPart = false;
     // The part after the last slash; empty for a folder's name.
@@ -71,6 +72,7 @@ NameScan scan(std::string_view name) {
     for (std::size_t position = 0; position < name.size(); ++position) {
         auto byte = static_cast<unsigned char>(name[position]);
         found.hasDroppedOrTurnedByte |= isDroppedOrTurned(byte);
+        found.hasNul |= byte == '\0';
         found.hasBytesBeyondAscii |= byte > 0x7F;
         if (byte == '/') {
             ++found.folders;
@@ -217,7 +219,7 @@ NameReading readName(std::string_view name, const NameOrigin& origin, bool mayBe
         }
         // Unzip reads a name up to its first NUL, whether it extracts the member or not: it would check a Unicode
         // Path field against that part alone.
-        if (name.find('\0') != std::string_view::npos) {
+        if (found.hasNul) {
             return nameCharacters;
         }
         if (!mayBeExtracted) {
