@@ -708,7 +708,12 @@ private:
                                        "images/",
                                        "pages/P\xc3\xa9;1a.json",
                                        "previews/...",
-                                       "images/\xe2\x82\xac 1.png"};
+                                       "images/\xe2\x82\xac 1.png",
+                                       "pages/sub/P3.json",
+                                       "pages/P4.JSON",
+                                       "Document.json",
+                                       "document.json.bak",
+                                       "p"};
         std::shuffle(names.begin(), names.end(), random_);
         names.resize(1 + upTo(2));
         names.insert(names.begin() + static_cast<std::ptrdiff_t>(upTo(names.size())), "document.json");
