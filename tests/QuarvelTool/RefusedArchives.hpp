@@ -109,11 +109,24 @@ inline ForgedArchive smallDocumentWithMemberNamed(std::string name) {
     return smallDocument([&](ArchiveForge& forge) { forge.members.push_back(forgedFile(name, "{}", storedMethod)); });
 }
 
+// The small document with a member of an empty name among its two, before the one at that index, with the extra field
+// given in both headers.
+inline ForgedArchive smallDocumentWithEmptyNameAt(std::size_t index, const std::string& extra = "") {
+    return smallDocument([&](ArchiveForge& forge) {
+        auto member = forgedFile("", "{}", storedMethod);
+        member.localExtra = member.centralExtra = extra;
+        forge.members.insert(forge.members.begin() + static_cast<std::ptrdiff_t>(index), member);
+    });
+}
+
 struct RefusedArchive {
     const char* kind;
     // The rule the archive breaks, and no other that the check meets before it.
     quarveltool::DocumentArchiveRule rule;
     std::function<ForgedArchive()> forge;
+    // Whether dump refuses it too: dump's patterns match no name that breaks the rule only where unzip is given no
+    // pattern, and dump leaves such a member a hole.
+    bool isRefusedByDump = true;
 };
 
 inline std::vector<RefusedArchive> refusedArchives() {
@@ -335,6 +348,20 @@ inline std::vector<RefusedArchive> refusedArchives() {
                  forge.members.push_back(member);
              });
          }},
+        // unzip reads no empty name, and the member goes by the name before it, or by none.
+        {"an empty name first", nameParts, [] { return smallDocumentWithEmptyNameAt(0); }},
+        {"an empty name after document.json", nameParts, [] { return smallDocumentWithEmptyNameAt(1); }},
+        {"an empty name after a name that unzip does not match", nameParts,
+         [] {
+             return smallDocument([](ArchiveForge& forge) {
+                 forge.members.push_back(forgedFile("images/a.png", "{}", storedMethod));
+                 forge.members.push_back(forgedFile("", "{}", storedMethod));
+             });
+         }},
+        {"an empty name first, with a Unicode Path field of its own CRC", nameParts,
+         [] { return smallDocumentWithEmptyNameAt(0, unicodePathField("", "")); }},
+        {"an empty name with a Unicode Path field of the CRC of the name before it", nameParts,
+         [] { return smallDocumentWithEmptyNameAt(1, unicodePathField("document.json", "")); }},
         {"two members of the same name", distinctNames,
          [] { return smallDocument([](ArchiveForge& forge) { forge.members[1].name = forge.members[0].name; }); }},
         {"a Unicode Path field renaming a member in both headers", unicodePath,
@@ -501,14 +528,16 @@ inline std::vector<RefusedArchive> refusedArchives() {
              }
              return smallDocumentWithMemberNamed(name + "P.json");
          }},
-        {"a backslash in a name", nameCharacters, [] { return smallDocumentWithMemberNamed("pages\\P2.json"); }},
+        {"a backslash in a name", nameCharacters, [] { return smallDocumentWithMemberNamed("pages/a\\P2.json"); }},
         {"DEL in a name", nameCharacters, [] { return smallDocumentWithMemberNamed("pages/P\x7f.json"); }},
         {"a name holding ..", nameParts, [] { return smallDocumentWithMemberNamed("pages/../P2.json"); }},
-        {"a name starting with /", nameParts, [] { return smallDocumentWithMemberNamed("/pages/P2.json"); }},
+        {"a name holding .", nameParts, [] { return smallDocumentWithMemberNamed("pages/./P2.json"); }},
+        {"a name holding an empty part", nameParts, [] { return smallDocumentWithMemberNamed("pages//P2.json"); }},
+        {"a name starting with /", nameParts, [] { return smallDocumentWithMemberNamed("/pages/P2.json"); }, false},
         {"a file name ending with a version of VMS", nameVersionSuffix,
-         [] { return smallDocumentWithMemberNamed("pages/P2.json;1"); }},
+         [] { return smallDocumentWithMemberNamed("pages/P2.json;1"); }, false},
         {"a file name ending with a semicolon", nameVersionSuffix,
-         [] { return smallDocumentWithMemberNamed("pages/P2.json;"); }},
+         [] { return smallDocumentWithMemberNamed("pages/P2.json;"); }, false},
         {"a byte beyond ASCII in a name made on MS-DOS", nameEncoding,
          [] {
              auto archive = smallDocumentWithMemberNamed("pages/\xd5.json");

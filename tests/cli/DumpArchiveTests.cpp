@@ -539,8 +539,10 @@ TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
         auto expanding = folder / "Expanding.sketch";
         writeSparse(documentWithBitmaps(150), bitmaps);
         writeSparse(documentWithBitmaps(1, 80), largeDocument);
+        // What unzip writes counts the document and its page, not the member beside them that it does not extract.
         fixture::ArchiveForge({fixture::deflatedZerosMember("document.json", 80),
-                               fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod)})
+                               fixture::forgedFile("pages/P1.json", "{}", fixture::storedMethod),
+                               fixture::storedZerosMember("._document.json", 8)})
             .forge()
             .write(expanding);
         auto expandingSize = fs::file_size(expanding);
@@ -584,8 +586,10 @@ TEST(DumpArchiveSpace, CopiesWhatUnzipReadsAloneAndSaysWhereThatDoesNotFit) {
 
 // A member that unzip does not extract costs the copy a hole, however large, however near its name comes to what dump
 // extracts: a start of "document.json" or of "pages/", either name in other case or going on past ".json", a file of
-// another kind among the pages. Under each name 8 MiB of stored zeros, beside the small document, leave a folder of
-// 2 MiB room for the copy, and unzip unpacks the document and its page alone.
+// another kind among the pages, whatever bytes the name holds that unzip would drop or change as it writes it (a
+// leading "." or "/", a semicolon, a backslash, "//", "/.", a control byte). Under each name 8 MiB of stored zeros,
+// beside the small document, leave a folder of 2 MiB room for the copy, and unzip unpacks the document and its page
+// alone.
 TEST(DumpArchiveSpace, CopiesNoMemberThatUnzipDoesNotExtract) {
     if (auto reason = fixture::whySmallFolderCannotBeMade()) {
         GTEST_SKIP() << *reason;
@@ -599,7 +603,17 @@ TEST(DumpArchiveSpace, CopiesNoMemberThatUnzipDoesNotExtract) {
                                          "pages/preview.png",
                                          "pages/a.json.bak",
                                          "pages/P2.JSON",
-                                         "images/p.png"};
+                                         "images/p.png",
+                                         ".DS_Store",
+                                         "._document.json",
+                                         "p;x",
+                                         "d;x.png",
+                                         "pages/.x.png",
+                                         "p/.x",
+                                         "/big",
+                                         "p\\big",
+                                         "pages//big.png",
+                                         "\x01document.json"};
     fixture::expectWithMountsOwn([&names](const fs::path& folder) {
         auto small = folder / "small";
         fs::create_directories(small);

@@ -334,6 +334,9 @@ TEST_F(DumpCommand, RefusesEveryArchiveThatCarefulReadersCouldReadOtherwise) {
                                 "” is not unpacked: its table of contents is damaged, or its document files are stored "
                                 "in an unknown way.";
     for (const auto& refused : fixture::refusedArchives()) {
+        if (!refused.isRefusedByDump) {
+            continue;
+        }
         SCOPED_TRACE(refused.kind);
         refused.forge().write(document);
         auto envelope = dump(directives("52"));
@@ -345,26 +348,73 @@ TEST_F(DumpCommand, RefusesEveryArchiveThatCarefulReadersCouldReadOtherwise) {
     }
 }
 
-// A document's folder zipped in place of its contents, or a document.json misspelt: the run says that the document
-// holds no document.json at its top, and the log's advice names the likely cause.
-TEST_F(DumpCommand, SaysThatADocumentWithoutDocumentJsonAtItsTopHoldsNone) {
-    const std::string refusal = "The document “" + document.string() +
-                                "” is not unpacked: it holds no document.json at its top. Most likely the document's "
-                                "folder was zipped in place of its contents, or its document.json is misspelt.";
-    const std::vector<std::vector<fixture::ForgedMember>> archives{
-        {fixture::forgedFolder("Sample/"), fixture::forgedFile("Sample/document.json", "{}"),
-         fixture::forgedFile("Sample/pages/P1.json", "{}")},
-        {fixture::forgedFile("Document.json", "{}"), fixture::forgedFile("pages/P1.json", "{}")},
+// unzip fails where a pattern it is given matches no member: the run says whether the document lacks its document.json
+// at the top or its pages, or that names starting with "./" are why, and the log's advice names the likely cause.
+TEST_F(DumpCommand, SaysWhichOfTheDocumentsMembersItLacks) {
+    using fixture::forgedFile;
+    using fixture::forgedFolder;
+    using quarveltool::DocumentArchiveRule;
+    const std::string prefix = "The document “" + document.string() + "” is not unpacked: ";
+    const std::string noDocument = prefix +
+                                   "it holds no document.json at its top. Most likely the document's folder was zipped "
+                                   "in place of its contents, or its document.json is misspelt.";
+    const std::string noPages = prefix +
+                                "it holds no pages, no file under pages/ whose name ends in .json. Most likely its "
+                                "pages folder was left out, as zip leaves out what folders hold unless it is given -r, "
+                                "or its pages are misspelt.";
+    const std::string namesFromDot = prefix +
+                                     "its names start with “./”, and unzip extracts no document.json or page under "
+                                     "such a name. It was most likely zipped as “.” from inside the document's "
+                                     "folder: zip the files there by their names instead, as in “zip -r doc.sketch "
+                                     "document.json meta.json pages”.";
+    struct Case {
+        const char* kind;
+        std::vector<fixture::ForgedMember> members;
+        const std::string& refusal;
+        DocumentArchiveRule rule;
+        const char* advice;
     };
-    for (const auto& members : archives) {
-        SCOPED_TRACE(members.front().name);
-        fixture::ArchiveForge(members).forge().write(document);
+    const Case cases[] = {
+        {"the folder zipped",
+         {forgedFolder("Sample/"), forgedFile("Sample/document.json", "{}"), forgedFile("Sample/pages/P1.json", "{}")},
+         noDocument,
+         DocumentArchiveRule::documentAtTop,
+         "zipped in place of its contents"},
+        {"a capital",
+         {forgedFile("Document.json", "{}"), forgedFile("pages/P1.json", "{}")},
+         noDocument,
+         DocumentArchiveRule::documentAtTop,
+         "zipped in place of its contents"},
+        {"the files named without their folder",
+         {forgedFile("document.json", "{}"), forgedFile("meta.json", "{}")},
+         noPages,
+         DocumentArchiveRule::documentPages,
+         "unless it is given -r"},
+        {"the pages folder without what it holds",
+         {forgedFile("document.json", "{}"), forgedFile("meta.json", "{}"), forgedFolder("pages/")},
+         noPages,
+         DocumentArchiveRule::documentPages,
+         "unless it is given -r"},
+        {"misspelt pages",
+         {forgedFile("document.json", "{}"), forgedFile("pages/P1.JSON", "{}")},
+         noPages,
+         DocumentArchiveRule::documentPages,
+         "or the pages are misspelt"},
+        {"names from .",
+         {forgedFolder("./"), forgedFile("./document.json", "{}"), forgedFolder("./pages/"),
+          forgedFile("./pages/P1.json", "{}")},
+         namesFromDot,
+         DocumentArchiveRule::documentAtTop,
+         "zip -r doc.sketch document.json meta.json pages"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fixture::ArchiveForge(c.members).forge().write(document);
         auto envelope = dump(directives("52"));
-        ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, "fileManager", refusal));
+        ASSERT_NO_FATAL_FAILURE(expectFailure(envelope, "fileManager", c.refusal));
         ASSERT_EQ(envelope.logs.size(), 2u);
-        EXPECT_TRUE(envelope.logs[0].starts_with(ruleRecord(quarveltool::DocumentArchiveRule::documentAtTop)))
-            << envelope.logs[0];
-        EXPECT_NE(envelope.logs[0].find("zipped in place of its contents"), std::string::npos) << envelope.logs[0];
+        EXPECT_TRUE(envelope.logs[0].starts_with(ruleRecord(c.rule))) << envelope.logs[0];
+        EXPECT_NE(envelope.logs[0].find(c.advice), std::string::npos) << envelope.logs[0];
         EXPECT_TRUE(fs::is_empty(temporaryDirectory));
     }
 }

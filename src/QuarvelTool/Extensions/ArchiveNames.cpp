@@ -3,6 +3,7 @@
 #include "QuarvelTool/Extensions/ArchiveReading.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
@@ -53,6 +54,30 @@ bool keepsBytesBeyondAscii(const NameOrigin& origin, bool isLocalHeader) {
     bool readsDosCodePage =
         (host == msDosHost && !isPkzipForUnix) || host == os2Host || (host == ntfsHost && version == 50);
     return !readsDosCodePage || ((origin.flags & utf8NameFlag) != 0 && origin.hasExtraFields);
+}
+
+// Unzip's table for a name read in the DOS code page: the byte 0x80 + i becomes the byte at i, mostly as code page 850
+// has it in ISO 8859-1, the box-drawing bytes as "+", "-" or a broken bar.
+constexpr std::array<unsigned char, 128> dosCodePageBytes{
+    0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5, 0xC9, 0xE6, 0xC6,
+    0xF4, 0xF6, 0xF2, 0xFB, 0xF9, 0xFF, 0xD6, 0xDC, 0xF8, 0xA3, 0xD8, 0xD7, 0x83, 0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1,
+    0xAA, 0xBA, 0xBF, 0xAE, 0xAC, 0xBD, 0xBC, 0xA1, 0xAB, 0xBB, 0xA6, 0xA6, 0xA6, 0xA6, 0xA6, 0xC1, 0xC2, 0xC0, 0xA9,
+    0xA6, 0xA6, 0x2B, 0x2B, 0xA2, 0xA5, 0x2B, 0x2B, 0x2D, 0x2D, 0x2B, 0x2D, 0x2B, 0xE3, 0xC3, 0x2B, 0x2B, 0x2D, 0x2D,
+    0xA6, 0x2D, 0x2B, 0xA4, 0xF0, 0xD0, 0xCA, 0xCB, 0xC8, 0x69, 0xCD, 0xCE, 0xCF, 0x2B, 0x2B, 0xA6, 0x5F, 0xA6, 0xCC,
+    0xAF, 0xD3, 0xDF, 0xD4, 0xD2, 0xF5, 0xD5, 0xB5, 0xFE, 0xDE, 0xDA, 0xDB, 0xD9, 0xFD, 0xDD, 0xAF, 0xB4, 0xAD, 0xB1,
+    0x3D, 0xBE, 0xB6, 0xA7, 0xF7, 0xB8, 0xB0, 0xA8, 0xB7, 0xB9, 0xB3, 0xB2, 0xA6, 0xA0,
+};
+
+// The name as unzip reads it in the DOS code page: only its bytes beyond ASCII change.
+std::string readInDosCodePage(std::string_view name) {
+    std::string read(name);
+    for (auto& byte : read) {
+        auto value = static_cast<unsigned char>(byte);
+        if (value > 0x7F) {
+            byte = static_cast<char>(dosCodePageBytes[value - 0x80]);
+        }
+    }
+    return read;
 }
 
 // What one pass over a name finds of the rules: its folders, and whether a byte or a part breaks one.
@@ -222,6 +247,10 @@ NameReading readName(std::string_view name, const NameOrigin& origin, bool mayBe
         if (found.hasNul) {
             return nameCharacters;
         }
+        // Nor does it read an empty name at all: the member would go by the name of the entry before it.
+        if (name.empty()) {
+            return nameParts;
+        }
         if (!mayBeExtracted) {
             return std::nullopt;
         }
@@ -240,6 +269,16 @@ NameReading readName(std::string_view name, const NameOrigin& origin, bool mayBe
         return std::nullopt;
     };
     return {rule(), found.hasBytesBeyondAscii};
+}
+
+bool mayBeExtracted(const UnzipSelection& selection, std::string_view name, const NameOrigin& origin) {
+    if (selection.mayExtract(name)) {
+        return true;
+    }
+    bool hasBytesBeyondAscii =
+        std::ranges::any_of(name, [](char byte) { return static_cast<unsigned char>(byte) > 0x7F; });
+    return hasBytesBeyondAscii && !keepsBytesBeyondAscii(origin, false) &&
+           selection.mayExtract(readInDosCodePage(name));
 }
 
 bool keepsLocalBytesBeyondAscii(const NameOrigin& origin) {

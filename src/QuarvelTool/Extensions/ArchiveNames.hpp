@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuarvelTool/Extensions/UnzipSelection.hpp"
 #include "QuarvelTool/Models/DocumentArchiveRule.hpp"
 
 #include <cstdint>
@@ -32,9 +33,14 @@ struct NameReading {
     bool hasBytesBeyondAscii = false;
 };
 
-// A name that unzip cannot extract (UnzipSelection::mayExtract) is held to its length and depth, and to hold no NUL,
+// A name that unzip cannot extract (mayBeExtracted) is held to its length and depth, to be there and to hold no NUL,
 // alone: how unzip would spell it does not matter.
 NameReading readName(std::string_view name, const NameOrigin& origin, bool mayBeExtracted);
+
+// Whether unzip may extract the member of that name and origin. Unzip matches its patterns against the name as it
+// reads it from the directory entry: translated from the DOS code page where it reads the name so, or as it stands
+// where a Unicode Path field gives it the name again; either may match.
+bool mayBeExtracted(const UnzipSelection& selection, std::string_view name, const NameOrigin& origin);
 
 // Whether unzip keeps the bytes beyond ASCII of a local header's name as they stand, for that header's origin (its
 // extra fields); its directory entry's name, which is the same, has had the other rules read.

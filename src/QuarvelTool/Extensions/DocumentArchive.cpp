@@ -237,7 +237,7 @@ const DocumentArchiveExpansion::Contents& DocumentArchive::contents() const {
 std::uint64_t DocumentArchive::unpackedSize() const {
     std::uint64_t bytes = 0;
     for (const auto& member : contents().members) {
-        if (selection_.mayExtract(member.name)) {
+        if (member.mayBeExtracted) {
             bytes += member.size;
         }
     }

@@ -330,8 +330,10 @@ void requireFileOrFolder(std::uint16_t madeBy, std::uint32_t attributes, bool ha
     require(!(isUnixLike(host) && unixLikeMode(host, attributes) == 0 && hasExtraFields), typeInExtraField);
 }
 
-// The entry's fields beyond its name, checked once the name is known, so that a refusal names the member.
-void requireReadableEntry(FieldReader& header, Entry& entry, std::string_view name, std::string_view extra) {
+// The entry's fields beyond its name, checked once the name is known, so that a refusal names the member; whether
+// unzip may extract the member follows from its name and origin.
+void requireReadableEntry(FieldReader& header, Entry& entry, std::string_view name, std::string_view extra,
+                          const UnzipSelection& selection) {
     auto madeBy = header.take16();
     entry.madeBy = madeBy;
     require(isReadableVersion(header.take16()), formatVersion);
@@ -356,7 +358,9 @@ void requireReadableEntry(FieldReader& header, Entry& entry, std::string_view na
     require(entry.declared.size != marker32 && entry.declared.compressedSize != marker32 &&
                 entry.localHeaderOffset != marker32,
             markerValues);
-    auto nameReading = archive::readName(name, {madeBy, entry.flags, attributes, !extra.empty()}, entry.mayBeExtracted);
+    archive::NameOrigin origin{madeBy, entry.flags, attributes, !extra.empty()};
+    entry.mayBeExtracted = archive::mayBeExtracted(selection, name, origin);
+    auto nameReading = archive::readName(name, origin, entry.mayBeExtracted);
     if (nameReading.brokenRule) {
         throw ArchiveDamage{*nameReading.brokenRule, {}};
     }
@@ -389,9 +393,8 @@ void readEntry(SequentialReader& reader, Directory& directory, const UnzipSelect
     entry.nameLength = nameLength;
     directory.names->append(reader.take(nameLength));
     auto name = directory.nameOf(entry);
-    entry.mayBeExtracted = selection.mayExtract(name);
     try {
-        requireReadableEntry(header, entry, name, reader.take(extraLength));
+        requireReadableEntry(header, entry, name, reader.take(extraLength), selection);
         reader.take(commentLength);
     } catch (ArchiveDamage& damage) {
         damage.member = quotable(name);
@@ -565,7 +568,7 @@ DocumentArchiveExpansion::Contents contentsOf(const Directory& directory) {
     for (const auto& entry : directory.entries) {
         contents.compressedSize = saturatingSum(contents.compressedSize, entry.declared.compressedSize);
         contents.expandedSize = saturatingSum(contents.expandedSize, entry.declared.size);
-        contents.members.push_back({directory.nameOf(entry), entry.declared.size});
+        contents.members.push_back({directory.nameOf(entry), entry.declared.size, entry.mayBeExtracted});
     }
     return contents;
 }
@@ -577,6 +580,21 @@ bool holdsDocumentAtTop(const Directory& directory) {
     });
 }
 
+// Whether some member that unzip extracts matches the pattern. Unzip fails where a pattern it is given matches no
+// member at all.
+bool matchesSomeMember(const Directory& directory, std::string_view pattern) {
+    return std::ranges::any_of(directory.entries, [&directory, pattern](const Entry& entry) {
+        return entry.mayBeExtracted && UnzipSelection::matches(directory.nameOf(entry), pattern);
+    });
+}
+
+// Whether some name starts with "./", as a zip program run on "." inside the document's folder writes every name:
+// unzip's patterns match none of them.
+bool hasNamesFromDot(const Directory& directory) {
+    return std::ranges::any_of(directory.entries,
+                               [&directory](const Entry& entry) { return directory.nameOf(entry).starts_with("./"); });
+}
+
 constexpr std::string_view damagedReason =
     "is not unpacked: its table of contents is damaged, or its document files are stored in an unknown way.";
 constexpr std::string_view noArchiveReason =
@@ -584,6 +602,31 @@ constexpr std::string_view noArchiveReason =
 constexpr std::string_view noDocumentReason =
     "is not unpacked: it holds no document.json at its top. Most likely the document's folder was zipped in place of "
     "its contents, or its document.json is misspelt.";
+constexpr std::string_view noPagesReason =
+    "is not unpacked: it holds no pages, no file under pages/ whose name ends in .json. Most likely its pages folder "
+    "was left out, as zip leaves out what folders hold unless it is given -r, or its pages are misspelt.";
+constexpr std::string_view namesFromDotReason =
+    "is not unpacked: its names start with \u201C./\u201D, and unzip extracts no document.json or page under such a "
+    "name. It was most likely zipped as \u201C.\u201D from inside the document's folder: zip the files there by their "
+    "names instead, as in \u201Czip -r doc.sketch document.json meta.json pages\u201D.";
+
+// Unzip extracts the document and, where it is given their pattern, the pages, and fails where either matches no
+// member: the refusal says which is missing, or that names starting with "./" are why.
+void requireDocumentMembers(const Directory& directory, const UnzipSelection& selection,
+                            const std::filesystem::path& document) {
+    auto refuse = [&](std::string_view reason, DocumentArchiveRule rule) {
+        throw RefusedArchiveError(document, std::string(hasNamesFromDot(directory) ? namesFromDotReason : reason), rule,
+                                  "");
+    };
+    if (!holdsDocumentAtTop(directory)) {
+        refuse(noDocumentReason, documentAtTop);
+    }
+    for (const auto& pattern : selection.patterns()) {
+        if (!matchesSomeMember(directory, pattern)) {
+            refuse(noPagesReason, documentPages);
+        }
+    }
+}
 
 } // namespace
 
@@ -609,9 +652,7 @@ DocumentArchiveExpansion::Contents DocumentArchiveExpansion::check(archive::Arch
                                       expansionBound, "");
         }
         requireTiledMembers(file, directory, location->offset);
-        if (!holdsDocumentAtTop(directory)) {
-            throw RefusedArchiveError(document, std::string(noDocumentReason), documentAtTop, "");
-        }
+        requireDocumentMembers(directory, selection, document);
         return contents;
     } catch (const ArchiveDamage& damage) {
         throw RefusedArchiveError(document, std::string(damagedReason), damage.rule, damage.member);

@@ -42,6 +42,8 @@ struct DocumentArchiveExpansion {
         // Within the names of the contents that list the member.
         std::string_view name;
         std::uint64_t size = 0;
+        // Unzip may extract it, and write its `size` bytes.
+        bool mayBeExtracted = true;
     };
 
     // What the check read of an archive it passed.

@@ -11,6 +11,9 @@ namespace quarveltool {
 // any one character.
 class UnzipSelection {
 public:
+    // The members the patterns match, each pattern made of bytes that stand for themselves, "*" and "?" alone.
+    explicit UnzipSelection(std::vector<std::string> patterns);
+
     // Every member: unzip is given no pattern.
     static UnzipSelection everyMember();
     // What parse reads: "document.json" and the pages, "pages/*.json".
@@ -19,14 +22,15 @@ public:
     // The patterns unzip is given after the archive; none for every member.
     const std::vector<std::string>& patterns() const { return patterns_; }
 
-    // Whether unzip may extract the member of that name, however it reads the name. A name whose every byte unzip
-    // reads as it stands is matched whole, as unzip matches it; one that holds a byte that unzip may read otherwise is
-    // ruled out only where its bytes before that one already rule out every pattern.
+    // Whether unzip extracts the member of that name, given as unzip matches it: the name's bytes up to its first NUL,
+    // translated from the DOS code page where unzip reads it so (archive::mayBeExtracted). Unzip matches a name before
+    // it drops or changes any of its bytes to write it, so the name is matched whole, whatever bytes it holds.
     bool mayExtract(std::string_view name) const;
 
-private:
-    explicit UnzipSelection(std::vector<std::string> patterns);
+    // Whether the pattern matches the whole name, as unzip matches it.
+    static bool matches(std::string_view name, std::string_view pattern);
 
+private:
     std::vector<std::string> patterns_;
 };
 

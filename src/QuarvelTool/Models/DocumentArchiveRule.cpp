@@ -6,7 +6,7 @@ namespace {
 
 // What the user can do about an archive that breaks a rule: zipping the files again makes a new archive, but keeps the
 // members' names and what their data expand to.
-enum class Advice { saveOrZipAgain, renameMember, zipOnUnix, makeSmaller, zipFolderContents };
+enum class Advice { saveOrZipAgain, renameMember, zipOnUnix, makeSmaller, zipFolderContents, zipWithPages };
 
 struct RuleText {
     DocumentArchiveRule rule;
@@ -92,6 +92,11 @@ constexpr std::array<RuleText, DocumentArchiveRules::count> texts{{
      Advice::makeSmaller},
     {documentAtTop, "The archive holds a member named document.json at its top, which unzip extracts as the document.",
      Advice::zipFolderContents},
+    {documentPages,
+     "Where unzip is given the pattern of the pages, some member it extracts matches it, a file under pages/ whose "
+     "name "
+     "ends in .json.",
+     Advice::zipWithPages},
     {fileSizeLimit, "Unpacking writes no file larger than what the members may expand to."},
 }};
 
@@ -144,9 +149,15 @@ std::string_view DocumentArchiveRules::advice(DocumentArchiveRule rule) {
         return "Zipping the files again does not make them smaller: remove what makes the document so large in "
                "Sketch, and save it again.";
     case Advice::zipFolderContents:
-        return "The document's folder was most likely zipped in place of its contents, or its document.json is "
-               "misspelt: zip the files inside the folder, with document.json at the top under that name, or save the "
-               "document again from Sketch.";
+        return "The document's folder was most likely zipped in place of its contents, or as \u201C.\u201D, which "
+               "starts every name with \u201C./\u201D, or its document.json is misspelt: zip the files inside the "
+               "folder by their names, as in \u201Czip -r doc.sketch document.json meta.json pages\u201D, with "
+               "document.json at the top under that name, or save the document again from Sketch.";
+    case Advice::zipWithPages:
+        return "The pages folder was most likely left out, as zip leaves out what folders hold unless it is given -r, "
+               "or the pages are misspelt: zip the files inside the document's folder again with their folders, as in "
+               "\u201Czip -r doc.sketch document.json meta.json pages\u201D, each page named pages/<identifier>.json, "
+               "or save the document again from Sketch.";
     }
     return {};
 }

@@ -43,6 +43,7 @@ namespace quarveltool {
     RULE(declaredExpansion, "declared-expansion")                                                                      \
     RULE(expansionBound, "expansion-bound")                                                                            \
     RULE(documentAtTop, "document-at-top")                                                                             \
+    RULE(documentPages, "document-pages")                                                                              \
     RULE(fileSizeLimit, "file-size-limit")
 
 enum class DocumentArchiveRule {

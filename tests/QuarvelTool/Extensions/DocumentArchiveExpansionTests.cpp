@@ -79,13 +79,13 @@ TEST(DocumentArchiveExpansion, RefusesEveryArchiveThatUnzipCouldReadOtherwiseNam
     }
 }
 
-// The rules that the table of refused archives leaves to other tests: the bound and the document at the top, here, and
+// The rules that the table of refused archives leaves to other tests: the bound and the document's members, here, and
 // the limit unzip runs under, through dump.
 TEST(DocumentArchiveExpansion, EveryRuleHasARefusedArchiveThatBreaksItAlone) {
     const auto refused = fixture::refusedArchives();
     for (auto rule : DocumentArchiveRules::all()) {
         if (rule == DocumentArchiveRule::expansionBound || rule == DocumentArchiveRule::documentAtTop ||
-            rule == DocumentArchiveRule::fileSizeLimit) {
+            rule == DocumentArchiveRule::documentPages || rule == DocumentArchiveRule::fileSizeLimit) {
             continue;
         }
         EXPECT_TRUE(std::ranges::any_of(refused, [&](const auto& archive) { return archive.rule == rule; }))
@@ -136,9 +136,15 @@ TEST(DocumentArchiveExpansion, ARefusalAdvisesWhatHelpsWithItsRule) {
          "Zipping the files again does not make them smaller: remove what makes the document so large in Sketch, and "
          "save it again."},
         {DocumentArchiveRule::documentAtTop,
-         "The document's folder was most likely zipped in place of its contents, or its document.json is misspelt: "
-         "zip the files inside the folder, with document.json at the top under that name, or save the document again "
-         "from Sketch."},
+         "The document's folder was most likely zipped in place of its contents, or as “.”, which starts every name "
+         "with “./”, or its document.json is misspelt: zip the files inside the folder by their names, as in “zip -r "
+         "doc.sketch document.json meta.json pages”, with document.json at the top under that name, or save the "
+         "document again from Sketch."},
+        {DocumentArchiveRule::documentPages,
+         "The pages folder was most likely left out, as zip leaves out what folders hold unless it is given -r, or the "
+         "pages are misspelt: zip the files inside the document's folder again with their folders, as in “zip -r "
+         "doc.sketch document.json meta.json pages”, each page named pages/<identifier>.json, or save the document "
+         "again from Sketch."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(DocumentArchiveRules::name(c.rule));
@@ -151,7 +157,7 @@ TEST(DocumentArchiveExpansion, ARefusalAdvisesWhatHelpsWithItsRule) {
                             rule == DocumentArchiveRule::distinctNames || rule == DocumentArchiveRule::fileAsFolder;
         EXPECT_EQ(DocumentArchiveRules::advice(rule).starts_with("Save the document again"),
                   !isAboutNames && rule != DocumentArchiveRule::expansionBound &&
-                      rule != DocumentArchiveRule::documentAtTop)
+                      rule != DocumentArchiveRule::documentAtTop && rule != DocumentArchiveRule::documentPages)
             << DocumentArchiveRules::name(rule);
     }
 }
@@ -426,6 +432,62 @@ TEST(DocumentArchiveExpansion, RefusesAnArchiveWithoutDocumentJsonAtItsTop) {
     }
     ArchiveForge({forgedFile("Sample/document.json", "{}"), forgedFile("document.json", "{}")}).forge().write(path);
     EXPECT_NO_THROW(fixture::checkArchiveAt(path, DocumentArchiveExpansion::bound));
+}
+
+// unzip fails where the pattern of the pages matches no member it extracts, and passes over every member where it is
+// given no pattern: the pages are held to be there only where dump asks for them. An empty pattern match is a match.
+TEST(DocumentArchiveExpansion, RefusesAnArchiveWithoutPagesWhereUnzipIsGivenTheirPattern) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "Document.sketch";
+    struct Case {
+        const char* kind;
+        std::vector<ForgedMember> members;
+        bool hasPages;
+    };
+    const Case cases[] = {
+        {"no pages", {forgedFile("document.json", "{}"), forgedFile("meta.json", "{}")}, false},
+        {"the pages folder alone", {forgedFile("document.json", "{}"), forgedFolder("pages/")}, false},
+        {"a page in capitals", {forgedFile("document.json", "{}"), forgedFile("pages/P1.JSON", "{}")}, false},
+        {"a page beside the pages folder", {forgedFile("document.json", "{}"), forgedFile("pages.json", "{}")}, false},
+        {"a page", {forgedFile("document.json", "{}"), forgedFile("pages/P1.json", "{}")}, true},
+        {"a page of an empty name", {forgedFile("document.json", "{}"), forgedFile("pages/.json", "{}")}, true},
+        {"a page in a folder of pages", {forgedFile("document.json", "{}"), forgedFile("pages/a/P1.json", "{}")},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ArchiveForge(c.members).forge().write(path);
+        EXPECT_NO_THROW(fixture::checkArchiveAt(path, DocumentArchiveExpansion::bound));
+        try {
+            fixture::checkArchiveAt(path, DocumentArchiveExpansion::bound,
+                                    quarveltool::UnzipSelection::documentMembers());
+            EXPECT_TRUE(c.hasPages) << "passed";
+        } catch (const RefusedArchiveError& refusal) {
+            EXPECT_FALSE(c.hasPages) << refusal.message();
+            EXPECT_EQ(refusal.rule(), DocumentArchiveRule::documentPages);
+            EXPECT_EQ(refusal.member(), "");
+        }
+    }
+}
+
+// Names that a zip program run on "." writes start with "./": the refusal says so, whichever member is missing.
+TEST(DocumentArchiveExpansion, SaysWhereNamesStartingWithDotSlashAreWhyAMemberIsMissing) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "Document.sketch";
+    const std::vector<std::vector<ForgedMember>> archives{
+        {forgedFolder("./"), forgedFile("./document.json", "{}"), forgedFile("./pages/P1.json", "{}")},
+        {forgedFile("document.json", "{}"), forgedFile("./pages/P1.json", "{}")},
+    };
+    for (const auto& members : archives) {
+        ArchiveForge(members).forge().write(path);
+        try {
+            fixture::checkArchiveAt(path, DocumentArchiveExpansion::bound,
+                                    quarveltool::UnzipSelection::documentMembers());
+            ADD_FAILURE() << "passed";
+        } catch (const RefusedArchiveError& refusal) {
+            EXPECT_NE(refusal.message().find("its names start with “./”"), std::string::npos) << refusal.message();
+        }
+    }
 }
 
 TEST(DocumentArchiveExpansion, RefusesFilesThatAreNoZipArchive) {
