@@ -6,6 +6,7 @@
 #include "cli/ProcessLimit.hpp"
 
 #include "QuarvelTool/ArchiveForge.hpp"
+#include "QuarvelTool/Extensions/ArchiveReading.hpp"
 #include "QuarvelTool/RefusedArchives.hpp"
 #include "QuarvelTool/ScopedEnvironment.hpp"
 #include "Support/ProcHidden.hpp"
@@ -30,6 +31,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -283,6 +285,18 @@ fixture::ForgedMember followedBy(fixture::ForgedMember member, fixture::DataDesc
     return member;
 }
 
+// Where the check's first read of the members ends. It reads every member, those dump does not extract too, in order
+// from the file's start, and a buffer's worth at its first read, so that this is where that read ends whatever members
+// lie there; a kept range that starts or ends a byte beside it is copied in part at one read and in part at the
+// next.
+constexpr std::size_t firstReadEnd = quarveltool::archive::SequentialReader::bufferSize;
+
+// A record that a layout starts at an offset, the records before it ending there.
+struct PlacedRecord {
+    const char* record;
+    std::size_t offset;
+};
+
 // An archive whose members dump extracts lie far before its end region, a bitmap of 1 MiB after them: unzip reads
 // their records from the copy where the check copied them, and from nowhere else.
 struct FarLayout {
@@ -295,6 +309,8 @@ struct FarLayout {
     std::function<void(fixture::ArchiveForge&)> records = nullptr;
     // A field written over once the archive is forged.
     std::function<void(fixture::ForgedArchive&)> change = nullptr;
+    // A record started at its offset by the length of the first member, a bitmap.
+    std::optional<PlacedRecord> placed = std::nullopt;
 };
 
 std::vector<FarLayout> farLayouts() {
@@ -346,7 +362,28 @@ std::vector<FarLayout> farLayouts() {
              return members;
          },
          true},
+        // The record of document.json ends one byte into the check's second read, where the bitmap after it starts;
+        // stored, it ends in a byte that is no zero, its closing brace.
+        {"RecordEndingOneBytePastTheFirstRead",
+         [] {
+             return std::vector{bitmap("images/filler.png"), documentJSON(fixture::storedMethod),
+                                bitmap("images/icon.png"), page("pages/P1.json")};
+         },
+         false, nullptr, nullptr, PlacedRecord{"local[2]", firstReadEnd + 1}},
+        // The local header of document.json starts, right after a bitmap, one byte before the first read ends.
+        {"RecordStartingOneByteBeforeTheFirstReadEnds",
+         [] {
+             return std::vector{bitmap("images/filler.png"), documentJSON(), page("pages/P1.json")};
+         },
+         false, nullptr, nullptr, PlacedRecord{"local[1]", firstReadEnd - 1}},
     };
+}
+
+// Lengthens the first member, a bitmap, by as many bytes as start the record at its offset.
+void place(std::vector<fixture::ForgedMember>& members, const PlacedRecord& placed) {
+    auto offset = fixture::ArchiveForge(members).forge().offsetOf(placed.record);
+    ASSERT_LE(offset, placed.offset) << placed.record;
+    members.front().content.append(placed.offset - offset, '\x5a');
 }
 
 void PrintTo(const FarLayout& layout, std::ostream* out) {
@@ -394,6 +431,9 @@ class DumpArchiveFarBeforeTheEndRegion : public DumpArchive, public ::testing::W
 TEST_P(DumpArchiveFarBeforeTheEndRegion, UnpacksEveryMemberItExtractsByteForByte) {
     const auto& layout = GetParam();
     auto members = layout.members();
+    if (layout.placed) {
+        ASSERT_NO_FATAL_FAILURE(place(members, *layout.placed));
+    }
     members.push_back(fixture::storedZerosMember("images/bitmap.png", 1));
     fixture::ArchiveForge forge(members);
     if (layout.records) {
@@ -402,6 +442,12 @@ TEST_P(DumpArchiveFarBeforeTheEndRegion, UnpacksEveryMemberItExtractsByteForByte
     auto archive = forge.forge();
     if (layout.change) {
         layout.change(archive);
+    }
+    // The bytes either side of a placed record's start are no zeros, so that a hole where either is kept shows.
+    if (layout.placed) {
+        auto offset = layout.placed->offset;
+        ASSERT_EQ(archive.offsetOf(layout.placed->record), offset);
+        ASSERT_EQ(archive.bytes.substr(offset - 1, 2).find('\0'), std::string::npos);
     }
     const auto endRegionStart = archive.bytes.size() - endRegionSize;
     std::map<std::string, std::string> extracted;
