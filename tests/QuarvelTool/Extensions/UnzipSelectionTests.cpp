@@ -18,6 +18,7 @@ TEST(UnzipSelection, GivesUnzipDumpsPatternsOrNone) {
 
 // unzip matches its patterns against a name before it drops or changes any byte of it to write it: every name is
 // matched whole, "*" crossing "/" and case counting, whatever bytes it holds. The empty name matches no pattern, and
+// the check refuses it in any member all the same (name-parts), as unzip would give that member the name before it;
 // "*" matches the empty part of a name.
 TEST(UnzipSelection, MatchesEveryNameWholeAsUnzipReadsIt) {
     struct Case {
