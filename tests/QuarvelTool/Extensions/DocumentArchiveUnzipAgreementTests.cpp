@@ -2,6 +2,7 @@
 // unzip writes exactly the members and bytes the check counted.
 
 #include "QuarvelTool/Controllers/ProcessManager.hpp"
+#include "QuarvelTool/Extensions/ArchiveNames.hpp"
 #include "QuarvelTool/Extensions/DocumentArchive.hpp"
 #include "QuarvelTool/Extensions/DocumentArchiveExpansion.hpp"
 #include "QuarvelTool/Models/DocumentArchiveRule.hpp"
@@ -19,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -75,12 +75,12 @@ std::string unzipFailure(const DocumentArchive& archive, const fs::path& folder)
     return failureOf([&] { archive.unzip(folder); });
 }
 
-// Unzip run as dump runs it, every member written, on an archive the check refused: dump never runs it so.
-std::string unzipFailureOfRefused(const fs::path& archive, const Contents& listed, const fs::path& folder) {
+// Unzip run as dump runs it on an archive the check refused, or for patterns other than dump's: dump never runs it so.
+std::string unzipFailureOfRefused(const fs::path& archive, const Contents& listed, const fs::path& folder,
+                                  const UnzipSelection& selection = UnzipSelection::everyMember()) {
     fs::create_directory(folder);
     platform::FileDescriptor descriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC));
-    auto run = DocumentArchive::unzipRun(descriptor.get(), folder, UnzipSelection::everyMember(),
-                                         DocumentArchive::fileSizeLimit(listed));
+    auto run = DocumentArchive::unzipRun(descriptor.get(), folder, selection, DocumentArchive::fileSizeLimit(listed));
     return failureOf([&] {
         quarveltool::ProcessManager::shared().launchProcess(
             run.executablePath, run.arguments, platform::QualityOfService::systemDefault,
@@ -141,25 +141,15 @@ Written writtenBelow(const fs::path& folder) {
     return written;
 }
 
-// Whether unzip extracts the member for the selection: it matches a pattern as fnmatch does without FNM_PATHNAME, a
-// "*" matching slashes too.
-bool isSelected(std::string_view name, const UnzipSelection& selection) {
-    const auto& patterns = selection.patterns();
-    std::string text(name);
-    return patterns.empty() || std::ranges::any_of(patterns, [&](const std::string& pattern) {
-               return ::fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
-           });
-}
-
-// What unzip is to write for the members the check counted that it extracts: every file, every folder member, and the
-// folders that hold them.
-Written expectedFrom(const Contents& contents, const UnzipSelection& selection) {
+// What unzip is to write for the members the check counted that it may extract, as the check decided for the selection
+// it was run for: every file, every folder member, and the folders that hold them.
+Written expectedFrom(const Contents& contents) {
     Written expected;
     for (const auto& member : contents.members) {
-        std::string name(member.name);
-        if (!isSelected(name, selection)) {
+        if (!member.mayBeExtracted) {
             continue;
         }
+        std::string name(member.name);
         if (name.ends_with('/')) {
             expected.folders.insert(name);
         } else {
@@ -172,16 +162,6 @@ Written expectedFrom(const Contents& contents, const UnzipSelection& selection) 
     }
     std::ranges::sort(expected.files);
     return expected;
-}
-
-// Whether each of the selection's patterns matches a member: where one matches none, unzip says so and fails, having
-// written what the others matched.
-bool isEveryPatternMatched(const Contents& contents, const UnzipSelection& selection) {
-    return std::ranges::all_of(selection.patterns(), [&](const std::string& pattern) {
-        return std::ranges::any_of(contents.members, [&](const auto& member) {
-            return ::fnmatch(pattern.c_str(), std::string(member.name).c_str(), 0) == 0;
-        });
-    });
 }
 
 // The name in quotes, its bytes beyond printable ASCII escaped.
@@ -213,14 +193,13 @@ std::string describe(const Written& written) {
     return text.str();
 }
 
-// Where unzip, having run into the folder for the selection and failed as said (nothing where it exited 0), and the
-// check part on the archive, what each did; empty where they agree. Where no member is listed, or a pattern matches
-// none, unzip must write what the others match, whatever it says.
-std::string disagreement(const Contents& contents, const std::string& failure, const fs::path& folder,
-                         const UnzipSelection& selection = UnzipSelection::everyMember()) {
+// Where unzip, having run into the folder and failed as said (nothing where it exited 0), and the check part on the
+// archive, what each did; empty where they agree. Where no member is listed, unzip says so and fails, having written
+// nothing.
+std::string disagreement(const Contents& contents, const std::string& failure, const fs::path& folder) {
     auto written = writtenBelow(folder);
-    auto expected = expectedFrom(contents, selection);
-    bool mayFail = contents.members.empty() || !isEveryPatternMatched(contents, selection);
+    auto expected = expectedFrom(contents);
+    bool mayFail = contents.members.empty();
     bool agrees = (mayFail || failure.empty()) && written == expected;
     if (agrees) {
         return "";
@@ -398,6 +377,187 @@ TEST(DocumentArchiveUnzipAgreement, RefusesEveryArchiveThatUnzipReadsItsOwnWay) 
     }
 }
 
+// The bytes of each file unzip wrote below the folder, by its path from the folder.
+std::map<std::string, std::string> fileBytesBelow(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && !entry.is_symlink()) {
+            files[fs::relative(entry.path(), folder).string()] = platform::fs::readFile(entry.path());
+        }
+    }
+    return files;
+}
+
+// A name that holds bytes unzip matches as they stand, though it may write them otherwise or not at all, before or
+// after the literal parts of dump's patterns, or a name that only a whole match tells apart; made on Unix or on
+// MS-DOS, which has unzip read bytes beyond ASCII in the DOS code page. Whether dump passes the document it is in.
+struct NameToMatch {
+    const char* kind;
+    std::string name;
+    std::uint16_t madeBy;
+    bool passes;
+};
+
+constexpr std::uint16_t madeOnUnix = (3 << 8) | 30;
+
+const NameToMatch namesToMatch[] = {
+    {"a control byte before document.json",
+     "\x01"
+     "document.json",
+     madeOnUnix, true},
+    {"a control byte after document.json", "document.json\x01", madeOnUnix, true},
+    {"a control byte in a page's name", "pages/\x01.json", madeOnUnix, false},
+    {"a backslash in a page's name", "pages/a\\b.json", madeOnUnix, false},
+    {"a backslash in place of the pages' slash", "pages\\a.json", madeOnUnix, true},
+    {"a backslash in place of the pages' slash, made on MS-DOS", "pages\\a.json", madeOnMSDOS, true},
+    {"a semicolon", "p;x", madeOnUnix, true},
+    {"a semicolon in a page's name", "pages/p;x.json", madeOnUnix, true},
+    {"a version after a page's name", "pages/a.json;1", madeOnUnix, true},
+    {"a version after document.json", "document.json;1", madeOnUnix, true},
+    {"a leading dot", ".DS_Store", madeOnUnix, true},
+    {"a leading dot before document.json", "._document.json", madeOnUnix, true},
+    {"a leading dot in a page's name", "pages/.P3.json", madeOnUnix, true},
+    {"a leading ./", "./pages/P1.json", madeOnUnix, true},
+    {"a leading slash", "/pages/P1.json", madeOnUnix, true},
+    {"a //", "pages//P1.json", madeOnUnix, false},
+    {"a /./", "pages/./P1.json", madeOnUnix, false},
+    {"document.json in capitals", "DOCUMENT.JSON", madeOnUnix, true},
+    {"a page's extension in capitals", "pages/P1.JSON", madeOnUnix, true},
+    {"a byte beyond ASCII before document.json",
+     "\xc5"
+     "document.json",
+     madeOnUnix, true},
+    {"a byte beyond ASCII before document.json, made on MS-DOS",
+     "\xc5"
+     "document.json",
+     madeOnMSDOS, true},
+    {"UTF-8 in a page's name", "pages/P\xc3\xa9.json", madeOnUnix, true},
+    {"UTF-8 in a page's name, made on MS-DOS", "pages/P\xc3\xa9.json", madeOnMSDOS, false},
+    {"Latin-1 in a page's name, made on MS-DOS", "pages/P\xe9.json", madeOnMSDOS, false},
+};
+
+// The members of a document whose interesting member, then document.json and a page, come before a stored member so
+// large that the last 128 KiB of the archive, which the check reads whole for the end records, start within it: a
+// member the check took for one that unzip does not extract would read as zeros.
+std::vector<ForgedMember> membersBeforeLargeFiller(const NameToMatch& interesting) {
+    auto member =
+        fixture::forgedFile(interesting.name, R"({"name":")" + quoted(interesting.name) + "\"}", fixture::storedMethod);
+    member.versionMadeBy = interesting.madeBy;
+    member.externalAttributes = interesting.madeBy == madeOnUnix ? fixture::regularFileMode << 16 : 0x20;
+    return {member, fixture::forgedFile("document.json", R"({"_class":"document"})"),
+            fixture::forgedFile("pages/P2.json", R"({"_class":"page"})"),
+            fixture::forgedFile("previews/Preview.png", std::string(200 << 10, 'F'), fixture::storedMethod)};
+}
+
+// The bytes of each member the check decided unzip may extract, by its name.
+std::map<std::string, std::string> bytesToExtract(const Contents& contents, const std::vector<ForgedMember>& members) {
+    std::map<std::string, std::string> bytes;
+    for (const auto& member : contents.members) {
+        if (member.mayBeExtracted) {
+            bytes[std::string(member.name)] = std::ranges::find(members, member.name, &ForgedMember::name)->content;
+        }
+    }
+    return bytes;
+}
+
+// Whatever bytes a name holds, unzip, run as dump runs it, extracts exactly the members the check decided it may
+// extract, each with the bytes it was given, and exits 0; the members it leaves are holes in the copy it reads.
+TEST(DocumentArchiveUnzipAgreement, UnzipExtractsExactlyWhatTheCheckDecidedWhateverBytesANameHolds) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "Document.sketch";
+    auto unpacked = folder / "unpacked";
+    for (const auto& interesting : namesToMatch) {
+        SCOPED_TRACE(interesting.kind);
+        fs::remove(path);
+        fs::remove_all(unpacked);
+        auto members = membersBeforeLargeFiller(interesting);
+        ArchiveForge(members).forge().write(path);
+        DocumentArchive archive(path, folder.path(), UnzipSelection::documentMembers());
+        try {
+            const auto& contents = archive.check(DocumentArchiveExpansion::bound);
+            EXPECT_TRUE(interesting.passes);
+            auto difference = disagreement(contents, unzipFailure(archive, unpacked), unpacked);
+            EXPECT_TRUE(difference.empty()) << difference;
+            EXPECT_EQ(fileBytesBelow(unpacked), bytesToExtract(contents, members));
+        } catch (const quarveltool::RefusedArchiveError& error) {
+            EXPECT_FALSE(interesting.passes) << error.report();
+        }
+    }
+}
+
+// A name beyond ASCII as one system or another gives it, and whether unzip extracts it for the pattern "a+b": where it
+// reads the name in the DOS code page, 0xC5 is "+" and 0xD5 is "i".
+struct NameInCodePage {
+    const char* kind;
+    std::string name;
+    std::uint16_t madeBy;
+    std::uint32_t attributes;
+    std::uint16_t flags;
+    std::string extra;
+    bool isExtracted;
+};
+
+constexpr std::uint32_t dosArchiveAttribute = 0x20;
+
+const NameInCodePage namesInCodePage[] = {
+    {"a plus sign of the DOS code page",
+     "a\xc5"
+     "b",
+     madeOnMSDOS, dosArchiveAttribute, 0, "", true},
+    {"an i of the DOS code page",
+     "a\xd5"
+     "b",
+     madeOnMSDOS, dosArchiveAttribute, 0, "", false},
+    {"the same name in ASCII", "a+b", madeOnMSDOS, dosArchiveAttribute, 0, "", true},
+    {"a plus sign of the DOS code page, made on NTFS by version 5.0",
+     "a\xc5"
+     "b",
+     (11 << 8) | 50, dosArchiveAttribute, 0, "", true},
+    {"the byte as it stands, made on Unix",
+     "a\xc5"
+     "b",
+     madeOnUnix, fixture::regularFileMode << 16, 0, "", false},
+    {"the byte as it stands, made on MS-DOS by PKZIP for Unix",
+     "a\xc5"
+     "b",
+     25, fixture::regularFileMode << 16 | dosArchiveAttribute, 0, "", false},
+    {"the byte as it stands, marked as UTF-8 beside an extra field",
+     "a\xc5"
+     "b",
+     madeOnMSDOS, dosArchiveAttribute, 0x800, extraField(0xCAFE, ""), false},
+};
+
+// unzip, run itself for a pattern of bytes that the DOS code page spells otherwise, extracts a member of a name beyond
+// ASCII exactly where the check says it may: where it reads the name translated, or as it stands.
+TEST(DocumentArchiveUnzipAgreement, UnzipMatchesANameAsItReadsItInTheDosCodePage) {
+    fixture::TemporaryFolder folder;
+    auto path = folder / "Document.sketch";
+    auto unpacked = folder / "unpacked";
+    UnzipSelection selection({"a+b"});
+    for (const auto& name : namesInCodePage) {
+        SCOPED_TRACE(name.kind);
+        fs::remove(path);
+        fs::remove_all(unpacked);
+        auto member = fixture::forgedFile(name.name, "{}", fixture::storedMethod);
+        member.versionMadeBy = name.madeBy;
+        member.externalAttributes = name.attributes;
+        member.flags = name.flags;
+        member.localExtra = member.centralExtra = name.extra;
+        auto archive = ArchiveForge({member}).forge();
+        archive.write(path);
+        quarveltool::archive::NameOrigin origin{name.madeBy, name.flags,
+                                                quarveltool::archive::effectiveAttributes(name.attributes, 0),
+                                                !name.extra.empty()};
+        EXPECT_EQ(quarveltool::archive::mayBeExtracted(selection, name.name, origin), name.isExtracted);
+        unzipFailureOfRefused(path, listedIn(archive), unpacked, selection);
+        Written expected;
+        if (name.isExtracted) {
+            expected.files.emplace_back("a+b", 2);
+        }
+        EXPECT_EQ(writtenBelow(unpacked), expected) << describe(writtenBelow(unpacked));
+    }
+}
+
 // Extra fields that unzip knows, as their writers give them. Times are seconds since 1970; owners are root.
 constexpr std::uint32_t someTime = 1'600'000'000;
 constexpr std::uint16_t utf8NameFlag = 0x800;
@@ -488,6 +648,8 @@ public:
         bool unchanged = false;
         // The families of its changes, or the unchanged family alone.
         std::set<std::string> families;
+        // A member was given an empty name, which the check must refuse.
+        bool hasEmptyName = false;
     };
 
     Variant make(std::uint64_t number) {
@@ -513,6 +675,7 @@ public:
                 ++byteChanges;
             }
         }
+        bool hasEmptyName = std::ranges::any_of(forge.members, [](const auto& member) { return member.name.empty(); });
         auto archive = forge.forge();
         for (std::uint64_t change = 0; change < fieldChanges; ++change) {
             families.insert(changeAField(archive, description));
@@ -521,7 +684,7 @@ public:
         for (std::uint64_t change = 0; change < byteChanges; ++change) {
             families.insert(insertOrDeleteBytes(archive, description));
         }
-        return {std::move(archive), description.str(), changes == 0, std::move(families)};
+        return {std::move(archive), description.str(), changes == 0, std::move(families), hasEmptyName};
     }
 
 private:
@@ -696,28 +859,41 @@ private:
         return pick<std::string>({"comment " + std::to_string(upTo(1000)), "\x13", "caf\xc3\xa9 \x1b[1m", ""});
     }
 
-    // The document's own member and one to three others, in any order. No two names are the same, and no file has the
-    // name of a folder that another name holds.
+    // The document's own member, a page and up to two others, in any order: unzip, given the patterns of both, fails
+    // where either matches no member. No two names are the same, and no file has the name of a folder that another
+    // name holds.
     std::vector<std::string> randomNames() {
-        std::vector<std::string> names{"meta.json",
+        std::vector<std::string> pages{"pages/P1.json", "pages/P2.json", "pages/sub/P3.json"};
+        std::shuffle(pages.begin(), pages.end(), random_);
+        std::vector<std::string> names{pages[1],
+                                       pages[2],
+                                       "meta.json",
                                        "user.json",
-                                       "pages/P1.json",
-                                       "pages/P2.json",
                                        "images/0.png",
                                        "pages/",
                                        "images/",
                                        "pages/P\xc3\xa9;1a.json",
                                        "previews/...",
                                        "images/\xe2\x82\xac 1.png",
-                                       "pages/sub/P3.json",
                                        "pages/P4.JSON",
                                        "Document.json",
                                        "document.json.bak",
                                        "p"};
         std::shuffle(names.begin(), names.end(), random_);
-        names.resize(1 + upTo(2));
-        names.insert(names.begin() + static_cast<std::ptrdiff_t>(upTo(names.size())), "document.json");
+        names.resize(upTo(2));
+        for (const auto& name : {pages[0], std::string("document.json")}) {
+            names.insert(names.begin() + static_cast<std::ptrdiff_t>(upTo(names.size())), name);
+        }
         return names;
+    }
+
+    // A stored member last, so large that the last 128 KiB of the archive, which the check reads whole for the end
+    // records, start within it: were the check to take a member before it for one that unzip does not extract, unzip
+    // would read zeros in its place.
+    ForgedMember largeFiller() {
+        auto filler = fixture::forgedFile("previews/Preview.png", std::string(200 << 10, 'F'), fixture::storedMethod);
+        giveValidOrigin(filler);
+        return filler;
     }
 
     ArchiveForge validArchive(std::ostringstream& description) {
@@ -726,6 +902,9 @@ private:
             forge.members.push_back(validMember(name));
         }
         dropDescriptorsBesideUnicodePaths(forge.members);
+        if (chance(0.1)) {
+            forge.members.push_back(largeFiller());
+        }
         for (const auto& member : forge.members) {
             describe(member, description);
         }
@@ -824,6 +1003,17 @@ private:
             "pages/P1.json/",
             "pages/P\x13.json",
             "pages/\xff.json",
+            "\x01"
+            "document.json",
+            "document.json\x01",
+            "pages/a\\b.json",
+            "p;x",
+            "document.json;1",
+            ".DS_Store",
+            "._document.json",
+            "\xc5"
+            "document.json",
+            "pages/.P3.json",
             pick(members).name,
         });
     }
@@ -862,13 +1052,49 @@ private:
             family = "member UTF-8 flag";
             break;
         default:
-            member.name = changedName(forge.members);
-            description << "named " << quoted(member.name);
+            if (chance(0.25)) {
+                insertEmptyName(forge, description);
+            } else {
+                member.name = changedName(forge.members);
+                description << "named " << quoted(member.name);
+            }
             family = "member name";
             break;
         }
         description << std::dec;
         return family;
+    }
+
+    // A member of an empty name, which unzip does not read, leaving it the name of the entry before it: first, right
+    // after document.json, or right after a name that dump's patterns do not match. At times with a Unicode Path field
+    // in both headers that names a page, its CRC that of the empty name or that of the name before it, against which
+    // unzip checks it.
+    void insertEmptyName(ArchiveForge& forge, std::ostringstream& description) {
+        auto& members = forge.members;
+        std::size_t at = 0;
+        switch (upTo(2)) {
+        case 0:
+            break;
+        case 1: {
+            auto document = std::ranges::find(members, "document.json", &ForgedMember::name);
+            at = document == members.end() ? 0 : static_cast<std::size_t>(document - members.begin()) + 1;
+            break;
+        }
+        default:
+            at = upTo(members.size());
+            members.insert(members.begin() + static_cast<std::ptrdiff_t>(at), validMember("images/E.png"));
+            ++at;
+            break;
+        }
+        auto member = validMember("");
+        auto before = at == 0 ? std::string() : members[at - 1].name;
+        if (chance(0.7)) {
+            auto crc = fixture::crc32Of(pick<std::string>({"", before}));
+            member.localExtra = member.centralExtra = unicodePathField(1, crc, "pages/E.json");
+        }
+        members.insert(members.begin() + static_cast<std::ptrdiff_t>(at), member);
+        description << std::dec << "an empty name at " << at << ", after " << quoted(before) << ", with extra fields "
+                    << quoted(member.centralExtra);
     }
 
     // New fields in place of a header's, or after them, in the local header, the directory entry, or both.
@@ -1103,6 +1329,7 @@ public:
     std::uint64_t accepted = 0;
     std::uint64_t refused = 0;
     std::uint64_t unchanged = 0;
+    std::uint64_t emptyNames = 0;
     std::uint64_t disagreements = 0;
     std::map<std::string, std::uint64_t> refusedByRule;
     std::map<std::string, FamilyCount> families;
@@ -1146,11 +1373,14 @@ private:
         variant.description += "; named " + quoted(name);
         auto archive = std::make_unique<DocumentArchive>(path, folder_, selection);
         unchanged += variant.unchanged ? 1 : 0;
+        emptyNames += variant.hasEmptyName ? 1 : 0;
         for (const auto& family : variant.families) {
             ++families[family].generated;
         }
         try {
             archive->check(bound_);
+            EXPECT_FALSE(variant.hasEmptyName) << "Variant " << number << " of seed " << seed_
+                                               << " holds an empty name, yet passed: " << variant.description;
             ++accepted;
             countFamilies(variant, &FamilyCount::accepted);
             passed.push_back(
@@ -1181,8 +1411,7 @@ private:
         }
         for (std::size_t index = 0; index < passed.size(); ++index) {
             const auto& variant = passed[index];
-            auto difference =
-                disagreement(variant.archive->contents(), failures[index].get(), variant.folder, selection.selection);
+            auto difference = disagreement(variant.archive->contents(), failures[index].get(), variant.folder);
             if (!difference.empty() && ++disagreements <= 10) {
                 ADD_FAILURE() << "Variant " << variant.number << " of seed " << seed_ << " under " << environment
                               << " for " << selection.name << ": " << variant.description << "\n  " << difference;
@@ -1227,7 +1456,8 @@ void expectEveryFamilyTried(const std::map<std::string, FamilyCount>& counted) {
 // Changes at random the systems, attributes, names and extra fields of the members of small archives, the fields of
 // both headers and of the end records, and inserts and deletes bytes. Where the check passes a variant, unzip, run as
 // dump runs it under each of the environments in turn, for every member and for dump's members in turn, exits 0 having
-// written exactly the members and bytes the check counted that it extracts; every valid variant passes.
+// written exactly the members and bytes the check counted and decided it may extract; every valid variant passes, and
+// none that holds an empty name.
 // QUARVEL_ARCHIVE_VARIANTS and QUARVEL_ARCHIVE_SEED make other variants than the ones every run tries.
 TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfEveryArchiveItPasses) {
     auto seed = fromEnvironment("QUARVEL_ARCHIVE_SEED", 0x5eed);
@@ -1247,15 +1477,19 @@ TEST(DocumentArchiveUnzipAgreement, UnzipWritesWhatTheCheckCountedOfEveryArchive
         families << "\n  " << family << ": " << counted.generated << " made, " << counted.accepted << " passed, "
                  << counted.refused << " refused";
     }
-    std::printf("Of %llu variants of seed %llu (%llu unchanged), %s accepted, %s refused:%s%s\n",
-                static_cast<unsigned long long>(count), static_cast<unsigned long long>(seed),
-                static_cast<unsigned long long>(run.unchanged), percentOf(run.accepted, count).c_str(),
-                percentOf(run.refused, count).c_str(), rules.str().c_str(), families.str().c_str());
+    std::printf(
+        "Of %llu variants of seed %llu (%llu unchanged, %llu with an empty name), %s accepted, %s refused:%s%s\n",
+        static_cast<unsigned long long>(count), static_cast<unsigned long long>(seed),
+        static_cast<unsigned long long>(run.unchanged), static_cast<unsigned long long>(run.emptyNames),
+        percentOf(run.accepted, count).c_str(), percentOf(run.refused, count).c_str(), rules.str().c_str(),
+        families.str().c_str());
     RecordProperty("accepted", static_cast<int>(run.accepted));
     RecordProperty("refused", static_cast<int>(run.refused));
     EXPECT_EQ(run.disagreements, 0u) << "of " << run.accepted << " variants passed";
-    // Valid variants, which must all pass, and both outcomes are common, so that no side goes untried.
+    // Valid variants, which must all pass, variants with an empty name, which none may, and both outcomes are common,
+    // so that no side goes untried.
     EXPECT_GT(run.unchanged, count / 50);
+    EXPECT_GT(run.emptyNames, count / 100);
     EXPECT_GT(run.accepted, count / 10);
     EXPECT_GT(run.refused, count / 10);
     expectEveryFamilyTried(run.families);
