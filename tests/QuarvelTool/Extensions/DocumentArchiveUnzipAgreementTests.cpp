@@ -377,6 +377,67 @@ TEST(DocumentArchiveUnzipAgreement, RefusesEveryArchiveThatUnzipReadsItsOwnWay) 
     }
 }
 
+// Extra fields that unzip knows, as their writers give them. Times are seconds since 1970; owners are root.
+constexpr std::uint32_t someTime = 1'600'000'000;
+constexpr std::uint16_t utf8NameFlag = 0x800;
+
+// Extended timestamp: the modification and access times in a local header, the first alone in the directory.
+std::string timesField(bool inLocalHeader) {
+    auto times = littleEndian(someTime, 4) + (inLocalHeader ? littleEndian(someTime, 4) : "");
+    return extraField(0x5455, "\x03" + times);
+}
+
+// Info-ZIP's Unix owners: version 1, a 4-byte user and a 4-byte group.
+std::string unixOwnersField() {
+    return fixture::unixOwnersField(4, 4, 11);
+}
+
+// Info-ZIP's older Unix owners: 2-byte user and group in a local header, nothing in the directory.
+std::string oldUnixOwnersField(bool inLocalHeader) {
+    return extraField(0x7855, inLocalHeader ? littleEndian(0, 4) : "");
+}
+
+// PKWARE's Unix field: access and modification times, user and group, then a link's target or a device's numbers.
+std::string pkwareUnixField(std::string_view variableData = "") {
+    return extraField(0x000d, littleEndian(someTime, 4) + littleEndian(someTime, 4) + littleEndian(0, 4) +
+                                  std::string(variableData));
+}
+
+// NTFS times: reserved bytes, then the attribute of tag 1 holding three 8-byte times.
+std::string ntfsTimesField() {
+    std::string times;
+    for (int time = 0; time < 3; ++time) {
+        times += littleEndian(std::uint64_t{132'000'000'000'000'000}, 8);
+    }
+    return extraField(0x000a, littleEndian(0, 4) + littleEndian(1, 2) + littleEndian(24, 2) + times);
+}
+
+// OS/2's extended attributes: their size in the directory, and stored in a local header with their CRC.
+std::string os2AttributesField(bool inLocalHeader) {
+    auto attributes = littleEndian(0, 2) + littleEndian(4, 2) + "NAME";
+    auto size = littleEndian(attributes.size(), 4);
+    return extraField(0x0009, inLocalHeader ? size + littleEndian(0, 2) +
+                                                  littleEndian(fixture::crc32Of(attributes), 4) + attributes
+                                            : size);
+}
+
+// ASi's Unix field: a CRC of what follows, the mode, a size or device, user, group, and a link's target.
+std::string asiUnixField(std::uint16_t mode, std::string_view linkTarget, bool rightCRC) {
+    auto rest = littleEndian(mode, 2) + littleEndian(linkTarget.size(), 4) + littleEndian(0, 2) + littleEndian(0, 2) +
+                std::string(linkTarget);
+    return extraField(0x756e, littleEndian(fixture::crc32Of(rest) ^ (rightCRC ? 0 : 1), 4) + rest);
+}
+
+// A Unicode Path field: its version, the CRC of the header's name (or another), and the name in UTF-8.
+std::string unicodePathField(std::uint8_t version, std::uint32_t crc, std::string_view name) {
+    return extraField(0x7075, std::string(1, static_cast<char>(version)) + littleEndian(crc, 4) + std::string(name));
+}
+
+// A Unicode Comment field for an entry without a comment.
+std::string unicodeCommentField(bool rightCRC) {
+    return extraField(0x6375, "\x01" + littleEndian(fixture::crc32Of("") ^ (rightCRC ? 0 : 1), 4) + "note");
+}
+
 // The bytes of each file unzip wrote below the folder, by its path from the folder.
 std::map<std::string, std::string> fileBytesBelow(const fs::path& folder) {
     std::map<std::string, std::string> files;
@@ -401,10 +462,7 @@ struct NameToMatch {
 constexpr std::uint16_t madeOnUnix = (3 << 8) | 30;
 
 const NameToMatch namesToMatch[] = {
-    {"a control byte before document.json",
-     "\x01"
-     "document.json",
-     madeOnUnix, true},
+    {"a control byte before document.json", std::string("\x01") + "document.json", madeOnUnix, true},
     {"a control byte after document.json", "document.json\x01", madeOnUnix, true},
     {"a control byte in a page's name", "pages/\x01.json", madeOnUnix, false},
     {"a backslash in a page's name", "pages/a\\b.json", madeOnUnix, false},
@@ -423,14 +481,9 @@ const NameToMatch namesToMatch[] = {
     {"a /./", "pages/./P1.json", madeOnUnix, false},
     {"document.json in capitals", "DOCUMENT.JSON", madeOnUnix, true},
     {"a page's extension in capitals", "pages/P1.JSON", madeOnUnix, true},
-    {"a byte beyond ASCII before document.json",
-     "\xc5"
-     "document.json",
-     madeOnUnix, true},
-    {"a byte beyond ASCII before document.json, made on MS-DOS",
-     "\xc5"
-     "document.json",
-     madeOnMSDOS, true},
+    {"a byte beyond ASCII before document.json", std::string("\xc5") + "document.json", madeOnUnix, true},
+    {"a byte beyond ASCII before document.json, made on MS-DOS", std::string("\xc5") + "document.json", madeOnMSDOS,
+     true},
     {"UTF-8 in a page's name", "pages/P\xc3\xa9.json", madeOnUnix, true},
     {"UTF-8 in a page's name, made on MS-DOS", "pages/P\xc3\xa9.json", madeOnMSDOS, false},
     {"Latin-1 in a page's name, made on MS-DOS", "pages/P\xe9.json", madeOnMSDOS, false},
@@ -499,32 +552,23 @@ struct NameInCodePage {
 
 constexpr std::uint32_t dosArchiveAttribute = 0x20;
 
+// "a+b" with the plus sign of the DOS code page, and "aib" with its i.
+const std::string plusInCodePage = std::string("a\xc5") + "b";
+const std::string iInCodePage = std::string("a\xd5") + "b";
+
 const NameInCodePage namesInCodePage[] = {
-    {"a plus sign of the DOS code page",
-     "a\xc5"
-     "b",
-     madeOnMSDOS, dosArchiveAttribute, 0, "", true},
-    {"an i of the DOS code page",
-     "a\xd5"
-     "b",
-     madeOnMSDOS, dosArchiveAttribute, 0, "", false},
+    {"a plus sign of the DOS code page", plusInCodePage, madeOnMSDOS, dosArchiveAttribute, 0, "", true},
+    {"an i of the DOS code page", iInCodePage, madeOnMSDOS, dosArchiveAttribute, 0, "", false},
     {"the same name in ASCII", "a+b", madeOnMSDOS, dosArchiveAttribute, 0, "", true},
-    {"a plus sign of the DOS code page, made on NTFS by version 5.0",
-     "a\xc5"
-     "b",
-     (11 << 8) | 50, dosArchiveAttribute, 0, "", true},
-    {"the byte as it stands, made on Unix",
-     "a\xc5"
-     "b",
-     madeOnUnix, fixture::regularFileMode << 16, 0, "", false},
-    {"the byte as it stands, made on MS-DOS by PKZIP for Unix",
-     "a\xc5"
-     "b",
-     25, fixture::regularFileMode << 16 | dosArchiveAttribute, 0, "", false},
-    {"the byte as it stands, marked as UTF-8 beside an extra field",
-     "a\xc5"
-     "b",
-     madeOnMSDOS, dosArchiveAttribute, 0x800, extraField(0xCAFE, ""), false},
+    {"a plus sign of the DOS code page, made on NTFS by version 5.0", plusInCodePage, (11 << 8) | 50,
+     dosArchiveAttribute, 0, "", true},
+    {"the byte as it stands, made on Unix", plusInCodePage, madeOnUnix, fixture::regularFileMode << 16, 0, "", false},
+    {"the byte as it stands, made on MS-DOS by PKZIP for Unix", plusInCodePage, 25,
+     fixture::regularFileMode << 16 | dosArchiveAttribute, 0, "", false},
+    {"a plus sign of the DOS code page, marked as UTF-8 without an extra field", plusInCodePage, madeOnMSDOS,
+     dosArchiveAttribute, utf8NameFlag, "", true},
+    {"the byte as it stands, marked as UTF-8 beside an extra field", plusInCodePage, madeOnMSDOS, dosArchiveAttribute,
+     utf8NameFlag, timesField(false), false},
 };
 
 // unzip, run itself for a pattern of bytes that the DOS code page spells otherwise, extracts a member of a name beyond
@@ -549,7 +593,9 @@ TEST(DocumentArchiveUnzipAgreement, UnzipMatchesANameAsItReadsItInTheDosCodePage
                                                 quarveltool::archive::effectiveAttributes(name.attributes, 0),
                                                 !name.extra.empty()};
         EXPECT_EQ(quarveltool::archive::mayBeExtracted(selection, name.name, origin), name.isExtracted);
-        unzipFailureOfRefused(path, listedIn(archive), unpacked, selection);
+        // Where the pattern matches no member, unzip says so and fails.
+        auto failure = unzipFailureOfRefused(path, listedIn(archive), unpacked, selection);
+        EXPECT_EQ(failure.empty(), name.isExtracted) << failure;
         Written expected;
         if (name.isExtracted) {
             expected.files.emplace_back("a+b", 2);
@@ -558,73 +604,13 @@ TEST(DocumentArchiveUnzipAgreement, UnzipMatchesANameAsItReadsItInTheDosCodePage
     }
 }
 
-// Extra fields that unzip knows, as their writers give them. Times are seconds since 1970; owners are root.
-constexpr std::uint32_t someTime = 1'600'000'000;
-constexpr std::uint16_t utf8NameFlag = 0x800;
-
-// Extended timestamp: the modification and access times in a local header, the first alone in the directory.
-std::string timesField(bool inLocalHeader) {
-    auto times = littleEndian(someTime, 4) + (inLocalHeader ? littleEndian(someTime, 4) : "");
-    return extraField(0x5455, "\x03" + times);
-}
-
-// Info-ZIP's Unix owners: version 1, a 4-byte user and a 4-byte group.
-std::string unixOwnersField() {
-    return fixture::unixOwnersField(4, 4, 11);
-}
-
-// Info-ZIP's older Unix owners: 2-byte user and group in a local header, nothing in the directory.
-std::string oldUnixOwnersField(bool inLocalHeader) {
-    return extraField(0x7855, inLocalHeader ? littleEndian(0, 4) : "");
-}
-
-// PKWARE's Unix field: access and modification times, user and group, then a link's target or a device's numbers.
-std::string pkwareUnixField(std::string_view variableData = "") {
-    return extraField(0x000d, littleEndian(someTime, 4) + littleEndian(someTime, 4) + littleEndian(0, 4) +
-                                  std::string(variableData));
-}
-
-// NTFS times: reserved bytes, then the attribute of tag 1 holding three 8-byte times.
-std::string ntfsTimesField() {
-    std::string times;
-    for (int time = 0; time < 3; ++time) {
-        times += littleEndian(std::uint64_t{132'000'000'000'000'000}, 8);
-    }
-    return extraField(0x000a, littleEndian(0, 4) + littleEndian(1, 2) + littleEndian(24, 2) + times);
-}
-
-// OS/2's extended attributes: their size in the directory, and stored in a local header with their CRC.
-std::string os2AttributesField(bool inLocalHeader) {
-    auto attributes = littleEndian(0, 2) + littleEndian(4, 2) + "NAME";
-    auto size = littleEndian(attributes.size(), 4);
-    return extraField(0x0009, inLocalHeader ? size + littleEndian(0, 2) +
-                                                  littleEndian(fixture::crc32Of(attributes), 4) + attributes
-                                            : size);
-}
-
-// ASi's Unix field: a CRC of what follows, the mode, a size or device, user, group, and a link's target.
-std::string asiUnixField(std::uint16_t mode, std::string_view linkTarget, bool rightCRC) {
-    auto rest = littleEndian(mode, 2) + littleEndian(linkTarget.size(), 4) + littleEndian(0, 2) + littleEndian(0, 2) +
-                std::string(linkTarget);
-    return extraField(0x756e, littleEndian(fixture::crc32Of(rest) ^ (rightCRC ? 0 : 1), 4) + rest);
-}
-
-// A Unicode Path field: its version, the CRC of the header's name (or another), and the name in UTF-8.
-std::string unicodePathField(std::uint8_t version, std::uint32_t crc, std::string_view name) {
-    return extraField(0x7075, std::string(1, static_cast<char>(version)) + littleEndian(crc, 4) + std::string(name));
-}
-
-// A Unicode Comment field for an entry without a comment.
-std::string unicodeCommentField(bool rightCRC) {
-    return extraField(0x6375, "\x01" + littleEndian(fixture::crc32Of("") ^ (rightCRC ? 0 : 1), 4) + "note");
-}
-
-// Makes variants of a small archive: a valid one of 2 to 4 members, each made on one of the systems unzip knows, with
-// the attributes, names and extra fields such a system gives, stored or deflated, some with data descriptors, some in
-// zip64 form, some expanding to runs of one byte that end on or beside the 64 KiB steps of unzip's inflater. Then,
-// but for a few left unchanged, up to three changes: a member made otherwise before the archive is forged (system,
-// attributes, extra fields, UTF-8 flag, name), a field of it changed, or bytes inserted or deleted anywhere. A variant
-// depends on its seed and number alone.
+// Makes variants of a small archive: a valid one of 2 to 4 members, document.json and a page among them, each made on
+// one of the systems unzip knows, with the attributes, names and extra fields such a system gives, stored or deflated,
+// some with data descriptors, some in zip64 form, some expanding to runs of one byte that end on or beside the 64 KiB
+// steps of unzip's inflater, some followed by a large stored member. Then, but for a few left unchanged, up to three
+// changes: a member made otherwise before the archive is forged (system, attributes, extra fields, UTF-8 flag, name,
+// or a member of an empty name added), a field of it changed, or bytes inserted or deleted anywhere. A variant depends
+// on its seed and number alone.
 class ArchiveVariants {
 public:
     explicit ArchiveVariants(std::uint64_t seed) : seed_(seed) {}
@@ -1003,16 +989,14 @@ private:
             "pages/P1.json/",
             "pages/P\x13.json",
             "pages/\xff.json",
-            "\x01"
-            "document.json",
+            std::string("\x01") + "document.json",
             "document.json\x01",
             "pages/a\\b.json",
             "p;x",
             "document.json;1",
             ".DS_Store",
             "._document.json",
-            "\xc5"
-            "document.json",
+            std::string("\xc5") + "document.json",
             "pages/.P3.json",
             pick(members).name,
         });
