@@ -14,7 +14,10 @@ fi
 # rights. The tests must leave nothing in the home folder, nothing in the temporary folder but the tool's own folder,
 # and nothing in that one.
 run_folder="$(mktemp -d)"
-trap 'rm -rf "$run_folder"' EXIT
+# A failing test may leave folders that its user may not write in or enter: each is given back those rights first, so
+# that the run folder goes whatever the tests left. A right that cannot be given back is named on standard error, and
+# the removal runs all the same.
+trap 'chmod -R u+rwX "$run_folder" || true; rm -rf "$run_folder"' EXIT
 test_tmp="$run_folder/tmp"
 test_home="$run_folder/home"
 mkdir "$test_tmp" "$test_home"

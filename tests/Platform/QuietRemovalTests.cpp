@@ -31,7 +31,9 @@
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,6 +59,40 @@ std::set<std::string> treeEntries(const fs::path& folder) {
     }
     return entries;
 }
+
+// Gives its user every right on the folder and on each folder below it again, so that all of it can go, as only the
+// superuser may remove what a folder its user may not write in holds. It throws nothing, so that it may run as a test
+// ends however it ends: what it cannot reach it passes over.
+void openUp(const fs::path& tree) {
+    std::error_code error;
+    fs::permissions(tree, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::recursive_directory_iterator entry(tree, fs::directory_options::skip_permission_denied, error);
+    for (; !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+        std::error_code entryError;
+        if (!entry->is_symlink(entryError) && entry->is_directory(entryError)) {
+            fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, entryError);
+        }
+    }
+}
+
+// Removes what is at the path, whatever rights its folders leave their user.
+void openUpAndRemove(const fs::path& path) {
+    openUp(path);
+    fs::remove_all(path);
+}
+
+// Gives its user every right on each folder of the tree again as the scope ends, however the test ends, so that the
+// tree can go.
+class OpenedUpAtTheEnd {
+public:
+    explicit OpenedUpAtTheEnd(fs::path tree) : tree_(std::move(tree)) {}
+    ~OpenedUpAtTheEnd() { openUp(tree_); }
+    OpenedUpAtTheEnd(const OpenedUpAtTheEnd&) = delete;
+    OpenedUpAtTheEnd& operator=(const OpenedUpAtTheEnd&) = delete;
+
+private:
+    fs::path tree_;
+};
 
 // Folders nested `depth` deep, each named `name` and holding three files, and `files` files in the deepest one, made
 // through open folders, so that no path length limits them.
@@ -84,6 +120,8 @@ protected:
     }
 
     fixture::TemporaryFolder root;
+    // Goes before the folder does, and gives back the rights that a test, passing or failing, left taken away in it.
+    OpenedUpAtTheEnd openedUp{root.path()};
     fs::path outside = root / "outside";
     fs::path tree = root / "tree";
 };
@@ -586,21 +624,13 @@ std::size_t chainEntryCount(int depth, Stuck stuck, int files = 3) {
     return static_cast<std::size_t>((depth + 1) * files + depth + 2 * stuckFolders);
 }
 
-// Gives its user every right on each folder of the tree again, so that the tree can go.
-void openUp(const fs::path& tree) {
-    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
-        if (!entry.is_symlink() && entry.is_directory()) {
-            fs::permissions(entry.path(), fs::perms::owner_all);
-        }
-    }
-}
-
 // With fewer descriptors than the chain is deep, the removal gives back those of the folders above and comes back up
 // to each through "..": it does so once a folder, so its work stays a small multiple of the entries, and what it can
 // remove goes, whether what it cannot remove lies at the bottom of the chain or in every level. With descriptors to
 // spare it holds them all.
 TEST(QuietRemoval, AChainDeeperThanTheDescriptorsLeftCostsASmallMultipleOfItsEntries) {
     fixture::expectUnprivileged([](const fs::path& root) {
+        OpenedUpAtTheEnd openedUp(root);
         bool asExpected = true;
         auto tree = root / "tree";
         for (auto stuck : {Stuck::atTheBottom, Stuck::atEveryLevel}) {
@@ -619,8 +649,7 @@ TEST(QuietRemoval, AChainDeeperThanTheDescriptorsLeftCostsASmallMultipleOfItsEnt
                         asExpected = false;
                     }
                 }
-                openUp(tree);
-                fs::remove_all(tree);
+                openUpAndRemove(tree);
             }
         }
         return asExpected;
@@ -744,7 +773,7 @@ TEST_F(QuietRemovalTest, AFolderItLeftIsPassedOverWhenItReadsItsHolderAgainAndWh
 
         EXPECT_LE(work.openings, 4 * entries);
         EXPECT_EQ(treeEntries(tree), chainsLeft({names[0]}, depth));
-        fs::remove_all(tree);
+        openUpAndRemove(tree);
     }
 }
 
@@ -802,7 +831,7 @@ TEST_F(QuietRemovalTest, AFolderWhoseListingChangesBetweenReadingsHasEachFolderI
             EXPECT_LE(work.openings, 4 * entries);
             EXPECT_LE(work.entriesRead, 4 * entries);
             EXPECT_EQ(treeEntries(tree), chainsLeft({"X", "Y"}, depth));
-            fs::remove_all(tree);
+            openUpAndRemove(tree);
         }
     }
 }
@@ -853,8 +882,8 @@ TEST_F(QuietRemovalTest, WhatFollowsTheFolderLeftLastGoesWhereThatOneIsRemovedOr
 
             EXPECT_GE(readings->countOne(top.get()), 2) << "the folder was not read again from its start";
             EXPECT_EQ(isOccupied(tree) ? treeEntries(tree) : std::set<std::string>{}, testCase.left);
-            fs::remove_all(tree);
-            fs::remove_all(takenOut);
+            openUpAndRemove(tree);
+            openUpAndRemove(takenOut);
         }
     }
 }
