@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds and tests with, or only the packages named as arguments (tools a
 # script needs now and then, such as valgrind); skips what is already present, but for unzip where it is outdated.
+# Installing needs the superuser: run by another user, it installs through sudo, which may ask for a password, and
+# where there is no sudo it fails, naming the missing packages and the command to run as root.
 set -euo pipefail
 
 packages=(
@@ -45,12 +47,17 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
-fi
-echo "Installing: ${missing[*]}"
 # A run in another clone may be installing at the same time, and apt fails on the other's locks rather than wait: the
 # installs take turns.
-$sudo flock /var/lock/quarvel-deps.lock sh -c \
-    'apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"' sh "${missing[@]}"
+install=(flock /var/lock/quarvel-deps.lock sh -c
+    'apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"' sh "${missing[@]}")
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "Missing Debian packages: ${missing[*]}. Installing them needs the superuser, and there is no sudo here:" \
+            "as root, run apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
+    install=(sudo "${install[@]}")
+fi
+echo "Installing: ${missing[*]}"
+"${install[@]}"
