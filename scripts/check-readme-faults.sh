@@ -1,23 +1,25 @@
 #!/usr/bin/env bash
 # Shows that check-readme.sh catches what it is there to catch: it passes a small page of examples as it stands, and
-# fails each changed copy of it with the report that names the fault: a command taken out with what it prints, the
-# count of commands missing, a UUID of the run changed where the page repeats it, two of the sample's own identifiers
-# swapped within a line, a path printed in the real /tmp, an example that leaves a file in its own temporary folder
-# under a name it prints nowhere, in the real /tmp (under a name the page gives, under one that no command names or
-# prints, in another group than the shell's, and a file it writes to), in /var/tmp or in the home folder, one that makes
-# a path in the real /tmp too long to be read, or a folder there that may be entered but not listed, a reason the tool
-# prints on standard error shown as printed on standard output, a line the shell prints on standard error as it ends,
-# and a pipeline whose first command fails. The examples' /tmp and /var/tmp are the check's own, so their names meet
-# nobody else's. Where the system gives them none, check-readme.sh checks nothing left there, and each fault it would
-# catch there is named on standard error as not shown, as is the other group where the script does not run as root,
-# which alone may hand a file another group. test.sh runs it after check-readme.sh.
+# fails each changed copy of it with the report that names the fault: a command taken out with what it prints, the count
+# of commands missing, a UUID of the run changed where the page repeats it, two of the sample's own identifiers swapped
+# within a line, a path printed in the real /tmp, an example that leaves a file in its own temporary folder under a name
+# it prints nowhere, in the real /tmp (under a name the page gives, under one that no command names or prints, in
+# another group than the shell's, and a file it writes to), in /var/tmp or in the home folder, one that makes a path in
+# the real /tmp too long to be read, or a folder there that may be entered but not listed, a file left in the project's
+# root, an empty folder that mktemp makes there without --tmpdir, and a file in a folder there that an example writes
+# to, a reason the tool prints on standard error shown as printed on standard output, a line the shell prints on
+# standard error as it ends, and a pipeline whose first command fails. The examples' /tmp and /var/tmp are the check's
+# own, so their names meet nobody else's. Where the system gives them none, check-readme.sh checks nothing left there,
+# and each fault it would catch there is named on standard error as not shown, as is the other group where the script
+# does not run as root, which alone may hand a file another group. test.sh runs it after check-readme.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-# The name of what the faults leave outside the page's temporary folder.
+# The name of what the faults leave outside the page's temporary folder; what they leave in the project's root goes as
+# the script ends, however it ends.
 left_name=quarvel-check-left
+work="$(mktemp -d)"
+trap 'rm -rf "$work" ./"$left_name"*' EXIT
 
 cat >"$work/page.md" <<'PAGE'
 ```console
@@ -160,6 +162,19 @@ expect_left_caught unlisted-folder-in-real-tmp "a folder in the real /tmp that m
     "$page_end" \
     "$(page_end_with '$ mkdir -m 0300 /tmp/'"$left_name"'.unlisted && touch /tmp/'"$left_name"'.unlisted/hidden')" \
     "$unread_in_real_tmp"$'\n  Permission denied: /tmp/'"$left_name.unlisted" "${as_ordinary_user[@]}"
+# The page's shell is in its example folder by then: it goes back to the project's root first.
+left_in_clone="its examples left these in the project's clone, made or written to there (its git folder and the build \
+folder aside):"$'\n  '"$left_name"
+expect_caught file-left-in-clone "a file left in the project's root" "$page_end" \
+    "$(page_end_with '$ cd - >/dev/null && touch '"$left_name")" "$left_in_clone"$'\n'
+expect_caught folder-left-in-clone "an empty folder that mktemp makes in the project's root without --tmpdir" \
+    "$page_end" "$(page_end_with '$ cd - >/dev/null && mktemp -d '"$left_name"'.XXXXXX >/dev/null')" "$left_in_clone."
+# The file is there before the page runs, so that only the write tells it, in a folder, so that it is found below the
+# top of the clone.
+mkdir "$left_name.folder"
+date >"$left_name.folder/log"
+expect_caught file-written-in-clone "a file in a folder of the project that an example writes to" "$page_end" \
+    "$(page_end_with '$ cd - >/dev/null && date >>'"$left_name"'.folder/log')" "$left_in_clone.folder/log"$'\n'
 reason=$'--use-symbol-instance-names is required\nRun with --help for more information.'
 expect_caught reason-on-the-other-stream "a reason shown as printed on standard output that goes to standard error" \
     $'$ quarveltool dump unpacked colors.plist 2>reason.txt; echo "exit status $?"; cat reason.txt\nexit status 106\n'"$reason" \

@@ -29,6 +29,10 @@
 # example folders that the pages make there with mktemp and print stay. What other programs keep in the shared /tmp and
 # /var/tmp is never read. A path in those places that cannot be read, where what the examples left could hide (a path
 # too long for the system, a folder that may be entered but not listed), fails the page with its reason.
+# Nor may the examples leave anything in the project's clone, where they run: a page fails where, once its shell has
+# ended, the clone holds a path it did not hold before, or a file there was written to, named by its path in the clone.
+# Its git folder and the build folder are set aside. The check walks the clone itself rather than ask git, which lists
+# no empty folder and no write to a file it lists as changed already.
 # Where the system refuses the shell a mount namespace (a container that forbids it), the pages run in the shared /tmp
 # and /var/tmp, and the check says on standard error, in one line, that what they leave there is not checked; all the
 # rest of it runs. test.sh runs it after the demo check.
@@ -259,6 +263,33 @@ def entries_below(folder):
     return found, unread
 
 
+def clone_snapshot(aside):
+    """Every path of the project's clone, but those of the folders set aside, each with what a write changes: a file's
+    or link's inode, mode, size and times of its last changes, a folder's inode and mode alone, as making and removing
+    what it holds changes its times. It keeps the folders still to read in a list of its own, which no depth overflows;
+    a path that cannot be read is passed over, as the check reads it the same way before and after a page's run."""
+    snapshot, waiting = {}, [root]
+    while waiting:
+        try:
+            with os.scandir(waiting.pop()) as entries:
+                for entry in entries:
+                    if entry.path in aside:
+                        continue
+                    try:
+                        status = entry.stat(follow_symlinks=False)
+                    except OSError:
+                        continue
+                    if entry.is_dir(follow_symlinks=False):
+                        snapshot[entry.path] = (status.st_ino, status.st_mode)
+                        waiting.append(entry.path)
+                    else:
+                        snapshot[entry.path] = (status.st_ino, status.st_mode, status.st_size, status.st_mtime_ns,
+                                                status.st_ctime_ns)
+        except OSError:
+            pass
+    return snapshot
+
+
 def topmost(paths):
     """The paths that are not below another one of them: a folder stands for what it holds."""
     paths = set(paths)
@@ -394,12 +425,22 @@ def check_left(page, folders, printed):
     return faults
 
 
+def check_clone(page, before):
+    """Reports what the page's run made in the project's clone or wrote to there, a new folder standing for what it
+    holds: the number of faults, one or none."""
+    after = clone_snapshot(CLONE_ASIDE)
+    changed = [path for path, signature in after.items() if before.get(path) != signature]
+    return report_left(page, "the project's clone, made or written to there (its git folder and the build folder "
+                       "aside)", [os.path.relpath(path, root) for path in topmost(changed)])
+
+
 def check(page, folders, fixed):
     """Runs the page's examples and reports where they differ from it: the number of faults found."""
     commands = examples(page)
     if not commands:
         print(f"{page}: no console examples found", file=sys.stderr)
         return 1
+    clone_before = clone_snapshot(CLONE_ASIDE)
     run(commands, folders)
     outcomes = results(folders.captures, len(commands))
     printed = "\n".join(with_temporary_folder_as_tmp(output, folders.temporary) for output, _, _ in outcomes)
@@ -408,10 +449,14 @@ def check(page, folders, fixed):
     faults += compare(page, commands, outcomes, folders.temporary, fixed)
     faults += report_shell_errors(page, shell_errors)
     faults += check_left(page, folders, printed)
+    faults += check_clone(page, clone_before)
     print(f"{page}: {len(commands)} commands run", flush=True)
     return faults
 
 
+# What the examples may change in the clone: its git folder, the build folder and the check's own folder, wherever
+# these lie.
+CLONE_ASIDE = {os.path.join(root, ".git"), build_dir, work}
 fixed = fixed_uuids()
 refusal = private_places_refused()
 if refusal:
