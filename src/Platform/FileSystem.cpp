@@ -63,6 +63,11 @@ int giveOwnerAccess(const std::filesystem::path& folder) {
     return errno;
 }
 
+// What a failure to make the folder names.
+std::string creatingTheFolder(const std::filesystem::path& path) {
+    return "Creating the folder “" + path.string() + "”";
+}
+
 // Makes the one folder, which may be there already; the error of the system, or 0.
 int createDirectory(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0777) == 0) {
@@ -256,6 +261,12 @@ std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::pa
     return entries;
 }
 
+FolderCreationError::FolderCreationError(const std::filesystem::path& path, std::filesystem::path entry,
+                                         int errorNumber)
+    : FileError(codeForErrno(errorNumber, Code::writeFailed),
+                creatingTheFolder(path) + " failed: " + std::strerror(errorNumber), path.string()),
+      entry_(std::move(entry)), errorNumber_(errorNumber) {}
+
 void createDirectories(const std::filesystem::path& path) {
     std::filesystem::path folder;
     for (const auto& part : path) {
@@ -264,7 +275,8 @@ void createDirectories(const std::filesystem::path& path) {
             continue;
         }
         if (int error = createDirectory(folder); error != 0) {
-            failWithErrno("Creating the folder", path, error, FileError::Code::writeFailed);
+            OpenFileShortage::throwIfShortage(error, creatingTheFolder(path));
+            throw FolderCreationError(path, folder, error);
         }
     }
 }

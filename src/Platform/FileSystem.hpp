@@ -20,8 +20,25 @@ bool isOccupied(const std::filesystem::path& path);
 bool isDirectory(const std::filesystem::path& path);
 // The entries of a folder, sorted by name; fails with a FileError naming the folder.
 std::vector<std::filesystem::path> contentsOfDirectory(const std::filesystem::path& path);
+// A folder that createDirectories could not make: code, message and path are those of the whole path; the entry of the
+// path it failed at, the first folder it could not make or one that is no folder, and the system's error number tell
+// why.
+class FolderCreationError : public FileError {
+public:
+    FolderCreationError(const std::filesystem::path& path, std::filesystem::path entry, int errorNumber);
+
+    const std::filesystem::path& entry() const { return entry_; }
+    // ENOTDIR where the entry is no folder.
+    int errorNumber() const { return errorNumber_; }
+
+private:
+    std::filesystem::path entry_;
+    int errorNumber_;
+};
+
 // Makes the folder and the folders above it that are missing. Each folder made is its owner's to enter, list and
-// change whatever the mask of modes, which takes rights from the group and others only.
+// change whatever the mask of modes, which takes rights from the group and others only. Fails with a
+// FolderCreationError, or with an OpenFileShortage where no descriptor is left.
 void createDirectories(const std::filesystem::path& path);
 void removeItem(const std::filesystem::path& path);
 // Moves without replacing: fails with a FileError when the target exists. The system is asked to rename unless the

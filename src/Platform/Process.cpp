@@ -182,6 +182,16 @@ std::optional<rlimit> loweredLimit(int resource, std::optional<std::uint64_t> mo
     return rlimit{std::min(current.rlim_cur, bound), std::min(current.rlim_max, bound)};
 }
 
+// The limit on file sizes the child takes in place of this process's: `most`, soft and hard, within this process's hard
+// limit, whatever its soft one.
+std::optional<rlimit> fileSizeLimitWithin(std::optional<std::uint64_t> most) {
+    if (!most) {
+        return std::nullopt;
+    }
+    auto limit = std::min(ownLimit(RLIMIT_FSIZE).rlim_max, static_cast<rlim_t>(*most));
+    return rlimit{limit, limit};
+}
+
 // The descriptor the child holds the inherited one as.
 constexpr int inheritedDescriptorNumber = 3;
 // The lowest descriptor above the places of the child's standard streams and inherited descriptor.
@@ -200,8 +210,7 @@ struct ChildSetup {
           workingDirectory(options.workingDirectory ? options.workingDirectory->c_str() : nullptr),
           standardOutput(standardOutput), standardError(standardError),
           inheritedDescriptor(options.inheritedDescriptor.value_or(-1)), keepsOwnerRights(options.keepsOwnerRights),
-          fileSizeLimit(loweredLimit(RLIMIT_FSIZE, options.fileSizeLimit)),
-          noCoreFile{0, ownLimit(RLIMIT_CORE).rlim_max},
+          fileSizeLimit(fileSizeLimitWithin(options.fileSizeLimit)), noCoreFile{0, ownLimit(RLIMIT_CORE).rlim_max},
           coreFileSizeLimit(loweredLimit(RLIMIT_CORE, options.coreFileSizeLimit).value_or(ownLimit(RLIMIT_CORE))) {}
 
     const char *executablePath;
@@ -307,7 +316,7 @@ bool setLimit(int resource, const rlimit &limit) {
     return ::setrlimit(resource, &limit) == 0;
 }
 
-bool lowerLimit(int resource, const std::optional<rlimit> &limit) {
+bool setLimitIfGiven(int resource, const std::optional<rlimit> &limit) {
     return !limit || setLimit(resource, *limit);
 }
 
@@ -328,8 +337,9 @@ bool prepareChild(const ChildSetup &setup) {
     }
     discardPendingSignalsAndRestoreDefaults();
     keepOwnerRights(setup);
-    return placeDescriptors(setup) && enterWorkingDirectory(setup) && lowerLimit(RLIMIT_FSIZE, setup.fileSizeLimit) &&
-           unblockEverySignal() && setLimit(RLIMIT_CORE, setup.coreFileSizeLimit);
+    return placeDescriptors(setup) && enterWorkingDirectory(setup) &&
+           setLimitIfGiven(RLIMIT_FSIZE, setup.fileSizeLimit) && unblockEverySignal() &&
+           setLimit(RLIMIT_CORE, setup.coreFileSizeLimit);
 }
 
 int childMain(void *argument) {

@@ -20,9 +20,10 @@ namespace platform {
 // between its creation and the start of the executable: the limits, environment, working directory and descriptors of
 // the process that starts it never change for it.
 struct ProcessLaunchOptions {
-    // The child's limit on the size of any file it writes (RLIMIT_FSIZE, soft and hard) is lowered to at most this
-    // many bytes. SIGXFSZ is at its default in the child, so it writes no file past the limit: the signal ends it,
-    // or it fails on the short write that reaches the limit.
+    // The child's limit on the size of any file it writes (RLIMIT_FSIZE, soft and hard) is this many bytes, or this
+    // process's hard limit where that is lower: a lower soft limit of this process's is raised for the child, as any
+    // process may raise its own up to its hard limit. SIGXFSZ is at its default in the child, so it writes no file
+    // past the limit: the signal ends it, or it fails on the short write that reaches the limit.
     std::optional<std::uint64_t> fileSizeLimit{};
     // The child's limit on the size of a core file (RLIMIT_CORE, soft and hard) is lowered to at most this many
     // bytes; with 0 the child leaves no core file. It takes that limit, or else this process's, only as it starts the

@@ -206,7 +206,18 @@ Limit lowered(const Limit &own, std::optional<std::uint64_t> most) {
     return {std::min<rlim_t>(own.soft, *most), std::min<rlim_t>(own.hard, *most)};
 }
 
-// This process's soft limit on file sizes lies below one of the limits asked for, which lowers only the hard limit.
+// What a child asked for a limit on file sizes of `most` should hold: that, soft and hard, within this process's hard
+// limit, whatever its soft one.
+Limit withinHardLimit(const Limit &own, std::optional<std::uint64_t> most) {
+    if (!most) {
+        return own;
+    }
+    auto limit = std::min<rlim_t>(own.hard, *most);
+    return {limit, limit};
+}
+
+// This process's soft limit on file sizes lies below some of the limits asked for, to which the child's soft limit is
+// raised within the hard one.
 TEST(ProcessTests, aChildTakesTheFileAndCoreSizeLimitsAskedAtMostWhileThisProcessKeepsItsOwn) {
     constexpr std::uint64_t ownSoftFileSize = 8 << 20;
     fixture::ProcessLimit ownFileSize(RLIMIT_FSIZE, ownSoftFileSize);
@@ -232,7 +243,7 @@ TEST(ProcessTests, aChildTakesTheFileAndCoreSizeLimitsAskedAtMostWhileThisProces
 
         ASSERT_EQ(termination.status, 0) << termination.standardError;
         EXPECT_EQ(listedLimit(termination.standardOutput, "Max file size"),
-                  lowered(fileSize, expected.options.fileSizeLimit));
+                  withinHardLimit(fileSize, expected.options.fileSizeLimit));
         EXPECT_EQ(listedLimit(termination.standardOutput, "Max core file size"),
                   lowered(coreFileSize, expected.options.coreFileSizeLimit));
         EXPECT_EQ(ownLimit(RLIMIT_FSIZE), fileSize);

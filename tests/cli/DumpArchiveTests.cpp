@@ -815,6 +815,158 @@ TEST(DumpArchiveFolders, MakesTheMissingTemporaryFoldersTheOwnersWhateverTheMask
     });
 }
 
+std::string cannotBeMade(const fs::path& document, const fs::path& folder, const std::string& reason) {
+    return "The document “" + document.string() + "” is not unpacked: the folder “" + folder.string() +
+           "”, where dump copies the parts of it that unzip reads, cannot be made: " + reason;
+}
+
+// A missing temporary folder that would lie on a read-only file system is named with the reason, as one that cannot
+// be written is.
+TEST(DumpArchiveFolders, SaysWhereTheTemporaryFolderWouldLieOnAReadOnlyFileSystem) {
+    if (auto reason = fixture::whySmallFolderCannotBeMade()) {
+        GTEST_SKIP() << *reason;
+    }
+    fixture::expectWithMountsOwn([](const fs::path& folder) {
+        auto document = folder / "App.sketch";
+        fixture::smallDocument().write(document);
+        auto readOnly = folder / "read-only";
+        fs::create_directories(readOnly);
+        if (::mount("none", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=1m") != 0) {
+            std::cerr << "Mounting a read-only tmpfs failed: " << std::strerror(errno) << "\n";
+            return false;
+        }
+        auto temporary = readOnly / "missing" / "dump";
+        auto envelope = dumpIn(folder, document, temporary);
+        return expectTrue(envelope.body["description"] ==
+                              cannotBeMade(document, temporary, "it would lie on a read-only file system."),
+                          envelope.body["description"]);
+    });
+}
+
+// A missing temporary folder in a folder where the user who ran dump may not make folders is named with that folder;
+// nothing is made in it.
+TEST(DumpArchiveFolders, SaysWhereThisUserMayNotMakeTheTemporaryFolder) {
+    ReachableTool reachable;
+    fixture::expectUnprivileged([&](const fs::path& folder) {
+        auto locked = folder / "locked";
+        fs::create_directory(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        auto temporary = locked / "missing" / "dump";
+        auto envelope = reachable.dumpInto(temporary);
+        return expectTrue(envelope.body["description"] ==
+                              cannotBeMade(reachable.document, temporary,
+                                           "this user has no permission to make folders in “" + locked.string() + "”."),
+                          envelope.body["description"]) &&
+               expectTrue(fs::is_empty(locked), "the run made something in the locked folder");
+    });
+}
+
+// A file where the temporary folder or a folder above it would be is named as what stands in the folder's way.
+TEST(DumpArchiveFolders, NamesTheFileThatStandsInThePathOfTheTemporaryFolder) {
+    fixture::TemporaryFolder folder;
+    auto document = folder / "App.sketch";
+    fixture::smallDocument().write(document);
+    auto file = folder / "notes.txt";
+    platform::fs::writeFile(file, "Notes about the design\n");
+    for (const auto& temporary : {file, file / "dump", file / "missing" / "dump"}) {
+        SCOPED_TRACE(temporary);
+        auto envelope = dumpIn(folder.path(), document, temporary);
+        EXPECT_EQ(envelope.body["description"],
+                  cannotBeMade(document, temporary, "the file “" + file.string() + "” stands in its path."));
+        EXPECT_TRUE(fs::is_regular_file(file));
+    }
+}
+
+const fs::path sampleFolder = fs::path(QUARVEL_EXAMPLES_DIR) / "sample";
+
+// The sample's files, deflated, as a document.
+fixture::ForgedArchive sampleDocument(const std::function<void(fixture::ArchiveForge&)>& change = nullptr) {
+    std::vector<fixture::ForgedMember> members;
+    for (const auto& entry : fs::recursive_directory_iterator(sampleFolder)) {
+        if (entry.is_regular_file()) {
+            members.push_back(fixture::forgedFile(entry.path().lexically_relative(sampleFolder).string(),
+                                                  platform::fs::readFile(entry.path())));
+        }
+    }
+    std::ranges::sort(members, {}, &fixture::ForgedMember::name);
+    fixture::ArchiveForge forge(std::move(members));
+    if (change) {
+        change(forge);
+    }
+    return forge.forge();
+}
+
+// The size of the largest file of the sample, one of its pages.
+std::uint64_t largestSampleFile() {
+    std::uint64_t largest = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(sampleFolder)) {
+        if (entry.is_regular_file()) {
+            largest = std::max<std::uint64_t>(largest, entry.file_size());
+        }
+    }
+    return largest;
+}
+
+// dump needs a limit on file sizes of at least the document's size, for the copy, and at least the largest member it
+// extracts, for unzip, equal being enough for each. The soft limit of the tool's does not bind unzip, whose own is
+// raised as far as the hard one allows; a hard limit below the largest member is said before unzip runs, naming both
+// figures, and nothing is left. A member unzip does not extract, an image of 1 MiB, needs no room under the limit.
+TEST(DumpArchiveFileSizes, NeedsALimitOfTheLargestMemberUnzipExtracts) {
+    fixture::TemporaryFolder folder;
+    auto sample = folder / "Sample.sketch";
+    sampleDocument().write(sample);
+    auto withImage = folder / "Sample with an image.sketch";
+    sampleDocument([](fixture::ArchiveForge& forge) {
+        forge.members.push_back(fixture::deflatedZerosMember("images/bitmap.png", 1));
+    }).write(withImage);
+    const auto largest = largestSampleFile();
+    const auto zipped = fs::file_size(sample);
+    ASSERT_LT(fs::file_size(withImage), largest) << "the sample's largest page is to be larger than the documents";
+    rlimit own{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &own), 0);
+    struct Case {
+        const char* name;
+        const fs::path& document;
+        rlim_t soft;
+        rlim_t hard;
+        bool unpacks;
+    };
+    const Case cases[] = {
+        {"both at the document's size", sample, zipped, zipped, false},
+        {"both a byte below the largest member", sample, largest - 1, largest - 1, false},
+        {"the soft limit at the document's size, the hard a byte below the largest member", sample, zipped, largest - 1,
+         false},
+        {"both at the largest member", sample, largest, largest, true},
+        {"both at the largest member unzip extracts, below the image", withImage, largest, largest, true},
+        {"the soft limit at the document's size, the hard as the test has it", sample, zipped, own.rlim_max, true},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto temporary = folder / ("dump " + std::to_string(++run));
+        auto directives = folder / "directives.plist";
+        writeDirectives(directives, c.document);
+        auto envelope = readEnvelope(cli::runToolWithFileSizeLimits(
+            {"dump", temporary.string(), directives.string(), "--use-symbol-instance-names", "false"}, c.soft, c.hard));
+        if (c.unpacks) {
+            ASSERT_TRUE(envelope.success) << envelope.body["description"];
+            fs::path unpacked = envelope.body.at("unzipPath");
+            auto files = filesBelow(unpacked);
+            EXPECT_EQ(files.size(), 3u) << "document.json and the two pages";
+            for (const auto& file : files) {
+                EXPECT_EQ(platform::fs::readFile(unpacked / file), platform::fs::readFile(sampleFolder / file)) << file;
+            }
+            continue;
+        }
+        EXPECT_EQ(envelope.body["kind"], "fileManager");
+        EXPECT_EQ(envelope.body["description"],
+                  "The document “" + c.document.string() + "” is not unpacked: unzip writes a file of " +
+                      std::to_string(largest) + " bytes from it, which the limit on file sizes, " +
+                      std::to_string(c.hard) + " bytes, does not allow.");
+        EXPECT_TRUE(fs::is_empty(temporary));
+    }
+}
+
 // dump needs the open files that the page on hostile input gives it: with one fewer, it fails for want of them.
 TEST(DumpArchiveOpenFiles, NeedsTheOpenFilesThePageGives) {
     constexpr int leastOpenFiles = 10;

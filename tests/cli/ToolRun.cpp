@@ -179,6 +179,15 @@ ToolRun runToolWithOpenFiles(const std::vector<std::string>& arguments, int open
     return runProgram(std::move(command), "");
 }
 
+// prlimit lowers the limits of its own process and then becomes the tool, which keeps them.
+ToolRun runToolWithFileSizeLimits(const std::vector<std::string>& arguments, rlim_t soft, rlim_t hard) {
+    auto text = [](rlim_t limit) { return limit == RLIM_INFINITY ? std::string("unlimited") : std::to_string(limit); };
+    std::vector<std::string> command{"/usr/bin/prlimit", "--fsize=" + text(soft) + ":" + text(hard), "--"};
+    auto tool = toolCommandLine(arguments);
+    command.insert(command.end(), tool.begin(), tool.end());
+    return runProgram(std::move(command), "");
+}
+
 std::vector<std::string> ParseOptions::arguments() const {
     return {"--barrel-type",
             barrelType,

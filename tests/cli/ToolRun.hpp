@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace cli {
@@ -42,6 +43,10 @@ ToolRun runToolCopiedInto(const std::filesystem::path& folder, const std::vector
 // Runs the built quarveltool as runTool does, with a soft limit of open files of its own: the test's process keeps its
 // own limit, and with it the descriptors it needs to start the tool and collect its outputs.
 ToolRun runToolWithOpenFiles(const std::vector<std::string>& arguments, int openFiles);
+
+// Runs the built quarveltool as runTool does, with limits on file sizes of its own, soft and hard, in bytes
+// (RLIM_INFINITY for none): the test's process keeps its own, whose hard limit it could not raise again once lowered.
+ToolRun runToolWithFileSizeLimits(const std::vector<std::string>& arguments, rlim_t soft, rlim_t hard);
 
 // The options of parse, written out in full as every run must give them.
 struct ParseOptions {

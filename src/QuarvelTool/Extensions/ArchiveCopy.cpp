@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
@@ -22,6 +23,12 @@ std::string fileSizeLimitText() {
     return std::to_string(limit.rlim_cur) + " bytes";
 }
 
+// The start of a refusal for the temporary folder, named as the place of the copy.
+std::string folderOfTheCopy(const std::filesystem::path& folder) {
+    return "is not unpacked: the folder \u201C" + folder.string() +
+           "\u201D, where dump copies the parts of it that unzip reads, ";
+}
+
 } // namespace
 
 [[noreturn]] void failCopying(const std::filesystem::path& document, const std::filesystem::path& folder, int error) {
@@ -30,9 +37,7 @@ std::string fileSizeLimitText() {
                                                  "\u201D has no space left for the parts of it that unzip reads.");
     }
     if (error == EROFS || error == EACCES || error == EPERM) {
-        throw RefusedDocumentError(document, "is not unpacked: the folder \u201C" + folder.string() +
-                                                 "\u201D, where dump copies the parts of it that unzip reads, cannot "
-                                                 "be written: " +
+        throw RefusedDocumentError(document, folderOfTheCopy(folder) + "cannot be written: " +
                                                  (error == EROFS ? "it lies on a read-only file system."
                                                                  : "this user has no permission to write in it."));
     }
@@ -43,6 +48,24 @@ std::string fileSizeLimitText() {
                                                  fileSizeLimitText() + ", does not allow.");
     }
     platform::fs::failFileOperation("Copying the document", document, error, platform::FileError::Code::writeFailed);
+}
+
+[[noreturn]] void failMakingFolder(const std::filesystem::path& document, const std::filesystem::path& folder,
+                                   const platform::fs::FolderCreationError& error) {
+    auto cannotBeMade = folderOfTheCopy(folder) + "cannot be made: ";
+    switch (error.errorNumber()) {
+    case EROFS:
+        throw RefusedDocumentError(document, cannotBeMade + "it would lie on a read-only file system.");
+    case EACCES:
+    case EPERM:
+        throw RefusedDocumentError(document, cannotBeMade + "this user has no permission to make folders in \u201C" +
+                                                 error.entry().parent_path().string() + "\u201D.");
+    case ENOTDIR:
+        throw RefusedDocumentError(document, cannotBeMade + "the file \u201C" + error.entry().string() +
+                                                 "\u201D stands in its path.");
+    default:
+        throw RefusedDocumentError(document, cannotBeMade + std::strerror(error.errorNumber()) + ".");
+    }
 }
 
 void ByteRanges::add(std::uint64_t start, std::uint64_t end) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FileSystem.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,6 +34,12 @@ private:
 // saying so where the folder is full, cannot be written (a read-only file system, no permission), or the copy, as
 // large as the document, would pass the limit on file sizes, and with a FileError naming the document otherwise.
 [[noreturn]] void failCopying(const std::filesystem::path& document, const std::filesystem::path& folder, int error);
+
+// Fails for the temporary folder where the copy goes, which createDirectories could not make, with a
+// RefusedDocumentError naming the folder and why: it would lie on a read-only file system, this user may not make
+// folders where it goes, a file stands in its path, or else the system's reason.
+[[noreturn]] void failMakingFolder(const std::filesystem::path& document, const std::filesystem::path& folder,
+                                   const platform::fs::FolderCreationError& error);
 
 // The copy, in a file that the caller made for it and holds open; `folder` is where that file lies, which a failure
 // for want of space names.

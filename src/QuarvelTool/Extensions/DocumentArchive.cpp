@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -185,6 +186,17 @@ WrittenFiles filesWritten(const std::filesystem::path& folder, std::uint64_t lim
     return written;
 }
 
+// unzip is given a soft limit on file sizes as high as the hard limit allows (Process::LaunchOptions): only a hard
+// limit below the largest file it writes keeps it from unpacking, which the run then says before unzip starts.
+void requireFileSizeLimitAllows(std::uint64_t largestFile, const std::filesystem::path& document) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_max < largestFile) {
+        throw RefusedDocumentError(document, "is not unpacked: unzip writes a file of " + std::to_string(largestFile) +
+                                                 " bytes from it, which the limit on file sizes, " +
+                                                 std::to_string(limit.rlim_max) + " bytes, does not allow.");
+    }
+}
+
 // Whether the bytes written and the room left on the folder's file system fall short of what unzip was to write.
 bool lacksRoomFor(const std::filesystem::path& folder, std::uint64_t written, std::uint64_t bytes) {
     struct statvfs room {};
@@ -244,6 +256,16 @@ std::uint64_t DocumentArchive::unpackedSize() const {
     return bytes;
 }
 
+std::uint64_t DocumentArchive::largestUnpackedMember() const {
+    std::uint64_t largest = 0;
+    for (const auto& member : contents().members) {
+        if (member.mayBeExtracted) {
+            largest = std::max(largest, member.size);
+        }
+    }
+    return largest;
+}
+
 std::uint64_t DocumentArchive::copiedBytes() const {
     struct stat status {};
     if (::fstat(privateFile_.get(), &status) != 0) {
@@ -275,6 +297,7 @@ DocumentArchive::UnzipRun DocumentArchive::unzipRun(int archive, const std::file
 }
 
 void DocumentArchive::unzip(const std::filesystem::path& folder) const {
+    requireFileSizeLimitAllows(largestUnpackedMember(), document_);
     auto limit = fileSizeLimit(contents());
     auto run = unzipRun(privateFile_.get(), folder, selection_, limit);
     try {

@@ -27,8 +27,9 @@ namespace quarveltool {
 // - unzip runs in the folder it unpacks into, in a UTF-8 locale and with no other environment, so that it takes no
 //   options from UNZIP or UNZIPOPT and writes each name as its bytes stand; with a limit on the size of any file it
 //   writes, one byte beyond the largest member the check counted, so that were the check ever to miss, unzip would
-//   stop at the first byte that no member declares; and it leaves no core file. What it writes is then made the
-//   owner's to read and remove, whatever modes the archive gives.
+//   stop at the first byte that no member declares (a lower soft limit of the tool's does not lower it, only a lower
+//   hard one does); and it leaves no core file. What it writes is then made the owner's to read and remove, whatever
+//   modes the archive gives.
 class DocumentArchive {
 public:
     // Opens the document, which must be a regular file (anything else is refused with a RefusedDocumentError, never
@@ -51,9 +52,10 @@ public:
 
     // Runs unzip on the private file into the existing empty folder, once the check has passed, then gives the owner
     // the right to read and write each file and to enter, list and change each folder it wrote. Fails with a
-    // RefusedArchiveError under the rule "file-size-limit" where unzip stopped at the limit on file sizes, with a
-    // RefusedDocumentError where the folder's file system has no room left for what unzip was to write, and with the
-    // ProcessManagerError of any other failure of unzip.
+    // RefusedDocumentError before unzip runs where the hard limit on file sizes is below the largest member it
+    // extracts; then with a RefusedArchiveError under the rule "file-size-limit" where unzip stopped at the limit on
+    // file sizes, with a RefusedDocumentError where the folder's file system has no room left for what unzip was to
+    // write, and with the ProcessManagerError of any other failure of unzip.
     void unzip(const std::filesystem::path& folder) const;
 
     // The limit on the size of each file unzip writes for the contents: one byte more than their largest member.
@@ -72,6 +74,8 @@ public:
 private:
     // The bytes of the members unzip may extract, which it was to write.
     std::uint64_t unpackedSize() const;
+    // The size of the largest member unzip may extract, the largest file it writes.
+    std::uint64_t largestUnpackedMember() const;
 
     std::filesystem::path document_;
     UnzipSelection selection_;

@@ -3,6 +3,7 @@
 #include "QuarvelTool/Constant.hpp"
 #include "QuarvelTool/Controllers/SketchTool.hpp"
 #include "QuarvelTool/Controllers/TindrelSketchPluginController.hpp"
+#include "QuarvelTool/Extensions/ArchiveCopy.hpp"
 #include "QuarvelTool/Extensions/CommandLineOptions.hpp"
 #include "QuarvelTool/Extensions/DocumentArchive.hpp"
 #include "QuarvelTool/Extensions/FileManager.hpp"
@@ -39,6 +40,16 @@ bool isBelow(std::string_view version, std::string_view threshold) {
 
 std::filesystem::path uniqueEntry(const std::filesystem::path& folder, std::string_view extension) {
     return folder / (platform::makeUuidString() + std::string(extension));
+}
+
+// The temporary folder and the missing folders above it, which a signal removes with the rest of the run's changes; one
+// that cannot be made is named with the reason, as one that cannot be written is.
+void createTemporaryFolder(const std::filesystem::path& folder, const std::filesystem::path& document) {
+    try {
+        platform::SignalCleanup::createDirectories(folder);
+    } catch (const platform::fs::FolderCreationError& error) {
+        archive::failMakingFolder(document, folder, error);
+    }
 }
 
 // The unpacked document is for this user's later runs only, which list, read and remove it whatever the user's mask
@@ -149,7 +160,7 @@ Dump::OutputBody Dump::dump(const std::filesystem::path& temporaryDirectoryURL, 
     // The paths of the directives that the run uses fail here, before anything is made, when they name no place.
     std::filesystem::path documentPath = directives.documentFileURL().path();
     auto temporaryDocument = method.kind == DetachMethod::Kind::none ? std::nullopt : temporaryDocumentPath(directives);
-    platform::SignalCleanup::createDirectories(temporaryDirectoryURL);
+    createTemporaryFolder(temporaryDirectoryURL, documentPath);
     auto sketchFile = documentPath;
     if (method.kind == DetachMethod::Kind::sketchtool) {
         sketchFile = detachWithSketchTool(temporaryDirectoryURL, temporaryDocument.value_or(documentPath), sketchTool);
