@@ -709,20 +709,27 @@ struct ReachableTool {
     }
 };
 
+const fs::path sampleFolder = fs::path(QUARVEL_EXAMPLES_DIR) / "sample";
+
+// The sample's files, deflated, in the order of their names.
+std::vector<fixture::ForgedMember> sampleMembers() {
+    std::vector<fixture::ForgedMember> members;
+    for (const auto& entry : fs::recursive_directory_iterator(sampleFolder)) {
+        if (entry.is_regular_file()) {
+            members.push_back(fixture::forgedFile(entry.path().lexically_relative(sampleFolder).string(),
+                                                  platform::fs::readFile(entry.path())));
+        }
+    }
+    std::ranges::sort(members, {}, &fixture::ForgedMember::name);
+    return members;
+}
+
 // Whatever modes the archive gives what dump unpacks, none, the owner's writing alone, or attributes of no mode from
 // a Unix system, the ordinary user who ran dump can parse it and remove it; so too where that user's mask of modes
 // leaves the folders unzip makes unlisted. That user may not reach the build folder, nor the examples: the tool and
 // the directives it reads are given to it in a folder of the test's own.
 TEST(DumpArchiveModes, TheUserWhoRanDumpCanReadAndRemoveWhatItUnpacks) {
-    const fs::path sample = fs::path(QUARVEL_EXAMPLES_DIR) / "sample";
-    std::vector<fixture::ForgedMember> members;
-    for (const auto& entry : fs::recursive_directory_iterator(sample)) {
-        if (entry.is_regular_file()) {
-            members.push_back(fixture::forgedFile(entry.path().lexically_relative(sample).string(),
-                                                  platform::fs::readFile(entry.path())));
-        }
-    }
-    std::ranges::sort(members, {}, &fixture::ForgedMember::name);
+    auto members = sampleMembers();
     // document.json, meta.json and the two pages.
     ASSERT_EQ(members.size(), 4u);
     members[0] = fixture::withAttributes(members[0], 0100000);
@@ -877,19 +884,9 @@ TEST(DumpArchiveFolders, NamesTheFileThatStandsInThePathOfTheTemporaryFolder) {
     }
 }
 
-const fs::path sampleFolder = fs::path(QUARVEL_EXAMPLES_DIR) / "sample";
-
 // The sample's files, deflated, as a document.
 fixture::ForgedArchive sampleDocument(const std::function<void(fixture::ArchiveForge&)>& change = nullptr) {
-    std::vector<fixture::ForgedMember> members;
-    for (const auto& entry : fs::recursive_directory_iterator(sampleFolder)) {
-        if (entry.is_regular_file()) {
-            members.push_back(fixture::forgedFile(entry.path().lexically_relative(sampleFolder).string(),
-                                                  platform::fs::readFile(entry.path())));
-        }
-    }
-    std::ranges::sort(members, {}, &fixture::ForgedMember::name);
-    fixture::ArchiveForge forge(std::move(members));
+    fixture::ArchiveForge forge(sampleMembers());
     if (change) {
         change(forge);
     }
