@@ -171,7 +171,7 @@ expect_caught folder-left-in-clone "an empty folder that mktemp makes in the pro
     "$page_end" "$(page_end_with '$ cd - >/dev/null && mktemp -d '"$left_name"'.XXXXXX >/dev/null')" "$left_in_clone."
 # The file is there before the page runs, so that only the write tells it, in a folder, so that it is found below the
 # top of the clone.
-mkdir "$left_name.folder"
+mkdir -p "$left_name.folder"
 date >"$left_name.folder/log"
 expect_caught file-written-in-clone "a file in a folder of the project that an example writes to" "$page_end" \
     "$(page_end_with '$ cd - >/dev/null && date >>'"$left_name"'.folder/log')" "$left_in_clone.folder/log"$'\n'
