@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <mutex>
 #include <new>
 #include <poll.h>
@@ -37,7 +39,8 @@ extern char **environ;
 // rather than in that memory itself: their run-time libraries keep what they know of this process's threads, stacks
 // and signal handlers in it, and take every process the C library's clone creates for a copy of this one, so a child
 // that shared the memory would change that knowledge for this process (ThreadSanitizer then stops this process at its
-// next thread, AddressSanitizer finds the child's stack frames poisoned in this process's shadow memory).
+// next thread, AddressSanitizer finds the child's stack frames poisoned in this process's shadow memory). There the
+// child is created by fork (forkChild), which the run-time libraries prepare for.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define QUARVEL_CHILD_COPIES_MEMORY 1
 #elif defined(__has_feature)
@@ -50,13 +53,110 @@ namespace platform {
 
 namespace {
 
+#ifdef QUARVEL_CHILD_COPIES_MEMORY
+
+// A page shared with the child, holding one robust futex, which tells this process that the child has started the
+// executable or ended: the child takes the futex as its first step, and the system releases a robust futex its holder
+// still holds both as the holder starts an executable and as it ends, marking it so (FUTEX_OWNER_DIED) and waking the
+// thread that waits on it.
+class StartGate {
+public:
+    StartGate() : page_(::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0)) {
+        if (page_ != MAP_FAILED) {
+            shared_ = new (page_) Shared{};
+            // The system's list of the robust futexes the child holds, with this one alone in it.
+            shared_->list.list.next = &shared_->entry;
+            shared_->list.futex_offset =
+                reinterpret_cast<char *>(&shared_->holder) - reinterpret_cast<char *>(&shared_->entry);
+            shared_->entry.next = &shared_->list.list;
+        }
+    }
+    ~StartGate() {
+        if (page_ != MAP_FAILED) {
+            ::munmap(page_, sizeof(Shared));
+        }
+    }
+    StartGate(const StartGate &) = delete;
+    StartGate &operator=(const StartGate &) = delete;
+
+    // False, with errno set, where the system has no memory for the page.
+    bool isOpen() const { return page_ != MAP_FAILED; }
+
+    // The child's first step: it takes the futex, naming itself its holder.
+    void take() {
+        ::syscall(SYS_set_robust_list, &shared_->list, sizeof shared_->list);
+        shared_->holder.store(static_cast<std::uint32_t>(::gettid()) | FUTEX_WAITERS);
+    }
+
+    // Returns once the child has started the executable or ended. A child that ended before it took the futex (killed
+    // at its very start) leaves the futex as it was, so the wait looks at intervals whether the child has ended.
+    void awaitRelease(pid_t child) {
+        while (true) {
+            std::uint32_t holder = shared_->holder.load();
+            if ((holder & FUTEX_OWNER_DIED) != 0) {
+                return;
+            }
+            timespec interval{0, 100'000'000};
+            if (::syscall(SYS_futex, &shared_->holder, FUTEX_WAIT, holder, &interval, nullptr, 0) != 0 &&
+                errno == ETIMEDOUT && hasEnded(child)) {
+                return;
+            }
+        }
+    }
+
+private:
+    static bool hasEnded(pid_t child) {
+        siginfo_t state{};
+        return ::waitid(P_PID, static_cast<id_t>(child), &state, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+               state.si_pid == child;
+    }
+
+    struct Shared {
+        robust_list_head list{};
+        robust_list entry{};
+        // The holder's thread ID, and the flag that has the system wake the waiter as it releases the futex.
+        std::atomic<std::uint32_t> holder{FUTEX_WAITERS};
+    };
+    void *page_;
+    Shared *shared_ = nullptr;
+};
+
+// Under the sanitizers the child is created by fork, which their run-time libraries prepare for: they hold their own
+// locks across it, so that the child finds none of them taken. A child that clone created in a copy of this process's
+// memory could inherit such a lock as another thread held it, and wait for it for ever in its first call that the
+// library intercepts. As with CLONE_VFORK, the calling thread goes on only once the child has started the executable
+// or ended; the stack is left unused, as the child runs on its copy of this thread's own.
+pid_t forkChild(int (*childMain)(void *), void *, int, void *argument) {
+    StartGate gate;
+    if (!gate.isOpen()) {
+        return -1;
+    }
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        gate.take();
+        ::_exit(childMain(argument));
+    }
+    if (pid > 0) {
+        gate.awaitRelease(pid);
+    }
+    return pid;
+}
+
+#else
+
 pid_t cloneChild(int (*childMain)(void *), void *stackTop, int flags, void *argument) {
     return ::clone(childMain, stackTop, flags, argument);
 }
 
+#endif
+
 } // namespace
 
+#ifdef QUARVEL_CHILD_COPIES_MEMORY
+std::atomic<Process::ChildSpawning> Process::childSpawning{forkChild};
+#else
 std::atomic<Process::ChildSpawning> Process::childSpawning{cloneChild};
+#endif
 
 namespace {
 
@@ -363,8 +463,9 @@ constexpr int childStackSharing = MAP_PRIVATE;
 
 // The stack the child runs on until it starts the executable: it shares this process's memory meanwhile, so it must
 // not run on the stack of the thread that creates it. Ample for the steps above and for an interposed execve. Its far
-// end, which the stack does not reach, holds the error number of a step that failed; a child that runs in a copy of
-// this process's memory shares the stack with this process all the same, so that this process reads it there.
+// end, which the stack does not reach, holds the error number of a step that failed; under the sanitizers, where the
+// child runs in a copy of this process's memory on its copy of this thread's stack (forkChild), the mapping is shared
+// with this process all the same, so that this process reads the error number there.
 class ChildStack {
 public:
     explicit ChildStack(const std::string &executablePath)

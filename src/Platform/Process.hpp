@@ -137,9 +137,10 @@ public:
     // How launch has the system create a child: ::clone, given the function the child runs, the top of the stack it
     // runs on, the clone flags and the function's argument; returns the child's process ID, or -1 with errno set.
     // The flags have the child share this process's memory (CLONE_VM), except under the sanitizers, whose run-time
-    // libraries a child that shared it would confuse (Process.cpp). Tests replace it to see a start fail as it does
-    // when the system has no memory or no process slot left (EAGAIN, ENOMEM), which a superuser's limits cannot bring
-    // about, or to act in the child before its own steps.
+    // libraries a child that shared it would confuse: there it is fork, which leaves the stack unused and returns, as
+    // CLONE_VFORK has clone do, once the child has started the executable or ended (Process.cpp). Tests replace it to
+    // see a start fail as it does when the system has no memory or no process slot left (EAGAIN, ENOMEM), which a
+    // superuser's limits cannot bring about, or to act in the child before its own steps.
     using ChildSpawning = pid_t (*)(int (*childMain)(void *), void *stackTop, int flags, void *argument);
     static std::atomic<ChildSpawning> childSpawning;
 

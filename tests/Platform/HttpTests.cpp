@@ -1,6 +1,7 @@
 #include "Platform/Http.hpp"
 
 #include "Support/LittleAddressSpace.hpp"
+#include "Support/SanitizedBuild.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ namespace {
 
 // The HTTP client library is loaded on the first request; each case runs in a fresh process, where it is not yet.
 TEST(HttpMemory, AClientLibraryThatCannotBeLoadedForWantOfMemoryIsAShortageOfMemory) {
+    SKIP_IF_SANITIZED_BUILD(fixture::sanitizedBuildLacks::addressSpaceLimit);
     for (std::size_t room : {std::size_t{256} << 10, std::size_t{1} << 20, std::size_t{4} << 20}) {
         SCOPED_TRACE(room);
         fixture::expectOutcomeWithLittleRoom(

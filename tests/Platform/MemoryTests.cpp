@@ -84,9 +84,7 @@ TEST(HugePages, AskingForThemKeepsWhatMemoryHolds) {
 // A block of a mid-size text's parser buffer comes from the heap, and once freed it holds the small blocks taken
 // after it without the heap growing.
 TEST(FreedBlocks, AMidSizeBlockComesFromTheHeapAndIsReused) {
-    if (fixture::isSanitizedBuild) {
-        GTEST_SKIP() << "The sanitizers' allocators lay out no heap of the C library's for the block to come from";
-    }
+    SKIP_IF_SANITIZED_BUILD(fixture::sanitizedBuildLacks::heapLayout);
     platform::memory::configureAllocatorForOneShotRun();
     auto mappedBlocks = ::mallinfo2().hblks;
     auto* buffer = static_cast<char*>(::operator new(8 * mebibyte));

@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <sched.h>
 
 namespace fixture {
 
@@ -85,11 +84,14 @@ private:
     ReplacedSeam<platform::ThreadCreation> seam_;
 };
 
-// Children refused with the error number given: EAGAIN for want of process slots, ENOMEM for want of memory.
+// Children refused with the error number given: EAGAIN for want of process slots, ENOMEM for want of memory. The
+// starts that pass are handed on to the spawning the seam held, the one a sanitized build needs included.
 class RefusedSpawns {
 public:
     explicit RefusedSpawns(int errorNumber, int allowedStarts = 0)
-        : seam_(platform::Process::childSpawning, refusing(errorNumber, allowedStarts)) {}
+        : seam_(platform::Process::childSpawning, refusing(errorNumber, allowedStarts)) {
+        spawning().store(seam_.previous());
+    }
 
     int refused() const { return count().refused(); }
 
@@ -102,6 +104,10 @@ private:
         static std::atomic<int> number{0};
         return number;
     }
+    static std::atomic<platform::Process::ChildSpawning>& spawning() {
+        static std::atomic<platform::Process::ChildSpawning> replaced{nullptr};
+        return replaced;
+    }
     // The refusal, set up before the seam takes it.
     static platform::Process::ChildSpawning refusing(int errorNumber, int allowedStarts) {
         count().reset(allowedStarts);
@@ -113,7 +119,7 @@ private:
             errno = refusal().load();
             return -1;
         }
-        return ::clone(childMain, stackTop, flags, argument);
+        return spawning().load()(childMain, stackTop, flags, argument);
     }
 
     ReplacedSeam<platform::Process::ChildSpawning> seam_;

@@ -4,6 +4,7 @@
 #include "QuarvelTool/ScopedEnvironment.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/LittleAddressSpace.hpp"
+#include "Support/SanitizedBuild.hpp"
 
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Coding.hpp"
@@ -221,6 +222,7 @@ TEST_F(HostileDocumentWeight, RefusesAGroupOfManyLayersCopiedIntoStackedArtboard
 // space): the failure is the one any allocation that fails ends in, not an unusual error. The limit is set in a fresh
 // process of this program, which holds little, and the tool it starts inherits it.
 TEST_F(HostileDocumentWeight, ReportsAParseWithoutTheMemoryItNeedsAsSuch) {
+    SKIP_IF_SANITIZED_BUILD(fixture::sanitizedBuildLacks::addressSpaceLimit);
     fixture::expectInFreshProcess(
         [this] {
             {

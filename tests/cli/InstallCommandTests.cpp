@@ -9,6 +9,7 @@
 #include "Support/CoreFiles.hpp"
 #include "Support/FolderChain.hpp"
 #include "Support/LittleAddressSpace.hpp"
+#include "Support/SanitizedBuild.hpp"
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,7 @@ void makeDeepChain(const std::filesystem::path& top, int shortLevels, int longLe
 // folder open for each level, so the limit of open files is raised to the hard limit, and the limits are set in a
 // fresh process of this program, which holds little, for the tool to inherit them.
 TEST_F(InstallCommandTest, AnInstallBesideAFolderNestedThousandsDeepPrintsOneResultLine) {
+    SKIP_IF_SANITIZED_BUILD(fixture::sanitizedBuildLacks::addressSpaceLimit);
     constexpr int shortLevels = 1500;
     constexpr int longLevels = 12000;
     rlimit descriptors{};

@@ -5,6 +5,7 @@
 #include "Platform/Support/FailingAllocation.hpp"
 #include "QuarvelTool/TemporaryFolder.hpp"
 #include "Support/LittleAddressSpace.hpp"
+#include "Support/SanitizedBuild.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ void expectEveryBufferTextDecoded(const Decoder& decoder) {
 } // namespace
 
 TEST(ReaderMemory, ParserBuffersThatCannotBeAllocatedFailAsAnyAllocation) {
+    SKIP_IF_SANITIZED_BUILD(fixture::sanitizedBuildLacks::addressSpaceLimit);
     auto text = largeText();
     // Room for the reader's copy of the text, not for the parser's buffers.
     fixture::expectOutcomeWithLittleRoom([&text] { Reader().parse(text, {}); }, std::size_t{16} << 20,
@@ -44,6 +46,7 @@ TEST(ReaderMemory, ParserBuffersThatCannotBeAllocatedFailAsAnyAllocation) {
 }
 
 TEST(ReaderMemory, FilesThatCannotBeMappedOrParsedFailAsAnyAllocation) {
+    SKIP_IF_SANITIZED_BUILD(fixture::sanitizedBuildLacks::addressSpaceLimit);
     struct Case {
         const char* name;
         std::size_t room;

@@ -1,6 +1,7 @@
 #include "Platform/Json/Coding.hpp"
 #include "Platform/Json/Writer.hpp"
 #include "Support/LittleAddressSpace.hpp"
+#include "Support/SanitizedBuild.hpp"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,7 @@ TEST(JsonWriter, ALimitedBufferRefusesTextBeyondItsLimit) {
 // whatever steps it grows by: growing fourfold from a megabyte would reach a limit of 256 MiB without being held to
 // it, and this one it passes.
 TEST(JsonWriter, ABufferGrowingToItsLimitNeedsNoMoreRoomThanThat) {
+    SKIP_IF_SANITIZED_BUILD(fixture::sanitizedBuildLacks::addressSpaceLimit);
     constexpr std::size_t limit = std::size_t{200} << 20;
     auto fill = [] {
         TextBuffer output;

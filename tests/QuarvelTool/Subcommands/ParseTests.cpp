@@ -5,6 +5,7 @@
 #include "Platform/FileSystem.hpp"
 #include "Platform/Json/Reader.hpp"
 #include "Platform/SignalCleanup.hpp"
+#include "Support/SanitizedBuild.hpp"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,7 @@ protected:
 // budget of 512 MiB, but hold many times that: the memory they hold is what is bounded, measured, so that with
 // 16 MiB allowed above what reading took the conversion is refused, where twice the budget lets it through.
 TEST_F(ParseMemoryBound, RefusesAConversionThatHoldsMoreThanTheBoundByMeasure) {
+    SKIP_IF_SANITIZED_BUILD(fixture::sanitizedBuildLacks::heapMeasure);
     outputBound = {.amount = std::size_t{512} << 20, .ratio = 0};
     auto page = nestedShadowedGroupsPage(20, 12, 300);
     EXPECT_TRUE(run(page, 1).isSuccess);
