@@ -82,10 +82,11 @@ public:
     // False, with errno set, where the system has no memory for the page.
     bool isOpen() const { return page_ != MAP_FAILED; }
 
-    // The child's first step: it takes the futex, naming itself its holder.
+    // The child's first step: it takes the futex, naming itself its holder. The store orders nothing for the sanitizer
+    // to record (ThreadSanitizer would allocate for an ordered one, as setSignalAction tells): the system reads it.
     void take() {
         ::syscall(SYS_set_robust_list, &shared_->list, sizeof shared_->list);
-        shared_->holder.store(static_cast<std::uint32_t>(::gettid()) | FUTEX_WAITERS);
+        shared_->holder.store(static_cast<std::uint32_t>(::gettid()) | FUTEX_WAITERS, std::memory_order_relaxed);
     }
 
     // Returns once the child has started the executable or ended. A child that ended before it took the futex (killed
@@ -337,6 +338,38 @@ struct ChildSetup {
 // What follows up to childMain runs in the child before it starts the executable, and calls nothing but system calls
 // that are safe in a signal handler. A step that fails returns false with errno set.
 
+#ifdef QUARVEL_CHILD_COPIES_MEMORY
+
+// A signal's action as the system call takes it (rt_sigaction), with a mask of the 64 signals.
+struct SystemSignalAction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    std::uint64_t mask;
+};
+
+// ThreadSanitizer's sigaction records each action for the handlers it runs in the program's place, allocating under a
+// lock of its run-time library that its fork does not take: a thread that ends as the tool forks may hold it, and the
+// child would wait for it for ever. So the child has the system call set the action, which for the default and the
+// ignoring dispositions it sets needs no restorer. The signals the C library keeps for itself, from the system's first
+// real-time signal up to the library's, keep their actions, as the library's sigaction refuses to change them.
+void setSignalAction(int signalNumber, const struct sigaction &action) {
+    if (signalNumber >= __SIGRTMIN && signalNumber < SIGRTMIN) {
+        return;
+    }
+    SystemSignalAction systemAction{action.sa_handler, static_cast<unsigned long>(action.sa_flags), nullptr, 0};
+    std::memcpy(&systemAction.mask, &action.sa_mask, sizeof systemAction.mask);
+    ::syscall(SYS_rt_sigaction, signalNumber, &systemAction, nullptr, sizeof systemAction.mask);
+}
+
+#else
+
+void setSignalAction(int signalNumber, const struct sigaction &action) {
+    ::sigaction(signalNumber, &action, nullptr);
+}
+
+#endif
+
 // Every signal at its default disposition, whatever this process catches or ignores, so that SIGINT always reaches the
 // child, SIGXFSZ ends it at its file-size limit, and no handler of this process runs in the child; and none pending.
 // Until the child led a session of its own, a signal sent to this process's group (Ctrl-\ or Ctrl-C at a terminal)
@@ -352,8 +385,8 @@ void discardPendingSignalsAndRestoreDefaults() {
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
     for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-        ::sigaction(signalNumber, &ignoreAction, nullptr);
-        ::sigaction(signalNumber, &defaultAction, nullptr);
+        setSignalAction(signalNumber, ignoreAction);
+        setSignalAction(signalNumber, defaultAction);
     }
 }
 

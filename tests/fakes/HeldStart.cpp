@@ -5,7 +5,7 @@
 // tool's process group with every signal blocked. The held process makes the file "held" in the folder, which holds its
 // process identifier, and goes on once the test has made the file "released" there, or after a minute. The child runs
 // in the tool's memory until it calls execve, so what runs there makes nothing but system calls and reads nothing but
-// what was set before.
+// what was set before. Under the sanitizers the tool creates its children by fork, which is held the same way.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -21,6 +21,7 @@
 namespace {
 
 using Cloning = int (*)(int (*)(void*), void*, int, void*, ...);
+using Forking = pid_t (*)();
 using AllocatorSetting = int (*)(int, int);
 
 enum class Moment { none, allocatorSetUp, childStart };
@@ -31,10 +32,12 @@ char heldPath[PATH_MAX];
 char heldPathWhileWritten[PATH_MAX];
 char releasedPath[PATH_MAX];
 Cloning nextClone = nullptr;
+Forking nextFork = nullptr;
 
 // Found as the library is loaded, not in the child, where the loader's lock may be held by another thread.
 __attribute__((constructor)) void readTheMoment() {
     nextClone = reinterpret_cast<Cloning>(::dlsym(RTLD_NEXT, "clone"));
+    nextFork = reinterpret_cast<Forking>(::dlsym(RTLD_NEXT, "fork"));
     const char* folder = std::getenv("QUARVEL_TEST_HOLD_FOLDER");
     const char* moment = std::getenv("QUARVEL_TEST_HOLD_MOMENT");
     if (folder == nullptr || moment == nullptr) {
@@ -101,6 +104,17 @@ extern "C" int clone(int (*childMain)(void*), void* stack, int flags, void* argu
         return nextClone(runHeldChild, stack, flags, &held);
     }
     return nextClone(childMain, stack, flags, argument);
+}
+
+// The child of fork runs in a copy of the tool's memory: whether it is held is settled before, in the tool, so that the
+// next child is not held again.
+extern "C" pid_t fork() {
+    bool holds = holdsNow(Moment::childStart);
+    pid_t pid = nextFork();
+    if (pid == 0 && holds) {
+        holdUntilReleased();
+    }
+    return pid;
 }
 
 extern "C" int mallopt(int parameter, int value) {
