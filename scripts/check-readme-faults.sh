@@ -164,7 +164,7 @@ expect_left_caught unlisted-folder-in-real-tmp "a folder in the real /tmp that m
     "$unread_in_real_tmp"$'\n  Permission denied: /tmp/'"$left_name.unlisted" "${as_ordinary_user[@]}"
 # The page's shell is in its example folder by then: it goes back to the project's root first.
 left_in_clone="its examples left these in the project's clone, made or written to there (its git folder and the build \
-folder aside):"$'\n  '"$left_name"
+folders aside):"$'\n  '"$left_name"
 expect_caught file-left-in-clone "a file left in the project's root" "$page_end" \
     "$(page_end_with '$ cd - >/dev/null && touch '"$left_name")" "$left_in_clone"$'\n'
 expect_caught folder-left-in-clone "an empty folder that mktemp makes in the project's root without --tmpdir" \

@@ -31,8 +31,9 @@
 # too long for the system, a folder that may be entered but not listed), fails the page with its reason.
 # Nor may the examples leave anything in the project's clone, where they run: a page fails where, once its shell has
 # ended, the clone holds a path it did not hold before, or a file there was written to, named by its path in the clone.
-# Its git folder and the build folder are set aside. The check walks the clone itself rather than ask git, which lists
-# no empty folder and no write to a file it lists as changed already.
+# Its git folder and the build folders (every folder at its top whose name starts with "build", where sanitize.sh or
+# fuzz.sh may build meanwhile) are set aside. The check walks the clone itself rather than ask git, which lists no
+# empty folder and no write to a file it lists as changed already.
 # Where the system refuses the shell a mount namespace (a container that forbids it), the pages run in the shared /tmp
 # and /var/tmp, and the check says on standard error, in one line, that what they leave there is not checked; all the
 # rest of it runs. test.sh runs it after the demo check.
@@ -263,6 +264,12 @@ def entries_below(folder):
     return found, unread
 
 
+def is_build_folder(entry):
+    """Whether the entry is one of the project's build folders, a folder at the clone's top whose name starts with
+    "build" (build/, build-asan/, build-fuzz/…, which git ignores), where another script may build while a page runs."""
+    return os.path.dirname(entry.path) == root and entry.name.startswith("build") and entry.is_dir(follow_symlinks=False)
+
+
 def clone_snapshot(aside):
     """Every path of the project's clone, but those of the folders set aside, each with what a write changes: a file's
     or link's inode, mode, size and times of its last changes, a folder's inode and mode alone, as making and removing
@@ -273,7 +280,7 @@ def clone_snapshot(aside):
         try:
             with os.scandir(waiting.pop()) as entries:
                 for entry in entries:
-                    if entry.path in aside:
+                    if entry.path in aside or is_build_folder(entry):
                         continue
                     try:
                         status = entry.stat(follow_symlinks=False)
@@ -430,7 +437,7 @@ def check_clone(page, before):
     holds: the number of faults, one or none."""
     after = clone_snapshot(CLONE_ASIDE)
     changed = [path for path, signature in after.items() if before.get(path) != signature]
-    return report_left(page, "the project's clone, made or written to there (its git folder and the build folder "
+    return report_left(page, "the project's clone, made or written to there (its git folder and the build folders "
                        "aside)", [os.path.relpath(path, root) for path in topmost(changed)])
 
 
