@@ -8,6 +8,7 @@
 #include "Support/LittleAddressSpace.hpp"
 #include "Support/RefusedStarts.hpp"
 #include "Support/ReplacedSeam.hpp"
+#include "Support/SanitizedBuild.hpp"
 #include "Support/SystemCallFilter.hpp"
 #include "cli/ProcessLimit.hpp"
 
@@ -589,12 +590,15 @@ TEST(ProcessTests, aStartThatFindsTheSpareDescriptorsHeldElsewhereForAMomentStar
 // Each running child holds three descriptors of this process, which its end gives back: a start that finds none left
 // waits for the running children to end, and starts then. Two must end before there are enough for it.
 TEST(ProcessTests, aChildThatFindsNoDescriptorLeftStartsOnceRunningChildrenHaveEnded) {
+    // The running children are still running once the descriptors are used up: under a sanitizer, where a start takes
+    // a good part of a second on a busy machine, they run longer.
+    const std::string running = fixture::isSanitizedBuild ? "3" : "0.5";
     std::promise<Process::Termination> firstEnded;
     std::promise<Process::Termination> secondEnded;
-    auto first = Process::launch("/bin/sleep", {"0.5"}, [&firstEnded](Process::Termination termination) {
+    auto first = Process::launch("/bin/sleep", {running}, [&firstEnded](Process::Termination termination) {
         firstEnded.set_value(std::move(termination));
     });
-    auto second = Process::launch("/bin/sleep", {"0.5"}, [&secondEnded](Process::Termination termination) {
+    auto second = Process::launch("/bin/sleep", {running}, [&secondEnded](Process::Termination termination) {
         secondEnded.set_value(std::move(termination));
     });
     std::promise<Process::Termination> lastEnded;
