@@ -770,6 +770,17 @@ TEST(DumpArchiveModes, TheUserWhoRanDumpCanReadAndRemoveWhatItUnpacks) {
     });
 }
 
+// Makes the folder and mounts an empty read-only tmpfs over it, in a process whose mounts are its own; false, saying
+// why, where that fails.
+bool mountReadOnlyFolder(const fs::path& folder) {
+    fs::create_directories(folder);
+    if (::mount("none", folder.c_str(), "tmpfs", MS_RDONLY, "size=1m") != 0) {
+        std::cerr << "Mounting a read-only tmpfs failed: " << std::strerror(errno) << "\n";
+        return false;
+    }
+    return true;
+}
+
 // A temporary folder that cannot be written is named with the reason: a read-only file system, or no permission for
 // the user who ran dump.
 TEST(DumpArchiveFolders, SaysWhyTheTemporaryFolderCannotBeWritten) {
@@ -784,9 +795,7 @@ TEST(DumpArchiveFolders, SaysWhyTheTemporaryFolderCannotBeWritten) {
         auto document = folder / "App.sketch";
         fixture::smallDocument().write(document);
         auto readOnly = folder / "read-only";
-        fs::create_directories(readOnly);
-        if (::mount("none", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=1m") != 0) {
-            std::cerr << "Mounting a read-only tmpfs failed: " << std::strerror(errno) << "\n";
+        if (!mountReadOnlyFolder(readOnly)) {
             return false;
         }
         auto envelope = dumpIn(folder, document, readOnly);
@@ -837,9 +846,7 @@ TEST(DumpArchiveFolders, SaysWhereTheTemporaryFolderWouldLieOnAReadOnlyFileSyste
         auto document = folder / "App.sketch";
         fixture::smallDocument().write(document);
         auto readOnly = folder / "read-only";
-        fs::create_directories(readOnly);
-        if (::mount("none", readOnly.c_str(), "tmpfs", MS_RDONLY, "size=1m") != 0) {
-            std::cerr << "Mounting a read-only tmpfs failed: " << std::strerror(errno) << "\n";
+        if (!mountReadOnlyFolder(readOnly)) {
             return false;
         }
         auto temporary = readOnly / "missing" / "dump";
