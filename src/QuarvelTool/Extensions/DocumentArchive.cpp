@@ -246,24 +246,15 @@ const DocumentArchiveExpansion::Contents& DocumentArchive::contents() const {
     return *contents_;
 }
 
-std::uint64_t DocumentArchive::unpackedSize() const {
-    std::uint64_t bytes = 0;
+DocumentArchive::UnpackedFiles DocumentArchive::unpackedFiles() const {
+    UnpackedFiles files;
     for (const auto& member : contents().members) {
         if (member.mayBeExtracted) {
-            bytes += member.size;
+            files.bytes += member.size;
+            files.largest = std::max(files.largest, member.size);
         }
     }
-    return bytes;
-}
-
-std::uint64_t DocumentArchive::largestUnpackedMember() const {
-    std::uint64_t largest = 0;
-    for (const auto& member : contents().members) {
-        if (member.mayBeExtracted) {
-            largest = std::max(largest, member.size);
-        }
-    }
-    return largest;
+    return files;
 }
 
 std::uint64_t DocumentArchive::copiedBytes() const {
@@ -297,7 +288,7 @@ DocumentArchive::UnzipRun DocumentArchive::unzipRun(int archive, const std::file
 }
 
 void DocumentArchive::unzip(const std::filesystem::path& folder) const {
-    requireFileSizeLimitAllows(largestUnpackedMember(), document_);
+    requireFileSizeLimitAllows(unpackedFiles().largest, document_);
     auto limit = fileSizeLimit(contents());
     auto run = unzipRun(privateFile_.get(), folder, selection_, limit);
     try {
@@ -312,7 +303,7 @@ void DocumentArchive::unzip(const std::filesystem::path& folder) const {
                                           std::to_string(limit - 1) + " bytes, the size of its largest member.",
                                       DocumentArchiveRule::fileSizeLimit, *written.firstLargerThanLimit);
         }
-        if (auto bytes = unpackedSize(); lacksRoomFor(folder, written.bytes, bytes)) {
+        if (auto bytes = unpackedFiles().bytes; lacksRoomFor(folder, written.bytes, bytes)) {
             throw RefusedDocumentError(document_, "is not unpacked: the folder \u201C" + folder.parent_path().string() +
                                                       "\u201D has no space left for what unzip writes, " +
                                                       std::to_string(bytes) + " bytes, beside the copy it reads from, " +

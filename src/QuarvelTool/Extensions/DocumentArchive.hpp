@@ -72,10 +72,12 @@ public:
                              std::uint64_t fileSizeLimit);
 
 private:
-    // The bytes of the members unzip may extract, which it was to write.
-    std::uint64_t unpackedSize() const;
-    // The size of the largest member unzip may extract, the largest file it writes.
-    std::uint64_t largestUnpackedMember() const;
+    // What unzip writes, of the members it may extract: their bytes, and the size of the largest, its largest file.
+    struct UnpackedFiles {
+        std::uint64_t bytes = 0;
+        std::uint64_t largest = 0;
+    };
+    UnpackedFiles unpackedFiles() const;
 
     std::filesystem::path document_;
     UnzipSelection selection_;
